@@ -1,0 +1,48 @@
+# Shared compile options as interface targets; every target links them PRIVATE.
+
+add_library(pelorn_warnings INTERFACE)
+target_compile_options(pelorn_warnings INTERFACE
+  -Wall        # the usual suspects
+  -Wextra      # unused parameters, sign comparisons, missing initialisers
+)
+
+# Results of the kernel and the service must be the same on every machine:
+# no fused multiply-add contraction, no fast-math.
+add_library(pelorn_exact_fp INTERFACE)
+target_compile_options(pelorn_exact_fp INTERFACE -ffp-contract=off -fno-fast-math)
+
+if(PELORN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Shared libraries: only what is marked exported leaves the library.
+function(pelorn_hidden_library target)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN YES)
+endfunction()
+
+# Copies a built target into the program folder after each build.
+function(pelorn_install_to_program_folder target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> ${PELORN_PROGRAM_DIR}/
+    VERBATIM)
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "SHARED_LIBRARY")
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE_NAME:${target}> ${PELORN_PROGRAM_DIR}/$<TARGET_SONAME_FILE_NAME:${target}>
+      COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_SONAME_FILE_NAME:${target}> ${PELORN_PROGRAM_DIR}/$<TARGET_LINKER_FILE_NAME:${target}>
+      VERBATIM)
+  endif()
+endfunction()
+
+# A GoogleTest program beside its code: pelorn_add_gtest(name SOURCES ... LIBS ...)
+function(pelorn_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock pelorn_warnings)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PELORN_PROGRAM_DIR=${PELORN_PROGRAM_DIR}")
+endfunction()

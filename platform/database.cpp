@@ -1,0 +1,223 @@
+#include "platform/database.h"
+
+#include <sqlite3.h>
+
+#include "platform/texts.h"
+
+namespace pelorn {
+namespace {
+
+[[noreturn]] void raise(sqlite3* db, int rc, std::string_view what) {
+  std::string msg(what);
+  msg += ": ";
+  msg += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  throw DbError(rc, msg);
+}
+
+void check(sqlite3* db, int rc, std::string_view what) {
+  if (rc != SQLITE_OK) raise(db, rc, what);
+}
+
+void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& v) {
+  int rc = SQLITE_OK;
+  switch (v.kind()) {
+    case Variant::Kind::Empty:
+    case Variant::Kind::Null:
+      rc = sqlite3_bind_null(stmt, index);
+      break;
+    case Variant::Kind::Date: {
+      const std::string iso = format_iso_date(*v.as_date());
+      rc = sqlite3_bind_text(stmt, index, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case Variant::Kind::Number: {
+      const double d = *v.as_number();
+      if (d == static_cast<double>(static_cast<sqlite3_int64>(d)) && d > -9.0e18 && d < 9.0e18)
+        rc = sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(d));
+      else
+        rc = sqlite3_bind_double(stmt, index, d);
+      break;
+    }
+    case Variant::Kind::Text: {
+      const std::string& s = *v.as_text();
+      rc = sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case Variant::Kind::Boolean:
+      rc = sqlite3_bind_int(stmt, index, *v.as_boolean() ? 1 : 0);
+      break;
+    case Variant::Kind::TextArray:
+      throw DbError(DbError::kNotFromEngine, "an array cannot be a query parameter");
+  }
+  check(db, rc, "bind");
+}
+
+}  // namespace
+
+std::string data_source_of(std::string_view text) {
+  // Look for "Data Source=" without regard to case; its value runs to ';'.
+  const std::string upper = to_upper_ascii(text);
+  const std::string_view key = "DATA SOURCE=";
+  const auto at = upper.find(key);
+  if (at == std::string::npos) return std::string(trim_blanks(text));
+  const auto start = at + key.size();
+  const auto end = text.find(';', start);
+  return std::string(trim_blanks(text.substr(start, end == std::string_view::npos ? end : end - start)));
+}
+
+Connection::Connection(std::string_view connection_text, OpenMode mode) {
+  const std::string path = data_source_of(connection_text);
+  if (path.empty()) throw DbError(DbError::kNotFromEngine, "no database named in the connection text");
+  int flags = SQLITE_OPEN_NOMUTEX;
+  switch (mode) {
+    case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case OpenMode::Create: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+  }
+  if (path.rfind("file:", 0) == 0) flags |= SQLITE_OPEN_URI;
+  const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = "cannot open database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DbError(rc, msg);
+  }
+}
+
+Connection::~Connection() {
+  if (db_) sqlite3_close_v2(db_);
+}
+
+Connection::Connection(Connection&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+  if (this != &other) {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = other.db_;
+    other.db_ = nullptr;
+  }
+  return *this;
+}
+
+void Connection::execute_script(std::string_view sql) {
+  const std::string text(sql);
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    std::string msg = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    throw DbError(rc, "script: " + msg);
+  }
+}
+
+int Connection::execute(std::string_view sql, const std::vector<Variant>& params) {
+  sqlite3_stmt* stmt = nullptr;
+  check(db_, sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr), "prepare");
+  struct Finalize {
+    sqlite3_stmt* s;
+    ~Finalize() { sqlite3_finalize(s); }
+  } guard{stmt};
+  for (std::size_t i = 0; i < params.size(); ++i) bind(db_, stmt, static_cast<int>(i + 1), params[i]);
+  const int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) raise(db_, rc, "execute");
+  return sqlite3_changes(db_);
+}
+
+Recordset::Recordset(Connection& connection, std::string_view sql, const std::vector<Variant>& params)
+    : connection_(&connection) {
+  sqlite3* db = connection.handle();
+  if (!db) throw DbError(DbError::kNotFromEngine, "the connection is closed");
+  check(db, sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr), "prepare");
+  try {
+    if (sqlite3_bind_parameter_count(stmt_) != static_cast<int>(params.size()))
+      throw DbError(DbError::kNotFromEngine, "wrong number of query parameters");
+    for (std::size_t i = 0; i < params.size(); ++i) bind(db, stmt_, static_cast<int>(i + 1), params[i]);
+    const int n = sqlite3_column_count(stmt_);
+    for (int i = 0; i < n; ++i) names_.push_back(to_upper_ascii(sqlite3_column_name(stmt_, i)));
+    step();
+  } catch (...) {
+    sqlite3_finalize(stmt_);
+    throw;
+  }
+}
+
+Recordset::~Recordset() { sqlite3_finalize(stmt_); }
+
+void Recordset::step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) eof_ = false;
+  else if (rc == SQLITE_DONE) eof_ = true;
+  else raise(connection_->handle(), rc, "read");
+}
+
+void Recordset::move_next() {
+  if (eof_) throw DbError(DbError::kNotFromEngine, "move past the end of the result");
+  step();
+}
+
+int Recordset::column_index(std::string_view name) const {
+  if (eof_) throw DbError(DbError::kNotFromEngine, "no current row (end of result)");
+  const std::string upper = to_upper_ascii(name);
+  for (std::size_t i = 0; i < names_.size(); ++i)
+    if (names_[i] == upper) return static_cast<int>(i);
+  throw DbError(DbError::kNotFromEngine, "no column named " + std::string(name));
+}
+
+Variant Recordset::field(std::string_view name) const {
+  const int i = column_index(name);
+  switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_NULL: return Variant::null();
+    case SQLITE_INTEGER: return Variant(static_cast<double>(sqlite3_column_int64(stmt_, i)));
+    case SQLITE_FLOAT: return Variant(sqlite3_column_double(stmt_, i));
+    default: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+      return Variant(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))));
+    }
+  }
+}
+
+bool Recordset::is_null(std::string_view name) const {
+  return sqlite3_column_type(stmt_, column_index(name)) == SQLITE_NULL;
+}
+
+double Recordset::number(std::string_view name) const {
+  const Variant v = field(name);
+  if (auto d = v.as_number()) return *d;
+  if (const auto* s = v.as_text()) {
+    char* end = nullptr;
+    const double d = std::strtod(s->c_str(), &end);
+    if (end && *end == '\0' && !s->empty()) return d;
+  }
+  throw DbError(DbError::kNotFromEngine, "column " + std::string(name) + " holds no number");
+}
+
+std::string Recordset::text(std::string_view name) const {
+  const int i = column_index(name);
+  if (sqlite3_column_type(stmt_, i) == SQLITE_NULL) return {};
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+  return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)));
+}
+
+bool Recordset::boolean(std::string_view name) const {
+  const int i = column_index(name);
+  switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_NULL: return false;
+    case SQLITE_INTEGER: return sqlite3_column_int64(stmt_, i) != 0;
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, i) != 0.0;
+    default: {
+      const std::string s = text(name);
+      return !(s.empty() || s == "0" || equals_no_case(s, "false"));
+    }
+  }
+}
+
+std::optional<Serial> Recordset::date(std::string_view name) const {
+  const int i = column_index(name);
+  if (sqlite3_column_type(stmt_, i) == SQLITE_NULL) return std::nullopt;
+  const std::string s = text(name);
+  // Stored as "YYYY-MM-DD"; a time part after it is ignored.
+  if (auto d = parse_iso_date(std::string_view(s).substr(0, 10))) return d;
+  throw DbError(DbError::kNotFromEngine, "column " + std::string(name) + " holds no date: " + s);
+}
+
+}  // namespace pelorn

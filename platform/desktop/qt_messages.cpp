@@ -1,0 +1,64 @@
+#include "platform/desktop/qt_messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "platform/messages.h"
+
+namespace pelorn {
+namespace {
+
+QMessageBox::StandardButton qt_button(MsgAnswer a) {
+  switch (a) {
+    case MsgAnswer::Ok: return QMessageBox::Ok;
+    case MsgAnswer::Cancel: return QMessageBox::Cancel;
+    case MsgAnswer::Yes: return QMessageBox::Yes;
+    case MsgAnswer::No: return QMessageBox::No;
+    case MsgAnswer::Retry: return QMessageBox::Retry;
+    case MsgAnswer::Abort: return QMessageBox::Abort;
+    case MsgAnswer::Ignore: return QMessageBox::Ignore;
+  }
+  return QMessageBox::Ok;
+}
+
+MsgAnswer show_qt_box(const MessageRequest& r) {
+  const MsgAnswer fallback = default_answer(r.buttons, r.default_button);
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    std::fprintf(stderr, "%s: %s\n", r.title.c_str(), r.text.c_str());
+    return fallback;
+  }
+  QMessageBox box;
+  box.setWindowTitle(QString::fromUtf8(r.title));
+  box.setText(QString::fromUtf8(r.text));
+  switch (r.icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+  }
+  static constexpr MsgAnswer kAll[] = {MsgAnswer::Ok, MsgAnswer::Cancel, MsgAnswer::Yes, MsgAnswer::No,
+                                       MsgAnswer::Retry, MsgAnswer::Abort, MsgAnswer::Ignore};
+  QMessageBox::StandardButtons set;
+  switch (r.buttons) {
+    case MsgButtons::Ok: set = QMessageBox::Ok; break;
+    case MsgButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MsgButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+    case MsgButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case MsgButtons::RetryCancel: set = QMessageBox::Retry | QMessageBox::Cancel; break;
+    case MsgButtons::AbortRetryIgnore: set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
+  }
+  box.setStandardButtons(set);
+  box.setDefaultButton(qt_button(fallback));
+  const int result = box.exec();
+  for (MsgAnswer a : kAll)
+    if (result == qt_button(a)) return a;
+  return fallback;
+}
+
+}  // namespace
+
+void install_qt_message_handler() noexcept { set_message_handler(&show_qt_box); }
+
+}  // namespace pelorn

@@ -1,0 +1,95 @@
+#include "platform/database.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace pelorn {
+namespace {
+
+class DatabaseTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = std::filesystem::temp_directory_path() /
+            ("pelorn-db-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+    std::filesystem::remove(path_);
+    Connection c(path_.string(), OpenMode::Create);
+    c.execute_script(
+        "CREATE TABLE Municipios (CD_MUNICIPIO INTEGER, NM_MUNICIPIO TEXT COLLATE NOCASE, SG_UF TEXT COLLATE NOCASE,"
+        " DT_CRIACAO TEXT, IN_ATIVO INTEGER, VL_X REAL);"
+        "INSERT INTO Municipios VALUES (7107, 'São Paulo', 'SP', '1554-01-25', 1, 1.5);"
+        "INSERT INTO Municipios VALUES (6001, 'Rio de Janeiro', 'RJ', NULL, 0, NULL);");
+  }
+  void TearDown() override { std::filesystem::remove(path_); }
+  std::filesystem::path path_;
+};
+
+TEST_F(DatabaseTest, ConnectionTextNamesTheFile) {
+  EXPECT_EQ(data_source_of("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/x/PelornVD.db;"), "/x/PelornVD.db");
+  EXPECT_EQ(data_source_of("provider=x;data source=/y/a.db"), "/y/a.db");
+  EXPECT_EQ(data_source_of("/z/b.db"), "/z/b.db");
+  Connection c("Provider=Any;Data Source=" + path_.string() + ";");
+  Recordset rs(c, "SELECT COUNT(*) AS n FROM Municipios");
+  EXPECT_EQ(rs.number("N"), 2.0);
+}
+
+TEST_F(DatabaseTest, TypedReadsByNameWithoutCase) {
+  Connection c(path_.string());
+  Recordset rs(c, "SELECT * FROM Municipios WHERE sg_uf = ? ORDER BY rowid", {Variant("sp")});
+  ASSERT_FALSE(rs.eof());
+  EXPECT_EQ(rs.number("cd_municipio"), 7107.0);
+  EXPECT_EQ(rs.text("Nm_Municipio"), "São Paulo");
+  EXPECT_EQ(rs.date("DT_CRIACAO"), date_serial(1554, 1, 25));
+  EXPECT_TRUE(rs.boolean("IN_ATIVO"));
+  EXPECT_EQ(rs.field("VL_X"), Variant(1.5));
+  rs.move_next();
+  EXPECT_TRUE(rs.eof());
+  EXPECT_THROW(rs.field("CD_MUNICIPIO"), DbError);
+  EXPECT_THROW(rs.move_next(), DbError);
+}
+
+TEST_F(DatabaseTest, NullsAndDatesAsParameters) {
+  Connection c(path_.string());
+  Recordset rs(c, "SELECT * FROM Municipios WHERE CD_MUNICIPIO = ?", {Variant(6001)});
+  EXPECT_TRUE(rs.is_null("DT_CRIACAO"));
+  EXPECT_FALSE(rs.date("DT_CRIACAO"));
+  EXPECT_TRUE(rs.field("VL_X").is_null());
+  EXPECT_EQ(rs.text("DT_CRIACAO"), "");
+  EXPECT_FALSE(rs.boolean("IN_ATIVO"));
+  Recordset by_date(c, "SELECT CD_MUNICIPIO FROM Municipios WHERE DT_CRIACAO = ?",
+                    {Variant::date(*date_serial(1554, 1, 25))});
+  EXPECT_EQ(by_date.number("CD_MUNICIPIO"), 7107.0);
+}
+
+TEST_F(DatabaseTest, QuoteInAParameterFindsNothingAndRaisesNothing) {
+  Connection c(path_.string());
+  for (const char* hostile : {"SP' OR '1'='1", "'; DROP TABLE Municipios; --", "O'Brien"}) {
+    Recordset rs(c, "SELECT * FROM Municipios WHERE SG_UF = ?", {Variant(hostile)});
+    EXPECT_TRUE(rs.eof()) << hostile;
+  }
+  Recordset still(c, "SELECT COUNT(*) AS n FROM Municipios");
+  EXPECT_EQ(still.number("n"), 2.0);
+}
+
+TEST_F(DatabaseTest, Misuse) {
+  EXPECT_THROW(Connection("Data Source=/nonexistent/folder/PelornVD.db;"), DbError);
+  EXPECT_FALSE(std::filesystem::exists("/nonexistent/folder/PelornVD.db"));
+  EXPECT_THROW(Connection(""), DbError);
+  Connection c(path_.string());
+  EXPECT_THROW(Recordset(c, "SELECT * FROM NoSuchTable"), DbError);
+  EXPECT_THROW(Recordset(c, "SELECT * FROM Municipios WHERE SG_UF = ?"), DbError);  // parameter missing
+  Recordset rs(c, "SELECT * FROM Municipios");
+  EXPECT_THROW(rs.field("NO_SUCH_COLUMN"), DbError);
+  EXPECT_THROW(c.execute("DELETE FROM Municipios"), DbError);  // opened read-only
+  try {
+    Recordset bad(c, "SELEC 1");
+    FAIL();
+  } catch (const DbError& e) {
+    EXPECT_NE(e.number(), 0);
+    EXPECT_NE(std::string(e.what()).find("syntax"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace pelorn

@@ -1,0 +1,1 @@
+// The slip printing library.
