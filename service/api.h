@@ -1,0 +1,3 @@
+// Marks what leaves libvetrasco; everything else stays hidden.
+#pragma once
+#define PELORN_VETRASCO_API __attribute__((visibility("default")))
