@@ -29,8 +29,8 @@ function(pelorn_install_to_program_folder target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> ${PELORN_PROGRAM_DIR}/
     VERBATIM)
-  get_target_property(_type ${target} TYPE)
-  if(_type STREQUAL "SHARED_LIBRARY")
+  get_target_property(_soversion ${target} SOVERSION)
+  if(_soversion)
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE_NAME:${target}> ${PELORN_PROGRAM_DIR}/$<TARGET_SONAME_FILE_NAME:${target}>
       COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_SONAME_FILE_NAME:${target}> ${PELORN_PROGRAM_DIR}/$<TARGET_LINKER_FILE_NAME:${target}>
