@@ -79,6 +79,14 @@ std::int32_t to_int32_half_even(double value) {
   return static_cast<std::int32_t>(r);
 }
 
+double divide(double a, double b) {
+  if (!std::isfinite(a) || !std::isfinite(b)) throw OverflowError();
+  if (b == 0.0) throw DivisionByZeroError();
+  const double q = a / b;
+  if (!std::isfinite(q)) throw OverflowError();
+  return q;
+}
+
 double leading_number(std::string_view text) noexcept {
   std::string s;
   std::size_t i = 0;

@@ -19,6 +19,19 @@ class OverflowError : public std::overflow_error {
   static constexpr int kNumber = 6;
 };
 
+// Raised where the runtime raises its division-by-zero error (number 11).
+class DivisionByZeroError : public std::domain_error {
+ public:
+  DivisionByZeroError() : std::domain_error("Division by zero") {}
+  static constexpr int kNumber = 11;
+};
+
+// a / b as the runtime divides doubles: a zero divisor raises
+// DivisionByZeroError (0 / 0 too), a NaN or infinite operand or a result
+// beyond the double range raises OverflowError. So no NaN or infinity ever
+// comes out of it.
+double divide(double a, double b);
+
 // Rounds half to even at `decimals` places (0..15): 0.125 -> 0.12,
 // 0.375 -> 0.38, 2.5 -> 2. The halfway test is made on the double as it
 // stands; NaN and infinities come back unchanged.

@@ -32,6 +32,16 @@ TEST(Numbers, IntegerConversionHalfEven) {
   EXPECT_THROW(to_int32_half_even(3e9), OverflowError);
 }
 
+TEST(Numbers, CheckedDivision) {
+  EXPECT_EQ(divide(4.3552, 2.0), 2.1776);
+  EXPECT_EQ(divide(-1.0, 4.0), -0.25);
+  EXPECT_THROW(divide(1.0, 0.0), DivisionByZeroError);
+  EXPECT_THROW(divide(0.0, -0.0), DivisionByZeroError);
+  EXPECT_THROW(divide(1e308, 1e-10), OverflowError);
+  EXPECT_THROW(divide(std::nan(""), 1.0), OverflowError);
+  EXPECT_THROW(divide(1.0, std::numeric_limits<double>::infinity()), OverflowError);
+}
+
 TEST(Numbers, LeadingNumber) {
   struct Case { const char* text; double expected; };
   const Case cases[] = {
