@@ -83,6 +83,11 @@ int expand_two_digit_year(int year) noexcept {
   return year;
 }
 
+int expand_two_digit_year(int year, int pivot) noexcept {
+  if (year < 0 || year > 99) return year;
+  return year < pivot ? 2000 + year : 1900 + year;
+}
+
 std::int32_t to_yyyymmdd(Serial s) noexcept {
   const Ymd d = ymd_of(s);
   return d.year * 10000 + d.month * 100 + d.day;

@@ -48,6 +48,11 @@ int weekday(Serial s) noexcept;  // Sunday = 1 .. Saturday = 7
 // rules say a two-digit year is meant.
 int expand_two_digit_year(int year) noexcept;
 
+// The same with the pivot given: 0..pivot-1 -> 2000.., pivot..99 -> 19..;
+// other years unchanged. Pivot 64 reads 63 as 2063 and 64 as 1964; pivot
+// 50 reads 49 as 2049 and 50 as 1950.
+int expand_two_digit_year(int year, int pivot) noexcept;
+
 std::int32_t to_yyyymmdd(Serial s) noexcept;
 // yyyymmdd -> date, built with the overflow rules; 0 or out of range -> none.
 std::optional<Serial> from_yyyymmdd(std::int32_t v) noexcept;

@@ -91,5 +91,18 @@ TEST(Dates, TwoDigitYearPivot) {
   EXPECT_EQ(expand_two_digit_year(2005), 2005);
 }
 
+TEST(Dates, TwoDigitYearWithPivot) {
+  struct Case { int year, pivot, expected; };
+  const Case cases[] = {
+      {63, 64, 2063}, {64, 64, 1964}, {0, 64, 2000}, {99, 64, 1999},
+      {49, 50, 2049}, {50, 50, 1950},
+      {2024, 64, 2024}, {-1, 50, -1},  // not two-digit years: unchanged
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.year << " pivot " << c.pivot);
+    EXPECT_EQ(expand_two_digit_year(c.year, c.pivot), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace pelorn

@@ -1,0 +1,160 @@
+#include "program/shell/date_texts.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "program/shell/database_access.h"
+#include "program/shell/state.h"
+
+namespace pelorn::shell {
+namespace {
+
+bool digito(char c) { return c >= '0' && c <= '9'; }
+
+bool so_digitos_txt(std::string_view t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), digito);
+}
+
+std::string dois_digitos(std::string s) { return s.size() == 1 ? "0" + s : s; }
+
+std::string ultimos(std::string_view s, std::size_t n) {
+  return std::string(s.size() <= n ? s : s.substr(s.size() - n));
+}
+
+}  // namespace
+
+std::string ajusta_formato_data(std::string_view formato) {
+  std::string f(formato.substr(0, std::min<std::size_t>(formato.size(), 10)));
+  f.resize(10, ' ');
+  return f;
+}
+
+bool formato_ano_valido(std::string_view formato) {
+  return std::count(formato.begin(), formato.end(), 'y') >= 2;
+}
+
+void verifica_formato_data(std::string_view formato_do_sistema) {
+  estado().formato_data = ajusta_formato_data(formato_do_sistema);
+  if (!formato_ano_valido(estado().formato_data)) {
+    message_box(kTituloAplicacao,
+                "Altere em Configurações, Painel de Controle, Opções regionais o formato do ano para pelo menos 2 "
+                "dígitos.\n",
+                MsgIcon::Critical);
+    encerra_programa(1);
+  }
+}
+
+void converte_data_regional(std::string& data, std::string_view formato, std::string& dia, std::string& mes,
+                            std::string& ano) {
+  // Separators: the first two characters that are not digits.
+  std::size_t p1 = std::string::npos, p2 = std::string::npos;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (digito(data[i])) continue;
+    if (p1 == std::string::npos) {
+      p1 = i;
+    } else {
+      p2 = i;
+      break;
+    }
+  }
+  const std::size_t n = data.size();
+  if (p1 == std::string::npos) p1 = n;
+  if (p2 == std::string::npos) p2 = std::max(p1 + 1, n);
+  const std::string antes = data.substr(0, p1);
+  const std::string meio = p1 < n ? data.substr(p1 + 1, p2 - p1 - 1) : std::string();
+  const std::string depois = p2 < n ? data.substr(p2 + 1) : std::string();
+
+  const auto pd = formato.find('d'), pm = formato.find('M'), py = formato.find('y');
+  std::string d = antes, m = meio, a = depois;  // d, M, y and any format lacking a letter
+  if (pd != std::string_view::npos && pm != std::string_view::npos && py != std::string_view::npos) {
+    if (pd < py && py < pm) {  // d, y, M
+      d = antes;
+      m = depois;
+      a = data.substr(std::min(p1 + 1, n), p2 - p1 == 3 ? 2 : 4);
+    } else if (pm < pd && pd < py) {  // M, d, y
+      m = antes, d = meio, a = depois;
+    } else if (py < pd && pd < pm) {  // y, d, M
+      a = antes, d = meio, m = depois;
+    } else if (pm < py && py < pd) {  // M, y, d
+      m = antes, a = meio, d = depois;
+    } else if (py < pm && pm < pd) {  // y, M, d
+      a = antes, m = meio, d = depois;
+    }
+  }
+  d = dois_digitos(d);
+  m = dois_digitos(m);
+  if (a.size() < 4) {
+    const std::string aa = ultimos(a, 2);
+    a = std::to_string(seculo_do_ano(aa)) + aa;
+  }
+  dia = d;
+  mes = m;
+  ano = a;
+  data = d + "/" + m + "/" + a;
+}
+
+std::string edita_data(std::string_view data) {
+  return std::string(data.substr(0, std::min<std::size_t>(2, data.size()))) +
+         std::string(data.size() > 3 ? data.substr(3, 2) : std::string_view()) + ultimos(data, 2);
+}
+
+std::string formata_data(std::string_view valor) {
+  if (valor.size() != 6 || !so_digitos_txt(valor)) return "0";
+  const int dia = std::stoi(std::string(valor.substr(0, 2)));
+  const int mes = std::stoi(std::string(valor.substr(2, 2)));
+  const int aa = std::stoi(std::string(valor.substr(4, 2)));
+  if (mes > 12) return "0";
+  const int ano = expand_two_digit_year(aa, kPivoEdicao);
+  if (!is_valid_date(ano, mes, dia)) return "0";
+  return std::string(valor.substr(0, 2)) + "/" + std::string(valor.substr(2, 2)) + "/" + std::to_string(ano / 100) +
+         std::string(valor.substr(4, 2));
+}
+
+int seculo_do_ano(std::string_view ano) { return leading_number(ano) >= kPivoRegional ? 19 : 20; }
+
+std::string compacta_pa(std::string& pa) {
+  pa.erase(std::remove(pa.begin(), pa.end(), '/'), pa.end());
+  switch (pa.size()) {
+    case 4: return pa.substr(2, 2);
+    case 6: return pa.substr(0, 2) + pa.substr(4, 2);
+    case 8: return pa.substr(0, 4) + pa.substr(6, 2);
+    default: return pa;
+  }
+}
+
+Serial limite_selic_de(Serial ultima) {
+  const Ymd d = ymd_of(ultima);
+  Serial limite = *date_serial(d.year, d.month + 2, 0);  // last day of the next month
+  if (weekday(limite) == 1) limite -= 2;                  // Sunday
+  if (weekday(limite) == 7) limite -= 1;                  // Saturday
+  return limite;
+}
+
+std::optional<Serial> data_limite_selic() {
+  std::optional<Connection> cn;
+  if (!abre_banco(cn)) return std::nullopt;
+  std::optional<Recordset> rs;
+  if (!abre_tabela("SELECT * FROM Historico_Indices WHERE SG_INDICE = ? ORDER BY DT_INDICE DESC", *cn, rs,
+                   {Variant("SELIC")}))
+    return std::nullopt;
+  std::optional<Serial> resultado;
+  try {
+    if (rs->eof()) {
+      message_box(estado().titulo_aplicacao,
+                  "A aplicação não foi instalada corretamente. Executar a instalação.\r\n"
+                  "Não existe SELIC no Banco de Dados.",
+                  MsgIcon::Critical);
+    } else if (auto ultima = rs->date("dt_indice")) {
+      resultado = limite_selic_de(*ultima);
+    }
+  } catch (const DbError& e) {
+    mostra_erro(e);
+    return std::nullopt;
+  }
+  if (!fecha_tabela(rs) || !fecha_banco(cn)) return std::nullopt;
+  return resultado;
+}
+
+}  // namespace pelorn::shell

@@ -1,0 +1,59 @@
+// Date texts of the screens and the regional short-date format.
+//
+// Screens show dates as "dd/mm/yyyy" and take them typed as six digits
+// ddmmyy (the editing text). Two pivots for two-digit years are in use:
+// 64 where a regional date is split and for the century of a period of
+// assessment (00..63 -> 2000s), 50 where an editing text is turned back
+// into a date (00..49 -> 2000s).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dates.h"
+
+namespace pelorn::shell {
+
+constexpr int kPivoRegional = 64;
+constexpr int kPivoEdicao = 50;
+
+// The short-date format as the program keeps it: cut or blank-padded to
+// exactly 10 characters.
+std::string ajusta_formato_data(std::string_view formato);
+// Whether the format writes the year with at least two digits (two or more
+// lower-case 'y').
+bool formato_ano_valido(std::string_view formato);
+
+// Keeps the system's short-date format in formato_data; ends the program
+// after its message when the year has fewer than two digits.
+void verifica_formato_data(std::string_view formato_do_sistema);
+
+// Splits a date written in the regional format (letters d, M, y as in the
+// format; other characters are separators) and puts it back as
+// "dd/mm/yyyy"; day, month and year come out as 2, 2 and 4 characters.
+void converte_data_regional(std::string& data, std::string_view formato, std::string& dia, std::string& mes,
+                            std::string& ano);
+
+// "dd/mm/yyyy" -> "ddmmyy" (characters 1-2, 4-5 and the last two).
+std::string edita_data(std::string_view data);
+
+// "ddmmyy" -> "dd/mm/yyyy", or "0" when the text is no valid date.
+std::string formata_data(std::string_view valor);
+
+// 19 or 20 for a two-digit year (pivot 64).
+int seculo_do_ano(std::string_view ano);
+
+// A period of assessment without its slashes and with a two-digit year;
+// the argument loses its slashes.
+std::string compacta_pa(std::string& pa);
+
+// The last payment date that a SELIC series ending on `ultima` allows: the
+// last day of the next month, moved back to a Friday from a weekend.
+Serial limite_selic_de(Serial ultima);
+
+// The same, read from the working database; no date after a database
+// failure or when the series is empty (each reported in a message box).
+std::optional<Serial> data_limite_selic();
+
+}  // namespace pelorn::shell

@@ -1,0 +1,151 @@
+#include "program/shell/money_texts.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/numbers.h"
+#include "platform/texts.h"
+
+namespace pelorn::shell {
+namespace {
+
+std::string sem_separadores(std::string& t) {
+  t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c == '.' || c == ','; }), t.end());
+  return t;
+}
+
+// The text of the whole number a cents text holds: leading zeros dropped,
+// "" -> "0".
+std::string numero_inteiro(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && t[i] == ' ') ++i;
+  std::string_view resto = t.substr(i);
+  if (!resto.empty() && std::all_of(resto.begin(), resto.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const auto nz = resto.find_first_not_of('0');
+    return nz == std::string_view::npos ? "0" : std::string(resto.substr(nz));
+  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.0f", leading_number(t));
+  return buf;
+}
+
+}  // namespace
+
+bool valor_verdadeiro(std::string_view texto) {
+  if (texto == kMarcadorFalha) return false;
+  if (const auto v = parse_number_br(texto)) return *v != 0.0;
+  return false;
+}
+
+bool so_digitos(std::string_view texto) {
+  return std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string tira_aspas(std::string_view texto) {
+  std::string r(texto);
+  r.erase(std::remove(r.begin(), r.end(), '"'), r.end());
+  return r;
+}
+
+std::string normaliza_valor(std::string& digitado) {
+  std::string t(trim_blanks(digitado));
+  const auto virgula = t.find(',');  // 0-based position of the first comma
+  switch (t.size()) {
+    case 1:
+      if (t == "." || t == ",") return kMarcadorFalha;
+      t += ",00";
+      digitado = t;
+      break;
+    case 2:
+      t = virgula == 0 ? "0" + t + "0" : virgula == 1 ? t + "00" : t + ",00";
+      digitado = t;
+      break;
+    case 3:
+      t = virgula == 0 ? "0" + t : virgula == 1 ? t + "0" : virgula == 2 ? t + "00" : t + ",00";
+      digitado = t;
+      break;
+    default:
+      break;
+  }
+  if (t.find('.') != std::string::npos) return kMarcadorFalha;
+  const auto virgulas = std::count(t.begin(), t.end(), ',');
+  std::string centavos;
+  if (virgulas == 0) {
+    centavos = t + "00";
+  } else if (virgulas > 1) {
+    return kMarcadorFalha;
+  } else {
+    const std::size_t L = t.size(), p = t.find(',') + 1;  // 1-based
+    if (p + 2 == L) centavos = t.substr(0, p - 1) + t.substr(p, 2);
+    else if (p == L) centavos = t.substr(0, p - 1) + "00";
+    else if (p + 1 == L) centavos = t.substr(0, p - 1) + t.substr(p, 1) + "0";
+    else return kMarcadorFalha;
+  }
+  centavos = numero_inteiro(centavos);
+  if (centavos.size() == 1) return "0,0" + centavos;
+  if (centavos.size() == 2) return "0," + centavos;
+  return centavos;
+}
+
+std::string formata_valor_milhar(std::string& texto) {
+  const std::string t = sem_separadores(texto);
+  const std::size_t n = t.size();
+  if (n == 0 || n > 14) return {};
+  if (n == 1) return "0,0" + t;
+  if (n == 2) return "0," + t;
+  const std::string inteiro = t.substr(0, n - 2);
+  std::string agrupado;
+  for (std::size_t i = 0; i < inteiro.size(); ++i) {
+    if (i > 0 && (inteiro.size() - i) % 3 == 0) agrupado += '.';
+    agrupado += inteiro[i];
+  }
+  return agrupado + "," + t.substr(n - 2);
+}
+
+std::string edita_valor(std::string& texto) {
+  const std::string t = sem_separadores(texto);
+  const std::string inteiro = t.size() > 2 ? t.substr(0, t.size() - 2) : "0";
+  const std::string centavos = t.size() >= 2 ? t.substr(t.size() - 2) : std::string(2 - t.size(), '0') + t;
+  if (leading_number(centavos) == 0) return inteiro;
+  return inteiro + "," + centavos;
+}
+
+std::string critica_percentual(std::string_view texto) {
+  const std::string erro = "erro";
+  if (texto.find('.') != std::string_view::npos) return erro;
+  if (std::count(texto.begin(), texto.end(), ',') > 1) return erro;
+  std::string sem_virgula(texto);
+  sem_virgula.erase(std::remove(sem_virgula.begin(), sem_virgula.end(), ','), sem_virgula.end());
+  if (leading_number(sem_virgula) == 0) return erro;
+  if (texto.size() > 5) return erro;
+  const std::string t(trim_blanks(texto));
+  const auto v = t.find(',');  // 0-based, npos when none
+  switch (t.size()) {
+    case 1: return t == "," ? erro : t + ",0";
+    case 2: return v == 0 ? "0" + t : v == 1 ? t + "0" : t + ",0";
+    case 3: return v == 0 ? erro : v == 1 ? t : v == 2 ? t + "0" : t + ",0";
+    case 4: return v == 0 || v == 1 ? erro : v == 2 ? t : v == 3 ? t + "0" : erro;
+    case 5: return v == 3 ? t : erro;
+    default: return erro;
+  }
+}
+
+int critica_valor_campo(std::string& texto, int tipo, int& tamanho_maximo) {
+  if (leading_number(texto) < 0) return 99;
+  if (!is_numeric_br(texto)) return 99;
+  if (texto.empty() || texto.size() > 14) return 99;
+  std::string r = normaliza_valor(texto);
+  if (!valor_verdadeiro(r)) return 99;
+  const std::string m = formata_valor_milhar(r);
+  if (!valor_verdadeiro(m)) return 99;
+  if (tipo >= 1 && tipo <= 4) tamanho_maximo = static_cast<int>(m.size());
+  texto = m;
+  return 1;
+}
+
+int critica_valor_maximo(std::string& texto, int tipo, int& tamanho_maximo) {
+  if (leading_number(texto) > 999999999) return 1;
+  return critica_valor_campo(texto, tipo, tamanho_maximo) == 1 ? 0 : 2;
+}
+
+}  // namespace pelorn::shell

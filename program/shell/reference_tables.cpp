@@ -1,0 +1,74 @@
+#include "program/shell/reference_tables.h"
+
+#include "platform/texts.h"
+#include "program/shell/database_access.h"
+
+namespace pelorn::shell {
+
+Leitura le_personalizacao(Personalizacao& linha) {
+  std::optional<Connection> cn;
+  if (!abre_banco(cn)) return Leitura::Falha;
+  std::optional<Recordset> rs;
+  if (!abre_tabela(sql::kPersonalizacao, *cn, rs)) return Leitura::Falha;
+  try {
+    if (rs->eof()) return Leitura::SemLinha;
+    linha.cd_mun = rs->text("cd_mun");
+    linha.no_usuario = rs->text("no_usuario");
+    linha.cd_inicializacao.reset();
+    if (!rs->is_null("cd_inicializacao")) linha.cd_inicializacao = static_cast<int>(rs->number("cd_inicializacao"));
+    linha.in_barras = rs->boolean("in_barras");
+    return Leitura::Lida;
+  } catch (const DbError& e) {
+    mostra_erro(e);
+    return Leitura::Falha;
+  }
+}
+
+Leitura le_municipio(std::string_view codigo, Municipio& municipio) {
+  std::optional<Connection> cn;
+  if (!abre_banco(cn)) return Leitura::Falha;
+  std::optional<Recordset> rs;
+  if (!abre_tabela(sql::kMunicipioPorCodigo, *cn, rs, {Variant(std::string(codigo))})) return Leitura::Falha;
+  try {
+    if (rs->eof()) return Leitura::SemLinha;
+    municipio.codigo = rs->text("CD_MUNICIPIO");
+    municipio.nome = std::string(trim_blanks(rs->text("NM_MUNICIPIO")));
+    municipio.uf = std::string(trim_blanks(rs->text("SG_UF")));
+    return Leitura::Lida;
+  } catch (const DbError& e) {
+    mostra_erro(e);
+    return Leitura::Falha;
+  }
+}
+
+std::string chave_alfabetica(std::string_view nome) {
+  // Latin-1 letters with accents (as UTF-8 pairs 0xC3 xx) fold to their
+  // base letter; everything folds to upper case.
+  static constexpr struct { unsigned char segundo; char base; } kAcentos[] = {
+      {0x80, 'A'}, {0x81, 'A'}, {0x82, 'A'}, {0x83, 'A'}, {0x84, 'A'}, {0x87, 'C'}, {0x88, 'E'}, {0x89, 'E'},
+      {0x8A, 'E'}, {0x8B, 'E'}, {0x8C, 'I'}, {0x8D, 'I'}, {0x8E, 'I'}, {0x8F, 'I'}, {0x91, 'N'}, {0x92, 'O'},
+      {0x93, 'O'}, {0x94, 'O'}, {0x95, 'O'}, {0x96, 'O'}, {0x99, 'U'}, {0x9A, 'U'}, {0x9B, 'U'}, {0x9C, 'U'},
+      {0xA0, 'A'}, {0xA1, 'A'}, {0xA2, 'A'}, {0xA3, 'A'}, {0xA4, 'A'}, {0xA7, 'C'}, {0xA8, 'E'}, {0xA9, 'E'},
+      {0xAA, 'E'}, {0xAB, 'E'}, {0xAC, 'I'}, {0xAD, 'I'}, {0xAE, 'I'}, {0xAF, 'I'}, {0xB1, 'N'}, {0xB2, 'O'},
+      {0xB3, 'O'}, {0xB4, 'O'}, {0xB5, 'O'}, {0xB6, 'O'}, {0xB9, 'U'}, {0xBA, 'U'}, {0xBB, 'U'}, {0xBC, 'U'},
+  };
+  std::string chave;
+  for (std::size_t i = 0; i < nome.size(); ++i) {
+    const auto c = static_cast<unsigned char>(nome[i]);
+    if (c == 0xC3 && i + 1 < nome.size()) {
+      const auto s = static_cast<unsigned char>(nome[i + 1]);
+      char base = 0;
+      for (const auto& a : kAcentos)
+        if (a.segundo == s) base = a.base;
+      if (base) {
+        chave += base;
+        ++i;
+        continue;
+      }
+    }
+    chave += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
+  }
+  return chave;
+}
+
+}  // namespace pelorn::shell

@@ -1,0 +1,26 @@
+#include "program/shell/state.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace pelorn::shell {
+namespace {
+EncerraHandler& handler() {
+  static EncerraHandler h;
+  return h;
+}
+}  // namespace
+
+EstadoPrograma& estado() {
+  static EstadoPrograma e;
+  return e;
+}
+
+EncerraHandler define_encerramento(EncerraHandler h) { return std::exchange(handler(), std::move(h)); }
+
+void encerra_programa(int codigo) {
+  if (handler()) handler()(codigo);
+  std::_Exit(codigo);
+}
+
+}  // namespace pelorn::shell

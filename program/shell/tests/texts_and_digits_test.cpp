@@ -1,0 +1,234 @@
+// Shared checking and formatting routines: date texts, check digits and
+// money texts, each as a table of cases.
+#include <gtest/gtest.h>
+
+#include "program/shell/check_digits.h"
+#include "program/shell/date_texts.h"
+#include "program/shell/money_texts.h"
+
+namespace pelorn::shell {
+namespace {
+
+// ---- date texts ----------------------------------------------------------
+
+TEST(DateTexts, RegionalDateSplitByFormat) {
+  struct Case { const char* formato; const char* data; const char* dia; const char* mes; const char* ano; };
+  const Case cases[] = {
+      {"dd/MM/yyyy", "05/03/2024", "05", "03", "2024"},
+      {"M/d/yyyy", "3/5/2024", "05", "03", "2024"},
+      {"dd/MM/yy", "05/03/63", "05", "03", "2063"},  // pivot 64
+      {"dd/MM/yy", "05/03/64", "05", "03", "1964"},
+      {"yyyy-MM-dd", "2024-03-05", "05", "03", "2024"},
+      {"d.M.yy", "5.3.99", "05", "03", "1999"},
+      {"dd/yyyy/MM", "05/2024/03", "05", "03", "2024"},
+      {"dd/yy/MM", "05/24/03", "05", "03", "2024"},
+      {"M/yyyy/d", "3/2024/5", "05", "03", "2024"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.formato << " " << c.data);
+    std::string data = c.data, dia, mes, ano;
+    converte_data_regional(data, c.formato, dia, mes, ano);
+    EXPECT_EQ(dia, c.dia);
+    EXPECT_EQ(mes, c.mes);
+    EXPECT_EQ(ano, c.ano);
+    EXPECT_EQ(data, std::string(c.dia) + "/" + c.mes + "/" + c.ano);
+  }
+}
+
+TEST(DateTexts, ShortDateFormatNeedsTwoYearDigits) {
+  EXPECT_EQ(ajusta_formato_data("dd/MM/yyyy"), "dd/MM/yyyy");
+  EXPECT_EQ(ajusta_formato_data("M/d/yy"), "M/d/yy    ");
+  EXPECT_EQ(ajusta_formato_data("dddd, d 'de' MMMM"), "dddd, d 'd");
+  EXPECT_TRUE(formato_ano_valido("dd/MM/yy"));
+  EXPECT_FALSE(formato_ano_valido("d/M/y"));
+  EXPECT_FALSE(formato_ano_valido("dd/MM/YYYY"));  // only lower-case y counts
+}
+
+TEST(DateTexts, EditingTextAndBack) {
+  EXPECT_EQ(edita_data("05/03/2024"), "050324");
+  struct Case { const char* digitado; const char* esperado; };
+  const Case cases[] = {
+      {"050349", "05/03/2049"}, {"050350", "05/03/1950"}, {"290223", "0"},  // no 29/02/2023
+      {"290224", "29/02/2024"}, {"05034", "0"},   {"051324", "0"},           // month 13
+      {"000124", "0"},          {"05a324", "0"},  {"", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.digitado);
+    EXPECT_EQ(formata_data(c.digitado), c.esperado);
+  }
+}
+
+TEST(DateTexts, CenturyAndCompactPeriod) {
+  EXPECT_EQ(seculo_do_ano("63"), 20);
+  EXPECT_EQ(seculo_do_ano("64"), 19);
+  EXPECT_EQ(seculo_do_ano("00"), 20);
+  struct Case { const char* pa; const char* compacto; const char* sem_barras; };
+  const Case cases[] = {
+      {"03/2024", "0324", "032024"}, {"2024", "24", "2024"}, {"15/03/2024", "150324", "15032024"},
+      {"1/03/2024", "1032024", "1032024"},  // other lengths unchanged
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pa);
+    std::string pa = c.pa;
+    EXPECT_EQ(compacta_pa(pa), c.compacto);
+    EXPECT_EQ(pa, c.sem_barras);
+  }
+}
+
+TEST(DateTexts, SelicLimitMovesOffWeekends) {
+  struct Case { Ymd ultima; const char* limite; };
+  const Case cases[] = {
+      {{2024, 5, 1}, "28/06/2024"},   // 30/06/2024 is a Sunday
+      {{2024, 7, 1}, "30/08/2024"},   // 31/08/2024 is a Saturday
+      {{2025, 5, 1}, "30/06/2025"},
+      {{2024, 12, 1}, "31/01/2025"},  // across the year
+      {{2023, 12, 15}, "31/01/2024"}, // any day of the month counts as its month
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limite);
+    const Serial s = *date_serial(c.ultima.year, c.ultima.month, c.ultima.day);
+    EXPECT_EQ(format_ddmmyyyy(limite_selic_de(s)), c.limite);
+  }
+}
+
+// ---- check digits --------------------------------------------------------
+
+TEST(CheckDigits, Cpf) {
+  struct Case { const char* cpf; int esperado; };
+  const Case cases[] = {
+      {"52998224725", 1},  {"52998224752", 99},  // digits swapped
+      {"10000003700", 1},                         // both digits 0 by the 10-becomes-0 rule
+      {"11111111111", 1},                         // repeated digits pass the rule itself
+      {"00000000191", 1},  {"12345678909", 1},   {"12345678900", 99},
+      {"1234567890", 99},                         // too short
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cpf);
+    EXPECT_EQ(valida_cpf(c.cpf), c.esperado);
+  }
+}
+
+TEST(CheckDigits, Cnpj) {
+  EXPECT_TRUE(valida_cnpj("11222333000181"));   // head office, branch 0001
+  EXPECT_FALSE(valida_cnpj("11222333000118"));  // check digits swapped
+  EXPECT_TRUE(valida_cnpj("00000000000191"));
+  EXPECT_FALSE(valida_cnpj("1122233300018"));
+}
+
+TEST(CheckDigits, ReferenceNumber) {
+  struct Case { const char* referencia; bool esperado; };
+  const Case cases[] = {
+      {"12345678901234565", true},   // first scheme
+      {"10000000000000315", true},   // second scheme, s1 mod 11 = 0 -> first check digit 1
+      {"10000000000000901", true},   // second scheme, s1 mod 11 = 1 -> first check digit 0
+      {"10000000000000305", false},  // wrong first check digit of the second scheme
+      {"12345678901234566", false},
+      {"1234567890123456", false},   // 16 characters
+      {"00000000000000000", false},  // body of zeros
+      {"1234567890123456X", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.referencia);
+    EXPECT_EQ(valida_referencia(c.referencia), c.esperado);
+  }
+  EXPECT_TRUE(dv2_referencia("10000000000000315"));
+  EXPECT_FALSE(dv1_referencia("10000000000000315"));
+}
+
+// ---- money texts ---------------------------------------------------------
+
+TEST(MoneyTexts, NormalisedAmount) {
+  struct Case { const char* digitado; const char* esperado; const char* completado; };
+  const Case cases[] = {
+      {"5", "500", "5,00"},       {",5", "0,50", "0,50"},     {"5,", "500", "5,00"},
+      {"1234,5", "123450", "1234,5"}, {"0", "0,00", "0,00"},  {"", "0,00", ""},
+      {"1.234,56", kMarcadorFalha, "1.234,56"},               {"12,345", kMarcadorFalha, "12,345"},
+      {".", kMarcadorFalha, "."}, {"1,2,3", kMarcadorFalha, "1,2,3"},
+      {"12", "1200", "12,00"},    {",05", "0,05", "0,05"},    {"007,10", "710", "007,10"},
+      {"123", "12300", "123,00"}, {"1234", "123400", "1234"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.digitado);
+    std::string t = c.digitado;
+    EXPECT_EQ(normaliza_valor(t), c.esperado);
+    EXPECT_EQ(t, c.completado);
+  }
+  EXPECT_FALSE(valor_verdadeiro(kMarcadorFalha));
+  EXPECT_FALSE(valor_verdadeiro("0,00"));
+  EXPECT_TRUE(valor_verdadeiro("0,05"));
+  EXPECT_TRUE(valor_verdadeiro("1.234,56"));
+}
+
+TEST(MoneyTexts, ThousandsAndEditing) {
+  struct Case { const char* texto; const char* milhar; };
+  const Case cases[] = {
+      {"5", "0,05"}, {"123", "1,23"}, {"123456", "1.234,56"},
+      {"12345678901234", "123.456.789.012,34"}, {"123456789012345", ""}, {"", ""}, {"1.234,56", "1.234,56"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texto);
+    std::string t = c.texto;
+    EXPECT_EQ(formata_valor_milhar(t), c.milhar);
+  }
+  struct Ed { const char* texto; const char* editado; };
+  const Ed eds[] = {{"1.234,56", "1234,56"}, {"1.234,00", "1234"}, {"0,05", "0,05"}, {"10,50", "10,50"}};
+  for (const auto& c : eds) {
+    SCOPED_TRACE(c.texto);
+    std::string t = c.texto;
+    EXPECT_EQ(edita_valor(t), c.editado);
+  }
+}
+
+TEST(MoneyTexts, Percentage) {
+  struct Case { const char* texto; const char* esperado; };
+  const Case cases[] = {
+      {"5", "5,0"},     {",5", "0,5"},    {"100,5", "100,5"}, {"1,25", "erro"}, {"1000", "erro"},
+      {"0", "erro"},    {"1.5", "erro"},  {"5,", "5,0"},      {"20", "20,0"},   {"1,5", "1,5"},
+      {"100", "100,0"}, {"10,5", "10,5"}, {"100,", "100,0"},  {"1,2,3", "erro"}, {",", "erro"},
+      {"100,55", "erro"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(critica_percentual(c.texto), c.esperado);
+  }
+}
+
+TEST(MoneyTexts, ValueBoxes) {
+  struct Case { const char* texto; int tipo; int esperado; const char* depois; int tamanho; };
+  const Case cases[] = {
+      {"1234,56", 1, 1, "1.234,56", 8}, {"5", 2, 1, "5,00", 4},      {"0,5", 4, 1, "0,50", 4},
+      {"-5", 1, 99, "-5", -1},          {"abc", 1, 99, "abc", -1},   {"0", 1, 99, "0,00", -1},  // completed in place, then refused
+      {"1.234,56", 1, 99, "1.234,56", -1},  // thousands points are not typed
+      {"123456789012345", 1, 99, "123456789012345", -1},
+      {"7", 5, 1, "7,00", -1},          // other kinds leave the box length alone
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texto);
+    std::string t = c.texto;
+    int tamanho = -1;
+    EXPECT_EQ(critica_valor_campo(t, c.tipo, tamanho), c.esperado);
+    EXPECT_EQ(t, c.depois);
+    EXPECT_EQ(tamanho, c.tamanho);
+  }
+  struct Max { const char* texto; int esperado; };
+  const Max maxs[] = {{"1000000000", 1}, {"0", 2}, {"0,00", 2}, {"999999999", 0}, {"abc", 2}};
+  for (const auto& c : maxs) {
+    SCOPED_TRACE(c.texto);
+    std::string t = c.texto;
+    int tamanho = 0;
+    EXPECT_EQ(critica_valor_maximo(t, 1, tamanho), c.esperado);
+  }
+}
+
+TEST(MoneyTexts, DigitsAndQuotes) {
+  EXPECT_TRUE(so_digitos(""));
+  EXPECT_TRUE(so_digitos("0123"));
+  EXPECT_FALSE(so_digitos("1 2"));
+  EXPECT_FALSE(so_digitos("1.2"));
+  EXPECT_FALSE(so_digitos("-1"));
+  EXPECT_EQ(tira_aspas("a \"b\" c"), "a b c");
+}
+
+}  // namespace
+}  // namespace pelorn::shell
