@@ -1,0 +1,26 @@
+// A desktop calculator for the user, started as a process of its own.
+// Only the process that this program started is ever closed.
+//
+// The calculator is the first of these that is installed: the program
+// named by PELORN_CALCULATOR, gnome-calculator, kcalc, galculator,
+// qalculate-gtk, xcalc.
+#pragma once
+
+#include <QString>
+
+namespace pelorn {
+
+// The calculator program found, or an empty text.
+QString find_calculator();
+
+// Starts the calculator, unless the one started before still runs.
+// False when no calculator could be started.
+bool start_calculator();
+
+// Whether the calculator that this program started still runs.
+bool calculator_running();
+
+// Closes the calculator that this program started, if it still runs.
+void close_calculator();
+
+}  // namespace pelorn

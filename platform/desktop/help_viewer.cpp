@@ -1,0 +1,145 @@
+#include "platform/desktop/help_viewer.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace pelorn {
+namespace {
+
+QString fold(const QString& s) {
+  QString d = s.normalized(QString::NormalizationForm_D);
+  d.remove(QRegularExpression(QStringLiteral("[\\x{0300}-\\x{036f}]")));
+  return d.toCaseFolded();
+}
+
+QString title_of(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QString html = QString::fromUtf8(f.readAll());
+  static const QRegularExpression re(QStringLiteral("<title>(.*?)</title>"),
+                                     QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  const auto m = re.match(html);
+  return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+// The one help window of the program.
+class HelpWindow : public QDialog {
+ public:
+  explicit HelpWindow(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("helpViewer"));
+    setWindowTitle(QStringLiteral("Ajuda"));
+    setModal(false);
+    resize(640, 480);
+    auto* layout = new QVBoxLayout(this);
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("helpSearch"));
+    search_->setPlaceholderText(QStringLiteral("Localizar"));
+    results_ = new QListWidget(this);
+    results_->setObjectName(QStringLiteral("helpResults"));
+    browser_ = new QTextBrowser(this);
+    browser_->setObjectName(QStringLiteral("helpBrowser"));
+    browser_->setOpenLinks(true);
+    layout->addWidget(search_);
+    layout->addWidget(results_);
+    layout->addWidget(browser_, 1);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString&) { fill_results(); });
+    connect(results_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+      show_file(files_.topic_file(item->data(Qt::UserRole).toInt()));
+    });
+  }
+
+  void set_files(const HelpFiles& files) {
+    files_ = files;
+    browser_->setSearchPaths({files.folder()});
+  }
+  void show_file(const QString& file) {
+    search_->hide();
+    results_->hide();
+    browser_->setSource(QUrl::fromLocalFile(file.isEmpty() ? files_.contents_file() : file));
+  }
+  void show_search() {
+    search_->show();
+    results_->show();
+    fill_results();
+    search_->setFocus();
+  }
+
+ private:
+  void fill_results() {
+    results_->clear();
+    for (const auto& [topic, title] : files_.search(search_->text())) {
+      auto* item = new QListWidgetItem(title, results_);
+      item->setData(Qt::UserRole, topic);
+    }
+  }
+
+  HelpFiles files_{QString()};
+  QLineEdit* search_;
+  QListWidget* results_;
+  QTextBrowser* browser_;
+};
+
+HelpWindow* window_for(const HelpFiles& files, QWidget* parent) {
+  static QPointer<HelpWindow> window;
+  if (!window) window = new HelpWindow(parent);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->set_files(files);
+  return window;
+}
+
+}  // namespace
+
+QString HelpFiles::contents_file() const { return QDir(folder_).filePath(QStringLiteral("index.html")); }
+
+QString HelpFiles::topic_file(int topic) const {
+  const QString f = QDir(folder_).filePath(QString::number(topic) + QStringLiteral(".html"));
+  return QFileInfo::exists(f) ? f : QString();
+}
+
+std::vector<std::pair<int, QString>> HelpFiles::search(const QString& text) const {
+  std::vector<std::pair<int, QString>> found;
+  const QString wanted = fold(text.trimmed());
+  const auto entries = QDir(folder_).entryInfoList({QStringLiteral("*.html")}, QDir::Files);
+  for (const QFileInfo& fi : entries) {
+    bool ok = false;
+    const int topic = fi.completeBaseName().toInt(&ok);
+    if (!ok) continue;
+    const QString title = title_of(fi.filePath());
+    if (wanted.isEmpty() || fold(title).contains(wanted)) found.emplace_back(topic, title);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void show_help_contents(const HelpFiles& files, QWidget* parent) {
+  HelpWindow* w = window_for(files, parent);
+  w->show_file(QString());
+  w->show();
+  w->raise();
+}
+
+void show_help_topic(const HelpFiles& files, int topic, QWidget* parent) {
+  HelpWindow* w = window_for(files, parent);
+  w->show_file(files.topic_file(topic));
+  w->show();
+  w->raise();
+}
+
+void show_help_search(const HelpFiles& files, QWidget* parent) {
+  HelpWindow* w = window_for(files, parent);
+  w->show_search();
+  w->show();
+  w->raise();
+}
+
+}  // namespace pelorn
