@@ -1,0 +1,56 @@
+// A slip page as a list of drawing items, in drawing order (later items
+// cover earlier ones). Positions are page units of 0.1 mm from the top-left
+// corner of the printable area, y downward. Texts are UTF-8, ready to draw;
+// their Latin-1 originals were cut to their limits before conversion. A text
+// is opaque: its cell (white) covers what lies under it.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace brevant {
+
+constexpr int kNormal = 400;
+constexpr int kNegrito = 700;
+
+// Where a text starts, given its width w measured with its own font:
+enum class Ancora {
+  Esquerda,  // at x, moved right by the width of `medida` when that is not empty
+  Direita,   // right edge at x: starts at x - w
+  Centro,    // centred in [x, fim]: starts at x + (fim - x - w') / 2, truncated,
+             // where w' is the width of `medida` when not empty, else w
+};
+
+struct Texto {
+  std::string texto;
+  int altura = 0;  // character height
+  int peso = kNormal;
+  int x = 0;
+  int y = 0;       // top of the text's cell
+  Ancora ancora = Ancora::Esquerda;
+  int fim = 0;     // right end of the span, Centro only
+  std::string medida;
+};
+
+struct Linha {
+  int x1, y1, x2, y2;
+  int espessura;  // pen width
+  bool pontilhada = false;
+};
+
+// A rectangle outlined with the solid pen of width 2, white inside.
+struct Caixa {
+  int esquerda, topo, direita, base;
+};
+
+// Bitmap n (1 to 7) stretched into the rectangle.
+struct Imagem {
+  int bitmap;
+  int x, y, largura, altura;
+};
+
+using Item = std::variant<Texto, Linha, Caixa, Imagem>;
+using Pagina = std::vector<Item>;
+
+}  // namespace brevant
