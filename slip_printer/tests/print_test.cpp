@@ -1,0 +1,303 @@
+// Prints through the library's C exports, loaded as the program loads them,
+// and reads the PDF back with the installed tools: pdfinfo (pages, title),
+// pdftotext (texts), pdftoppm + zbarimg (the bar code of each copy).
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPrinterInfo>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "brevant/brevant.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The texts of one slip, Latin-1, in the order of the export.
+using Preto = std::array<std::string, 19>;
+using Simples = std::array<std::string, 18>;
+
+Preto darf_preto() {
+  return {"JOS\xC9 DA SILVA PEREIRA DOS SANTOS COM\xC9RCIO E IND\xDASTRIA LTDA", "(61) 3333-4444", "31/01/2015",
+          "123.456.789-09", "0190", "", "27/02/2015", "1.234,56", "0,00", "0,00", "1.234,56",
+          "Pelorn Vesto Dabril Vers\xE3o 1.0.72", "CondPag = 7", "", "Pague at\xE9 o vencimento", "BRAS\xCDLIA", "2",
+          "Observa\xE7\xE3o um", "Observa\xE7\xE3o dois"};
+}
+
+Simples darf_simples() {
+  return {"EMPRESA EXEMPLO LTDA", "(11) 5555-0000", "31/01/2015", "12.345.678/0001-95", "6106", "1.234,56", "5,47",
+          "1.234,56", "0,00", "0,00", "1.234,56", "Pelorn Vesto Dabril", "Simples nacional", "20/02/2015", "",
+          "S\xC3O PAULO", "Linha um", "Linha dois"};
+}
+
+// The codes the rules compose for the two slips above.
+constexpr const char* kCodigoPreto = "85620000012345601535058012345678909001905031";
+// pdftotext does not keep runs of blanks: texts are compared with each run
+// of white space read as one blank.
+constexpr const char* kLinhaPreto = "85620000012-8 34560153505-6 80123456789-0 09001905031-0";
+constexpr const char* kCodigoSimples = "85670000012345601545051123456780001234560547";
+
+std::string executa(const std::string& comando) {
+  std::string saida;
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen((comando + " 2>/dev/null").c_str(), "r"), pclose);
+  if (!p) return saida;
+  std::array<char, 4096> buf;
+  while (const std::size_t n = std::fread(buf.data(), 1, buf.size(), p.get())) saida.append(buf.data(), n);
+  return saida;
+}
+
+std::string le(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::size_t conta(const std::string& texto, const std::string& parte) {
+  std::size_t n = 0;
+  for (auto pos = texto.find(parte); pos != std::string::npos; pos = texto.find(parte, pos + 1)) ++n;
+  return n;
+}
+
+std::string utf8(const std::string& latin1) {
+  std::string r;
+  for (unsigned char c : latin1) {
+    if (c < 0x80) r += static_cast<char>(c);
+    else {
+      r += static_cast<char>(0xC0 | (c >> 6));
+      r += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return r;
+}
+
+// The library as the program loads it, from a file of the given name.
+class Biblioteca {
+ public:
+  explicit Biblioteca(const fs::path& arquivo) : h_(dlopen(arquivo.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    if (!h_) return;
+    preto_ = reinterpret_cast<DarfPretoFn>(dlsym(h_, "DarfPreto"));
+    verde_ = reinterpret_cast<DarfVerdeFn>(dlsym(h_, "DarfVerde"));
+  }
+  ~Biblioteca() {
+    if (h_) dlclose(h_);
+  }
+  bool carregada() const { return preto_ && verde_; }
+
+  int preto(const Preto& t) const {
+    auto c = [&](std::size_t i) { return t[i].c_str(); };
+    return preto_(c(0), c(1), c(2), c(3), c(4), c(5), c(6), c(7), c(8), c(9), c(10), c(11), c(12), c(13), c(14),
+                  c(15), c(16), c(17), c(18));
+  }
+  int simples(const Simples& t) const {
+    auto c = [&](std::size_t i) { return t[i].c_str(); };
+    return verde_(c(0), c(1), c(2), c(3), c(4), c(5), c(6), c(7), c(8), c(9), c(10), c(11), c(12), c(13), c(14),
+                  c(15), c(16), c(17));
+  }
+  DarfPretoFn preto_bruto() const { return preto_; }
+
+ private:
+  void* h_;
+  DarfPretoFn preto_ = nullptr;
+  DarfVerdeFn verde_ = nullptr;
+};
+
+class Impressao : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pasta_ = fs::temp_directory_path() / ("brevant-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_);
+    pdf_ = pasta_ / "darf.pdf";
+    log_ = pasta_ / "mensagens.log";
+    setenv("PELORN_PRINT_PDF", pdf_.c_str(), 1);
+    setenv("PELORN_MSGBOX_LOG", log_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("PELORN_PRINT_PDF");
+    unsetenv("PELORN_MSGBOX_LOG");
+    fs::remove_all(pasta_);
+  }
+
+  std::string texto_do_pdf() const {
+    return std::regex_replace(executa("pdftotext -layout '" + pdf_.string() + "' -"), std::regex(R"(\s+)"), " ");
+  }
+
+  // The bar codes zbarimg reads in the upper and in the lower half of the
+  // page (one copy each), at 600 dpi.
+  std::array<std::string, 2> codigos_por_metade() const {
+    const std::string info = executa("pdfinfo '" + pdf_.string() + "'");
+    std::smatch m;
+    std::regex tamanho(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)");
+    if (!std::regex_search(info, m, tamanho)) return {};
+    const int largura = static_cast<int>(std::stod(m[1]) / 72.0 * 600.0);
+    const int altura = static_cast<int>(std::stod(m[2]) / 72.0 * 600.0);
+    std::array<std::string, 2> r;
+    for (int metade = 0; metade < 2; ++metade) {
+      const fs::path img = pasta_ / ("metade" + std::to_string(metade));
+      executa("pdftoppm -r 600 -gray -singlefile -x 0 -y " + std::to_string(metade * altura / 2) + " -W " +
+              std::to_string(largura) + " -H " + std::to_string(altura / 2) + " '" + pdf_.string() + "' '" +
+              img.string() + "'");
+      r[static_cast<std::size_t>(metade)] = executa("zbarimg -q --raw '" + img.string() + ".pgm'");
+      fs::remove(img.string() + ".pgm");
+    }
+    return r;
+  }
+
+  fs::path pasta_, pdf_, log_;
+  Biblioteca lib_{BREVANT_LIBRARY};
+};
+
+TEST_F(Impressao, BlackDarfWithBarCode) {
+  ASSERT_TRUE(lib_.carregada());
+  const Preto t = darf_preto();
+  ASSERT_EQ(lib_.preto(t), 1);
+  EXPECT_FALSE(fs::exists(log_)) << le(log_);
+
+  const std::string info = executa("pdfinfo '" + pdf_.string() + "'");
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Title:           DARF preto\n"), std::string::npos) << info;
+
+  const std::string texto = texto_do_pdf();
+  EXPECT_EQ(conta(texto, kLinhaPreto), 2u) << texto;
+  // box values in both copies
+  for (std::size_t campo : {2, 3, 4, 6, 7, 8, 10})
+    EXPECT_GE(conta(texto, t[campo]), 2u) << "field " << campo + 1 << ": " << t[campo];
+  // name cut over two lines, telephone after it; free texts in both copies
+  for (const std::string& parte :
+       {std::string("JOSÉ DA SILVA PEREIRA DOS SANTOS"), std::string("COMÉRCIO E INDÚSTRIA LTDA"),
+        t[1], std::string("CondPag = 7"), std::string("BRASÍLIA"), std::string("Observação um"),
+        std::string("Observação dois"), std::string("Pelorn Vesto Dabril Versão 1.0.72 - DLL versão 1.4")})
+    EXPECT_EQ(conta(texto, parte), 2u) << parte;
+  EXPECT_EQ(conta(texto, utf8(t[14])), 1u);  // closing notice under copy 2 only
+  EXPECT_EQ(conta(texto, "DARF impresso sem código de barras"), 0u);
+
+  const auto codigos = codigos_por_metade();
+  EXPECT_EQ(codigos[0], std::string(kCodigoPreto) + "\n");
+  EXPECT_EQ(codigos[1], std::string(kCodigoPreto) + "\n");
+}
+
+TEST_F(Impressao, DarfSimplesWithBarCode) {
+  ASSERT_TRUE(lib_.carregada());
+  const Simples t = darf_simples();
+  ASSERT_EQ(lib_.simples(t), 1);
+  EXPECT_FALSE(fs::exists(log_)) << le(log_);
+  const std::string info = executa("pdfinfo '" + pdf_.string() + "'");
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Title:           DARF SIMPLES\n"), std::string::npos) << info;
+  const std::string texto = texto_do_pdf();
+  for (std::size_t campo : {0, 1, 2, 3, 4, 5, 6, 7, 11})
+    EXPECT_GE(conta(texto, t[campo]), 2u) << "field " << campo + 1 << ": " << t[campo];
+  EXPECT_EQ(conta(texto, "DARF válido para pagamento até 20/02/2015"), 2u);
+  EXPECT_EQ(conta(texto, "SÃO PAULO"), 2u);
+  const auto codigos = codigos_por_metade();
+  EXPECT_EQ(codigos[0], std::string(kCodigoSimples) + "\n");
+  EXPECT_EQ(codigos[1], std::string(kCodigoSimples) + "\n");
+}
+
+TEST_F(Impressao, WithheldCodeDecodesNothingAndShowsTheNotice) {
+  ASSERT_TRUE(lib_.carregada());
+  Preto t = darf_preto();
+  t[8] = "12,34";  // a fine withholds the bar code
+  ASSERT_EQ(lib_.preto(t), 1);
+  const std::string texto = texto_do_pdf();
+  EXPECT_EQ(conta(texto, "DARF impresso sem código de barras por conter número de referência ou acréscimo de multa"),
+            1u)
+      << texto;
+  EXPECT_EQ(conta(texto, "ou ano do período de apuração e/ou do vencimento anterior a 2014 ou posterior a 2023."), 1u);
+  EXPECT_EQ(conta(texto, "-8    3456"), 0u);  // no representation line
+  const auto codigos = codigos_por_metade();
+  EXPECT_EQ(codigos[0], "");
+  EXPECT_EQ(codigos[1], "");
+
+  Simples s = darf_simples();
+  s[3] = "12.345.678/0002-76";  // a branch pays without bar code
+  ASSERT_EQ(lib_.simples(s), 1);
+  EXPECT_EQ(conta(texto_do_pdf(), "estabelecimento matriz diferente de 0001."), 1u);
+  EXPECT_EQ(codigos_por_metade()[1], "");
+}
+
+TEST_F(Impressao, FailuresShowTheLibrarysMessageAndReturnZero) {
+  ASSERT_TRUE(lib_.carregada());
+  Preto t = darf_preto();
+  t[16] = "3";  // no such slip origin
+  EXPECT_EQ(lib_.preto(t), 0);
+  Simples s = darf_simples();
+  s[3] = "123.456.789-09";  // a CPF on a DARF SIMPLES
+  EXPECT_EQ(lib_.simples(s), 0);
+  // null pointers are empty texts: refused, not a crash
+  const char* n = nullptr;
+  EXPECT_EQ(lib_.preto_bruto()(n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n), 0);
+  // a job that cannot be written
+  setenv("PELORN_PRINT_PDF", (pasta_ / "no-such-folder" / "darf.pdf").c_str(), 1);
+  EXPECT_EQ(lib_.preto(darf_preto()), 0);
+  EXPECT_EQ(le(log_),
+            "DARF preto|Erro nos dados - Impressão CANCELADA\n"
+            "DARF SIMPLES|Erro nos dados - Impressão CANCELADA\n"
+            "DARF preto|Erro nos dados - Impressão CANCELADA\n"
+            "DARF preto|Erro na impressora\n");
+  EXPECT_FALSE(fs::exists(pdf_));
+}
+
+TEST_F(Impressao, NullFreeTextsPrintAsEmpty) {
+  ASSERT_TRUE(lib_.carregada());
+  const Preto t = darf_preto();
+  auto c = [&](std::size_t i) { return t[i].c_str(); };
+  const char* n = nullptr;
+  EXPECT_EQ(lib_.preto_bruto()(n, n, c(2), c(3), c(4), n, c(6), c(7), c(8), c(9), c(10), n, n, n, n, n, c(16), n, n),
+            1);
+  EXPECT_FALSE(fs::exists(log_)) << le(log_);
+}
+
+TEST_F(Impressao, NoDefaultPrinter) {
+  unsetenv("PELORN_PRINT_PDF");
+  if (!QPrinterInfo::defaultPrinterName().isEmpty()) GTEST_SKIP() << "this machine has a default printer";
+  ASSERT_TRUE(lib_.carregada());
+  EXPECT_EQ(lib_.preto(darf_preto()), 0);
+  EXPECT_EQ(le(log_), "DARF preto|Erro na impressora\n");
+}
+
+TEST_F(Impressao, LibraryFileUnderAnotherName) {
+  const fs::path renomeada = pasta_ / "libbrevant_copia.so";
+  fs::copy_file(BREVANT_LIBRARY, renomeada);
+  {
+    const Biblioteca copia(renomeada);
+    ASSERT_TRUE(copia.carregada());
+    EXPECT_EQ(copia.preto(darf_preto()), 0);
+    EXPECT_EQ(copia.simples(darf_simples()), 0);
+  }
+  EXPECT_EQ(le(log_), "DARF preto|Erro na carga do Módulo)\nDARF SIMPLES|Erro na carga do Módulo)\n");
+  EXPECT_FALSE(fs::exists(pdf_));
+  // the name is compared without regard to case
+  fs::create_directories(pasta_ / "maiusculas");
+  const fs::path maiusculas = pasta_ / "maiusculas" / "LIBBREVANT.SO";
+  fs::copy_file(BREVANT_LIBRARY, maiusculas);
+  const Biblioteca outra(maiusculas);
+  ASSERT_TRUE(outra.carregada());
+  EXPECT_EQ(outra.preto(darf_preto()), 1);
+}
+
+TEST_F(Impressao, UsesTheProgramsApplicationWhenThereIsOne) {
+  int argc = 1;
+  char nome[] = "PelornVD";
+  char* argv[] = {nome, nullptr};
+  QApplication app(argc, argv);
+  ASSERT_TRUE(lib_.carregada());
+  EXPECT_EQ(lib_.preto(darf_preto()), 1);
+  EXPECT_EQ(lib_.simples(darf_simples()), 1);
+  EXPECT_EQ(QCoreApplication::instance(), &app);
+  EXPECT_FALSE(fs::exists(log_)) << le(log_);
+}
+
+}  // namespace
