@@ -3,6 +3,7 @@
 // the due-date keys of the revenue rules and the calculation error texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -10,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/testing/fixture_db.h"
 #include "platform/database.h"
@@ -288,6 +290,45 @@ constexpr std::array<std::string_view, 90> kDueDateKeys = {
 constexpr std::array<int, 29> kValidSubgroups = {0,   50,  100, 117, 126,  135,  144,  153,  162,  206,
                                                  251, 340, 359, 368, 377,  420,  439,  440,  457,  999,
                                                  1301, 1815, 3519, 4274, 5994, 9847, 9984, 9985, 9999};
+
+// A period of the rule table as a text that sorts in time order, the way
+// the calculation screen compares periods: year first, then month, then the
+// sub-period or day.
+std::string sortable_period(const std::string& periodicity, const std::string& period) {
+  const std::string year = period.substr(period.size() - 4);
+  if (periodicity == "AN") return period;
+  if (periodicity == "TR") return year + "0" + period.substr(0, 1);
+  if (periodicity == "ME") return year + period.substr(0, 2);
+  if (periodicity == "DI") return year + period.substr(3, 2) + period.substr(0, 2);
+  return year + period.substr(2, 2) + "0" + period.substr(0, 1);  // QZ, DC, SM
+}
+
+TEST(ReferenceDataReceita, RuleWindowsOfACodeDoNotOverlap) {
+  auto db = open_full_database();
+  Recordset rs(db, "SELECT * FROM Receita_Vencimento ORDER BY CD_RECEITA, IN_PERIODICIDADE");
+  struct Window {
+    std::string first, last;  // last empty: open
+  };
+  std::map<std::string, std::vector<Window>> windows;
+  for (; !rs.eof(); rs.move_next()) {
+    const std::string per = rs.text("IN_PERIODICIDADE");
+    windows[rs.text("CD_RECEITA") + " " + per].push_back(
+        {sortable_period(per, rs.text("Periodo_Inicial")),
+         rs.is_null("Periodo_Final") ? std::string() : sortable_period(per, rs.text("Periodo_Final"))});
+  }
+  for (auto& [code, list] : windows) {
+    std::sort(list.begin(), list.end(), [](const Window& a, const Window& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (!list[i].last.empty()) {
+        EXPECT_LE(list[i].first, list[i].last) << code << " " << list[i].first;
+      }
+      if (i + 1 < list.size()) {
+        EXPECT_FALSE(list[i].last.empty()) << code << ": an open window is followed by " << list[i + 1].first;
+        EXPECT_LT(list[i].last, list[i + 1].first) << code;
+      }
+    }
+  }
+}
 
 TEST(ReferenceDataReceita, EveryDueDateRuleLeadsToAnExistingKey) {
   const std::set<std::string_view> keys(kDueDateKeys.begin(), kDueDateKeys.end());
