@@ -264,7 +264,12 @@ def split_fixed_and_eventual(holidays, last_full_year, national_day):
             names = collections.Counter(n for _, n in occ)
             name = names.most_common(1)[0][0]
             first, last = occ[0][0], occ[-1][0]
-            ext = FAR_FUTURE if last.year >= last_full_year else iso(last)
+            # Still in force at the end of the data, when the only missing
+            # years are those in which a moveable national day fell on it.
+            later = [dt.date(y, month, day) for y in range(last.year + 1, last_full_year + 1)
+                     if not (month == 2 and day == 29)]
+            still = all(national_day(x) and national_fixed_on(x) is None for x in later)
+            ext = FAR_FUTURE if still else iso(last)
             fixed.append((iso(first), name, iso(first), ext, key))
         else:
             eventual.extend((iso(d), name, key) for d, name in occ)
