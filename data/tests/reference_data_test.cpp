@@ -15,6 +15,7 @@
 
 #include "data/testing/fixture_db.h"
 #include "platform/database.h"
+#include "service/calendar/regras_vencimento.h"
 
 namespace pelorn {
 namespace {
@@ -267,25 +268,6 @@ TEST(ReferenceDataDiasInuteis, FourNationalMoveableDaysInEveryYearFrom1964To2100
 
 // ---------------------------------------------------------------- revenues
 
-// The 90 due-date keys of the due-date dispatcher.
-constexpr std::array<std::string_view, 90> kDueDateKeys = {
-    "TIVE011701AN", "TIVE011702AN", "TIVE011703AN", "TIVE011704AN", "TIVE011701ME", "TIVE011702ME",
-    "TIVE011703ME", "TIVE011701QZ", "TIVE011701SM", "TIVE011702SM", "TIVE011701TR", "TIVE011702TR",
-    "TIVE012601DC", "TIVE012602DC", "TIVE012603DC", "TIVE012601DI", "TIVE012601ME", "TIVE012602ME",
-    "TIVE012603ME", "TIVE012601SM", "TIVE013501AN", "TIVE013502AN", "TIVE013501DC", "TIVE013502DC",
-    "TIVE013501ME", "TIVE013501SM", "TIVE014401DC", "TIVE014402DC", "TIVE014401DI", "TIVE014401ME",
-    "TIVE014402ME", "TIVE014403ME", "TIVE014404ME", "TIVE014401QZ", "TIVE020601AN", "TIVE020602AN",
-    "TIVE020603AN", "TIVE025101DC", "TIVE025101ME", "TIVE025102ME", "TIVE025101SM", "TIVE035901DI",
-    "TIVE035901ME", "TIVE035902ME", "TIVE035903ME", "TIVE035904ME", "TIVE035905ME", "TIVE035906ME",
-    "TIVE035901QZ", "TIVE035901SM", "TIVE035902SM", "TIVE036801ME", "TIVE036802ME", "TIVE036803ME",
-    "TIVE036804ME", "TIVE037701AN", "TIVE037701DI", "TIVE037701ME", "TIVE037702ME", "TIVE037703ME",
-    "TIVE037704ME", "TIVE037701QZ", "TIVE037701SM", "TIVE037702SM", "TIVE045701AN", "TIVE045702AN",
-    "TIVE045703AN", "TIVE045704AN", "TIVE045705AN", "TIVE045701ME", "TIVE045702ME", "TIVE045701QZ",
-    "TIVE045701SM", "TIVE045702SM", "TIVE045701TR", "TIVE427401DC", "TIVE427401DI", "TIVE599401DC",
-    "TIVE998401ME", "TIVE998501DI", "TIVE998502DI", "TIVE998501ME", "TIVE999901DI", "TIVE999901ME",
-    "TIVE999902ME", "TIVE999903ME", "TIVE999901QZ", "TIVE999902QZ", "TIVE999901SM", "TIVE999902SM",
-};
-
 // Accepted tax subgroups of the calculation's input check.
 constexpr std::array<int, 29> kValidSubgroups = {0,   50,  100, 117, 126,  135,  144,  153,  162,  206,
                                                  251, 340, 359, 368, 377,  420,  439,  440,  457,  999,
@@ -331,7 +313,9 @@ TEST(ReferenceDataReceita, RuleWindowsOfACodeDoNotOverlap) {
 }
 
 TEST(ReferenceDataReceita, EveryDueDateRuleLeadsToAnExistingKey) {
-  const std::set<std::string_view> keys(kDueDateKeys.begin(), kDueDateKeys.end());
+  // The keys of the due-date dispatcher itself.
+  const auto table = servico::chaves_vencimento();
+  const std::set<std::string_view> keys(table.begin(), table.end());
   ASSERT_EQ(keys.size(), 90u);
   // Period notation by periodicity, as the period check of the calculation
   // screen cuts it into sortable keys.
@@ -354,7 +338,8 @@ TEST(ReferenceDataReceita, EveryDueDateRuleLeadsToAnExistingKey) {
     const std::string subgroup = rs.text("CD_TRIBUTO"), kind = rs.text("CD_TIPO_VCTO");
     ASSERT_EQ(subgroup.size(), 4u);
     ASSERT_EQ(kind.size(), 2u);
-    EXPECT_TRUE(keys.count("TIVE" + subgroup + kind + periodicity)) << "TIVE" + subgroup + kind + periodicity;
+    const std::string key = "TIVE" + subgroup + kind + periodicity;
+    EXPECT_TRUE(keys.count(key)) << key;
     const auto form = period_forms.find(periodicity);
     ASSERT_NE(form, period_forms.end());
     EXPECT_TRUE(std::regex_match(rs.text("Periodo_Inicial"), form->second));
