@@ -34,6 +34,15 @@ struct Tipo {
 constexpr Tipo kPreto = {"DARF preto"};
 constexpr Tipo kSimples = {"DARF SIMPLES"};
 
+// The library's version block, readable in its file with
+// `readelf -p .brevant.version libbrevant.so`.
+[[gnu::used, gnu::section(".brevant.version")]] const char kBlocoVersao[] =
+    "FileVersion=1.4.0.0\n"
+    "FileVersionText=1.40\n"
+    "FileDescription=Imprime DARF e DARF SIMPLES com código de barras\n"
+    "InternalName=darfpreto, darfverde\n"
+    "OriginalFilename=libbrevant.so\n";
+
 // An object of this library, never exported, whose address names its file.
 const char kMarcaDoModulo = 0;
 
