@@ -15,6 +15,10 @@
 
 #include "data/testing/fixture_db.h"
 #include "platform/database.h"
+#include "platform/dates.h"
+#include "service/calendar/conexao.h"
+#include "service/calendar/dados_calculo.h"
+#include "service/calendar/dias_inuteis.h"
 #include "service/calendar/regras_vencimento.h"
 
 namespace pelorn {
@@ -173,42 +177,61 @@ int non_business_by_the_tables(Connection& db, const std::string& iso, const std
              : 0;
 }
 
+struct DayCase {
+  const char* date;
+  const char* uf;
+  const char* municipio;
+  int expected;
+  const char* what;
+};
+const DayCase kDayCases[] = {
+    // national, at a place without local holidays
+    {"2025-03-04", "  ", "    ", 1, "Carnival Tuesday"},
+    {"2025-03-03", "  ", "    ", 1, "Carnival Monday"},
+    {"2025-03-05", "  ", "    ", 0, "Ash Wednesday is a business day"},
+    {"2025-04-18", "  ", "    ", 1, "Good Friday"},
+    {"2025-06-19", "  ", "    ", 1, "Corpus Christi"},
+    {"2024-11-20", "  ", "    ", 1, "20/11, national from 2024"},
+    {"2023-11-20", "  ", "    ", 0, "20/11 before it became national"},
+    {"1964-03-27", "  ", "    ", 1, "Good Friday, first year of the moveable days"},
+    {"2100-02-09", "  ", "    ", 1, "Carnival Tuesday, last year of the moveable days"},
+    {"1980-10-12", "  ", "    ", 1, "12/10 from 1980"},
+    {"1979-10-12", "  ", "    ", 0, "12/10 before it became national"},
+    {"2025-12-25", "  ", "    ", 1, "Christmas"},
+    {"2025-07-15", "  ", "    ", 0, "an ordinary Tuesday"},
+    // state and municipal, reached through national rows out of scope
+    {"2023-11-20", "SP", "7107", 1, "20/11, municipal in São Paulo before 2024"},
+    {"2010-07-09", "SP", "7107", 1, "state holiday of São Paulo"},
+    {"2010-07-09", "RJ", "6001", 0, "not a holiday in Rio de Janeiro"},
+    {"2025-01-25", "SP", "7107", 1, "anniversary of São Paulo"},
+    {"2025-01-25", "RJ", "6001", 0, "not a holiday in Rio de Janeiro"},
+    {"2025-01-20", "RJ", "6001", 1, "patron saint of Rio de Janeiro"},
+    {"2025-04-23", "RJ", "6001", 1, "state holiday of Rio de Janeiro"},
+};
+
 TEST(ReferenceDataDiasInuteis, DaysFoundByTheCalendarLookups) {
-  struct Case {
-    const char* date;
-    const char* uf;
-    const char* municipio;
-    int expected;
-    const char* what;
-  };
-  const Case cases[] = {
-      // national, at a place without local holidays
-      {"2025-03-04", "  ", "    ", 1, "Carnival Tuesday"},
-      {"2025-03-03", "  ", "    ", 1, "Carnival Monday"},
-      {"2025-03-05", "  ", "    ", 0, "Ash Wednesday is a business day"},
-      {"2025-04-18", "  ", "    ", 1, "Good Friday"},
-      {"2025-06-19", "  ", "    ", 1, "Corpus Christi"},
-      {"2024-11-20", "  ", "    ", 1, "20/11, national from 2024"},
-      {"2023-11-20", "  ", "    ", 0, "20/11 before it became national"},
-      {"1964-03-27", "  ", "    ", 1, "Good Friday, first year of the moveable days"},
-      {"2100-02-09", "  ", "    ", 1, "Carnival Tuesday, last year of the moveable days"},
-      {"1980-10-12", "  ", "    ", 1, "12/10 from 1980"},
-      {"1979-10-12", "  ", "    ", 0, "12/10 before it became national"},
-      {"2025-12-25", "  ", "    ", 1, "Christmas"},
-      {"2025-07-15", "  ", "    ", 0, "an ordinary Tuesday"},
-      // state and municipal, reached through national rows out of scope
-      {"2023-11-20", "SP", "7107", 1, "20/11, municipal in São Paulo before 2024"},
-      {"2010-07-09", "SP", "7107", 1, "state holiday of São Paulo"},
-      {"2010-07-09", "RJ", "6001", 0, "not a holiday in Rio de Janeiro"},
-      {"2025-01-25", "SP", "7107", 1, "anniversary of São Paulo"},
-      {"2025-01-25", "RJ", "6001", 0, "not a holiday in Rio de Janeiro"},
-      {"2025-01-20", "RJ", "6001", 1, "patron saint of Rio de Janeiro"},
-      {"2025-04-23", "RJ", "6001", 1, "state holiday of Rio de Janeiro"},
-  };
   auto db = open_full_database();
-  for (const auto& c : cases)
+  for (const auto& c : kDayCases)
     EXPECT_EQ(non_business_by_the_tables(db, c.date, c.uf, c.municipio), c.expected)
         << c.date << " " << c.uf << "/" << c.municipio << ": " << c.what;
+}
+
+// The same days through the calendar's own test, for a debt record of kind
+// 1 (the bank-opening flag is read) and of another kind.
+TEST(ReferenceDataDiasInuteis, TheCalendarFindsTheSameDaysInTheFullDatabase) {
+  servico::STRING_CONEXAO() = testing::full_database_file().string();
+  servico::ConexaoServico conexao;
+  const auto kind_before = servico::dados().E_CD_IDENT_TIPO_CT;
+  for (const std::int32_t kind : {1, 2}) {
+    servico::dados().E_CD_IDENT_TIPO_CT = kind;
+    for (const auto& c : kDayCases) {
+      const auto day = parse_iso_date(c.date);
+      ASSERT_TRUE(day) << c.date;
+      EXPECT_EQ(servico::dia_inutil(*day, c.uf, c.municipio), c.expected)
+          << "kind " << kind << ", " << c.date << " " << c.uf << "/" << c.municipio << ": " << c.what;
+    }
+  }
+  servico::dados().E_CD_IDENT_TIPO_CT = kind_before;
 }
 
 TEST(ReferenceDataDiasInuteis, LocalDaysHaveExactlyOneNationalRowToPassThrough) {
