@@ -66,8 +66,16 @@ std::optional<std::string> alinhado(const Digitos& d, std::size_t n) {
   return std::string(n - d.digitos.size(), '0') + d.digitos;
 }
 
-// "856", the check digit over "856" + positions 5 to 44, then the rest.
-std::string fecha_codigo(const std::string& posicoes_5_a_44) {
+bool so_digitos(std::string_view t) noexcept {
+  for (char c : t)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// "856", the check digit over "856" + positions 5 to 44, then the rest;
+// nothing unless the parts made exactly 40 digits.
+std::optional<std::string> fecha_codigo(const std::string& posicoes_5_a_44) {
+  if (posicoes_5_a_44.size() != kDigitosCodigo - 4 || !so_digitos(posicoes_5_a_44)) return std::nullopt;
   const std::string sem_dv = std::string(kPrefixo) + posicoes_5_a_44;
   return std::string(kPrefixo) + DigitoModulo10(sem_dv) + posicoes_5_a_44;
 }
@@ -175,6 +183,7 @@ std::string linha_digitavel(std::string_view codigo44) {
 
 std::vector<int> elementos_barras(std::string_view codigo) {
   std::vector<int> e;
+  if (codigo.size() % 2 != 0 || !so_digitos(codigo)) return e;
   e.reserve(2 + codigo.size() / 2 * 5);
   e.push_back(kInicio);
   for (std::size_t i = 0; i + 1 < codigo.size(); i += 2) {

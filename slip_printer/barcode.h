@@ -68,6 +68,7 @@ constexpr std::array<std::string_view, 10> kPadraoDigito = {
 // The elements that draw a code of an even number of digits, left to
 // right: the start, five bar/space elements per pair of digits (the first
 // digit's marks for the bars, the second's for the spaces), the stop.
+// Nothing for a text that is not an even number of digits.
 std::vector<int> elementos_barras(std::string_view codigo);
 
 }  // namespace brevant

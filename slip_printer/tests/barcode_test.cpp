@@ -176,6 +176,11 @@ TEST(ElementosBarras, StartPairsStopAndTheirWidths) {
   EXPECT_EQ(largura, 1013);  // 10 + 22 * 45 + 13
 }
 
+TEST(ElementosBarras, NothingForAnOddOrNonDigitText) {
+  EXPECT_TRUE(elementos_barras("123").empty());
+  EXPECT_TRUE(elementos_barras("12A4").empty());
+}
+
 TEST(PadraoDigito, TwoWideOfFiveAndAllDifferent) {
   for (std::size_t d = 0; d < kPadraoDigito.size(); ++d) {
     EXPECT_EQ(std::count(kPadraoDigito[d].begin(), kPadraoDigito[d].end(), '1'), 2) << d;
