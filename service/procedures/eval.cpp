@@ -91,11 +91,17 @@ std::int16_t Resultado_Eval::como_inteiro16() const { return vazio() ? 0 : to_in
 
 std::span<const Chave_Eval> tabela_eval() { return kTabela; }
 
-Resultado_Eval Eval(std::string_view nome) {
+const Chave_Eval* procura_chave_eval(std::string_view nome) {
   const std::string chave = to_upper_ascii(nome);
   for (const Chave_Eval& linha : kTabela)
-    if (linha.chave == chave) return std::visit(Executa{}, linha.procedimento);
-  return {};
+    if (linha.chave == chave) return &linha;
+  return nullptr;
+}
+
+Resultado_Eval Eval(std::string_view nome) {
+  const Chave_Eval* linha = procura_chave_eval(nome);
+  if (!linha) return {};
+  return std::visit(Executa{}, linha->procedimento);
 }
 
 }  // namespace pelorn::servico

@@ -47,4 +47,8 @@ struct Chave_Eval {
 // The key table in comparison order (229 rows).
 std::span<const Chave_Eval> tabela_eval();
 
+// The row that a name selects (after upper-casing), or nullptr: the lookup
+// half of Eval, without running anything.
+const Chave_Eval* procura_chave_eval(std::string_view nome);
+
 }  // namespace pelorn::servico
