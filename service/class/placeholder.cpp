@@ -1,1 +1,0 @@
-// placeholder until the class code lands

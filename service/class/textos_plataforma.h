@@ -1,0 +1,41 @@
+// The runtime's own error numbers that reach the calculation object, and
+// the standard text the runtime keeps for each.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pelorn::servico::plataforma {
+
+inline constexpr int kChamadaInvalida = 5;
+inline constexpr int kEstouro = 6;
+inline constexpr int kSemMemoria = 7;
+inline constexpr int kIndiceForaDoIntervalo = 9;
+inline constexpr int kDivisaoPorZero = 11;
+inline constexpr int kTiposIncompativeis = 13;
+inline constexpr int kErroInterno = 51;
+inline constexpr int kArquivoNaoEncontrado = 53;
+inline constexpr int kUsoInvalidoDeNulo = 94;
+inline constexpr int kPropriedadeSomenteLeitura = 383;
+inline constexpr int kMembroInexistente = 438;
+inline constexpr int kPontoDeEntrada = 453;
+
+// The runtime's text for error number N; for a number it keeps no text of
+// its own (a database engine's code, say), the description the error came
+// with.
+std::string texto_erro(int numero, const std::string& descricao);
+
+// The failure being handled (call inside a catch block) as the runtime
+// numbers it: a calculation error, a database error, a runtime error.
+struct Falha {
+  int numero;
+  std::string descricao;
+};
+Falha falha_em_curso();
+
+// A text read as a 16-bit whole number the way the runtime converts it
+// (regional form, half to even); ErroCalculo 13 when it is no number, 6 when
+// it is out of range.
+int inteiro_de_texto(std::string_view texto);
+
+}  // namespace pelorn::servico::plataforma
