@@ -7,7 +7,11 @@ INSERT INTO Historico_Indices (SG_INDICE, DT_INDICE, VL_INDICE_SER_HIST) VALUES
   ('SELIC', '1998-02-01', 1.0204),
   ('SELIC', '1998-03-01', 1.0145),
   ('SELIC', '1998-04-01', 1.0123),
-  ('SELIC', '1998-05-01', 1.0150);
+  ('SELIC', '1998-05-01', 1.0150),
+  ('SELIC', '1999-01-01', 1.0131),
+  ('SELIC', '1999-02-01', 1.0248),
+  ('SELIC', '1999-03-01', 1.0339),
+  ('SELIC', '1999-04-01', 1.0234);
 
 -- TJLP values, first day of each month.
 INSERT INTO Historico_Indices (SG_INDICE, DT_INDICE, VL_INDICE_SER_HIST) VALUES
