@@ -104,11 +104,11 @@ void Servico_Simulado::carrega(const Debito& d) {
   c.E_Fa_Juc = 0;
 
   // The period of assessment.
-  define_data(c.DA_PA, c.DA_PA_AAAAMMDD, d.inicio_periodo);
-  define_data(c.DA_PA_AJUSTADA, c.DA_PA_AJUSTADA_AAAAMMDD, d.inicio_periodo);
-  define_data(c.DA_FIM_PA, c.DA_FIM_PA_AAAAMMDD, d.fim_periodo);
-  define_data(c.DA_FIM_PA_AJUSTADA, c.DA_FIM_PA_AJUSTADA_AAAAMMDD, d.fim_periodo);
-  const auto pa = data_de(d.inicio_periodo);
+  define_data(c.DA_PA, c.DA_PA_AAAAMMDD, d.da_pa);
+  define_data(c.DA_PA_AJUSTADA, c.DA_PA_AJUSTADA_AAAAMMDD, d.da_pa);
+  define_data(c.DA_FIM_PA, c.DA_FIM_PA_AAAAMMDD, d.da_fim_pa);
+  define_data(c.DA_FIM_PA_AJUSTADA, c.DA_FIM_PA_AJUSTADA_AAAAMMDD, d.da_fim_pa);
+  const auto pa = data_de(d.da_pa);
   c.AN_PERIODO_APURACAO = pa ? pelorn::ymd_of(*pa).year : 0;
   c.E_AN_PERIODO = pa ? Variant(std::to_string(c.AN_PERIODO_APURACAO)) : Variant(std::string());
 

@@ -42,12 +42,14 @@ struct Debito {
   std::int32_t receita = 1708;
   std::int32_t subgrupo = 1;
   std::int16_t moeda = 6;
-  std::int32_t periodicidade = 1;      // E_IN_TIPO_PERIODO (5 yearly)
-  Variant inicio_periodo;              // DA_PA
-  Variant fim_periodo;                 // DA_FIM_PA
-  Variant vencimento_imposto;
-  Variant vencimento_multa;            // kinds 2 and 3
-  Variant pagamento;                   // E_DA_ARRECADACAO
+  std::int32_t periodicidade = 4;      // E_IN_TIPO_PERIODO: 4 monthly, 5 yearly
+  // The period of assessment as the service's period check leaves it: for a
+  // monthly period DA_PA is the month's last day and DA_FIM_PA its first.
+  Variant da_pa = Variant::null();
+  Variant da_fim_pa = Variant::null();
+  Variant vencimento_imposto = Variant::null();
+  Variant vencimento_multa = Variant::null();  // kinds 2 and 3
+  Variant pagamento = Variant::null();         // E_DA_ARRECADACAO
   double saldo_imposto = 0;
   double saldo_multa = 0;
   double percentual_multa = 0;         // E_PE_MULTA (kind 2)
