@@ -1,0 +1,102 @@
+#include "program/slip_screens/identifiers.h"
+
+#include "platform/numbers.h"
+#include "platform/texts.h"
+#include "program/shell/check_digits.h"
+#include "program/shell/money_texts.h"
+
+namespace pelorn::slip {
+namespace {
+
+bool repetido(std::string_view t) {
+  return !t.empty() && t.find_first_not_of(t[0]) == std::string_view::npos;
+}
+
+CriticaIdentificador recusa(const char* mensagem, bool desabilita) {
+  CriticaIdentificador r;
+  r.mensagem = mensagem;
+  r.desabilita_impressao = desabilita;
+  return r;
+}
+
+CriticaIdentificador aceita(std::string_view digitos, bool cnpj) {
+  CriticaIdentificador r;
+  r.aceito = true;
+  r.e_cnpj = cnpj;
+  r.exibicao = cnpj ? exibe_cnpj(digitos) : exibe_cpf(digitos);
+  r.limite = cnpj ? 19 : 14;
+  return r;
+}
+
+// Degenerate CNPJs refused whatever their check digits.
+bool cnpj_degenerado(std::string_view d) {
+  const std::string_view base = d.substr(0, 8), filial = d.substr(8, 4);
+  return repetido(base) || filial == "0000" || (leading_number(filial) > 300 && d.substr(0, 3) == "000");
+}
+
+bool recusado_191(const ConsultaCpf191& consulta) {
+  const auto r = consulta ? consulta() : std::optional<bool>(true);
+  return !r.value_or(false);
+}
+
+}  // namespace
+
+std::string forma_edicao_identificador(std::string_view texto) {
+  if (trim_blanks(texto).empty()) return std::string(texto);
+  auto parte = [&](std::size_t de, std::size_t n) {
+    return de < texto.size() ? std::string(texto.substr(de, n)) : std::string();
+  };
+  if (texto.size() == 14 && texto[3] == '.') return parte(0, 3) + parte(4, 3) + parte(8, 3) + parte(12, 2);
+  if (texto.size() >= 3 && texto[2] == '.')
+    return parte(0, 2) + parte(3, 3) + parte(7, 3) + parte(11, 4) + parte(16, 2);
+  return std::string(texto);
+}
+
+std::string exibe_cpf(std::string_view d) {
+  return std::string(d.substr(0, 3)) + "." + std::string(d.substr(3, 3)) + "." + std::string(d.substr(6, 3)) + "-" +
+         std::string(d.substr(9, 2));
+}
+
+std::string exibe_cnpj(std::string_view d) {
+  return std::string(d.substr(0, 2)) + "." + std::string(d.substr(2, 3)) + "." + std::string(d.substr(5, 3)) + "/" +
+         std::string(d.substr(8, 4)) + "-" + std::string(d.substr(12, 2));
+}
+
+CriticaIdentificador critica_identificador_manual(std::string_view t, std::optional<int> in_cpf_cnpj,
+                                                  const ConsultaCpf191& cpf_1_91) {
+  if (in_cpf_cnpj) {
+    if (t.size() == 11 && *in_cpf_cnpj == 2) return recusa(kReceitaSoCnpj, false);
+    if (t.size() == 14 && *in_cpf_cnpj == 1) return recusa(kReceitaSoCpf, false);
+  }
+  if (!shell::so_digitos(t) || (t.size() != 11 && t.size() != 14)) return recusa(kIdentificadorInvalido, false);
+  if (t.size() == 14) {
+    if (t == "00000000000000") return recusa(kIdentificadorInvalido, false);
+    if (recusado_191(cpf_1_91)) return recusa(kIdentificadorBloqueado, false);
+    if (!shell::valida_cnpj(t) || cnpj_degenerado(t)) return recusa(kIdentificadorInvalido, false);
+    return aceita(t, true);
+  }
+  if (repetido(t) || shell::valida_cpf(t) != 1) return recusa(kIdentificadorInvalido, false);
+  if (recusado_191(cpf_1_91)) return recusa(kIdentificadorBloqueado, false);
+  return aceita(t, false);
+}
+
+CriticaIdentificador critica_identificador_calculado(std::string_view t, int in_cpf_cnpj, bool darf_simples,
+                                                     const ConsultaCpf191& cpf_1_91) {
+  if (!shell::so_digitos(t) || (t.size() != 11 && t.size() != 14)) return recusa(kIdentificadorInvalido, true);
+  if (t.size() == 11 && in_cpf_cnpj == 2) return recusa(kReceitaSoCnpj, true);
+  if (t.size() == 14 && in_cpf_cnpj == 1) return recusa(kReceitaSoCpf, true);
+  if (t.size() == 14) {
+    if (t == "00000000000000") return recusa(kIdentificadorInvalido, true);
+    if (recusado_191(cpf_1_91)) return recusa(kIdentificadorBloqueado, true);
+    if (!shell::valida_cnpj(t)) return recusa(kIdentificadorInvalido, true);
+    if (cnpj_degenerado(t)) return recusa(kIdentificadorInvalido, false);
+    return aceita(t, true);
+  }
+  if (repetido(t)) return recusa(kIdentificadorInvalido, true);
+  if (darf_simples) return recusa(kInformeCnpj, true);
+  if (shell::valida_cpf(t) != 1) return recusa(kIdentificadorInvalido, true);
+  if (recusado_191(cpf_1_91)) return recusa(kIdentificadorBloqueado, true);
+  return aceita(t, false);
+}
+
+}  // namespace pelorn::slip

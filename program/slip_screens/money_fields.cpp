@@ -1,0 +1,108 @@
+#include "program/slip_screens/money_fields.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/numbers.h"
+#include "platform/texts.h"
+#include "program/shell/money_texts.h"
+
+namespace pelorn::slip {
+
+std::string editarvalor2(std::string_view pvalor) {
+  std::string t;
+  for (char c : pvalor)
+    if (c != '.' && c != ',') t += c;
+  const std::size_t n = t.size();
+  if (n == 0 || n > 15) return {};
+  if (n == 1) return "0,0" + t;
+  if (n == 2) return "0," + t;
+  const std::string inteiro = t.substr(0, n - 2);
+  std::string agrupado;
+  for (std::size_t i = 0; i < inteiro.size(); ++i) {
+    if (i > 0 && (inteiro.size() - i) % 3 == 0) agrupado += '.';
+    agrupado += inteiro[i];
+  }
+  return agrupado + "," + t.substr(n - 2);
+}
+
+std::optional<std::string> valida_valor2(std::string_view pvalor) {
+  // The shell's normaliza_valor follows the same steps; its failure marker
+  // becomes "no amount" here.
+  std::string copia(pvalor);
+  std::string r = shell::normaliza_valor(copia);
+  if (r == shell::kMarcadorFalha) return std::nullopt;
+  return r;
+}
+
+double valor_numerico(std::string_view pvalor) {
+  std::string t;
+  for (char c : pvalor) {
+    if (c == '.') continue;
+    t += c == ',' ? '.' : c;
+  }
+  t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+  return leading_number(t);
+}
+
+std::string forma_edicao_valor(std::string_view texto) {
+  std::string r;
+  for (char c : texto)
+    if ((c >= '0' && c <= '9') || c == ',') r += c;
+  return r;
+}
+
+ValorAceito critica_valor_digitado(std::string_view texto, bool principal) {
+  ValorAceito r;
+  const bool vazio = principal ? trim_blanks(texto).empty() : texto.empty();
+  std::string cents = "0";
+  if (!vazio) {
+    const auto numero = parse_number_br(texto);
+    if (!numero || *numero < 0) return r;
+    const auto v2 = valida_valor2(texto);
+    if (!v2) return r;
+    std::string copia(texto);
+    int limite = 0;
+    if (shell::critica_valor_maximo(copia, principal ? 1 : 2, limite) == 1) {
+      r.resultado = CriticaValor::AcimaDoMaximo;
+      return r;
+    }
+    cents = *v2;
+  }
+  r.resultado = CriticaValor::Aceito;
+  r.exibicao = editarvalor2(cents);
+  r.valor = para_decimilesimos(valor_numerico(r.exibicao));
+  return r;
+}
+
+Decimilesimos para_decimilesimos(double valor) { return static_cast<Decimilesimos>(std::llround(valor * 10000.0)); }
+
+std::string numero_simples(Decimilesimos valor) {
+  const bool negativo = valor < 0;
+  const Decimilesimos a = negativo ? -valor : valor;
+  std::string r = std::to_string(a / 10000);
+  std::string frac = std::to_string(a % 10000);
+  frac = std::string(4 - frac.size(), '0') + frac;
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  if (!frac.empty()) r += "," + frac;
+  return negativo ? "-" + r : r;
+}
+
+std::string centavos(Decimilesimos valor) { return std::to_string(valor / 100); }
+
+double leitura_regional(std::string_view caixa) {
+  const auto v = parse_number_br("0" + std::string(caixa));
+  return v.value_or(0.0);
+}
+
+std::string texto_valor_guia(std::string_view caixa) {
+  const std::string t = format_number(leitura_regional(caixa), "###,###,###,##0.00");
+  return t == "0.00" || t == "0,00" ? "0,00" : t;
+}
+
+std::string texto_total_guia(std::string_view rotulo) {
+  const std::string t = format_number(leitura_regional(rotulo), "###,###,###,##0.00");
+  return t == "0.00" || t == "0,00" ? std::string() : t;
+}
+
+}  // namespace pelorn::slip

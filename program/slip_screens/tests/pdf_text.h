@@ -1,0 +1,39 @@
+// Test helper: the text of a printed PDF (pdftotext -layout) and its page
+// count (pdfinfo).
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace pelorn::slip::test_support {
+
+inline std::string saida_de(const std::string& comando) {
+  std::string r;
+  if (FILE* f = ::popen(comando.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) r.append(buf, n);
+    ::pclose(f);
+  }
+  return r;
+}
+
+inline std::string texto_pdf(const std::filesystem::path& pdf) {
+  return saida_de("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+}
+
+inline int paginas_pdf(const std::filesystem::path& pdf) {
+  const std::string info = saida_de("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  const auto p = info.find("Pages:");
+  return p == std::string::npos ? 0 : std::stoi(info.substr(p + 6));
+}
+
+// How many times a text occurs.
+inline int ocorrencias(const std::string& texto, const std::string& procura) {
+  int n = 0;
+  for (auto p = texto.find(procura); p != std::string::npos; p = texto.find(procura, p + 1)) ++n;
+  return n;
+}
+
+}  // namespace pelorn::slip::test_support

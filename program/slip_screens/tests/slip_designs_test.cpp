@@ -1,0 +1,130 @@
+// The slip report designs: layout facts from the element lists, and a
+// print to PDF read back as text.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "program/slip_screens/slip_designs.h"
+#include "program/slip_screens/slip_record.h"
+#include "program/slip_screens/tests/pdf_text.h"
+
+namespace pelorn::slip {
+namespace {
+
+using test_support::ocorrencias;
+
+QRect caixa(const Desenho& d, const char* nome) {
+  const Elemento* e = d.elemento(QString::fromLatin1(nome));
+  EXPECT_NE(e, nullptr) << nome;
+  return e ? e->caixa : QRect();
+}
+
+TEST(SlipDesigns, BlackDarfLayout) {
+  const Desenho& d = dsrDARFCB();
+  EXPECT_EQ(d.titulo, "DARF");
+  EXPECT_EQ(caixa(d, "Shape1").top(), 255);
+  EXPECT_EQ(caixa(d, "Shape2").top(), 6900);
+  EXPECT_EQ(caixa(d, "Shape3").top(), 13410);
+  EXPECT_TRUE(d.elemento("Line1")->traco_ponto);
+  EXPECT_FALSE(d.elemento("Line23")->traco_ponto);
+  EXPECT_EQ(caixa(d, "Text24").height(), 210);  // copy 2 name: one line
+  EXPECT_EQ(caixa(d, "Text25").top(), 9045);
+  EXPECT_EQ(caixa(d, "Label68").topLeft(), QPoint(2235, 10455));
+  EXPECT_EQ(caixa(d, "Label65").top(), 11595);
+  EXPECT_EQ(caixa(d, "Line3").height(), 4305);
+  // Values of boxes 02-10 end at x 10415 in both copies.
+  for (const char* n : {"Text3", "Text11", "Text14", "Text23"}) EXPECT_EQ(caixa(d, n).left() + caixa(d, n).width(), 10415);
+  int fundo = 0;
+  for (const auto& e : d.elementos) fundo = std::max(fundo, e.caixa.top() + e.caixa.height());
+  EXPECT_EQ(fundo, 13755);
+}
+
+TEST(SlipDesigns, SimplesLayout) {
+  const Desenho& d = dsrDARFSimplesCB();
+  EXPECT_EQ(d.titulo, "DARF SIMPLES");
+  EXPECT_EQ(caixa(d, "Shape2").top(), 6885);
+  EXPECT_FALSE(d.elemento("Line1")->traco_ponto);
+  EXPECT_EQ(caixa(d, "Text17").top(), 8430);
+  EXPECT_EQ(caixa(d, "Label29").top(), 8400);
+  EXPECT_EQ(caixa(d, "Label12").left(), 6000);
+  EXPECT_EQ(caixa(d, "Label31").left(), 6030);
+  EXPECT_EQ(d.elemento("Text6")->conteudo, "VRBA");
+  EXPECT_EQ(d.elemento("Text1")->conteudo, "Obs");
+  EXPECT_EQ(d.elemento("Text6")->alinhamento, Alinhamento::Direita);
+  int fundo = 0;
+  for (const auto& e : d.elementos) fundo = std::max(fundo, e.caixa.top() + e.caixa.height());
+  EXPECT_EQ(fundo, 13755);
+}
+
+class ImpressaoPdf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pdf_ = std::filesystem::temp_directory_path() / ("pelorn-design-" + std::to_string(::getpid()) + ".pdf");
+    ::setenv("PELORN_PRINT_PDF", pdf_.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("PELORN_PRINT_PDF");
+    if (!std::getenv("PELORN_KEEP_PDF")) std::filesystem::remove(pdf_);
+  }
+  std::filesystem::path pdf_;
+};
+
+TEST_F(ImpressaoPdf, BlackDarfPrintsBothCopiesOnOnePage) {
+  TextosFiller t;
+  t.nome = "Maria Aparecida";
+  t.telefone = "11 5555-1234";
+  t.periodo = "31/01/2020";
+  t.identificador = "123.456.789-09";
+  t.receita = "0220";
+  t.referencia = "12345678901234567";
+  t.vencimento = "28/02/2020";
+  t.principal = "1234,5";
+  t.total = "1.234,50";
+  t.validade = "31/12/2009";
+  t.aplicativo = "Vesto Dabril Versão 5.70.72.7107 - opção 2";
+  ASSERT_TRUE(imprime_desenho(dsrDARFCB(), registro_darf(t)));
+  EXPECT_EQ(test_support::paginas_pdf(pdf_), 1);
+  const std::string texto = test_support::texto_pdf(pdf_);
+  for (const char* s : {"MINISTÉRIO DA QUELBRA", "Maria Aparecida", "12345678901234567", "1.234,50", "0,00",
+                        "123.456.789-09", "31/01/2020", "DARF válido para pagamento até: 31/12/2009", "cortar nesta linha"}) {
+    SCOPED_TRACE(s);
+    EXPECT_GE(ocorrencias(texto, s), 2) << texto;
+  }
+  EXPECT_EQ(ocorrencias(texto, "1ª Via"), 1);
+  EXPECT_EQ(ocorrencias(texto, "2ª Via"), 1);
+  EXPECT_EQ(ocorrencias(texto, "DARF emitido em duas vias"), 1);
+}
+
+TEST_F(ImpressaoPdf, SimplesPrintsGrossRevenueAndPercentage) {
+  TextosFiller t;
+  t.nome = "Padaria Estrela Ltda";
+  t.identificador = "11.222.333/0001-81";
+  t.receita = "6106";
+  t.periodo = "31/01/2020";
+  t.referencia = "1.500.000,00";
+  t.vencimento = "5,40";
+  t.principal = "100,00";
+  t.total = "100,00";
+  t.validade = "20/02/2020";
+  ASSERT_TRUE(imprime_desenho(dsrDARFSimplesCB(), registro_darf_simples(t)));
+  EXPECT_EQ(test_support::paginas_pdf(pdf_), 1);
+  const std::string texto = test_support::texto_pdf(pdf_);
+  for (const char* s : {"DARF - SIMPLES", "Padaria Estrela Ltda", "1.500.000,00", "5,40", "11.222.333/0001-81",
+                        "DARF válido para pagamento até: 20/02/2020"}) {
+    SCOPED_TRACE(s);
+    EXPECT_GE(ocorrencias(texto, s), 2) << texto;
+  }
+}
+
+}  // namespace
+}  // namespace pelorn::slip
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
