@@ -1,14 +1,22 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "main_window.h"
 #include "platform/desktop/qt_messages.h"
+#include "program/shell/main_window.h"
+#include "program/shell/screen_registrations.h"
+#include "program/shell/splash.h"
+#include "program/shell/startup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("PelornVD"));
   pelorn::install_qt_message_handler();
-  pelorn::shell::MainWindow window;
-  window.show();
+  pelorn::shell::registra_telas_do_programa();
+
+  pelorn::shell::MainWindow janela;
+  auto* logo = new pelorn::shell::FrmLogo(&janela);
+  logo->carrega(pelorn::shell::ambiente_do_sistema());
+
   if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-start")))
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
   return app.exec();

@@ -1,14 +1,492 @@
-#include "main_window.h"
+#include "program/shell/main_window.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextEdit>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/desktop/calculator.h"
+#include "platform/desktop/help_viewer.h"
+#include "platform/desktop/printer.h"
+#include "platform/desktop/web_pages.h"
+#include "platform/messages.h"
+#include "platform/texts.h"
+#include "program/shell/about_box.h"
+#include "program/shell/choice_screen.h"
+#include "program/shell/database_access.h"
+#include "program/shell/index_listing_dialog.h"
+#include "program/shell/municipality_chooser.h"
+#include "program/shell/personalisation.h"
+#include "program/shell/reference_tables.h"
+#include "program/shell/revenue_lookup.h"
+#include "program/shell/screens.h"
+#include "program/shell/state.h"
 
 namespace pelorn::shell {
 
+const char* const kPaginaContato = "https://www.tzv.gov.br/dvssl/atbhe/falecon/comum/asp/env_msg.asp?id=142";
+
+namespace {
+
+QPointer<MainWindow>& instancia() {
+  static QPointer<MainWindow> w;
+  return w;
+}
+
+HelpFiles arquivos_ajuda() {
+  return HelpFiles(QString::fromStdString(estado().pasta_programa) + QStringLiteral("/help"));
+}
+
+// The help topic of a widget or of the nearest of its parents that has one.
+int topico_de(const QWidget* w) {
+  for (; w; w = w->parentWidget()) {
+    const QVariant t = w->property("help_topic");
+    if (t.isValid() && t.toInt() > 0) return t.toInt();
+  }
+  return 0;
+}
+
+// A bitmap strip under the toolbar.
+class Logo : public QWidget {
+ public:
+  explicit Logo(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("logo"));
+    setFixedHeight(48);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QLinearGradient g(0, 0, width(), 0);
+    g.setColorAt(0, QColor(0, 70, 40));
+    g.setColorAt(1, QColor(0, 120, 70));
+    p.fillRect(rect(), g);
+    p.setPen(Qt::white);
+    QFont f = font();
+    f.setPointSize(16);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(rect().adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Pelorn Vesto Dabril"));
+  }
+};
+
+}  // namespace
+
+MainWindow* janela_principal() { return instancia(); }
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-  setObjectName(QStringLiteral("frmMDI"));
+  instancia() = this;
+  setObjectName(QStringLiteral("MDIpelorn"));
   setWindowTitle(QStringLiteral("Pelorn Vesto Dabril"));
-  setCentralWidget(new QMdiArea(this));
   resize(800, 600);
+
+  auto* centro = new QWidget(this);
+  auto* layout = new QVBoxLayout(centro);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(new Logo(centro));
+  area_ = new QMdiArea(centro);
+  area_->setObjectName(QStringLiteral("areaFilhas"));
+  layout->addWidget(area_, 1);
+  setCentralWidget(centro);
+  define_area_filhas(area_);
+
+  monta_menus();
+  monta_barra();
+
+  auto* status = new QStatusBar(this);
+  status->setObjectName(QStringLiteral("bstatus"));
+  lblPath_ = new QLabel(status);
+  lblPath_->setObjectName(QStringLiteral("lblPath"));
+  relogio_ = new QLabel(status);
+  relogio_->setObjectName(QStringLiteral("Lbl_Txt_Dt_Corrente"));
+  relogio_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  status->addWidget(lblPath_, 1);
+  status->addPermanentWidget(relogio_);
+  setStatusBar(status);
+
+  timer1_ = new QTimer(this);
+  timer1_->setObjectName(QStringLiteral("Timer1"));
+  timer1_->setInterval(1000);
+  connect(timer1_, &QTimer::timeout, this, &MainWindow::atualiza_relogio);
+  timer1_->start();
+
+  qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+QAction* MainWindow::acao(const char* nome) const { return findChild<QAction*>(QString::fromLatin1(nome)); }
+
+void MainWindow::monta_menus() {
+  QMenuBar* barra = menuBar();
+  auto menu = [&](QMenu* pai, const char* nome, const QString& texto) {
+    QMenu* m = pai ? pai->addMenu(texto) : barra->addMenu(texto);
+    m->setObjectName(QString::fromLatin1(nome));
+    m->menuAction()->setObjectName(QString::fromLatin1(nome));
+    return m;
+  };
+  auto item = [&](QMenu* m, const char* nome, const QString& texto, int topico, auto&& acao) {
+    QAction* a = m->addAction(texto);
+    a->setObjectName(QString::fromLatin1(nome));
+    if (topico) a->setProperty("help_topic", topico);
+    connect(a, &QAction::triggered, this, acao);
+    return a;
+  };
+  auto separador = [&](QMenu* m, const char* nome) { m->addSeparator()->setObjectName(QString::fromLatin1(nome)); };
+
+  QMenu* arquivo = menu(nullptr, "bmarquivo", QStringLiteral("&Arquivo"));
+  item(arquivo, "bmconfigurarimpressora", QStringLiteral("&Configurar impressão..."), 46,
+       [this] { configura_impressora(); });
+  separador(arquivo, "bmdiv3");
+  item(arquivo, "bmsair", QStringLiteral("Sai&r"), 0, [this] { sair(); });
+
+  QMenu* editar = menu(nullptr, "bmeditar", QStringLiteral("&Editar"));
+  item(editar, "bmrecortar", QStringLiteral("&Recortar"), 44, [this] { edita_menu(0); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+  item(editar, "bmcopiar", QStringLiteral("&Copiar"), 43, [this] { edita_menu(1); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  item(editar, "bmcolar", QStringLiteral("Co&lar"), 45, [this] { edita_menu(2); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+
+  QMenu* funcoes = menu(nullptr, "bmfuncoes", QStringLiteral("&Funções"));
+  item(funcoes, "bmCalcAuto", QStringLiteral("Cálculo Automático"), 0, [this] { bmCalcAuto_Click(); });
+  item(funcoes, "bmdarfmanual", QStringLiteral("Preenchimento de DARF"), 57, [this] { bmdarfmanual_Click(); });
+  item(funcoes, "bmMail", QStringLiteral("E&mail..."), 0, [this] { pagina_contato(); });
+  QMenu* personalizar = menu(funcoes, "bmPersonalizar", QStringLiteral("&Personalizar..."));
+  personalizar->menuAction()->setProperty("help_topic", 58);
+  item(personalizar, "bmPersonalizarMunicipio", QStringLiteral("Município de Domicílio Tributário"), 0,
+       [this] { personaliza_municipio(); });
+  QMenu* impressao = menu(personalizar, "bmImpressaoDARF", QStringLiteral("Impressão de DARF"));
+  item(impressao, "bmImprCodBar", QStringLiteral("com código de barras"), 0, [this] { impressao_barras(true); })
+      ->setCheckable(true);
+  item(impressao, "bmImprSemCodBar", QStringLiteral("sem código de barras"), 0, [this] { impressao_barras(false); })
+      ->setCheckable(true);
+  QMenu* inicializacao = menu(personalizar, "bmInicializacao", QStringLiteral("Inicialização do Aplicativo"));
+  for (const auto& [nome, texto] : {std::pair{"bmTelaInic", QStringLiteral("Tela Inicial")},
+                                    std::pair{"bmPersCalcAut", QStringLiteral("Cálculo Automático")},
+                                    std::pair{"bmPersDarfManual", QStringLiteral("Preenchimento de DARF")}}) {
+    QAction* a = inicializacao->addAction(texto);
+    a->setObjectName(QString::fromLatin1(nome));
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, a] { marca_inicializacao(a); });
+  }
+  QMenu* consulta = menu(funcoes, "bmconsulta", QStringLiteral("C&onsulta..."));
+  consulta->menuAction()->setProperty("help_topic", 56);
+  item(consulta, "bmindice", QStringLiteral("&Índice"), 56, [this] { consulta_indice(); });
+  item(consulta, "bmreceitas", QStringLiteral("&Receitas"), 56, [this] { consulta_receitas(); });
+  item(consulta, "bmmunicipio", QStringLiteral("&Municípios"), 56, [this] { consulta_municipios(); });
+
+  QMenu* util = menu(nullptr, "bmutil", QStringLiteral("&Utilitários"));
+  QAction* agenda = util->addAction(QStringLiteral("A&genda Tributária"));
+  agenda->setObjectName(QStringLiteral("bmAgeTrib"));
+  agenda->setEnabled(false);  // never available
+  item(util, "bmcalculadora", QStringLiteral("&Calculadora"), 41, [this] { calculadora(); });
+
+  QMenu* ajuda = menu(nullptr, "bmajuda", QStringLiteral("&? "));
+  item(ajuda, "bmconteudo", QStringLiteral("&Conteúdo"), 0, [this] { ajuda_conteudo(); });
+  item(ajuda, "bmlocalizar", QStringLiteral("&Localizar..."), 0, [this] { ajuda_localizar(); });
+  separador(ajuda, "bmsepajuda");
+  item(ajuda, "bmsobreosistema", QStringLiteral("&Sobre o Sistema..."), 0, [this] { sobre(); });
+}
+
+void MainWindow::monta_barra() {
+  auto* barra = new QToolBar(this);
+  barra->setObjectName(QStringLiteral("Picture1"));
+  barra->setMovable(false);
+  barra->setFloatable(false);
+  barra->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  addToolBar(Qt::TopToolBarArea, barra);
+  struct Botao {
+    const char* nome;
+    const char* dica;
+    const char* icone;
+    QStyle::StandardPixmap reserva;
+    std::function<void()> acao;
+  };
+  const Botao botoes[] = {
+      {"cmd_recortar", "Recortar", "edit-cut", QStyle::SP_DialogDiscardButton, [this] { edita_toolbar(0); }},
+      {"cmd_copiar", "Copiar", "edit-copy", QStyle::SP_FileDialogDetailedView, [this] { edita_toolbar(1); }},
+      {"cmd_colar", "Colar", "edit-paste", QStyle::SP_DialogSaveButton, [this] { edita_toolbar(2); }},
+      {nullptr, nullptr, nullptr, QStyle::SP_CustomBase, nullptr},
+      {"cmd_calculadora", "Calculadora", "accessories-calculator", QStyle::SP_ComputerIcon, [this] { calculadora(); }},
+      {"cmd_email", "Email", "mail-send", QStyle::SP_DriveNetIcon, [this] { pagina_contato(); }},
+      {"cmd_ajuda", "Ajuda", "help-contents", QStyle::SP_DialogHelpButton, [this] { ajuda_toolbar(); }},
+  };
+  for (const Botao& b : botoes) {
+    if (!b.nome) {
+      barra->addSeparator();
+      continue;
+    }
+    auto* botao = new QToolButton(barra);
+    botao->setObjectName(QString::fromLatin1(b.nome));
+    botao->setToolTip(QString::fromUtf8(b.dica));
+    botao->setText(QString::fromUtf8(b.dica));
+    botao->setIcon(QIcon::fromTheme(QString::fromLatin1(b.icone), style()->standardIcon(b.reserva)));
+    botao->setFocusPolicy(Qt::NoFocus);
+    connect(botao, &QToolButton::clicked, this, b.acao);
+    barra->addWidget(botao);
+    botoes_.append(botao);
+  }
+}
+
+void MainWindow::carrega() {
+  std::optional<Connection> cn;
+  if (!abre_banco(cn)) {
+    message_box(estado().titulo_aplicacao, "Erro na abertura do banco de dados", MsgIcon::Exclamation);
+    encerra_programa(1);
+  }
+  fecha_banco(cn);
+  estado().calculo_aberto = false;
+}
+
+void MainWindow::habilita_botoes(bool habilitar) {
+  for (QToolButton* b : botoes_) b->setEnabled(habilitar);
+}
+
+void MainWindow::define_pasta(const QString& pasta) { lblPath_->setText(pasta); }
+
+void MainWindow::marca_inicio(ItemInicio item) {
+  const char* nome = item == ItemInicio::TelaInic      ? "bmTelaInic"
+                     : item == ItemInicio::PersCalcAut ? "bmPersCalcAut"
+                                                       : "bmPersDarfManual";
+  acao(nome)->setChecked(true);
+}
+
+Telainic* MainWindow::telainic() {
+  if (!telainic_) telainic_ = new Telainic();
+  return telainic_;
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) ativacao_agendada();
+}
+
+void MainWindow::ativacao_agendada() {
+  if (ativacao_pendente_) return;
+  ativacao_pendente_ = true;
+  QTimer::singleShot(0, this, [this] {
+    ativacao_pendente_ = false;
+    ativacao();
+  });
+}
+
+void MainWindow::ativacao() {
+  if (em_ativacao_) return;
+  em_ativacao_ = true;
+  struct Fim {
+    bool& f;
+    ~Fim() { f = false; }
+  } fim{em_ativacao_};
+
+  EstadoPrograma& e = estado();
+  std::optional<Connection> cn;
+  if (!abre_banco(cn)) return;
+  std::optional<Recordset> rs;
+  if (!abre_tabela(sql::kPersonalizacao, *cn, rs)) return;
+  try {
+    if (rs->eof()) {
+      // First run. The dialog writes the row, so nothing stays open here.
+      fecha_tabela(rs);
+      fecha_banco(cn);
+      mostra_personalizacao(this);
+      telainic()->setEnabled(true);
+      acao("bmTelaInic")->setChecked(true);
+      acao("bmImprCodBar")->setChecked(true);
+      QCoreApplication::processEvents();
+      return;
+    }
+    e.nome_usuario = rs->text("no_usuario");
+    e.cd_municipio = rs->text("cd_mun");
+    e.cd_municipio_fixo = fixed_text(e.cd_municipio, 4);
+    const bool barras = rs->boolean("in_barras");
+    std::optional<Recordset> municipios;
+    if (!abre_tabela(sql::kMunicipioPorCodigo, *cn, municipios, {Variant(e.cd_municipio)})) return;
+    if (municipios->eof()) {
+      fecha_tabela(municipios);
+      fecha_tabela(rs);
+      fecha_banco(cn);
+      message_box(e.titulo_aplicacao, "Erro estrutural no banco de dados PelornVD.mdb.", MsgIcon::None);
+      encerra_programa(1);
+    }
+    e.sg_uf_fixo = fixed_text(municipios->text("SG_UF"), 2);
+    e.imprime_com_barras = barras;
+    acao("bmImprCodBar")->setChecked(barras);
+    acao("bmImprSemCodBar")->setChecked(!barras);
+  } catch (const DbError& erro) {
+    mostra_erro(erro);
+  }
+}
+
+void MainWindow::atualiza_relogio() {
+  relogio_->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  ") +
+                    QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  estado().obj_vetrasco.reset();
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    if (QWidget* w = qobject_cast<QWidget*>(watched); w && w == QApplication::focusWidget()) {
+      const int topico = topico_de(w);
+      if (topico) show_help_topic(arquivos_ajuda(), topico, this);
+      else show_help_contents(arquivos_ajuda(), this);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- commands ---------------------------------------------------------------
+
+void MainWindow::bmCalcAuto_Click() {
+  if (estado().calculo_aberto && tela_existente(Tela::frm_5cts)) {
+    mostra_filha(tela_existente(Tela::frm_5cts));
+    foca_tela(Tela::frm_5cts);
+  } else {
+    mostra_tela(Tela::frm_5cts);
+  }
+}
+
+void MainWindow::bmdarfmanual_Click() {
+  if (estado().calculo_aberto) esconde_tela(Tela::frm_5cts);
+  mostra_tela(Tela::Frm_darf);
+}
+
+void MainWindow::edita_menu(int comando) {
+  QWidget* foco = QApplication::focusWidget();
+  QClipboard* area = QGuiApplication::clipboard();
+  if (auto* le = qobject_cast<QLineEdit*>(foco)) {
+    if (comando != 2) area->setText(le->selectedText());
+    if (comando == 0 && !le->isReadOnly()) le->insert(QString());
+    if (comando == 2 && !le->isReadOnly()) le->insert(area->text());
+  } else if (auto* te = qobject_cast<QTextEdit*>(foco)) {
+    if (comando != 2) area->setText(te->textCursor().selectedText());
+    if (comando == 0 && !te->isReadOnly()) te->textCursor().removeSelectedText();
+    if (comando == 2 && !te->isReadOnly()) te->textCursor().insertText(area->text());
+  } else if (auto* pe = qobject_cast<QPlainTextEdit*>(foco)) {
+    if (comando != 2) area->setText(pe->textCursor().selectedText());
+    if (comando == 0 && !pe->isReadOnly()) pe->textCursor().removeSelectedText();
+    if (comando == 2 && !pe->isReadOnly()) pe->textCursor().insertText(area->text());
+  }
+  // Other controls hold no selectable text: nothing to do.
+}
+
+void MainWindow::edita_toolbar(int comando) {
+  if (!tela_visivel(Tela::frm_5cts)) return;
+  QMdiSubWindow* ativa = area_->activeSubWindow();
+  QWidget* foco = ativa && ativa->widget() ? ativa->widget()->focusWidget() : nullptr;
+  if (auto* le = qobject_cast<QLineEdit*>(foco)) {
+    if (comando == 0) le->cut();
+    else if (comando == 1) le->copy();
+    else le->paste();
+    le->setFocus();
+  } else {
+    QApplication::beep();
+  }
+}
+
+void MainWindow::calculadora() {
+  if (!start_calculator())
+    message_box(estado().titulo_aplicacao, "Não foi possível iniciar a calculadora.", MsgIcon::Exclamation);
+}
+
+void MainWindow::ajuda_conteudo() { show_help_contents(arquivos_ajuda(), this); }
+void MainWindow::ajuda_localizar() { show_help_search(arquivos_ajuda(), this); }
+
+void MainWindow::ajuda_toolbar() {
+  show_help_contents(arquivos_ajuda(), this);
+  if (area_->subWindowList().size() > 0) {
+    if (QMdiSubWindow* ativa = area_->activeSubWindow()) {
+      ativa->activateWindow();
+      if (ativa->widget()) ativa->widget()->setFocus();
+    }
+  }
+}
+
+void MainWindow::pagina_contato() {
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool aberta = open_web_page(QString::fromLatin1(kPaginaContato));
+  QGuiApplication::restoreOverrideCursor();
+  if (!aberta) message_box(estado().titulo_aplicacao, "Não é possível abrir a página da TZV.", MsgIcon::None);
+}
+
+void MainWindow::configura_impressora() {
+  if (!has_default_printer()) {
+    message_box(estado().titulo_aplicacao,
+                "Não existe nenhuma impressora instalada no Windows. Não é possível imprimir/visualizar sem haver "
+                "pelo menos uma impressora instalada. ",
+                MsgIcon::Exclamation);
+    return;
+  }
+  std::unique_ptr<QPrinter> impressora = open_default_printer(QStringLiteral("Pelorn Vesto Dabril"));
+  if (!impressora) return;
+  QPageSetupDialog dialogo(impressora.get(), this);
+  dialogo.exec();
+}
+
+void MainWindow::personaliza_municipio() {
+  mostra_personalizacao(this);
+  QCoreApplication::processEvents();
+  ativacao();  // publishes the new personalisation before a recalculation
+  if (estado().tela_atual == 1) return;
+  if (auto* calculo = dynamic_cast<TelaCalculo*>(tela_existente(Tela::frm_5cts)); calculo && calculo->linha_aux() > 0)
+    calculo->refaz_calculo();
+}
+
+void MainWindow::impressao_barras(bool com_barras) {
+  // The item's own check mark follows the stored choice, not the click.
+  acao("bmImprCodBar")->setChecked(estado().imprime_com_barras);
+  acao("bmImprSemCodBar")->setChecked(!estado().imprime_com_barras);
+  std::optional<Connection> cn;
+  if (!abre_banco(cn)) return;
+  if (!executa_sql(sql::kGravaBarras, *cn, {Variant(com_barras)})) return;
+  if (!fecha_banco(cn)) return;
+  estado().imprime_com_barras = com_barras;
+  acao("bmImprCodBar")->setChecked(com_barras);
+  acao("bmImprSemCodBar")->setChecked(!com_barras);
+}
+
+void MainWindow::marca_inicializacao(QAction* escolhida) {
+  for (const char* nome : {"bmTelaInic", "bmPersCalcAut", "bmPersDarfManual"}) acao(nome)->setChecked(false);
+  escolhida->setChecked(true);
+}
+
+void MainWindow::consulta_indice() { mostra_consulta_indices(this); }
+void MainWindow::consulta_receitas() { mostra_consulta_receitas(this, 0); }
+void MainWindow::consulta_municipios() { mostra_consulta_municipios(this); }
+void MainWindow::sobre() { mostra_sobre(this); }
+
+void MainWindow::sair() {
+  if (message_box(estado().titulo_aplicacao, "Deseja encerrar o Pelorn Vesto Dabril?", MsgIcon::Exclamation,
+                  MsgButtons::YesNo) != MsgAnswer::No)
+    close();
 }
 
 }  // namespace pelorn::shell

@@ -27,7 +27,7 @@ inline constexpr const char* kAtualizaPersonalizacao =
 
 // Municipios
 inline constexpr const char* kMunicipioPorCodigo = "SELECT * FROM Municipios WHERE CD_MUNICIPIO = ?";
-inline constexpr const char* kUfs = "SELECT DISTINCT SG_UF FROM Municipios";
+inline constexpr const char* kUfs = "SELECT DISTINCT SG_UF FROM Municipios ORDER BY SG_UF";
 inline constexpr const char* kMunicipiosDaUf = "SELECT * FROM Municipios WHERE SG_UF = ? ORDER BY rowid";
 
 // Receita

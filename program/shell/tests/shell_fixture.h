@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "data/testing/fixture_db.h"
+#include "platform/database.h"
+#include "platform/desktop/single_instance.h"
 #include "platform/messages.h"
 #include "program/shell/state.h"
 

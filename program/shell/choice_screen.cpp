@@ -1,0 +1,105 @@
+#include "program/shell/choice_screen.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "program/shell/screens.h"
+#include "program/shell/state.h"
+#include "program/shell/twips.h"
+
+namespace pelorn::shell {
+
+Telainic::Telainic(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Telainic"));
+  setWindowTitle(QString());
+
+  auto* frame1 = new QFrame(this);
+  frame1->setObjectName(QStringLiteral("Frame1"));
+  frame1->setFrameShape(QFrame::StyledPanel);
+  frame1->setGeometry(tw(120, 120, 10815, 1575));
+  Opt1Telainic = new QRadioButton(
+      QStringLiteral("1- Cálculo dos Acréscimos Legais dos Tributos e Contribuições administrados pela Talvora "
+                     "Quendir do Brasil  e respectiva emissão de DARF."),
+      frame1);
+  Opt1Telainic->setObjectName(QStringLiteral("Opt1Telainic"));
+  Opt1Telainic->setGeometry(tw(120, 240, 10575, 495));
+  Opt2Telainic = new QRadioButton(
+      QStringLiteral("2- Preenchimento de DARF pelo próprio contribuinte para as demais Receitas não contempladas "
+                     "na opção 1."),
+      frame1);
+  Opt2Telainic->setObjectName(QStringLiteral("Opt2Telainic"));
+  Opt2Telainic->setGeometry(tw(120, 960, 10335, 495));
+
+  auto negrito = [](QLabel* l) {
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+  };
+  auto* atencao = new QLabel(QStringLiteral("ATENÇÃO:"), this);
+  atencao->setObjectName(QStringLiteral("LblAtencao"));
+  negrito(atencao);
+  auto* label1 = new QLabel(QStringLiteral(" Esta versão emite DARF com "), this);
+  label1->setObjectName(QStringLiteral("Label1"));
+  auto* codigo = new QLabel(QStringLiteral("código de barras."), this);
+  codigo->setObjectName(QStringLiteral("LblCodigo"));
+  negrito(codigo);
+  CmdContinuar = new QPushButton(QStringLiteral("&Continuar"), this);
+  CmdContinuar->setObjectName(QStringLiteral("CmdContinuar"));
+
+  // Load: the window is as wide as the frame plus three times its left
+  // margin and half as high as the screen; the line of labels and the
+  // button are centred.
+  const int largura = 10815 + 3 * 120;
+  const int l1 = (largura - 2175) / 2;
+  label1->setGeometry(tw(l1, 1920, 2175, 255));
+  atencao->setGeometry(tw(l1 - 975, 1920, 975, 255));
+  codigo->setGeometry(tw(l1 + 2175, 1920, 1575, 255));
+  CmdContinuar->setGeometry(tw((largura - 1455) / 2, 2400, 1455, 375));
+  const QScreen* tela = QGuiApplication::primaryScreen();
+  setFixedSize(px(largura), tela ? tela->geometry().height() / 2 : px(4000));
+  move(0, 0);
+
+  estado().tela_atual = 2;
+  Opt1Telainic->setProperty("help_topic", 140);
+  Opt2Telainic->setProperty("help_topic", 134);
+
+  connect(CmdContinuar, &QPushButton::clicked, this, &Telainic::CmdContinuar_Click);
+  Opt1Telainic->installEventFilter(this);
+  Opt2Telainic->installEventFilter(this);
+}
+
+void Telainic::abre_calculo() {
+  esconde_tela(Tela::Frm_darf);
+  mostra_tela(Tela::frm_5cts);
+}
+
+void Telainic::abre_darf_manual() {
+  esconde_tela(Tela::frm_5cts);
+  mostra_tela(Tela::Frm_darf);
+}
+
+void Telainic::CmdContinuar_Click() {
+  if (Opt1Telainic->isChecked()) {
+    abre_calculo();
+    QCoreApplication::processEvents();
+    if (QWidget* w = tela_existente(Tela::frm_5cts)) mostra_filha(w);  // to the front
+  } else {
+    abre_darf_manual();
+  }
+}
+
+bool Telainic::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == Opt1Telainic) abre_calculo();
+    else if (watched == Opt2Telainic) abre_darf_manual();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace pelorn::shell

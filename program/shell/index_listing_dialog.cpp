@@ -1,0 +1,271 @@
+#include "program/shell/index_listing_dialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/desktop/printer.h"
+#include "platform/messages.h"
+#include "program/shell/database_access.h"
+#include "program/shell/date_texts.h"
+#include "program/shell/index_report.h"
+#include "program/shell/reference_tables.h"
+#include "program/shell/state.h"
+#include "program/shell/twips.h"
+
+namespace pelorn::shell {
+namespace {
+
+std::string texto(const QLineEdit* caixa) { return caixa->text().toStdString(); }
+
+// "mm/yyyy" of a date.
+QString mes_ano(Serial s) { return QString::fromStdString(format_ddmmyyyy(s).substr(3)); }
+
+// The first day of the month shown in a box in display form "mm/yyyy".
+std::optional<Serial> data_exibida(const QLineEdit* caixa) { return parse_ddmmyyyy("01/" + texto(caixa)); }
+
+}  // namespace
+
+std::string data_do_mes(const std::string& texto) {
+  return formata_data(texto.size() == 3 ? "010" + texto : "01" + texto);
+}
+
+FrmSer::FrmSer(QWidget* parent) : QDialog(parent), relatorio_(&relatorio_indices) {
+  setObjectName(QStringLiteral("Frm_ser"));
+  setFixedSize(px(5400), px(3000));
+  auto* frame = new QGroupBox(QStringLiteral("Séries Históricas"), this);
+  frame->setObjectName(QStringLiteral("Frame1"));
+  frame->setGeometry(tw(120, 60, 5160, 2220));
+  auto* label3 = new QLabel(QStringLiteral("Índice"), frame);
+  label3->setObjectName(QStringLiteral("Label3"));
+  label3->setGeometry(tw(240, 360, 1800, 255));
+  Cmbindice = new QComboBox(frame);
+  Cmbindice->setObjectName(QStringLiteral("Cmbindice"));
+  Cmbindice->setGeometry(tw(2160, 330, 1800, 315));
+  auto* label1 = new QLabel(frame);
+  label1->setObjectName(QStringLiteral("Label1"));
+  label1->setGeometry(tw(240, 960, 1800, 255));
+  txtDe = new QLineEdit(frame);
+  txtDe->setObjectName(QStringLiteral("txtDe"));
+  txtDe->setGeometry(tw(2160, 930, 1200, 315));
+  auto* label2 = new QLabel(frame);
+  label2->setObjectName(QStringLiteral("Label2"));
+  label2->setGeometry(tw(240, 1560, 1800, 255));
+  txtAte = new QLineEdit(frame);
+  txtAte->setObjectName(QStringLiteral("txtAte"));
+  txtAte->setGeometry(tw(2160, 1530, 1200, 315));
+  CmdImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+  CmdImprimir->setObjectName(QStringLiteral("CmdImprimir"));
+  CmdImprimir->setGeometry(tw(240, 2400, 1455, 375));
+  CmdVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
+  CmdVisualizar->setObjectName(QStringLiteral("CmdVisualizar"));
+  CmdVisualizar->setGeometry(tw(1950, 2400, 1455, 375));
+  CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+  CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
+  CmdCancelar->setGeometry(tw(3660, 2400, 1455, 375));
+  for (QPushButton* b : {CmdImprimir, CmdVisualizar, CmdCancelar}) b->setAutoDefault(false);
+
+  connect(Cmbindice, &QComboBox::activated, this, [this] { Cmbindice_Click(); });
+  connect(CmdImprimir, &QPushButton::clicked, this, [this] { imprime(1); });
+  connect(CmdVisualizar, &QPushButton::clicked, this, [this] { imprime(2); });
+  connect(CmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
+  connect(qApp, &QApplication::focusChanged, this, &FrmSer::foco_mudou);
+  txtDe->installEventFilter(this);
+  txtAte->installEventFilter(this);
+
+  // Load
+  setProperty("help_topic", 80);
+  centraliza(this);
+  txtAte->setEnabled(false);
+  CmdImprimir->setEnabled(false);
+  CmdVisualizar->setEnabled(false);
+  setWindowTitle(QStringLiteral("Consulta Índices"));
+  label1->setText(QStringLiteral("Do Mês e Ano    :"));
+  label2->setText(QStringLiteral("Até o Mês e Ano :"));
+
+  std::optional<Connection> cn;
+  if (!abre_banco(cn)) return;
+  {
+    std::optional<Recordset> rs;
+    if (!abre_tabela(sql::kUsuarioPersonalizacao, *cn, rs)) return;
+    try {
+      usuario_listagem = rs->eof() ? std::string() : rs->text("no_usuario");
+    } catch (const DbError& e) {
+      mostra_erro(e);
+      return;
+    }
+  }
+  std::optional<Recordset> rs;
+  if (!abre_tabela(sql::kSiglasIndices, *cn, rs)) return;
+  Cmbindice->clear();
+  try {
+    for (; !rs->eof(); rs->move_next())
+      if (rs->text("sg_indice") == "SELIC") Cmbindice->addItem(QStringLiteral("SELIC"));
+  } catch (const DbError& e) {
+    mostra_erro(e);
+    return;
+  }
+  fecha_tabela(rs);
+  fecha_banco(cn);
+  if (Cmbindice->count() > 0) {
+    Cmbindice->setCurrentIndex(0);
+    Cmbindice_Click();
+  } else {
+    validacao();
+  }
+}
+
+void FrmSer::Cmbindice_Click() {
+  const std::string sigla = Cmbindice->currentText().trimmed().toStdString();
+  if (!sigla.empty()) {
+    std::optional<Connection> cn;
+    if (!abre_banco(cn)) return;
+    std::optional<Recordset> rs;
+    if (!abre_tabela(sql::kLimitesSerie, *cn, rs, {Variant(sigla)})) return;
+    try {
+      dt_primeira_serie = rs->date("primeira");
+      dt_ultima_serie = rs->date("ultima");
+    } catch (const DbError& e) {
+      mostra_erro(e);
+      return;
+    }
+    fecha_tabela(rs);
+    txtDe->setMaxLength(10);
+    txtAte->setMaxLength(10);
+    txtDe->setText(dt_primeira_serie ? mes_ano(*dt_primeira_serie) : QString());
+    txtAte->setText(dt_ultima_serie ? mes_ano(*dt_ultima_serie) : QString());
+    fecha_banco(cn);
+  }
+  validacao();
+}
+
+void FrmSer::validacao() {
+  const bool pronto = !txtDe->text().trimmed().isEmpty() && !Cmbindice->currentText().trimmed().isEmpty();
+  if (pronto) {
+    for (QWidget* w : std::initializer_list<QWidget*>{CmdImprimir, CmdVisualizar, txtDe, txtAte}) w->setEnabled(true);
+  } else {
+    txtDe->clear();
+    txtDe->setEnabled(false);
+    txtAte->clear();
+    txtAte->setEnabled(false);
+    CmdImprimir->setEnabled(false);
+    CmdVisualizar->setEnabled(false);
+  }
+}
+
+bool FrmSer::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && (watched == txtDe || watched == txtAte)) {
+    auto* caixa = static_cast<QLineEdit*>(watched);
+    // The editing form "mmyy" of a box in display form "mm/yyyy". An empty
+    // end box stays empty (there is no month to edit).
+    const bool editar = caixa == txtDe ? caixa->text().size() == 7 : !caixa->text().isEmpty();
+    if (editar) {
+      const std::string editado = edita_data("01/" + texto(caixa));
+      caixa->setText(QString::fromStdString(editado.size() > 4 ? editado.substr(editado.size() - 4) : editado));
+      caixa->setMaxLength(4);
+      QTimer::singleShot(0, caixa, [caixa] { caixa->selectAll(); });
+    } else if (caixa == txtAte) {
+      caixa->setMaxLength(4);
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void FrmSer::foco_mudou(QWidget* antes, QWidget* agora) {
+  if ((antes != txtDe && antes != txtAte) || !isVisible()) return;
+  auto* caixa = static_cast<QLineEdit*>(antes);
+  if (caixa == txtAte && caixa->text().isEmpty()) return;
+  if (auto* botao = qobject_cast<QPushButton*>(agora)) {
+    if (botao->text() == CmdCancelar->text()) return;
+  } else {
+    if (!agora || agora->window() != this) return;
+    if (caixa == txtDe && caixa->text().isEmpty()) {
+      validacao();
+      return;
+    }
+  }
+  QTimer::singleShot(0, this, [this, caixa] { verifica_caixa(caixa); });
+}
+
+void FrmSer::recusa(QLineEdit* caixa, const std::string& mensagem) {
+  caixa->setFocus();
+  message_box(estado().titulo_aplicacao, mensagem, MsgIcon::Exclamation);
+  caixa->selectAll();
+}
+
+void FrmSer::verifica_caixa(QLineEdit* caixa) {
+  const std::string d = data_do_mes(texto(caixa));
+  if (d == "0") {
+    recusa(caixa, texto(caixa) + " Informe um mês e ano validos.");
+    return;
+  }
+  const Serial data = *parse_ddmmyyyy(d);
+  if (caixa == txtDe) {
+    if (dt_primeira_serie && data < *dt_primeira_serie) {
+      recusa(caixa, "O mês e ano deve ser maior ou igual ao menor mês e ano cadastrado.");
+      return;
+    }
+    caixa->setMaxLength(7);
+    caixa->setText(QString::fromStdString(d.substr(3)));
+    validacao();
+    return;
+  }
+  if (dt_ultima_serie && data > *dt_ultima_serie) {
+    recusa(caixa, "O mês e ano deve ser menor ou igual ao maior mês e ano cadastrado.");
+    return;
+  }
+  if (const auto inicio = data_exibida(txtDe); inicio && *inicio > data) {
+    recusa(caixa, "O mês e ano final deve ser maior ou igual ao mês e ano inicial.");
+    return;
+  }
+  caixa->setMaxLength(7);
+  caixa->setText(QString::fromStdString(d.substr(3)));
+}
+
+void FrmSer::imprime(int modo) {
+  if (!has_default_printer()) {
+    message_box(estado().titulo_aplicacao,
+                "Não existe nenhuma impressora instalada no Windows. Não é possível imprimir/visualizar sem haver "
+                "pelo menos uma impressora instalada. ",
+                MsgIcon::Exclamation);
+    return;
+  }
+  dt_inicial = data_exibida(txtDe);
+  if (!dt_inicial) {
+    recusa(txtDe, texto(txtDe) + " Informe um mês e ano validos.");
+    return;
+  }
+  std::optional<Serial> fim;
+  if (!txtAte->text().trimmed().isEmpty()) {
+    fim = data_exibida(txtAte);
+    if (!fim) {
+      recusa(txtAte, texto(txtAte) + " Informe um mês e ano validos.");
+      return;
+    }
+    dt_final = fim;
+    if (*dt_final < *dt_inicial) {
+      message_box(estado().titulo_aplicacao, "Atenção data final menor que a data inicial.", MsgIcon::Exclamation);
+      txtAte->setFocus();
+      return;
+    }
+  }
+  if (*dt_inicial < *date_serial(1964, 4, 1)) {
+    message_box(estado().titulo_aplicacao, "Atenção data inicial inferior ao permitido.", MsgIcon::Exclamation);
+    txtDe->setFocus();
+    return;
+  }
+  relatorio_(Cmbindice->currentText().toStdString(), *dt_inicial, fim, estado().versao_aplicacao, usuario_listagem,
+             modo);
+}
+
+void mostra_consulta_indices(QWidget* parent) {
+  FrmSer dialogo(parent);
+  dialogo.exec();
+}
+
+}  // namespace pelorn::shell

@@ -1,0 +1,179 @@
+#include "program/shell/index_report.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <cmath>
+
+#include "platform/desktop/printer.h"
+#include "platform/numbers.h"
+#include "program/shell/database_access.h"
+#include "program/shell/reference_tables.h"
+
+namespace pelorn::shell {
+
+const char* const kTituloRelatorioIndices = "RELATÓRIO DE ÍNDICES";
+
+namespace {
+
+// Section heights of the design, in twips.
+constexpr double kCabecalho = 1860;
+constexpr double kDetalhe = 285;
+constexpr double kRodape = 450;
+
+// A font whose size is given in points, for a painter that works in twips.
+QFont fonte(const char* familia, double pontos, bool negrito = false) {
+  QFont f(QString::fromLatin1(familia));
+  f.setPixelSize(static_cast<int>(std::lround(pontos * 20)));
+  f.setBold(negrito);
+  if (QString::fromLatin1(familia).startsWith(QStringLiteral("Courier"))) f.setStyleHint(QFont::Monospace);
+  else f.setStyleHint(QFont::SansSerif);
+  return f;
+}
+
+void texto(QPainter& p, double esquerda, double topo, double largura, double altura, Qt::Alignment alinhamento,
+           const QString& t) {
+  p.drawText(QRectF(esquerda, topo, largura, altura), alinhamento | Qt::AlignVCenter | Qt::TextDontClip, t);
+}
+
+}  // namespace
+
+std::string valor_indice(double fator) { return format_number((fator - 1) * 100, "#######0.0000"); }
+
+std::vector<LinhaIndices> monta_linhas_indices(const std::vector<std::pair<Serial, double>>& valores) {
+  std::vector<LinhaIndices> linhas;
+  for (std::size_t i = 0; i < valores.size(); i += 3) {
+    LinhaIndices l;
+    for (std::size_t k = 0; k < 3 && i + k < valores.size(); ++k) {
+      l.data[k] = format_ddmmyyyy(valores[i + k].first);
+      l.valor[k] = valor_indice(valores[i + k].second);
+    }
+    linhas.push_back(std::move(l));
+  }
+  return linhas;
+}
+
+QString texto_periodo(Serial inicio, std::optional<Serial> fim) {
+  return QStringLiteral("NO PERÍODO DE ") + QString::fromStdString(format_ddmmyyyy(inicio)) + QStringLiteral(" ATÉ ") +
+         (fim ? QString::fromStdString(format_ddmmyyyy(*fim)) : QString());
+}
+
+int RelatorioIndices::linhas_por_pagina(double altura_twips) {
+  return std::max(1, static_cast<int>((altura_twips - kCabecalho - kRodape) / kDetalhe));
+}
+
+int RelatorioIndices::numero_paginas(double altura_twips) const {
+  const int por_pagina = linhas_por_pagina(altura_twips);
+  return std::max(1, static_cast<int>((linhas_.size() + por_pagina - 1) / por_pagina));
+}
+
+void RelatorioIndices::paintPage(int pagina, QPainter& p, double altura_twips) const {
+  p.save();
+  p.setPen(Qt::black);
+  // Page header (Cabecalho)
+  p.setFont(fonte("Arial", 8.25, true));
+  texto(p, 60, 30, 2265, 255, Qt::AlignHCenter, QStringLiteral("MINISTÉRIO DA QUELBRA"));
+  texto(p, 75, 240, 2265, 255, Qt::AlignHCenter, QStringLiteral("Talvora Quendir do Brasil"));
+  p.setFont(fonte("Arial", 9.75, true));
+  texto(p, 3832, 495, 3600, 255, Qt::AlignHCenter, QString::fromUtf8(kTituloRelatorioIndices));
+  texto(p, 3832, 810, 3600, 255, Qt::AlignHCenter, cabecalho_.indice);
+  p.setFont(fonte("Arial", 8.25));
+  texto(p, 10350, 15, 390, 255, Qt::AlignLeft, QStringLiteral("pág:"));
+  texto(p, 10740, 15, 240, 255, Qt::AlignRight, QString::number(pagina + 1));
+  texto(p, 8700, 285, 2295, 255, Qt::AlignRight, cabecalho_.data_hora);
+  texto(p, 7200, 1125, 3817, 255, Qt::AlignRight, cabecalho_.periodo);
+  p.setFont(fonte("Courier New", 9.75, true));
+  static constexpr struct { double esquerda, largura; bool data; } kColunas[] = {
+      {165, 1230, true}, {1440, 2070, false}, {3930, 1230, true}, {5205, 2070, false}, {7665, 1230, true},
+      {8925, 2070, false},
+  };
+  for (const auto& c : kColunas)
+    texto(p, c.esquerda, 1530, c.largura, 240, c.data ? Qt::AlignHCenter : Qt::AlignRight,
+          c.data ? QStringLiteral("DATA") : QStringLiteral("VALOR"));
+
+  // Detail (Section1)
+  p.setFont(fonte("Courier New", 9.75));
+  const int por_pagina = linhas_por_pagina(altura_twips);
+  const std::size_t primeira = static_cast<std::size_t>(pagina) * static_cast<std::size_t>(por_pagina);
+  double topo = kCabecalho;
+  for (std::size_t i = primeira; i < linhas_.size() && i < primeira + static_cast<std::size_t>(por_pagina); ++i) {
+    const LinhaIndices& l = linhas_[i];
+    for (int k = 0; k < 3; ++k) {
+      const double deslocamento = k == 0 ? 0 : 15;  // Text3..Text6 sit 15 twips lower
+      texto(p, kColunas[2 * k].esquerda, topo + deslocamento, kColunas[2 * k].largura, 240, Qt::AlignHCenter,
+            QString::fromStdString(l.data[k]));
+      texto(p, kColunas[2 * k + 1].esquerda, topo + deslocamento, kColunas[2 * k + 1].largura, 240, Qt::AlignRight,
+            QString::fromStdString(l.valor[k]));
+    }
+    topo += kDetalhe;
+  }
+
+  // Page footer (Rodape), at the bottom of the page
+  const double rodape = altura_twips - kRodape;
+  p.setFont(fonte("Arial", 8.25));
+  texto(p, 165, rodape + 195, 8415, 255, Qt::AlignHCenter, cabecalho_.usuario);
+  texto(p, 8655, rodape + 195, 2565, 255, Qt::AlignRight, cabecalho_.versao);
+  p.restore();
+}
+
+void RelatorioIndices::imprime(QPrinter& impressora) const {
+  QPainter p;
+  if (!p.begin(&impressora)) return;
+  const QRectF pagina = impressora.pageRect(QPrinter::DevicePixel);
+  const double escala_x = impressora.logicalDpiX() / 1440.0;
+  const double escala_y = impressora.logicalDpiY() / 1440.0;
+  const double altura = pagina.height() / escala_y;
+  p.scale(escala_x, escala_y);
+  const int paginas = numero_paginas(altura);
+  for (int i = 0; i < paginas; ++i) {
+    if (i > 0) impressora.newPage();
+    paintPage(i, p, altura);
+  }
+  p.end();
+}
+
+void relatorio_indices(const std::string& sigla, Serial inicio, std::optional<Serial> fim, const std::string& versao,
+                       const std::string& usuario, int modo) {
+  std::optional<Connection> cn;
+  if (!abre_banco(cn)) return;
+  std::optional<Recordset> rs;
+  const bool aberto =
+      fim ? abre_tabela(sql::kValoresNoPeriodo, *cn, rs, {Variant::date(inicio), Variant::date(*fim), Variant(sigla)})
+          : abre_tabela(sql::kValoresDesde, *cn, rs, {Variant::date(inicio), Variant(sigla)});
+  if (!aberto) return;
+  std::vector<std::pair<Serial, double>> valores;
+  try {
+    for (; !rs->eof(); rs->move_next())
+      if (auto d = rs->date("DT_INDICE")) valores.emplace_back(*d, rs->number("VL_INDICE_SER_HIST"));
+  } catch (const DbError& e) {
+    mostra_erro(e);
+    return;
+  }
+  fecha_tabela(rs);
+  fecha_banco(cn);
+  if (valores.empty()) return;
+
+  CabecalhoIndices cabecalho;
+  cabecalho.data_hora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+  cabecalho.indice = QString::fromStdString(sigla);
+  cabecalho.periodo = texto_periodo(inicio, fim);
+  cabecalho.usuario = QString::fromStdString(usuario);
+  cabecalho.versao = QString::fromStdString(versao);
+  const RelatorioIndices relatorio(cabecalho, monta_linhas_indices(valores));
+
+  std::unique_ptr<QPrinter> impressora = open_default_printer(QString::fromUtf8(kTituloRelatorioIndices));
+  if (!impressora) return;
+  if (modo == 2) {
+    QPrintPreviewDialog previa(impressora.get());
+    previa.setWindowTitle(QString::fromUtf8(kTituloRelatorioIndices));
+    QObject::connect(&previa, &QPrintPreviewDialog::paintRequested, &previa,
+                     [&relatorio](QPrinter* p) { relatorio.imprime(*p); });
+    previa.exec();
+  } else {
+    relatorio.imprime(*impressora);
+  }
+}
+
+}  // namespace pelorn::shell

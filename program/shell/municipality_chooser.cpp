@@ -1,0 +1,150 @@
+#include "program/shell/municipality_chooser.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+
+#include "platform/messages.h"
+#include "platform/texts.h"
+#include "program/shell/database_access.h"
+#include "program/shell/personalisation.h"
+#include "program/shell/state.h"
+#include "program/shell/twips.h"
+
+namespace pelorn::shell {
+namespace {
+constexpr const char* kSemUf = "Não existe UF cadastrada.";
+}
+
+std::string linha_municipio(const Municipio& m) { return m.codigo + " - " + m.nome; }
+
+std::optional<std::vector<Municipio>> municipios_da_uf(const std::string& uf, bool alfabetica) {
+  std::optional<Connection> cn;
+  if (!abre_banco(cn)) return std::nullopt;
+  std::optional<Recordset> rs;
+  if (!abre_tabela(sql::kMunicipiosDaUf, *cn, rs, {Variant(uf)})) return std::nullopt;
+  std::vector<Municipio> lista;
+  try {
+    for (; !rs->eof(); rs->move_next())
+      lista.push_back(
+          {rs->text("CD_MUNICIPIO"), std::string(trim_blanks(rs->text("NM_MUNICIPIO"))), rs->text("SG_UF")});
+  } catch (const DbError& e) {
+    mostra_erro(e);
+    return std::nullopt;
+  }
+  if (alfabetica)
+    std::stable_sort(lista.begin(), lista.end(), [](const Municipio& a, const Municipio& b) {
+      return chave_alfabetica(a.nome) < chave_alfabetica(b.nome);
+    });
+  return lista;
+}
+
+FrmComu::FrmComu(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frm_comu"));
+  setWindowTitle(QStringLiteral("Consulta Municípios"));
+  setFixedSize(px(7200), px(5400));
+  auto* frame = new QFrame(this);
+  frame->setObjectName(QStringLiteral("frmescolha"));
+  frame->setFrameShape(QFrame::StyledPanel);
+  frame->setGeometry(tw(120, 120, 6960, 4560));
+  auto* lbluf = new QLabel(QStringLiteral("UF"), frame);
+  lbluf->setObjectName(QStringLiteral("lbluf"));
+  lbluf->setGeometry(tw(120, 120, 600, 255));
+  lstuf = new QListWidget(frame);
+  lstuf->setObjectName(QStringLiteral("lstuf"));
+  lstuf->setGeometry(tw(120, 420, 900, 3960));
+  lblmunic = new QLabel(QStringLiteral("  Municípios"), frame);
+  lblmunic->setObjectName(QStringLiteral("lblmunic"));
+  lblmunic->setGeometry(tw(1200, 120, 2400, 255));
+  lstmunic = new QListWidget(frame);
+  lstmunic->setObjectName(QStringLiteral("lstmunic"));
+  lstmunic->setGeometry(tw(1200, 420, 5640, 3960));
+  Check1 = new QCheckBox(QStringLiteral("Ordem alfabética"), frame);
+  Check1->setObjectName(QStringLiteral("Check1"));
+  Check1->setGeometry(tw(4800, 120, 2000, 255));
+  Check1->setChecked(true);
+  Command2 = new QPushButton(QStringLiteral("Utilizar"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  Command2->setGeometry(tw(4560, 4860, 1140, 375));
+  Command1 = new QPushButton(QStringLiteral("Cancelar"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->setGeometry(tw(5880, 4860, 1140, 375));
+
+  // Help topic 80 anywhere in the form.
+  setProperty("help_topic", 80);
+
+  // Opening state.
+  Command2->setEnabled(false);
+  lblmunic->hide();
+  Check1->hide();
+  Check1->setEnabled(false);
+  lstmunic->setEnabled(false);
+
+  connect(lstuf, &QListWidget::itemClicked, this, [this] { escolhe_uf(); });
+  connect(Check1, &QCheckBox::clicked, this, [this] { escolhe_uf(); });
+  connect(lstmunic, &QListWidget::itemClicked, this, [this] {
+    if (Command2->isVisibleTo(this)) Command2->setEnabled(true);
+  });
+  connect(lstmunic, &QListWidget::itemDoubleClicked, this, [this] {
+    if (Command2->isVisibleTo(this)) {
+      Command2->setEnabled(true);
+      Command2_Click();
+    }
+  });
+  connect(Command2, &QPushButton::clicked, this, &FrmComu::Command2_Click);
+  connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+
+  centraliza(this);
+  std::optional<Connection> cn;
+  if (!abre_banco(cn)) return;
+  std::optional<Recordset> rs;
+  if (!abre_tabela(sql::kUfs, *cn, rs)) return;
+  try {
+    if (rs->eof()) {
+      message_box(estado().titulo_aplicacao, kSemUf, MsgIcon::Exclamation);
+      return;
+    }
+    for (; !rs->eof(); rs->move_next())
+      lstuf->addItem(QString::fromStdString(std::string(trim_blanks(rs->text("SG_UF")))));
+  } catch (const DbError& e) {
+    mostra_erro(e);
+  }
+}
+
+void FrmComu::escolhe_uf() {
+  QListWidgetItem* uf = lstuf->currentItem();
+  if (!uf) return;
+  Check1->setEnabled(true);
+  const auto lista = municipios_da_uf(uf->text().toStdString(), Check1->isChecked());
+  if (!lista) return;
+  if (lista->empty()) {
+    message_box(estado().titulo_aplicacao, kSemUf, MsgIcon::Exclamation);
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  lstmunic->clear();
+  for (const Municipio& m : *lista) lstmunic->addItem(QString::fromStdString(linha_municipio(m)));
+  lblmunic->show();
+  Check1->show();
+  lstmunic->setEnabled(true);
+  QApplication::restoreOverrideCursor();
+}
+
+void FrmComu::Command2_Click() {
+  QListWidgetItem* linha = lstmunic->currentItem();
+  const QString codigo = linha && linha->isSelected() ? linha->text().left(4) : QString();
+  frm_persp()->txtMun->setText(codigo);
+  accept();
+}
+
+void mostra_consulta_municipios(QWidget* parent) {
+  FrmComu dialogo(parent);
+  dialogo.exec();
+}
+
+}  // namespace pelorn::shell

@@ -1,0 +1,45 @@
+// The municipality chooser frm_comu: a state, then one of its
+// municipalities; the chosen code goes to the personalisation dialog's
+// municipality box.
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "program/shell/reference_tables.h"
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace pelorn::shell {
+
+// A line of the municipality list: code, " - ", name.
+std::string linha_municipio(const Municipio& m);
+
+// The municipalities of a state, in table order or by name; nothing after a
+// database failure (reported).
+std::optional<std::vector<Municipio>> municipios_da_uf(const std::string& uf, bool alfabetica);
+
+class FrmComu : public QDialog {
+  Q_OBJECT
+ public:
+  explicit FrmComu(QWidget* parent = nullptr);
+
+  void escolhe_uf();
+  void Command2_Click();  // Utilizar
+
+  QListWidget* lstuf;
+  QListWidget* lstmunic;
+  QLabel* lblmunic;
+  QCheckBox* Check1;
+  QPushButton* Command2;
+  QPushButton* Command1;
+};
+
+// Shows the chooser modally.
+void mostra_consulta_municipios(QWidget* parent);
+
+}  // namespace pelorn::shell

@@ -1,0 +1,262 @@
+#include "program/shell/personalisation.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "platform/texts.h"
+#include "program/shell/database_access.h"
+#include "program/shell/municipality_chooser.h"
+#include "program/shell/state.h"
+#include "program/shell/twips.h"
+
+namespace pelorn::shell {
+namespace {
+
+constexpr const char* kUsuarioPadrao = "Vesto Dabril";
+
+QPointer<FrmPersp>& instancia() {
+  static QPointer<FrmPersp> f;
+  return f;
+}
+
+}  // namespace
+
+CodigoMunicipio critica_codigo_municipio(const std::string& codigo, Municipio& municipio) {
+  if (codigo.empty()) return CodigoMunicipio::Vazio;
+  if (!is_numeric_br(codigo)) return CodigoMunicipio::Invalido;
+  switch (le_municipio(codigo, municipio)) {
+    case Leitura::Lida: return CodigoMunicipio::Valido;
+    case Leitura::SemLinha: return CodigoMunicipio::Inexistente;
+    case Leitura::Falha: break;
+  }
+  return CodigoMunicipio::FalhaBanco;
+}
+
+const char* mensagem_codigo_municipio(CodigoMunicipio r) {
+  switch (r) {
+    case CodigoMunicipio::Vazio: return "Informe o Código do Município.";
+    case CodigoMunicipio::Invalido: return "Código Inválido";
+    case CodigoMunicipio::Inexistente: return "Município inexistente na tabela.";
+    case CodigoMunicipio::Valido:
+    case CodigoMunicipio::FalhaBanco: break;
+  }
+  return "";
+}
+
+bool grava_personalizacao(const std::string& codigo) {
+  std::optional<Connection> cn;
+  if (!abre_banco(cn)) return false;
+  bool existe = false;
+  {
+    std::optional<Recordset> rs;
+    if (!abre_tabela(sql::kPersonalizacao, *cn, rs)) return false;
+    existe = !rs->eof();
+  }
+  const std::vector<Variant> valores = {Variant(kUsuarioPadrao), Variant(utf8_left(codigo, 4))};
+  if (!executa_sql(existe ? sql::kAtualizaPersonalizacao : sql::kNovaPersonalizacao, *cn, valores)) return false;
+  return fecha_banco(cn);
+}
+
+FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frm_persp"));
+  setWindowTitle(QStringLiteral("Personalizar"));
+  setProperty("help_topic", 56);
+  setFixedSize(px(6840), px(4365));
+
+  auto* frame = new QFrame(this);
+  frame->setObjectName(QStringLiteral("Frame1"));
+  frame->setFrameShape(QFrame::StyledPanel);
+  frame->setGeometry(tw(120, 120, 6600, 1935));
+  Label1 = new QLabel(frame);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setWordWrap(true);
+  Label1->setGeometry(tw(120, 90, 6360, 1780));
+
+  auto* label2 = new QLabel(QStringLiteral("Código do Município de domicílio tributário do contribuinte"), this);
+  label2->setObjectName(QStringLiteral("Label2"));
+  label2->setGeometry(tw(120, 2220, 5000, 255));
+  txtMun = new QLineEdit(this);
+  txtMun->setObjectName(QStringLiteral("txtMun"));
+  txtMun->setMaxLength(4);
+  txtMun->setGeometry(tw(120, 2520, 900, 315));
+  Command3 = new QPushButton(QStringLiteral("Procurar..."), this);
+  Command3->setObjectName(QStringLiteral("Command3"));
+  Command3->setGeometry(tw(1140, 2490, 1215, 375));
+  Command3->setAutoDefault(false);
+
+  auto* label4 = new QLabel(QStringLiteral("Município"), this);
+  label4->setObjectName(QStringLiteral("Label4"));
+  label4->setGeometry(tw(120, 2985, 4500, 255));
+  txtmunicipio = new QLineEdit(this);
+  txtmunicipio->setObjectName(QStringLiteral("txtmunicipio"));
+  txtmunicipio->setEnabled(false);
+  txtmunicipio->setGeometry(tw(120, 3240, 4815, 315));
+  auto* label3 = new QLabel(QStringLiteral("UF"), this);
+  label3->setObjectName(QStringLiteral("Label3"));
+  label3->setGeometry(tw(5100, 2985, 600, 255));
+  txtUF = new QLineEdit(this);
+  txtUF->setObjectName(QStringLiteral("txtUF"));
+  txtUF->setEnabled(false);
+  txtUF->setGeometry(tw(5100, 3240, 600, 315));
+
+  Command1 = new QPushButton(QStringLiteral("OK"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->setGeometry(tw(4260, 3840, 1095, 375));
+  Command1->setDefault(true);
+  Command2 = new QPushButton(QStringLiteral("Cancelar"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  Command2->setGeometry(tw(5520, 3840, 1095, 375));
+  Command2->setAutoDefault(false);
+
+  setTabOrder(txtMun, Command1);
+  setTabOrder(Command1, Command2);
+  setTabOrder(Command2, Command3);
+
+  connect(Command1, &QPushButton::clicked, this, &FrmPersp::Command1_Click);
+  connect(Command2, &QPushButton::clicked, this, &FrmPersp::Command2_Click);
+  connect(Command3, &QPushButton::clicked, this, &FrmPersp::Command3_Click);
+  connect(qApp, &QApplication::focusChanged, this, &FrmPersp::foco_mudou);
+  txtMun->installEventFilter(this);
+
+  // Load
+  Label1->setText(QStringLiteral(
+      "O código do município servirá para o sistema identificar os feriados municipais e estaduais.\n\n"
+      "Como a contagem do percentual da multa de mora a ser aplicado é de 0,33% ao dia, com máximo de 20%, e tem "
+      "início no dia ÚTIL seguinte ao do vencimento da Receita, a informação de feriado local é de fundamental "
+      "importância para o cálculo correto do valor da multa de mora a ser cobrado."));
+  centraliza(this);
+  Personalizacao linha;
+  if (le_personalizacao(linha) == Leitura::Lida && !linha.cd_mun.empty()) {
+    Municipio m;
+    const Leitura l = le_municipio(utf8_left(linha.cd_mun, 4), m);
+    if (l == Leitura::Lida) {
+      txtMun->setText(QString::fromStdString(linha.cd_mun));
+      txtmunicipio->setText(QString::fromStdString(m.nome));
+      txtUF->setText(QString::fromStdString(m.uf));
+    } else if (l == Leitura::SemLinha) {
+      txtMun->clear();
+      txtUF->clear();
+    }
+  }
+}
+
+FrmPersp::~FrmPersp() = default;
+
+bool FrmPersp::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txtMun && event->type() == QEvent::FocusIn) {
+    txtMun->setText(txtMun->text().left(4));
+    txtMun->setMaxLength(4);
+    QTimer::singleShot(0, txtMun, [this] { txtMun->selectAll(); });
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void FrmPersp::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    Command2_Click();  // Esc is the cancel button
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void FrmPersp::foco_mudou(QWidget* antes, QWidget* agora) {
+  if (antes != txtMun || !isVisible()) return;
+  // The check runs when the focus goes to OK or to another control of this
+  // dialog that is no button; not towards Cancelar, Procurar... or another
+  // window.
+  if (!agora || agora->window() != this) return;
+  if (agora != Command1 && qobject_cast<QAbstractButton*>(agora)) return;
+  QTimer::singleShot(0, this, [this] { verifica_codigo(); });
+}
+
+void FrmPersp::recusa(const char* mensagem) {
+  txtMun->setFocus();
+  txtMun->selectAll();
+  message_box(estado().titulo_aplicacao, mensagem, MsgIcon::Exclamation);
+}
+
+bool FrmPersp::verifica_codigo() {
+  Municipio m;
+  const CodigoMunicipio r = critica_codigo_municipio(txtMun->text().toStdString(), m);
+  if (r == CodigoMunicipio::FalhaBanco) return false;
+  if (r != CodigoMunicipio::Valido) {
+    recusa(mensagem_codigo_municipio(r));
+    return false;
+  }
+  txtmunicipio->setText(QString::fromStdString(m.nome));
+  txtUF->setText(QString::fromStdString(m.uf));
+  return true;
+}
+
+void FrmPersp::Command1_Click() {
+  QCoreApplication::processEvents();
+  if (!qobject_cast<QAbstractButton*>(QApplication::focusWidget()) ||
+      QApplication::focusWidget()->window() != this)
+    return;
+  if (txtMun->text().isEmpty()) {
+    recusa("Informe o Código do Município .");
+    return;
+  }
+  // Only a code that names a municipality is stored: the main window relies
+  // on it at every activation.
+  if (!verifica_codigo()) return;
+  if (!grava_personalizacao(txtMun->text().toStdString())) return;
+  accept();
+}
+
+void FrmPersp::Command2_Click() {
+  Personalizacao linha;
+  const Leitura l = le_personalizacao(linha);
+  if (l == Leitura::Falha) return;
+  if (l == Leitura::SemLinha || linha.cd_mun.empty()) {
+    if (message_box(estado().titulo_aplicacao,
+                    "O preenchimento do Código do Município é obrigatório. Enquanto não for preenchido, o Sistema "
+                    "não poderá ser usado. Deseja sair do aplicativo?",
+                    MsgIcon::None, MsgButtons::YesNo) == MsgAnswer::Yes)
+      encerra_programa(0);
+    return;
+  }
+  reject();
+}
+
+void FrmPersp::Command3_Click() {
+  const QString antes = txtMun->text();
+  mostra_consulta_municipios(this);
+  QCoreApplication::processEvents();
+  txtMun->setFocus();
+  if (txtMun->text() != antes) txtMun->setFocus();
+}
+
+void FrmPersp::done(int r) {
+  // Unload: publish the stored row.
+  Personalizacao linha;
+  if (le_personalizacao(linha) == Leitura::Lida) {
+    estado().nome_usuario = linha.no_usuario;
+    estado().cd_municipio = linha.cd_mun;
+  }
+  QDialog::done(r);
+}
+
+FrmPersp* frm_persp() {
+  if (!instancia()) instancia() = new FrmPersp();
+  return instancia();
+}
+
+void mostra_personalizacao(QWidget* parent) {
+  FrmPersp* f = frm_persp();
+  if (parent && f->parentWidget() != parent) f->setParent(parent, f->windowFlags());
+  f->setEnabled(true);
+  f->exec();
+  delete f;  // unloaded: the next use loads it anew
+}
+
+}  // namespace pelorn::shell

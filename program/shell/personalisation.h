@@ -1,0 +1,64 @@
+// The personalisation dialog frm_persp: the municipality of the taxpayer's
+// tax domicile, kept in the one row of table Personalizacao.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+#include "program/shell/reference_tables.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pelorn::shell {
+
+// The check of a typed municipality code.
+enum class CodigoMunicipio { Valido, Vazio, Invalido, Inexistente, FalhaBanco };
+CodigoMunicipio critica_codigo_municipio(const std::string& codigo, Municipio& municipio);
+// The message of a refused code (empty for Valido and FalhaBanco).
+const char* mensagem_codigo_municipio(CodigoMunicipio r);
+
+// Saves the personalisation: the first save adds the row with the start
+// window 1 and the bar code on; every save writes the user name, the
+// municipality code (its first four characters) and the default fine.
+bool grava_personalizacao(const std::string& codigo);
+
+class FrmPersp : public QDialog {
+  Q_OBJECT
+ public:
+  explicit FrmPersp(QWidget* parent = nullptr);
+  ~FrmPersp() override;
+
+  void Command1_Click();  // OK
+  void Command2_Click();  // Cancelar
+  void Command3_Click();  // Procurar...
+
+  QLineEdit* txtMun;
+  QLineEdit* txtmunicipio;
+  QLineEdit* txtUF;
+  QPushButton* Command1;
+  QPushButton* Command2;
+  QPushButton* Command3;
+  QLabel* Label1;
+
+ public slots:
+  void done(int r) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void foco_mudou(QWidget* antes, QWidget* agora);
+  // Runs the check of the code; false (message shown, focus back) when refused.
+  bool verifica_codigo();
+  void recusa(const char* mensagem);
+};
+
+// The program-wide instance, created (loaded, not shown) at its first use.
+FrmPersp* frm_persp();
+// Shows the dialog modally; it is unloaded when it closes.
+void mostra_personalizacao(QWidget* parent);
+
+}  // namespace pelorn::shell

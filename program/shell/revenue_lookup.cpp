@@ -1,0 +1,181 @@
+#include "program/shell/revenue_lookup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+
+#include "platform/messages.h"
+#include "platform/texts.h"
+#include "program/shell/database_access.h"
+#include "program/shell/reference_tables.h"
+#include "program/shell/screens.h"
+#include "program/shell/state.h"
+#include "program/shell/twips.h"
+
+namespace pelorn::shell {
+
+std::string linha_receita(const std::string& codigo, const std::string& nome) {
+  return codigo + " -> " + utf8_left(trim_blanks(nome), 50);
+}
+
+FrmCore::FrmCore(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frm_core"));
+  setWindowTitle(QStringLiteral("Consulta Receitas"));
+  setProperty("help_topic", 80);
+  setFixedSize(px(7000), px(3800));
+
+  Frame1 = new QFrame(this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  Frame1->setFrameShape(QFrame::StyledPanel);
+  Frame1->setGeometry(tw(120, 120, 6760, 3360));
+  auto* titulo = new QLabel(QStringLiteral(" Receitas"), Frame1);
+  titulo->setGeometry(tw(120, 0, 1200, 240));
+
+  auto* label2 = new QLabel(QStringLiteral("P. Física ou Jurídica"), Frame1);
+  label2->setObjectName(QStringLiteral("Label2"));
+  label2->setGeometry(tw(120, 240, 2000, 240));
+  cmbPFouPJ = new QComboBox(Frame1);
+  cmbPFouPJ->setObjectName(QStringLiteral("cmbPFouPJ"));
+  cmbPFouPJ->setEditable(false);
+  cmbPFouPJ->setGeometry(tw(120, 480, 2000, 315));
+  Check1 = new QCheckBox(QStringLiteral("Ordem alfabética"), Frame1);
+  Check1->setObjectName(QStringLiteral("Check1"));
+  Check1->setGeometry(tw(4200, 480, 2200, 315));
+  Check1->setChecked(true);
+  Check1->setEnabled(false);
+
+  QFont negrito = font();
+  negrito.setBold(true);
+  auto* lblCodigo = new QLabel(QStringLiteral(" Código "), Frame1);
+  lblCodigo->setObjectName(QStringLiteral("LblCodigo"));
+  lblCodigo->setFont(negrito);
+  lblCodigo->setGeometry(tw(120, 900, 900, 240));
+  auto* lblnome = new QLabel(QStringLiteral("Nome"), Frame1);
+  lblnome->setObjectName(QStringLiteral("lblnome"));
+  lblnome->setFont(negrito);
+  lblnome->setGeometry(tw(1100, 900, 2000, 240));
+  lstreceita = new QListWidget(Frame1);
+  lstreceita->setObjectName(QStringLiteral("lstreceita"));
+  QFont mono(QStringLiteral("Courier New"), 8);
+  mono.setPointSizeF(8.25);
+  mono.setStyleHint(QFont::Monospace);
+  lstreceita->setFont(mono);
+  lstreceita->setGeometry(tw(120, 1140, 6520, 1560));
+  lstreceita->setEnabled(false);
+
+  Command1 = new QPushButton(QStringLiteral("&Utilizar"), Frame1);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->setGeometry(tw(5310, 2820, 1140, 375));
+  Command1->setAutoDefault(false);
+  Command1->hide();
+  Command1->setEnabled(false);
+  CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), Frame1);
+  CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
+  CmdCancelar->setGeometry(tw(6550, 2820, 1140, 375));
+  CmdCancelar->setDefault(true);
+
+  connect(CmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Command1, &QPushButton::clicked, this, &FrmCore::Command1_Click);
+  connect(lstreceita, &QListWidget::itemClicked, this, [this] { Command1->setEnabled(true); });
+  connect(lstreceita, &QListWidget::itemDoubleClicked, this, [this] {
+    if (!Command1->isHidden()) {
+      Command1->setEnabled(true);
+      Command1_Click();
+    }
+  });
+  connect(Check1, &QCheckBox::clicked, this, [this] { LeTabela(); });
+
+  // Opening: the two person types, "P. Física" chosen, first fill.
+  cmbPFouPJ->addItem(QStringLiteral("P. Física"), 1);
+  cmbPFouPJ->addItem(QStringLiteral("P. Jurídica"), 2);
+  cmbPFouPJ->setCurrentIndex(-1);
+  connect(cmbPFouPJ, &QComboBox::currentIndexChanged, this, [this] { LeTabela(); });
+  cmbPFouPJ->setCurrentIndex(0);
+  centraliza(this);
+}
+
+void FrmCore::LeTabela() {
+  if (cmbPFouPJ->currentIndex() < 0) return;
+  Check1->setEnabled(true);
+  const int tipo = cmbPFouPJ->currentData().toInt();
+  const bool por_nome = Check1->isChecked();
+  std::optional<Connection> cn;
+  if (!abre_banco(cn)) return;
+  std::optional<Recordset> rs;
+  if (!abre_tabela(por_nome ? sql::kReceitasPorNome : sql::kReceitasPorCodigo, *cn, rs,
+                   {Variant(tipo == 1 ? 2 : 1)}))
+    return;
+  struct Linha {
+    std::string codigo, nome;
+  };
+  std::vector<Linha> linhas;
+  try {
+    for (; !rs->eof(); rs->move_next()) linhas.push_back({rs->text("CD_RECEITA"), rs->text("nm_receita")});
+  } catch (const DbError& e) {
+    mostra_erro(e);
+    return;
+  }
+  if (linhas.empty()) {
+    message_box(estado().titulo_aplicacao, "Não existe Receita cadastrada.", MsgIcon::Exclamation);
+    return;
+  }
+  if (por_nome)
+    std::stable_sort(linhas.begin(), linhas.end(), [](const Linha& a, const Linha& b) {
+      return chave_alfabetica(trim_blanks(a.nome)) < chave_alfabetica(trim_blanks(b.nome));
+    });
+  lstreceita->setEnabled(true);
+  lstreceita->clear();
+  for (const Linha& l : linhas) lstreceita->addItem(QString::fromStdString(linha_receita(l.codigo, l.nome)));
+  lstreceita->setCurrentRow(-1);
+  lstreceita->clearSelection();
+  fecha_tabela(rs);
+  CmdCancelar->move(px(2300), CmdCancelar->y());
+  fecha_banco(cn);
+}
+
+void FrmCore::Command1_Click() {
+  QListWidgetItem* linha = lstreceita->currentItem();
+  if (!linha || !linha->isSelected()) return;  // no line chosen: the press is ignored
+  const std::string codigo = linha->text().left(4).toStdString();
+  std::optional<Connection> cn;
+  if (!abre_banco(cn)) return;
+  std::optional<Recordset> rs;
+  if (!abre_tabela(sql::kReceitaPorCodigo, *cn, rs, {Variant(codigo)})) return;
+  int uso = 0;
+  try {
+    if (rs->eof()) return;
+    uso = rs->is_null("IN_USO_PELORN_AUTO") ? 0 : static_cast<int>(rs->number("IN_USO_PELORN_AUTO"));
+  } catch (const DbError& e) {
+    mostra_erro(e);
+    return;
+  }
+  EstadoPrograma& e = estado();
+  if (uso == 1 || uso == 2) {
+    QLineEdit* campo = e.chamador_consulta_receita == 1   ? campo_receita(Tela::frm_5cts)
+                       : e.chamador_consulta_receita == 2 ? campo_receita(Tela::Frm_darf)
+                                                          : nullptr;
+    if (campo) campo->setText(QString::fromStdString(codigo));
+  }
+  e.tela_atual = uso == 1 ? 0 : 1;
+  if (fecha_tabela(rs) && fecha_banco(cn)) accept();
+}
+
+void mostra_consulta_receitas(QWidget* parent, int chamador) {
+  FrmCore dialogo(parent);
+  if (chamador == 1 || chamador == 2) {
+    dialogo.Command1->show();
+    estado().chamador_consulta_receita = static_cast<std::int16_t>(chamador);
+  }
+  dialogo.exec();
+  if (chamador == 1 || chamador == 2) {
+    if (QLineEdit* campo = campo_receita(chamador == 1 ? Tela::frm_5cts : Tela::Frm_darf)) campo->setFocus();
+  }
+}
+
+}  // namespace pelorn::shell

@@ -1,0 +1,121 @@
+#include "program/shell/screens.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <map>
+
+#include "platform/messages.h"
+#include "program/shell/state.h"
+
+namespace pelorn::shell {
+
+const char* const kTelaIndisponivel = "Esta função ainda não está disponível nesta versão.";
+
+namespace {
+
+struct Registro {
+  FabricaTela fabrica;
+  QPointer<QWidget> instancia;
+};
+
+std::map<Tela, Registro>& registros() {
+  static std::map<Tela, Registro> r;
+  return r;
+}
+
+QPointer<QMdiArea>& area() {
+  static QPointer<QMdiArea> a;
+  return a;
+}
+
+QMdiSubWindow* moldura(QWidget* janela) {
+  return janela ? qobject_cast<QMdiSubWindow*>(janela->parentWidget()) : nullptr;
+}
+
+}  // namespace
+
+void registra_tela(Tela tela, FabricaTela fabrica) { registros()[tela].fabrica = std::move(fabrica); }
+
+bool tela_registrada(Tela tela) {
+  const auto it = registros().find(tela);
+  return it != registros().end() && it->second.fabrica;
+}
+
+void define_area_filhas(QMdiArea* a) { area() = a; }
+QMdiArea* area_filhas() { return area(); }
+
+QWidget* tela_existente(Tela tela) {
+  const auto it = registros().find(tela);
+  return it == registros().end() ? nullptr : it->second.instancia.data();
+}
+
+QWidget* instancia_tela(Tela tela) {
+  if (!tela_registrada(tela)) return nullptr;
+  Registro& r = registros()[tela];
+  if (!r.instancia) r.instancia = r.fabrica();
+  return r.instancia;
+}
+
+void mostra_filha(QWidget* janela) {
+  if (!janela) return;
+  QMdiSubWindow* sub = moldura(janela);
+  if (!sub && area()) {
+    sub = area()->addSubWindow(janela);
+    // Closing the frame unloads the window: the next use creates it anew.
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  janela->setEnabled(true);
+  if (sub) {
+    sub->show();
+    sub->raise();
+    area()->setActiveSubWindow(sub);
+  }
+  janela->show();
+}
+
+void esconde_filha(QWidget* janela) {
+  if (!janela) return;
+  if (QMdiSubWindow* sub = moldura(janela)) sub->hide();
+  else janela->hide();
+}
+
+bool mostra_tela(Tela tela) {
+  QWidget* w = instancia_tela(tela);
+  if (!w) {
+    message_box(estado().titulo_aplicacao, kTelaIndisponivel, MsgIcon::Information);
+    return false;
+  }
+  mostra_filha(w);
+  return true;
+}
+
+void esconde_tela(Tela tela) { esconde_filha(tela_existente(tela)); }
+
+bool tela_visivel(Tela tela) {
+  QWidget* w = tela_existente(tela);
+  if (!w) return false;
+  QMdiSubWindow* sub = moldura(w);
+  return w->isVisible() && (!sub || sub->isVisible());
+}
+
+void foca_tela(Tela tela) {
+  QWidget* w = tela_existente(tela);
+  if (!w) return;
+  if (QMdiSubWindow* sub = moldura(w); sub && area()) area()->setActiveSubWindow(sub);
+  w->setFocus();
+}
+
+QLineEdit* campo_receita(Tela tela) {
+  QWidget* w = tela_existente(tela);
+  if (!w) return nullptr;
+  switch (tela) {
+    case Tela::frm_5cts: return w->findChild<QLineEdit*>(QStringLiteral("txtreceita"));
+    case Tela::Frm_darf: return w->findChild<QLineEdit*>(QStringLiteral("TxtCodRec"));
+    case Tela::Frmdarlr: return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace pelorn::shell

@@ -1,0 +1,163 @@
+#include "program/shell/splash.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QTimer>
+
+#include "platform/desktop/short_date_format.h"
+#include "platform/desktop/single_instance.h"
+#include "program/shell/choice_screen.h"
+#include "program/shell/database_access.h"
+#include "program/shell/date_texts.h"
+#include "program/shell/main_window.h"
+#include "program/shell/orientation_notice.h"
+#include "program/shell/reference_tables.h"
+#include "program/shell/screens.h"
+#include "program/shell/state.h"
+#include "program/shell/twips.h"
+
+namespace pelorn::shell {
+namespace {
+std::unique_ptr<SingleInstance>& instancia_guardada() {
+  static std::unique_ptr<SingleInstance> i;
+  return i;
+}
+}  // namespace
+
+void guarda_instancia(std::unique_ptr<SingleInstance> instancia) { instancia_guardada() = std::move(instancia); }
+
+JanelaInicial janela_inicial(bool tem_linha, std::optional<int> cd_inicializacao) {
+  if (!tem_linha) return JanelaInicial::Telainic;
+  if (!cd_inicializacao) return JanelaInicial::Nenhuma;
+  switch (*cd_inicializacao) {
+    case 1: return JanelaInicial::Telainic;
+    case 2: return JanelaInicial::CalculoAutomatico;
+    case 3: return JanelaInicial::DarfManual;
+    default: return JanelaInicial::Nenhuma;
+  }
+}
+
+FrmLogo::FrmLogo(MainWindow* principal, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), principal_(principal) {
+  setObjectName(QStringLiteral("frmlogo"));
+  setFixedSize(490, 280);
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(20, 240, 450, 24);
+  Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Label1->setStyleSheet(QStringLiteral("color: white;"));
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(3000);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+  Timer1->start();
+}
+
+FrmLogo::~FrmLogo() = default;
+
+void FrmLogo::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QLinearGradient g(0, 0, 0, height());
+  g.setColorAt(0, QColor(0, 90, 50));
+  g.setColorAt(1, QColor(0, 40, 25));
+  p.fillRect(rect(), g);
+  p.setPen(QColor(230, 200, 60));
+  QFont f = font();
+  f.setPointSize(22);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRect(0, 70, width(), 60), Qt::AlignCenter, QStringLiteral("Pelorn Vesto Dabril"));
+  f.setPointSize(10);
+  f.setBold(false);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(QRect(0, 140, width(), 30), Qt::AlignCenter,
+             QStringLiteral("Cálculo de acréscimos legais e preenchimento de DARF"));
+}
+
+void FrmLogo::carrega(const AmbienteInicio& ambiente) {
+  instancia_ = verifica_inicio(ambiente);
+  Label1->setText(QString::fromStdString(estado().versao_aplicacao));
+
+  centraliza(this);
+  show();
+  raise();
+
+  principal_->show();
+  principal_->carrega();
+  principal_->setEnabled(false);
+  principal_->habilita_botoes(false);
+  principal_->define_pasta(texto_pasta(ambiente.pasta_programa));
+
+  verifica_formato_data(short_date_format().toStdString());
+  carregado_ = true;
+}
+
+bool FrmLogo::Timer1_Timer(bool mostra_aviso) {
+  // Ticks before the load has finished, during another tick or while a
+  // modal window waits for the user (the first-run personalisation) come
+  // back at the next tick.
+  if (!carregado_ || em_tick_) return false;
+  if (QApplication::activeModalWidget()) return false;
+  em_tick_ = true;
+  struct Fim {
+    bool& f;
+    ~Fim() { f = false; }
+  } fim{em_tick_};
+
+  std::optional<Connection> cn;
+  if (!abre_banco(cn)) return false;
+  std::optional<Recordset> rs;
+  if (!abre_tabela(sql::kPersonalizacao, *cn, rs)) return false;
+  bool tem_linha = false;
+  std::optional<int> cd;
+  try {
+    tem_linha = !rs->eof();
+    if (tem_linha && !rs->is_null("cd_inicializacao")) cd = static_cast<int>(rs->number("cd_inicializacao"));
+  } catch (const DbError& e) {
+    mostra_erro(e);
+    return false;
+  }
+  if (!fecha_tabela(rs) || !fecha_banco(cn)) return false;
+
+  switch (janela_inicial(tem_linha, cd)) {
+    case JanelaInicial::Telainic: {
+      Telainic* t = principal_->telainic();
+      mostra_filha(t);
+      if (tem_linha)
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(t->parentWidget())) sub->move(0, 0);
+      principal_->marca_inicio(MainWindow::ItemInicio::TelaInic);
+      break;
+    }
+    case JanelaInicial::CalculoAutomatico:
+      mostra_tela(Tela::frm_5cts);
+      principal_->marca_inicio(MainWindow::ItemInicio::PersCalcAut);
+      break;
+    case JanelaInicial::DarfManual:
+      mostra_tela(Tela::Frm_darf);
+      principal_->marca_inicio(MainWindow::ItemInicio::PersDarfManual);
+      break;
+    case JanelaInicial::Nenhuma:
+      break;
+  }
+
+  QCoreApplication::processEvents();
+  Timer1->stop();
+  guarda_instancia(std::move(instancia_));
+  hide();
+  deleteLater();  // the splash is unloaded, its timer with it
+
+  principal_->setEnabled(true);
+  principal_->habilita_botoes(true);
+  principal_->activateWindow();
+
+  if (mostra_aviso) {
+    FrmOrienta aviso(principal_);
+    aviso.exec();
+  }
+  return true;
+}
+
+}  // namespace pelorn::shell

@@ -1,0 +1,178 @@
+#include "program/shell/startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/desktop/data_folders.h"
+#include "platform/desktop/install_manifest.h"
+#include "platform/desktop/single_instance.h"
+#include "platform/messages.h"
+#include "program/shell/calculation_object.h"
+#include "program/shell/database_access.h"
+#include "program/shell/state.h"
+
+namespace pelorn::shell {
+namespace {
+
+constexpr const char* kMensagemInstalacao = "A aplicação não foi instalada corretamente. Executar a instalação.";
+constexpr const char* kSubpastaEmpresa = "Programas TZV";
+constexpr const char* kSubpastaPrograma = "Pelorn Vesto Dabril";
+
+// Error numbers and descriptions of the file-version reading.
+constexpr int kErroArquivoInexistente = 53;
+constexpr const char* kDescricaoArquivoInexistente = "Arquivo não encontrado";
+constexpr int kErroSemVersao = 1813;
+constexpr const char* kDescricaoSemVersao = "Informação de versão não encontrada no arquivo";
+
+}  // namespace
+
+VersaoPrograma versao_programa() {
+  return VersaoPrograma{PELORN_VERSAO_MAJOR, PELORN_VERSAO_MINOR, PELORN_VERSAO_COMENTARIO};
+}
+
+std::string texto_versao(const VersaoPrograma& v) {
+  return "Versão " + std::to_string(v.major) + "." + std::to_string(v.minor);
+}
+
+VersaoBiblioteca le_versao_biblioteca(const QString& pasta_programa, const QString& arquivo) {
+  VersaoBiblioteca v;
+  const QFileInfo link(QDir(pasta_programa).filePath(arquivo));
+  const QString real = link.exists() ? link.canonicalFilePath() : QString();
+  if (real.isEmpty()) {
+    v.numero_erro = kErroArquivoInexistente;
+    v.descricao_erro = kDescricaoArquivoInexistente;
+    return v;
+  }
+  const QString nome = QFileInfo(real).fileName();
+  const QString prefixo = arquivo + QLatin1Char('.');
+  if (!nome.startsWith(prefixo) || nome.size() == prefixo.size()) {
+    v.numero_erro = kErroSemVersao;
+    v.descricao_erro = kDescricaoSemVersao;
+    return v;
+  }
+  v.versao = nome.mid(prefixo.size()).toStdString();
+  const auto ponto = v.versao.find('.');
+  if (ponto == std::string::npos || ponto == 0) {
+    v.numero_erro = kErroSemVersao;
+    v.descricao_erro = kDescricaoSemVersao;
+    return v;
+  }
+  v.major = v.versao.substr(0, ponto);
+  v.lida = true;
+  return v;
+}
+
+std::string mensagem_versao_ilegivel(const VersaoBiblioteca& v, const char* nome) {
+  return std::string(kMensagemInstalacao) + "\r\n" + v.descricao_erro + ", " + std::to_string(v.numero_erro) + ", " +
+         nome + " " + v.versao;
+}
+
+std::string mensagem_versoes_diferentes(const std::string& major_calculo, const std::string& major_servico) {
+  return std::string(kMensagemInstalacao) + "\r\nTessor Mavind, " + major_calculo + ", " + major_servico;
+}
+
+bool instalacao_confere(const QString& pasta_programa, const VersaoPrograma& v) {
+  const QString manifesto = QDir(pasta_programa).filePath(kInstallManifestName);
+  const auto pasta = read_install_value(manifesto, QStringLiteral("SOFTWARE/Programas TZV/Pelorn Vesto Dabril"),
+                                        QStringLiteral("Install_Dir"));
+  const auto versao = read_install_value(manifesto, QStringLiteral("Uninstall/Pelorn Vesto Dabril"),
+                                         QStringLiteral("DisplayVersion"));
+  const QString esperada = QString::number(v.major) + QLatin1Char('.') + QString::number(v.minor);
+  return pasta && *pasta == pasta_programa && versao && *versao == esperada;
+}
+
+QDateTime data_criacao(const QString& arquivo) {
+  const QFileInfo fi(arquivo);
+  const QDateTime nascimento = fi.birthTime();
+  return nascimento.isValid() ? nascimento : fi.lastModified();
+}
+
+bool precisa_copiar(std::optional<QDateTime> criacao_trabalho, const QDateTime& criacao_instalada) {
+  return !criacao_trabalho || *criacao_trabalho < criacao_instalada;
+}
+
+void atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho) {
+  std::optional<QDateTime> criacao;
+  if (QFileInfo::exists(trabalho)) criacao = data_criacao(trabalho);
+  if (!precisa_copiar(criacao, data_criacao(instalado))) return;
+  // Copy beside the target first, so that a failed copy leaves the old
+  // working copy in place.
+  const QString temporario = trabalho + QStringLiteral(".novo");
+  QFile::remove(temporario);
+  if (!QFile::copy(instalado, temporario)) return;
+  QFile::setPermissions(temporario, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  QFile::remove(trabalho);
+  if (!QFile::rename(temporario, trabalho)) QFile::remove(temporario);
+}
+
+QString texto_pasta(const QString& pasta) {
+  return pasta.size() > 110 ? pasta.left(110) + QStringLiteral(" ...") : pasta;
+}
+
+AmbienteInicio ambiente_do_sistema() {
+  AmbienteInicio a;
+  a.pasta_programa = program_folder();
+  a.raiz_dados_usuario = user_data_root();
+  a.pasta_instalada = a.pasta_programa;
+  return a;
+}
+
+std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente) {
+  EstadoPrograma& e = estado();
+  const VersaoPrograma versao = versao_programa();
+  e.titulo_aplicacao = kTituloAplicacao;
+  e.versao_aplicacao = texto_versao(versao);
+  e.pasta_programa = ambiente.pasta_programa.toStdString();
+
+  // One copy per user.
+  const QString raiz_empresa = QDir(ambiente.raiz_dados_usuario).filePath(kSubpastaEmpresa);
+  auto instancia = std::make_unique<SingleInstance>(QDir(raiz_empresa).filePath(QStringLiteral("PelornVD.lock")));
+  if (!instancia->acquire()) {
+    message_box(e.titulo_aplicacao,
+                "Já existe uma cópia do Pelorn Vesto Dabril sendo executada neste equipamento.\n"
+                "Utilize Alt_TAB para ativá-la.",
+                MsgIcon::None);
+    encerra_programa(1);
+  }
+
+  // The two calculation libraries, same major version.
+  const VersaoBiblioteca calculo = le_versao_biblioteca(ambiente.pasta_programa, QStringLiteral("libcalculo.so"));
+  if (!calculo.lida) {
+    message_box(e.titulo_aplicacao, mensagem_versao_ilegivel(calculo, "Calculo"), MsgIcon::Critical);
+    encerra_programa(1);
+  }
+  const VersaoBiblioteca servico = le_versao_biblioteca(ambiente.pasta_programa, QStringLiteral("libvetrasco.so"));
+  if (!servico.lida) {
+    message_box(e.titulo_aplicacao, mensagem_versao_ilegivel(servico, "Vetrasco"), MsgIcon::Critical);
+    encerra_programa(1);
+  }
+  if (calculo.major != servico.major) {
+    message_box(e.titulo_aplicacao, mensagem_versoes_diferentes(calculo.major, servico.major), MsgIcon::Critical);
+    encerra_programa(1);
+  }
+  e.versao_aplicacao += "." + calculo.major;
+
+  // The installation's own entries: a warning only.
+  if (!instalacao_confere(ambiente.pasta_programa, versao))
+    message_box(e.titulo_aplicacao, kMensagemInstalacao, MsgIcon::Critical);
+
+  e.obj_vetrasco = cria_objeto_calculo();
+
+  // Data folders and the working copy of the database.
+  e.dados_comum = ambiente.pasta_instalada.toStdString();
+  const QString instalado = QDir(ambiente.pasta_instalada).filePath(kArquivoBanco);
+  if (!QFileInfo::exists(instalado)) {
+    message_box(e.titulo_aplicacao,
+                "Banco de Dados PelornVD.mdb não encontrado.\nRecomendável instalar novamente o aplicativo.",
+                MsgIcon::Critical);
+    encerra_programa(1);
+  }
+  const QString dados_usuario = QDir(raiz_empresa).filePath(kSubpastaPrograma);
+  ensure_folder(dados_usuario);
+  e.dados_usuario = dados_usuario.toStdString();
+  atualiza_copia_de_trabalho(instalado, QDir(dados_usuario).filePath(kArquivoBanco));
+  return instancia;
+}
+
+}  // namespace pelorn::shell

@@ -1,0 +1,80 @@
+// The start-up checks: one copy of the program, the two calculation
+// libraries of the same major version beside the program, the install
+// manifest, the calculation object, the data folders and the per-user
+// working copy of the database.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pelorn {
+class SingleInstance;
+}
+
+namespace pelorn::shell {
+
+// The program's own version: major and minor number and the comment text
+// (month and year of publication).
+struct VersaoPrograma {
+  int major = 0;
+  int minor = 0;
+  std::string comentario;
+};
+VersaoPrograma versao_programa();
+
+// "Versão " + major + "." + minor.
+std::string texto_versao(const VersaoPrograma& v);
+
+// The file version of a library in the program folder: the version that
+// the file name of the library carries (libcalculo.so -> libcalculo.so.72.0.0
+// gives "72.0.0") and its major part (the text before the first point).
+struct VersaoBiblioteca {
+  bool lida = false;
+  std::string versao;  // as far as it was obtained
+  std::string major;
+  int numero_erro = 0;
+  std::string descricao_erro;
+};
+VersaoBiblioteca le_versao_biblioteca(const QString& pasta_programa, const QString& arquivo);
+
+// Message 2 of the start-up for a library that failed ("Calculo" or
+// "Vetrasco"), and message 3 for two majors that differ.
+std::string mensagem_versao_ilegivel(const VersaoBiblioteca& v, const char* nome);
+std::string mensagem_versoes_diferentes(const std::string& major_calculo, const std::string& major_servico);
+
+// Whether the install manifest names this program folder and version.
+bool instalacao_confere(const QString& pasta_programa, const VersaoPrograma& v);
+
+// When a file was created (its modification time where the file system
+// keeps no creation time).
+QDateTime data_criacao(const QString& arquivo);
+
+// Whether the working copy has to be replaced by the installed one: it is
+// missing, or it was created before the installed copy.
+bool precisa_copiar(std::optional<QDateTime> criacao_trabalho, const QDateTime& criacao_instalada);
+
+// Gives the user an up-to-date working copy; a failure is not reported.
+void atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho);
+
+// The program folder as the status bar shows it: cut to 110 characters
+// followed by " ..." when longer.
+QString texto_pasta(const QString& pasta);
+
+// Where the start-up looks for things.
+struct AmbienteInicio {
+  QString pasta_programa;      // the running program's folder
+  QString raiz_dados_usuario;  // the user's data root
+  QString pasta_instalada;     // folder of the installed database (the program folder)
+};
+AmbienteInicio ambiente_do_sistema();
+
+// Steps of the start-up up to the working copy, in their order; each check
+// that fails shows its message and ends the program. Sets the program-wide
+// title, version text, calculation object and data folders. The returned
+// object holds the single-instance lock for the life of the program.
+std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente);
+
+}  // namespace pelorn::shell

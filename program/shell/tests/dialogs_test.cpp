@@ -1,0 +1,295 @@
+// The personalisation dialog, the municipality chooser and the
+// revenue-code lookup, driven as the user drives them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "program/shell/municipality_chooser.h"
+#include "program/shell/personalisation.h"
+#include "program/shell/revenue_lookup.h"
+#include "program/shell/screens.h"
+#include "program/shell/tests/qt_test_env.h"
+#include "program/shell/tests/shell_fixture.h"
+
+namespace pelorn::shell {
+namespace {
+
+using test_support::PastaDeTrabalho;
+
+const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new test_support::AmbienteQt);
+
+constexpr const char* kMunicipios =
+    "INSERT INTO Municipios VALUES ('7107', 'São Paulo', 'SP');"
+    "INSERT INTO Municipios VALUES ('6291', 'Campinas', 'SP');"
+    "INSERT INTO Municipios VALUES ('6213', 'Águas de Lindóia', 'SP');"
+    "INSERT INTO Municipios VALUES ('6001', 'Rio de Janeiro', 'RJ');";
+
+std::string linha(const PastaDeTrabalho& p) {
+  Connection cn(p.conexao());
+  Recordset rs(cn, "SELECT cd_mun, no_usuario, cd_inicializacao, in_barras, pe_multa_padrao FROM Personalizacao");
+  if (rs.eof()) return "<none>";
+  return rs.text("cd_mun") + "|" + rs.text("no_usuario") + "|" + rs.text("cd_inicializacao") + "|" +
+         rs.text("in_barras") + "|" + rs.text("pe_multa_padrao");
+}
+
+// ---- personalisation ------------------------------------------------------
+
+TEST(Personalisation, CodeCheck) {
+  PastaDeTrabalho pasta(kMunicipios);
+  struct Case { const char* codigo; CodigoMunicipio esperado; };
+  const Case cases[] = {
+      {"", CodigoMunicipio::Vazio},   {"abcd", CodigoMunicipio::Invalido}, {"9999", CodigoMunicipio::Inexistente},
+      {"7107", CodigoMunicipio::Valido}, {"' OR 1=1 --", CodigoMunicipio::Invalido},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codigo);
+    Municipio m;
+    EXPECT_EQ(critica_codigo_municipio(c.codigo, m), c.esperado);
+  }
+}
+
+TEST(Personalisation, FirstSaveCreatesTheRowLaterSavesKeepItsChoices) {
+  PastaDeTrabalho pasta(kMunicipios);
+  ASSERT_TRUE(grava_personalizacao("7107"));
+  EXPECT_EQ(linha(pasta), "7107|Vesto Dabril|1|1|100.0");
+  pelorn::Connection(pasta.conexao(), OpenMode::ReadWrite)
+      .execute_script("UPDATE Personalizacao SET in_barras = 0, cd_inicializacao = 3, no_usuario = 'x', "
+                      "pe_multa_padrao = 5;");
+  ASSERT_TRUE(grava_personalizacao("629199"));
+  EXPECT_EQ(linha(pasta), "6291|Vesto Dabril|3|0|100.0");
+}
+
+TEST(Personalisation, OkRefusesACodeThatNamesNoMunicipality) {
+  PastaDeTrabalho pasta(kMunicipios);
+  FrmPersp d;
+  d.show();
+  QApplication::setActiveWindow(&d);
+  struct Case { const char* codigo; const char* mensagem; };
+  const Case cases[] = {
+      {"", "Informe o Código do Município ."},
+      {"ab", "Código Inválido"},
+      {"9999", "Município inexistente na tabela."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codigo);
+    PastaDeTrabalho::limpa_mensagens();
+    d.txtMun->setText(c.codigo);
+    d.Command1->setFocus();
+    d.Command1_Click();
+    ASSERT_FALSE(PastaDeTrabalho::mensagens().empty());
+    EXPECT_EQ(PastaDeTrabalho::mensagens().back(), std::string("Pelorn Vesto Dabril|") + c.mensagem);
+    EXPECT_EQ(linha(pasta), "<none>");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), d.txtMun);
+  }
+  // Enter in the code box clicks OK without moving the focus: nothing happens.
+  d.txtMun->setText("7107");
+  d.txtMun->setFocus();
+  d.Command1_Click();
+  EXPECT_EQ(linha(pasta), "<none>");
+  d.Command1->setFocus();
+  d.Command1_Click();
+  EXPECT_EQ(linha(pasta), "7107|Vesto Dabril|1|1|100.0");
+  EXPECT_EQ(estado().cd_municipio, "7107");  // published when the dialog unloads
+}
+
+TEST(Personalisation, LeavingTheCodeBoxChecksItExceptTowardsCancel) {
+  PastaDeTrabalho pasta(kMunicipios);
+  FrmPersp d;
+  d.show();
+  QApplication::setActiveWindow(&d);
+  d.txtMun->setFocus();
+  d.txtMun->setText("6001");
+  d.Command2->setFocus();  // towards Cancelar: no check
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(d.txtmunicipio->text().isEmpty());
+  d.txtMun->setFocus();
+  d.txtMun->setText("6001");
+  d.Command1->setFocus();  // towards OK: the check fills name and state
+  QCoreApplication::processEvents();
+  EXPECT_EQ(d.txtmunicipio->text(), "Rio de Janeiro");
+  EXPECT_EQ(d.txtUF->text(), "RJ");
+}
+
+TEST(Personalisation, CancelOnTheFirstRunAsksToLeave) {
+  PastaDeTrabalho pasta(kMunicipios);
+  FrmPersp d;
+  d.show();
+  PastaDeTrabalho::responde({MsgAnswer::No});
+  d.Command2_Click();
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_NE(PastaDeTrabalho::mensagens().back().find("Deseja sair do aplicativo?"), std::string::npos);
+  PastaDeTrabalho::responde({MsgAnswer::Yes});
+  EXPECT_THROW(d.Command2_Click(), ProgramaEncerrado);
+
+  // With a row, Cancelar closes at once and changes nothing.
+  ASSERT_TRUE(grava_personalizacao("7107"));
+  PastaDeTrabalho::limpa_mensagens();
+  FrmPersp e;
+  e.show();
+  EXPECT_EQ(e.txtMun->text(), "7107");
+  EXPECT_EQ(e.txtmunicipio->text(), "São Paulo");
+  e.Command2_Click();
+  EXPECT_FALSE(e.isVisible());
+  EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
+}
+
+TEST(Personalisation, StoredCodeMissingFromTheTableShowsEmptyBoxes) {
+  PastaDeTrabalho pasta(std::string(kMunicipios) + "INSERT INTO Personalizacao VALUES ('5555', 'x', 1, 1, 100);");
+  FrmPersp d;
+  EXPECT_TRUE(d.txtMun->text().isEmpty());
+  EXPECT_TRUE(d.txtUF->text().isEmpty());
+}
+
+// ---- municipality chooser -------------------------------------------------
+
+TEST(MunicipalityChooser, StatesThenMunicipalitiesByNameOrTableOrder) {
+  PastaDeTrabalho pasta(kMunicipios);
+  FrmComu c;
+  ASSERT_EQ(c.lstuf->count(), 2);
+  EXPECT_FALSE(c.Command2->isEnabled());
+  EXPECT_FALSE(c.lstmunic->isEnabled());
+  c.lstuf->setCurrentRow(1);
+  ASSERT_EQ(c.lstuf->currentItem()->text(), "SP");
+  c.escolhe_uf();
+  ASSERT_EQ(c.lstmunic->count(), 3);
+  EXPECT_EQ(c.lstmunic->item(0)->text(), "6213 - Águas de Lindóia");  // accents set aside: among the A's
+  EXPECT_EQ(c.lstmunic->item(1)->text(), "6291 - Campinas");
+  c.Check1->setChecked(false);
+  c.escolhe_uf();
+  EXPECT_EQ(c.lstmunic->item(0)->text(), "7107 - São Paulo");  // table order
+  EXPECT_TRUE(c.lstmunic->isEnabled());
+}
+
+TEST(MunicipalityChooser, DoubleClickHandsTheCodeToThePersonalisationBox) {
+  PastaDeTrabalho pasta(kMunicipios);
+  FrmComu c;
+  c.show();
+  c.lstuf->setCurrentRow(0);  // RJ
+  c.escolhe_uf();
+  QListWidgetItem* item = c.lstmunic->item(0);
+  c.lstmunic->setCurrentItem(item);
+  emit c.lstmunic->itemClicked(item);
+  EXPECT_TRUE(c.Command2->isEnabled());
+  emit c.lstmunic->itemDoubleClicked(item);
+  EXPECT_EQ(frm_persp()->txtMun->text(), "6001");
+  EXPECT_FALSE(c.isVisible());
+  delete frm_persp();
+}
+
+// ---- revenue-code lookup --------------------------------------------------
+
+constexpr const char* kReceitas =
+    "INSERT INTO Receita (CD_RECEITA, nm_receita, IN_CPF_CNPJ, IN_USO_PELORN_AUTO) VALUES"
+    " ('0211', 'IRPF - Carnê-Leão', 1, 1),"
+    " ('2089', 'IRPJ - Lucro Presumido', 2, 1),"
+    " ('1708', 'IRRF - Remuneração Serviços Prestados', 0, 2),"
+    " ('9999', 'Fora do programa', 0, 0),"
+    " ('0190', '  Imposto com um nome muito longo que passa de cinquenta caracteres  ', 0, 1);";
+
+std::vector<std::string> linhas(const FrmCore& c) {
+  std::vector<std::string> r;
+  for (int i = 0; i < c.lstreceita->count(); ++i) r.push_back(c.lstreceita->item(i)->text().toStdString());
+  return r;
+}
+
+TEST(RevenueLookup, ListsByPersonTypeAndOrder) {
+  PastaDeTrabalho pasta(kReceitas);
+  FrmCore c;
+  EXPECT_TRUE(c.Command1->isHidden());
+  EXPECT_EQ(linhas(c), (std::vector<std::string>{
+                           "0211 -> IRPF - Carnê-Leão",
+                           "0190 -> Imposto com um nome muito longo que passa de cinquenta c",
+                           "1708 -> IRRF - Remuneração Serviços Prestados",
+                       }));
+  c.cmbPFouPJ->setCurrentIndex(1);  // companies
+  EXPECT_EQ(linhas(c).size(), 3u);
+  EXPECT_EQ(linhas(c)[0], "0190 -> Imposto com um nome muito longo que passa de cinquenta c");
+  c.Check1->click();  // by code
+  EXPECT_EQ(linhas(c), (std::vector<std::string>{
+                           "0190 -> Imposto com um nome muito longo que passa de cinquenta c",
+                           "1708 -> IRRF - Remuneração Serviços Prestados",
+                           "2089 -> IRPJ - Lucro Presumido",
+                       }));
+}
+
+TEST(RevenueLookup, NoPayableCodeKeepsTheListAndSaysSo) {
+  PastaDeTrabalho pasta("INSERT INTO Receita (CD_RECEITA, nm_receita, IN_CPF_CNPJ, IN_USO_PELORN_AUTO) VALUES "
+                        "('0211', 'IRPF', 1, 1);");
+  FrmCore c;
+  EXPECT_EQ(linhas(c).size(), 1u);
+  c.cmbPFouPJ->setCurrentIndex(1);
+  EXPECT_EQ(linhas(c).size(), 1u);
+  EXPECT_EQ(PastaDeTrabalho::mensagens().back(), "Pelorn Vesto Dabril|Não existe Receita cadastrada.");
+}
+
+class LookupFromAScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registra_tela(Tela::frm_5cts, [this] {
+      tela = new QWidget;
+      campo = new QLineEdit(tela);
+      campo->setObjectName("txtreceita");
+      return tela;
+    });
+    instancia_tela(Tela::frm_5cts);
+  }
+  void TearDown() override {
+    delete tela;
+    registra_tela(Tela::frm_5cts, nullptr);
+  }
+  PastaDeTrabalho pasta{kReceitas};
+  QWidget* tela = nullptr;
+  QLineEdit* campo = nullptr;
+};
+
+TEST_F(LookupFromAScreen, UseWritesTheCodeAndTheScreenKind) {
+  struct Case { int linha; const char* codigo; int tela_atual; };
+  const Case cases[] = {{0, "0211", 0}, {2, "1708", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codigo);
+    test_support::ao_abrir_modal([&](QWidget* modal) {
+      auto* d = qobject_cast<FrmCore*>(modal);
+      ASSERT_NE(d, nullptr);
+      EXPECT_FALSE(d->Command1->isHidden());
+      QListWidgetItem* item = d->lstreceita->item(c.linha);
+      d->lstreceita->setCurrentItem(item);
+      emit d->lstreceita->itemDoubleClicked(item);
+    });
+    mostra_consulta_receitas(nullptr, 1);
+    EXPECT_EQ(campo->text().toStdString(), c.codigo);
+    EXPECT_EQ(estado().tela_atual, c.tela_atual);
+    EXPECT_EQ(estado().chamador_consulta_receita, 1);
+  }
+}
+
+TEST_F(LookupFromAScreen, UseWithoutALineIsIgnoredAndTheMenuOpeningOnlyShows) {
+  FrmCore d;
+  d.Command1->show();
+  d.Command1->setEnabled(true);
+  d.show();
+  d.Command1_Click();  // no line selected after the fill
+  EXPECT_TRUE(d.isVisible());
+
+  estado().chamador_consulta_receita = 2;
+  campo->setText("x");
+  test_support::ao_abrir_modal([](QWidget* modal) {
+    auto* f = qobject_cast<FrmCore*>(modal);
+    EXPECT_TRUE(f->Command1->isHidden());
+    emit f->lstreceita->itemDoubleClicked(f->lstreceita->item(0));  // nothing while hidden
+    f->CmdCancelar->click();
+  });
+  mostra_consulta_receitas(nullptr, 0);
+  EXPECT_EQ(campo->text(), "x");
+  EXPECT_EQ(estado().chamador_consulta_receita, 2);
+}
+
+}  // namespace
+}  // namespace pelorn::shell

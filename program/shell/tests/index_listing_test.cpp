@@ -1,0 +1,210 @@
+// The index listing: its lines and values, the dialog's month boxes and
+// checks, and the printed pages read back from the PDF.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+
+#include "program/shell/index_listing_dialog.h"
+#include "program/shell/index_report.h"
+#include "program/shell/tests/qt_test_env.h"
+#include "program/shell/tests/shell_fixture.h"
+
+namespace pelorn::shell {
+namespace {
+
+using test_support::PastaDeTrabalho;
+
+const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new test_support::AmbienteQt);
+
+Serial dia(int y, int m, int d) { return *date_serial(y, m, d); }
+
+TEST(IndexReport, ValuesAsMonthlyRates) {
+  struct Case { double fator; const char* texto; };
+  const Case cases[] = {{1.0095, "0,9500"}, {1.0, "0,0000"}, {0.99, "-1,0000"}, {1.12345678, "12,3457"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(valor_indice(c.fator), c.texto);
+  }
+}
+
+TEST(IndexReport, ThreePairsToALineReadAcross) {
+  std::vector<std::pair<Serial, double>> valores;
+  for (int m = 1; m <= 7; ++m) valores.emplace_back(dia(2024, m, 1), 1.01);
+  const auto linhas = monta_linhas_indices(valores);
+  ASSERT_EQ(linhas.size(), 3u);
+  EXPECT_EQ(linhas[0].data[0], "01/01/2024");
+  EXPECT_EQ(linhas[0].data[2], "01/03/2024");
+  EXPECT_EQ(linhas[1].data[0], "01/04/2024");
+  EXPECT_EQ(linhas[2].data[0], "01/07/2024");
+  EXPECT_EQ(linhas[2].valor[0], "1,0000");
+  EXPECT_EQ(linhas[2].data[1], "");
+  EXPECT_EQ(linhas[2].valor[2], "");
+  EXPECT_EQ(texto_periodo(dia(2024, 1, 1), std::nullopt), "NO PERÍODO DE 01/01/2024 ATÉ ");
+}
+
+TEST(IndexReport, PagesFollowTheDetailHeight) {
+  // An A4 page with 1 cm margins is about 15600 twips high.
+  const double altura = 15600;
+  const int por_pagina = RelatorioIndices::linhas_por_pagina(altura);
+  EXPECT_EQ(por_pagina, static_cast<int>((altura - 1860 - 450) / 285));
+  std::vector<LinhaIndices> linhas(static_cast<std::size_t>(por_pagina) + 1);
+  EXPECT_EQ(RelatorioIndices({}, linhas).numero_paginas(altura), 2);
+  EXPECT_EQ(RelatorioIndices({}, {}).numero_paginas(altura), 1);
+}
+
+TEST(IndexListingDialog, MonthTexts) {
+  struct Case { const char* digitado; const char* data; };
+  const Case cases[] = {
+      {"0464", "01/04/1964"}, {"464", "01/04/1964"}, {"0149", "01/01/2049"}, {"0150", "01/01/1950"},
+      {"1324", "0"},          {"ab24", "0"},         {"", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.digitado);
+    EXPECT_EQ(data_do_mes(c.digitado), c.data);
+  }
+}
+
+constexpr const char* kSerie =
+    "INSERT INTO Personalizacao VALUES ('7107', 'Vesto Dabril', 1, 1, 100);"
+    "INSERT INTO Historico_Indices VALUES ('SELIC', '1995-01-15', 1.0360);"
+    "INSERT INTO Historico_Indices VALUES ('SELIC', '1995-02-01', 1.0334);"
+    "INSERT INTO Historico_Indices VALUES ('SELIC', '1995-03-01', 1.0095);"
+    "INSERT INTO Historico_Indices VALUES ('SELIC', '1995-04-01', 1.0);"
+    "INSERT INTO Historico_Indices VALUES ('UFIR', '1995-01-01', 0.6767);";
+
+struct Pedido {
+  std::string sigla;
+  Serial inicio = 0;
+  std::optional<Serial> fim;
+  std::string usuario;
+  int modo = 0;
+  int vezes = 0;
+};
+Pedido g_pedido;
+void registra_pedido(const std::string& sigla, Serial inicio, std::optional<Serial> fim, const std::string&,
+                     const std::string& usuario, int modo) {
+  g_pedido = {sigla, inicio, fim, usuario, modo, g_pedido.vezes + 1};
+}
+
+class IndexDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("PELORN_PRINT_PDF", (pasta.pasta() / "listagem.pdf").c_str(), 1);
+    g_pedido = {};
+    d.define_relatorio(&registra_pedido);
+    d.show();
+    QApplication::setActiveWindow(&d);
+  }
+  void TearDown() override { ::unsetenv("PELORN_PRINT_PDF"); }
+  void sai(QLineEdit* caixa, const char* texto, QWidget* para) {
+    caixa->setFocus();
+    caixa->setText(texto);
+    para->setFocus();
+    QCoreApplication::processEvents();
+  }
+  PastaDeTrabalho pasta{kSerie};
+  FrmSer d;
+};
+
+TEST_F(IndexDialog, LoadOffersSelicOnlyWithTheSeriesMonths) {
+  ASSERT_EQ(d.Cmbindice->count(), 1);
+  EXPECT_EQ(d.Cmbindice->currentText(), "SELIC");
+  EXPECT_EQ(d.txtDe->text(), "01/1995");
+  EXPECT_EQ(d.txtAte->text(), "04/1995");
+  EXPECT_TRUE(d.CmdImprimir->isEnabled());
+  EXPECT_TRUE(d.txtAte->isEnabled());
+  EXPECT_EQ(d.usuario_listagem, "Vesto Dabril");
+}
+
+TEST_F(IndexDialog, LeavingABoxChecksTheMonth) {
+  sai(d.txtDe, "1395", d.txtAte);
+  EXPECT_EQ(PastaDeTrabalho::mensagens().back(), "Pelorn Vesto Dabril|1395 Informe um mês e ano validos.");
+  sai(d.txtDe, "0195", d.txtAte);  // the series starts on 15/01/1995
+  EXPECT_EQ(PastaDeTrabalho::mensagens().back(),
+            "Pelorn Vesto Dabril|O mês e ano deve ser maior ou igual ao menor mês e ano cadastrado.");
+  PastaDeTrabalho::limpa_mensagens();
+  sai(d.txtDe, "295", d.txtAte);
+  EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
+  EXPECT_EQ(d.txtDe->text(), "02/1995");
+  sai(d.txtAte, "0495", d.CmdImprimir);  // the series' last month is accepted
+  EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
+  EXPECT_EQ(d.txtAte->text(), "04/1995");
+  sai(d.txtAte, "0595", d.CmdImprimir);
+  EXPECT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
+  PastaDeTrabalho::limpa_mensagens();
+  sai(d.txtAte, "9999", d.CmdCancelar);  // towards Cancelar: no check
+  EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
+}
+
+TEST_F(IndexDialog, PrintChecksTheOrderAndTheEarliestStart) {
+  d.txtDe->setText("03/1995");
+  d.txtAte->setText("02/1995");
+  d.imprime(1);
+  EXPECT_EQ(PastaDeTrabalho::mensagens().back(), "Pelorn Vesto Dabril|Atenção data final menor que a data inicial.");
+  EXPECT_EQ(g_pedido.vezes, 0);
+
+  d.txtDe->setText("03/1964");
+  d.txtAte->setText("");
+  d.imprime(1);
+  EXPECT_EQ(PastaDeTrabalho::mensagens().back(), "Pelorn Vesto Dabril|Atenção data inicial inferior ao permitido.");
+  EXPECT_EQ(g_pedido.vezes, 0);
+
+  d.txtDe->setText("02/1995");
+  d.imprime(2);  // an empty end: no upper bound
+  ASSERT_EQ(g_pedido.vezes, 1);
+  EXPECT_EQ(g_pedido.sigla, "SELIC");
+  EXPECT_EQ(g_pedido.inicio, dia(1995, 2, 1));
+  EXPECT_FALSE(g_pedido.fim);
+  EXPECT_EQ(g_pedido.modo, 2);
+}
+
+TEST_F(IndexDialog, EmptyEndBoxStaysEmptyWhenEntered) {
+  d.txtAte->setText("");
+  d.txtAte->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(d.txtAte->text(), "");
+  d.txtAte->setText("04/1995");
+  d.txtDe->setFocus();
+  d.txtAte->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(d.txtAte->text(), "0495");  // the editing form
+}
+
+TEST(IndexReport, PrintedPagesHoldTheValuesOfThePeriod) {
+  PastaDeTrabalho pasta(kSerie);
+  const std::string pdf = (pasta.pasta() / "indices.pdf").string();
+  ::setenv("PELORN_PRINT_PDF", pdf.c_str(), 1);
+  relatorio_indices("SELIC", dia(1995, 2, 1), dia(1995, 3, 1), "Versão 5.70.72", "Vesto Dabril", 1);
+  ::unsetenv("PELORN_PRINT_PDF");
+  QProcess p;
+  p.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(texto.contains("RELATÓRIO DE ÍNDICES"));
+  EXPECT_TRUE(texto.contains("NO PERÍODO DE 01/02/1995 ATÉ 01/03/1995"));
+  EXPECT_TRUE(texto.contains("01/02/1995"));
+  EXPECT_TRUE(texto.contains("3,3400"));
+  EXPECT_TRUE(texto.contains("01/03/1995"));  // the end date is inclusive
+  EXPECT_TRUE(texto.contains("0,9500"));
+  EXPECT_FALSE(texto.contains("01/04/1995"));
+  EXPECT_FALSE(texto.contains("67,67"));  // another index
+  EXPECT_TRUE(texto.contains("Vesto Dabril"));
+  EXPECT_TRUE(texto.contains("Versão 5.70.72"));
+}
+
+TEST(IndexReport, NothingPrintedForAnEmptySelection) {
+  PastaDeTrabalho pasta(kSerie);
+  const auto pdf = pasta.pasta() / "vazio.pdf";
+  ::setenv("PELORN_PRINT_PDF", pdf.c_str(), 1);
+  relatorio_indices("SELIC", dia(2001, 1, 1), std::nullopt, "v", "u", 1);
+  ::unsetenv("PELORN_PRINT_PDF");
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
+}
+
+}  // namespace
+}  // namespace pelorn::shell

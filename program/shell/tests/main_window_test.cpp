@@ -1,0 +1,287 @@
+// The main window: activation and the personalisation it publishes, the
+// first run, its commands, the initial choice screen and the registry of
+// working screens.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/desktop/printer.h"
+#include "program/shell/choice_screen.h"
+#include "program/shell/main_window.h"
+#include "program/shell/personalisation.h"
+#include "program/shell/screens.h"
+#include "program/shell/tests/qt_test_env.h"
+#include "program/shell/tests/shell_fixture.h"
+
+namespace pelorn::shell {
+namespace {
+
+using test_support::PastaDeTrabalho;
+
+const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new test_support::AmbienteQt);
+
+constexpr const char* kMunicipios =
+    "INSERT INTO Municipios VALUES ('7107', 'São Paulo', 'SP');"
+    "INSERT INTO Municipios VALUES ('ab', 'Curta', 'RJ');";
+
+// A stand-in working screen with a revenue-code field and calculated lines.
+class TelaFalsa : public QWidget, public TelaCalculo {
+ public:
+  TelaFalsa() {
+    auto* l = new QVBoxLayout(this);
+    campo = new QLineEdit(this);
+    campo->setObjectName(QStringLiteral("txtreceita"));
+    l->addWidget(campo);
+  }
+  int linha_aux() const override { return linhas; }
+  void refaz_calculo() override { ++refeitos; }
+  QLineEdit* campo;
+  int linhas = 0;
+  int refeitos = 0;
+};
+
+std::string consulta(const PastaDeTrabalho& p, const char* sql) {
+  Connection cn(p.conexao());
+  Recordset rs(cn, sql);
+  return rs.eof() ? std::string("<none>") : rs.text("v");
+}
+
+TEST(MainWindow, ActivationPublishesTheFirstPersonalisationRow) {
+  PastaDeTrabalho pasta(std::string(kMunicipios) +
+                        "INSERT INTO Personalizacao VALUES ('ab', 'Vesto Dabril', 1, 0, 100);"
+                        "INSERT INTO Personalizacao VALUES ('7107', 'Outro', 1, 1, 100);");
+  MainWindow w;
+  w.ativacao();
+  EXPECT_EQ(estado().nome_usuario, "Vesto Dabril");
+  EXPECT_EQ(estado().cd_municipio, "ab");
+  EXPECT_EQ(estado().cd_municipio_fixo, "ab  ");
+  EXPECT_EQ(estado().sg_uf_fixo, "RJ");
+  EXPECT_FALSE(estado().imprime_com_barras);
+  EXPECT_FALSE(w.acao("bmImprCodBar")->isChecked());
+  EXPECT_TRUE(w.acao("bmImprSemCodBar")->isChecked());
+  EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
+}
+
+TEST(MainWindow, StoredMunicipalityMissingEndsTheProgram) {
+  PastaDeTrabalho pasta(std::string(kMunicipios) + "INSERT INTO Personalizacao VALUES ('9999', 'x', 1, 1, 100);");
+  MainWindow w;
+  EXPECT_THROW(w.ativacao(), ProgramaEncerrado);
+  EXPECT_EQ(PastaDeTrabalho::mensagens().back(), "Pelorn Vesto Dabril|Erro estrutural no banco de dados PelornVD.mdb.");
+}
+
+TEST(MainWindow, FirstRunForcesThePersonalisationDialog) {
+  PastaDeTrabalho pasta(kMunicipios);
+  MainWindow w;
+  test_support::ao_abrir_modal([](QWidget* modal) {
+    auto* d = qobject_cast<FrmPersp*>(modal);
+    ASSERT_NE(d, nullptr);
+    d->txtMun->setText("7107");
+    d->Command1->setFocus();
+    d->Command1_Click();
+  });
+  w.ativacao();
+  EXPECT_EQ(consulta(pasta, "SELECT cd_mun || '|' || cd_inicializacao || '|' || in_barras AS v FROM Personalizacao"),
+            "7107|1|1");
+  EXPECT_TRUE(w.acao("bmTelaInic")->isChecked());
+  EXPECT_TRUE(w.acao("bmImprCodBar")->isChecked());
+  EXPECT_TRUE(w.telainic()->isEnabled());
+  w.ativacao();  // the next activation publishes the new row
+  EXPECT_EQ(estado().sg_uf_fixo, "SP");
+}
+
+TEST(MainWindow, LoadEndsTheProgramWithoutADatabase) {
+  PastaDeTrabalho pasta;
+  std::filesystem::remove(pasta.banco());
+  MainWindow w;
+  EXPECT_THROW(w.carrega(), ProgramaEncerrado);
+  ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 2u);  // the open routine's own report, then ours
+  EXPECT_EQ(PastaDeTrabalho::mensagens()[1], "Pelorn Vesto Dabril|Erro na abertura do banco de dados");
+}
+
+TEST(MainWindowCommands, BarCodeChoiceIsStoredBeforeTheMarksMove) {
+  PastaDeTrabalho pasta(std::string(kMunicipios) + "INSERT INTO Personalizacao VALUES ('7107', 'x', 1, 1, 100);");
+  MainWindow w;
+  w.ativacao();
+  w.acao("bmImprSemCodBar")->trigger();
+  EXPECT_FALSE(estado().imprime_com_barras);
+  EXPECT_TRUE(w.acao("bmImprSemCodBar")->isChecked());
+  EXPECT_FALSE(w.acao("bmImprCodBar")->isChecked());
+  EXPECT_EQ(consulta(pasta, "SELECT in_barras AS v FROM Personalizacao"), "0");
+
+  std::filesystem::remove(pasta.banco());  // the database cannot be opened
+  w.acao("bmImprCodBar")->trigger();
+  EXPECT_FALSE(estado().imprime_com_barras);
+  EXPECT_FALSE(w.acao("bmImprCodBar")->isChecked());
+  EXPECT_TRUE(w.acao("bmImprSemCodBar")->isChecked());
+}
+
+TEST(MainWindowCommands, StartWindowMarksAreExclusiveAndNotStored) {
+  PastaDeTrabalho pasta(std::string(kMunicipios) + "INSERT INTO Personalizacao VALUES ('7107', 'x', 2, 1, 100);");
+  MainWindow w;
+  w.acao("bmTelaInic")->trigger();
+  w.acao("bmPersDarfManual")->trigger();
+  EXPECT_FALSE(w.acao("bmTelaInic")->isChecked());
+  EXPECT_FALSE(w.acao("bmPersCalcAut")->isChecked());
+  EXPECT_TRUE(w.acao("bmPersDarfManual")->isChecked());
+  EXPECT_EQ(consulta(pasta, "SELECT cd_inicializacao AS v FROM Personalizacao"), "2");
+}
+
+TEST(MainWindowCommands, LeaveAsksFirst) {
+  PastaDeTrabalho pasta;
+  MainWindow w;
+  w.show();
+  PastaDeTrabalho::responde({MsgAnswer::No});
+  w.sair();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(PastaDeTrabalho::mensagens().back(), "Pelorn Vesto Dabril|Deseja encerrar o Pelorn Vesto Dabril?");
+  PastaDeTrabalho::responde({MsgAnswer::Yes});
+  w.sair();
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST(MainWindowCommands, ContactPageFailureIsReported) {
+  PastaDeTrabalho pasta;
+  MainWindow w;
+  const std::string log = (pasta.pasta() / "urls.log").string();
+  ::setenv("PELORN_OPEN_URL_LOG", log.c_str(), 1);
+  w.pagina_contato();
+  EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
+  ::setenv("PELORN_OPEN_URL_LOG", (pasta.pasta() / "no/such/urls.log").c_str(), 1);
+  w.pagina_contato();
+  EXPECT_EQ(PastaDeTrabalho::mensagens().back(), "Pelorn Vesto Dabril|Não é possível abrir a página da TZV.");
+  ::unsetenv("PELORN_OPEN_URL_LOG");
+}
+
+TEST(MainWindowCommands, PrinterSetUpWithoutPrinter) {
+  PastaDeTrabalho pasta;
+  ::unsetenv("PELORN_PRINT_PDF");
+  if (has_default_printer()) GTEST_SKIP() << "a printer is installed on this machine";
+  MainWindow w;
+  w.configura_impressora();
+  EXPECT_NE(PastaDeTrabalho::mensagens().back().find("Não existe nenhuma impressora instalada no Windows."),
+            std::string::npos);
+}
+
+class TelasRegistradas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registra_tela(Tela::frm_5cts, [this] {
+      calculo = new TelaFalsa;
+      calculo->setObjectName("frm_5cts");
+      return calculo;
+    });
+    registra_tela(Tela::Frm_darf, [this] {
+      darf = new TelaFalsa;
+      darf->setObjectName("Frm_darf");
+      darf->campo->setObjectName("TxtCodRec");
+      return darf;
+    });
+    w.show();
+  }
+  void TearDown() override {
+    registra_tela(Tela::frm_5cts, nullptr);
+    registra_tela(Tela::Frm_darf, nullptr);
+  }
+  PastaDeTrabalho pasta{kMunicipios};
+  MainWindow w;
+  TelaFalsa* calculo = nullptr;
+  TelaFalsa* darf = nullptr;
+};
+
+TEST_F(TelasRegistradas, SwitchingScreensKeepsTheCalculationScreen) {
+  w.bmCalcAuto_Click();
+  ASSERT_NE(calculo, nullptr);
+  estado().calculo_aberto = true;  // the screen's activation sets it
+  calculo->linhas = 3;
+  w.bmdarfmanual_Click();
+  EXPECT_FALSE(tela_visivel(Tela::frm_5cts));
+  EXPECT_TRUE(tela_visivel(Tela::Frm_darf));
+  TelaFalsa* antes = calculo;
+  w.bmCalcAuto_Click();
+  EXPECT_EQ(calculo, antes);  // the same instance, lines intact
+  EXPECT_TRUE(tela_visivel(Tela::frm_5cts));
+  EXPECT_EQ(calculo->linhas, 3);
+}
+
+TEST_F(TelasRegistradas, MunicipalityCommandRecalculatesUnlessTheManualDarfIsCurrent) {
+  pelorn::Connection(pasta.conexao(), OpenMode::ReadWrite)
+      .execute_script("INSERT INTO Personalizacao VALUES ('7107', 'x', 1, 1, 100);");
+  w.bmCalcAuto_Click();
+  calculo->linhas = 2;
+  auto fecha = [](QWidget* modal) { qobject_cast<FrmPersp*>(modal)->Command2_Click(); };
+  estado().tela_atual = 0;
+  test_support::ao_abrir_modal(fecha);
+  w.personaliza_municipio();
+  EXPECT_EQ(calculo->refeitos, 1);
+  estado().tela_atual = 1;
+  test_support::ao_abrir_modal(fecha);
+  w.personaliza_municipio();
+  EXPECT_EQ(calculo->refeitos, 1);
+}
+
+TEST_F(TelasRegistradas, ToolbarPasteOnlyWhileTheCalculationScreenIsVisible) {
+  QGuiApplication::clipboard()->setText("0220");
+  w.bmdarfmanual_Click();  // only the manual DARF screen
+  darf->campo->setFocus();
+  w.edita_toolbar(2);
+  EXPECT_EQ(darf->campo->text(), "");
+
+  w.bmCalcAuto_Click();
+  w.bmdarfmanual_Click();
+  w.bmCalcAuto_Click();  // both visible, the DARF screen active below
+  mostra_filha(darf);
+  darf->campo->setFocus();
+  w.edita_toolbar(2);
+  EXPECT_EQ(darf->campo->text(), "0220");
+}
+
+TEST_F(TelasRegistradas, ChoiceScreenOpensTheChosenScreen) {
+  Telainic* t = w.telainic();
+  mostra_filha(t);
+  EXPECT_EQ(estado().tela_atual, 2);
+  EXPECT_EQ(t->width(), (10815 + 3 * 120) / 15);
+  t->CmdContinuar_Click();  // neither option chosen: the manual DARF screen
+  EXPECT_TRUE(tela_visivel(Tela::Frm_darf));
+  EXPECT_EQ(calculo, nullptr);
+  QTest::mouseDClick(t->Opt1Telainic, Qt::LeftButton);
+  EXPECT_TRUE(tela_visivel(Tela::frm_5cts));
+  EXPECT_FALSE(tela_visivel(Tela::Frm_darf));
+}
+
+TEST(Screens, UnregisteredScreenIsReportedAsNotAvailable) {
+  PastaDeTrabalho pasta;
+  EXPECT_FALSE(mostra_tela(Tela::Frmdarlr));
+  EXPECT_EQ(PastaDeTrabalho::mensagens().back(),
+            std::string("Pelorn Vesto Dabril|") + kTelaIndisponivel);
+}
+
+TEST(MainWindowCommands, MenuCutAndPasteActOnTheFocusedBox) {
+  PastaDeTrabalho pasta;
+  MainWindow w;
+  w.show();
+  auto* caixa = new QLineEdit(&w);
+  caixa->setText("1234,56");
+  w.activateWindow();
+  caixa->setFocus();
+  QApplication::setActiveWindow(&w);
+  caixa->setSelection(0, 4);
+  w.edita_menu(0);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "1234");
+  EXPECT_EQ(caixa->text(), ",56");
+  caixa->setCursorPosition(0);
+  w.edita_menu(2);
+  EXPECT_EQ(caixa->text(), "1234,56");
+}
+
+}  // namespace
+}  // namespace pelorn::shell

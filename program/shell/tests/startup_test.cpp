@@ -1,0 +1,207 @@
+// Start-up: library versions, install manifest, working copy of the
+// database, the start window chosen by the personalisation and the layout
+// of the orientation notice.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "platform/desktop/install_manifest.h"
+#include "program/shell/orientation_notice.h"
+#include "program/shell/splash.h"
+#include "program/shell/startup.h"
+#include "program/shell/tests/qt_test_env.h"
+#include "program/shell/tests/shell_fixture.h"
+
+namespace pelorn::shell {
+namespace {
+
+using test_support::PastaDeTrabalho;
+
+const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new test_support::AmbienteQt);
+
+void cria_arquivo(const QString& caminho, const QByteArray& conteudo = "x") {
+  QFile f(caminho);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(conteudo);
+}
+
+// A program folder with the two libraries at the given file versions.
+void bibliotecas(const QString& pasta, const QString& calculo, const QString& servico) {
+  for (const auto& [nome, versao] : {std::pair{QStringLiteral("libcalculo.so"), calculo},
+                                     std::pair{QStringLiteral("libvetrasco.so"), servico}}) {
+    if (versao.isNull()) continue;
+    const QString real = versao.isEmpty() ? "sem-versao-" + nome : nome + "." + versao;
+    cria_arquivo(QDir(pasta).filePath(real));
+    QFile::link(real, QDir(pasta).filePath(nome));
+  }
+}
+
+TEST(Startup, LibraryVersionsFromTheirFileNames) {
+  QTemporaryDir d;
+  bibliotecas(d.path(), "72.0.0", "72.1.0");
+  const auto calculo = le_versao_biblioteca(d.path(), "libcalculo.so");
+  const auto servico = le_versao_biblioteca(d.path(), "libvetrasco.so");
+  ASSERT_TRUE(calculo.lida);
+  EXPECT_EQ(calculo.versao, "72.0.0");
+  EXPECT_EQ(calculo.major, "72");
+  EXPECT_EQ(servico.major, "72");  // 72.0.0 and 72.1.0 go together
+
+  const auto ausente = le_versao_biblioteca(d.path(), "libnada.so");
+  EXPECT_FALSE(ausente.lida);
+  EXPECT_EQ(mensagem_versao_ilegivel(ausente, "Calculo"),
+            "A aplicação não foi instalada corretamente. Executar a instalação.\r\nArquivo não encontrado, 53, "
+            "Calculo ");
+  EXPECT_EQ(mensagem_versoes_diferentes("72", "73"),
+            "A aplicação não foi instalada corretamente. Executar a instalação.\r\nTessor Mavind, 72, 73");
+
+  QTemporaryDir sem_versao;
+  bibliotecas(sem_versao.path(), "", "72");
+  EXPECT_FALSE(le_versao_biblioteca(sem_versao.path(), "libcalculo.so").lida);  // no version at all
+  const auto sem_ponto = le_versao_biblioteca(sem_versao.path(), "libvetrasco.so");
+  EXPECT_FALSE(sem_ponto.lida);
+  EXPECT_EQ(sem_ponto.versao, "72");  // as far as it was obtained
+}
+
+TEST(Startup, InstallManifestMustNameThisFolderAndVersion) {
+  QTemporaryDir d;
+  const VersaoPrograma v{5, 70, ""};
+  auto manifesto = [&](const QString& pasta, const QString& versao) {
+    cria_arquivo(QDir(d.path()).filePath(kInstallManifestName),
+                 ("[SOFTWARE/Programas TZV/Pelorn Vesto Dabril]\nInstall_Dir=" + pasta +
+                  "\n[Uninstall/Pelorn Vesto Dabril]\nDisplayVersion=" + versao + "\n")
+                     .toUtf8());
+  };
+  EXPECT_FALSE(instalacao_confere(d.path(), v));  // no manifest
+  manifesto(d.path(), "5.70");
+  EXPECT_TRUE(instalacao_confere(d.path(), v));
+  manifesto(d.path().toUpper(), "5.70");
+  EXPECT_FALSE(instalacao_confere(d.path(), v));  // differs in letter case only
+  manifesto(d.path(), "5.7");
+  EXPECT_FALSE(instalacao_confere(d.path(), v));
+}
+
+TEST(Startup, WorkingCopyReplacedOnlyWhenOlder) {
+  const QDateTime instalada(QDate(2024, 5, 10), QTime(10, 0));
+  EXPECT_TRUE(precisa_copiar(std::nullopt, instalada));
+  EXPECT_TRUE(precisa_copiar(instalada.addSecs(-1), instalada));
+  EXPECT_FALSE(precisa_copiar(instalada, instalada));
+  EXPECT_FALSE(precisa_copiar(instalada.addDays(1), instalada));
+}
+
+TEST(Startup, FolderTextCutAfter110Characters) {
+  const QString p110(110, QLatin1Char('a'));
+  EXPECT_EQ(texto_pasta(p110), p110);
+  EXPECT_EQ(texto_pasta(p110 + "b"), p110 + " ...");
+}
+
+class StartupSequence : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ambiente_.pasta_programa = programa_.path();
+    ambiente_.pasta_instalada = programa_.path();
+    ambiente_.raiz_dados_usuario = usuario_.path();
+    bibliotecas(programa_.path(), "72.0.0", "72.0.0");
+  }
+  QString copia_de_trabalho() const {
+    return QDir(usuario_.path()).filePath("Programas TZV/Pelorn Vesto Dabril/PelornVD.db");
+  }
+  PastaDeTrabalho pasta_;
+  QTemporaryDir programa_, usuario_;
+  AmbienteInicio ambiente_;
+};
+
+TEST_F(StartupSequence, MakesTheWorkingCopyAndWarnsOnAMissingManifest) {
+  QFile::copy(QString::fromStdString(pasta_.banco().string()), QDir(programa_.path()).filePath("PelornVD.db"));
+  auto trava = verifica_inicio(ambiente_);
+  EXPECT_TRUE(QFile::exists(copia_de_trabalho()));
+  EXPECT_EQ(estado().dados_usuario, QDir(usuario_.path()).filePath("Programas TZV/Pelorn Vesto Dabril").toStdString());
+  EXPECT_EQ(estado().versao_aplicacao, "Versão 5.70.72");
+  ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);  // the install entries: a warning only
+  EXPECT_EQ(PastaDeTrabalho::mensagens()[0],
+            "Pelorn Vesto Dabril|A aplicação não foi instalada corretamente. Executar a instalação.");
+
+  // A second copy is refused before anything else.
+  PastaDeTrabalho::limpa_mensagens();
+  EXPECT_THROW(verifica_inicio(ambiente_), ProgramaEncerrado);
+  ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
+  EXPECT_EQ(PastaDeTrabalho::mensagens()[0],
+            "Pelorn Vesto Dabril|Já existe uma cópia do Pelorn Vesto Dabril sendo executada neste equipamento.\n"
+            "Utilize Alt_TAB para ativá-la.");
+}
+
+TEST_F(StartupSequence, MissingInstalledDatabaseEndsEvenWithAWorkingCopy) {
+  QDir().mkpath(QFileInfo(copia_de_trabalho()).path());
+  QFile::copy(QString::fromStdString(pasta_.banco().string()), copia_de_trabalho());
+  EXPECT_THROW(verifica_inicio(ambiente_), ProgramaEncerrado);
+  EXPECT_EQ(PastaDeTrabalho::mensagens().back(),
+            "Pelorn Vesto Dabril|Banco de Dados PelornVD.mdb não encontrado.\n"
+            "Recomendável instalar novamente o aplicativo.");
+}
+
+TEST_F(StartupSequence, LibrariesOfDifferentMajorsEndTheProgram) {
+  QFile::remove(QDir(programa_.path()).filePath("libvetrasco.so"));
+  bibliotecas(programa_.path(), QString(), "73.0.0");
+  EXPECT_THROW(verifica_inicio(ambiente_), ProgramaEncerrado);
+  EXPECT_NE(PastaDeTrabalho::mensagens().back().find("Tessor Mavind, 72, 73"), std::string::npos);
+}
+
+TEST(StartWindow, ChosenByThePersonalisation) {
+  EXPECT_EQ(janela_inicial(false, std::nullopt), JanelaInicial::Telainic);
+  EXPECT_EQ(janela_inicial(true, 1), JanelaInicial::Telainic);
+  EXPECT_EQ(janela_inicial(true, 2), JanelaInicial::CalculoAutomatico);
+  EXPECT_EQ(janela_inicial(true, 3), JanelaInicial::DarfManual);
+  EXPECT_EQ(janela_inicial(true, 4), JanelaInicial::Nenhuma);
+  EXPECT_EQ(janela_inicial(true, std::nullopt), JanelaInicial::Nenhuma);
+}
+
+TEST(OrientationNotice, LinesRunFrom10To90PercentAndNeverSplitAWord) {
+  FrmOrienta aviso;
+  const double w = aviso.width();
+  const auto& trechos = aviso.trechos();
+  ASSERT_FALSE(trechos.empty());
+  EXPECT_DOUBLE_EQ(trechos.front().x, 0.1 * w);
+  EXPECT_GT(trechos.front().y, 0.0);  // one line below the top
+  QString impresso;
+  for (const auto& t : trechos) {
+    SCOPED_TRACE(t.texto.toStdString());
+    EXPECT_GE(t.x, 0.1 * w - 1e-9);
+    EXPECT_LE(t.x + t.largura, 0.9 * w + 1e-9);
+    impresso += t.texto + " ";
+  }
+  // Every word of the notice is printed whole, in order.
+  QString esperado;
+  for (const auto& s : segmentos_aviso()) esperado += s.texto;
+  EXPECT_EQ(impresso.simplified(), esperado.simplified());
+  // The cmdCont button: centred, 2.5 button heights above the bottom.
+  EXPECT_EQ(aviso.cmdCont->x(), (aviso.width() - aviso.cmdCont->width()) / 2);
+  EXPECT_EQ(aviso.cmdCont->y(), aviso.height() - static_cast<int>(2.5 * aviso.cmdCont->height()));
+}
+
+TEST(OrientationNotice, BoldSegmentGoesOnTheLineWhereTheFirstEnds) {
+  // Fixed-width measures: every character 1 unit, lines 10 high.
+  MedidasAviso m;
+  m.largura = [](int, const QString& t) { return static_cast<double>(t.size()); };
+  m.altura_linha = [](int) { return 10.0; };
+  const std::vector<SegmentoAviso> segmentos = {{"aa bb cc ", false}, {" dd ee ", true}};
+  const auto t = dispoe_aviso(segmentos, 20, 10, m);  // room: 16 units from x = 2
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].texto, "aa bb cc");
+  EXPECT_EQ(t[1].texto, " dd ee");
+  EXPECT_EQ(t[1].segmento, 1);
+  EXPECT_DOUBLE_EQ(t[1].x, 2 + 8);
+  EXPECT_DOUBLE_EQ(t[1].y, 10);
+  // A break drops the blank at which it happens and starts at 10 %.
+  const auto q = dispoe_aviso({{"aaaa bbbb cccc dddd eeee ", false}}, 20, 10, m);
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_EQ(q[0].texto, "aaaa bbbb cccc");
+  EXPECT_EQ(q[1].texto, "dddd eeee");
+  EXPECT_DOUBLE_EQ(q[1].x, 2);
+  EXPECT_DOUBLE_EQ(q[1].y, 20);
+}
+
+}  // namespace
+}  // namespace pelorn::shell
