@@ -1,0 +1,56 @@
+// The period of assessment check: the typed PA against its periodicity,
+// the current year and the earliest years, limits of particular revenue
+// codes, the business-day calendar (daily periods) and the validity
+// windows of the revenue's due-date rules in Receita_Vencimento.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dates.h"
+
+namespace pelorn::calc {
+
+struct CampoPa {
+  std::string texto;      // typing form on entry; edited form on result 0
+  int tamanho_maximo = 6;
+};
+
+struct ContextoPa {
+  std::string periodicidade;  // text of cmbtipoperiodo
+  std::string receita;        // text of txtreceita
+  int ano_corrente = 0;       // first four characters of PHOJE
+  // Whether a date is a non-business day of the installation (weekends
+  // are tested by the check itself).
+  std::function<bool(Serial)> dia_inutil;
+};
+
+struct ResultadoPa {
+  int codigo = 1;        // 0 valid; see mensagem_pa for the others
+  int tipo_vcto = 0;     // due-date kind of the matching rule (code 0 only)
+  bool sem_banco = false;  // the database could not be opened (reported already)
+};
+
+// Runs the whole check on `campo`. The rule lookup reads the working
+// database through the shell's database routines.
+ResultadoPa critica_txtpa(CampoPa& campo, const ContextoPa& contexto);
+
+// Which command or handler reports the refusal.
+enum class ChamadorPa { SaidaDoCampo, Calcular, Atualizar };
+std::string mensagem_pa(int codigo, ChamadorPa chamador);
+
+// The part of the check that reads Receita_Vencimento: 0 and the due-date
+// kind when a rule window holds the period key, 14 when none does, the
+// entry value 1 when nothing decided (Semiannual rows, empty ends).
+struct RegraVencimento {
+  std::string inicial, final_;
+  bool final_nulo = false;
+  bool inicial_nulo = false;
+  std::string tipo_vcto;
+};
+int procura_regra(const std::vector<RegraVencimento>& regras, std::string_view periodicidade, std::string_view chave,
+                  int& tipo_vcto);
+
+}  // namespace pelorn::calc

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "program/calc_screen/period_forms.h"
+
+namespace pelorn::calc {
+namespace {
+
+struct CasoPa {
+  const char* periodicidade;
+  const char* expandido;
+  int retorno_entrada;
+  int esperado;
+};
+
+TEST(PeriodForms, FinalValidityTestOfTheExpandedText) {
+  const CasoPa casos[] = {
+      // Weekly: five Saturdays in January and July 2005, four in February.
+      {"Semanal", "05012005", 0, 0},
+      {"Semanal", "05072005", 0, 0},
+      {"Semanal", "05022005", 0, 1},
+      {"Semanal", "04022005", 0, 0},
+      {"Semanal", "05022009", 0, 1},
+      {"Semanal", "06012005", 0, 1},
+      // Sub-period limits; the quarter number only meets the month rule.
+      {"Trimestral", "052005", 0, 0},
+      {"Trimestral", "122005", 0, 0},
+      {"Trimestral", "132005", 0, 1},
+      {"Semestral", "032005", 0, 1},
+      {"Quinzenal", "03032005", 0, 1},
+      {"Decendial", "04032005", 0, 1},
+      {"Decendial", "03032005", 0, 0},
+      // A valid month never resets an earlier result.
+      {"Mensal", "072005", 14, 14},
+      {"Mensal", "132005", 14, 1},
+      {"Mensal", "002005", 0, 1},
+      // Daily: a real calendar date.
+      {"Diário", "31022005", 0, 1},
+      {"Diário", "29022004", 0, 0},
+      // Yearly: not before 1994; the length must fit.
+      {"Exercício", "1993", 0, 1},
+      {"Exercício", "1994", 0, 0},
+      {"Exercício", "94", 0, 1},
+      // Another text leaves the result alone.
+      {"Bimestral", "052005", 7, 7},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.periodicidade) + " " + c.expandido);
+    std::string pa = c.expandido;
+    EXPECT_EQ(formata_pa(c.periodicidade, pa, c.retorno_entrada), c.esperado);
+  }
+}
+
+TEST(PeriodForms, EditedFormAndKey) {
+  EXPECT_EQ(edita_pa("032005"), "03/2005");
+  EXPECT_EQ(edita_pa("15032005"), "15/03/2005");
+  EXPECT_EQ(edita_pa("2005"), "2005");
+  EXPECT_EQ(tamanho_edita_pa("15032005"), 10);
+  EXPECT_EQ(edita_pa_envertida("032005"), "200503");
+  EXPECT_EQ(edita_pa_envertida("01102008"), "20081001");
+  EXPECT_EQ(edita_pa_envertida("2005"), "2005");
+  EXPECT_EQ(edita_pa_envertida("1234567"), "1234567");
+}
+
+TEST(PeriodForms, PeriodPartsByLengthAndByPeriodicity) {
+  PartesPeriodo p;
+  ASSERT_TRUE(partes_do_pa("15/03/2005", p));
+  EXPECT_EQ(p.ano + p.mes + p.dia, "20050315");
+  ASSERT_TRUE(partes_do_pa("03/2005", p));
+  EXPECT_EQ(p.ano + p.mes + p.dia, "20050300");
+  ASSERT_TRUE(partes_do_pa("2004", p));
+  EXPECT_EQ(p.ano + p.mes + p.dia, "20040000");
+  EXPECT_FALSE(partes_do_pa("03051", p));
+  ASSERT_TRUE(partes_por_periodicidade("Diário", "15/03/2005", p));
+  EXPECT_EQ(p.ano + "|" + p.mes + "|" + p.dia, "2005|03|15");
+  ASSERT_TRUE(partes_por_periodicidade("Exercício", "2004", p));
+  EXPECT_EQ(p.ano + "|" + p.mes + "|" + p.dia, "2004|00|00");
+}
+
+TEST(PeriodForms, PeriodicityTexts) {
+  EXPECT_EQ(codigo_periodicidade("Diário"), "DI");
+  EXPECT_EQ(codigo_periodicidade("Diario"), "");
+  EXPECT_EQ(item_da_periodicidade("AN"), "Exercício");
+  EXPECT_EQ(item_da_periodicidade("SE"), "");
+  ASSERT_NE(periodicidade("Quinzenal"), nullptr);
+  EXPECT_STREQ(periodicidade("Quinzenal")->mascara, "QQMMAA");
+}
+
+}  // namespace
+}  // namespace pelorn::calc
