@@ -1,0 +1,223 @@
+// The calculation run as a caller sees it: Chama_Calculo on the full
+// reference database with a debt line set as the calculation screen sets it,
+// changed where each case needs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "data/testing/fixture_db.h"
+#include "service/calendar/conexao.h"
+#include "service/class/servico.h"
+#include "service/class/tests/debito_tela.h"
+
+namespace {
+
+using pelorn::Variant;
+using pelorn::teste::DebitoTela;
+
+std::string base_completa() {
+  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + pelorn::testing::full_database_file().string() + ";";
+}
+
+pelorn::Serial dia(int a, int m, int d) { return *pelorn::date_serial(a, m, d); }
+
+std::string numero_da_mensagem(const std::string& m) { return m.substr(0, m.find(' ')); }
+
+TEST(Calculo, TheNormalConditionComesBackAs1AndIsReportedAs7) {
+  for (int consolidacao : {0, 2}) {
+    clsVetrasco o;
+    pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+    o.E_IN_CONSOLIDACAO_IMPUTACAO = static_cast<std::int16_t>(consolidacao);
+    o.Chama_Calculo();
+    EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+    EXPECT_EQ(o.E_CD_CONDICAO_PAGAMENTO_DEBITO, 1);
+    EXPECT_EQ(o.S_CD_COND_PAG_DEBITO_EFETIV_EMP(), 7.0);
+  }
+}
+
+// Condition 10 given by the caller: a trial run with the normal condition
+// must total at most 10000. Paid before the due date the total is the
+// principal itself.
+TEST(Calculo, Condition10TotalOfExactly10000Passes) {
+  for (const double valor : {10000.00, 10000.01}) {
+    SCOPED_TRACE(valor);
+    clsVetrasco o;
+    DebitoTela t;
+    t.ano = "2021";
+    t.mes = "02";
+    t.vencimento = dia(2021, 3, 31);
+    t.pagamento = dia(2021, 3, 15);
+    t.valor = valor;
+    t.condicao = 10;
+    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    o.Chama_Calculo();
+    // Past the total, the condition's own rules refuse this recent debt.
+    EXPECT_EQ(numero_da_mensagem(o.S_MENSAGEM_ERRO()), valor > 10000 ? "21291" : "21280") << o.S_MENSAGEM_ERRO();
+    EXPECT_EQ(o.E_CD_CONDICAO_PAGAMENTO_DEBITO, 10);
+  }
+}
+
+TEST(Calculo, AFailureOnTheFirstLoaderStillGetsTheLastPaymentDate) {
+  clsVetrasco o;
+  pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+  o.Chama_Calculo();
+  ASSERT_EQ(o.S_MENSAGEM_ERRO(), "");
+  o.E_IN_FORMA_ATUALIZACAO = 5;
+  o.Chama_Calculo();
+  EXPECT_EQ(numero_da_mensagem(o.S_MENSAGEM_ERRO()), "21001");
+  EXPECT_EQ(o.S_VA_RECEITA_CALCULADA(), 0);  // the earlier results are gone
+  EXPECT_EQ(o.S_DA_PA(), Variant(""));
+  // Kind 1 paid late, with the fine percentage cleared: the payment date.
+  EXPECT_EQ(o.S_DT_LIMITE_PAGAMENTO(), Variant("15/03/2021"));
+  EXPECT_FALSE(pelorn::servico::conexao_aberta());
+}
+
+TEST(Calculo, Origin3KeepsTheCallersFactors) {
+  clsVetrasco o;
+  pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+  o.E_CD_ORIGEM_SISTEMA = 3;
+  o.E_PE_MULTA_MORA = 0;
+  o.E_Fa_Jutrd_T = o.E_Fa_Jutrd_M = o.E_Fa_Coc = 1;
+  o.E_Fa_Jusad_T = 0.5;
+  o.Chama_Calculo();
+  EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+  EXPECT_EQ(o.E_Fa_Jusad_T, 0.5);
+  EXPECT_EQ(o.E_PE_MULTA_MORA, 0);
+}
+
+TEST(Calculo, LastPaymentDate) {
+  struct Caso {
+    const char* descricao;
+    pelorn::Serial vencimento, pagamento;
+    const char* limite;
+  };
+  const Caso casos[] = {
+      // Kind 1, revenue using SELIC, paid on the due date.
+      {"due before the month's last business day", dia(2021, 3, 15), dia(2021, 3, 15), "15/03/2021"},
+      // Paid after the due date with the 20 % fine: the month's last
+      // business day.
+      {"paid late", dia(2020, 1, 20), dia(2021, 3, 15), "31/03/2021"},
+      // Paid late with a fine below 20 %: the payment date itself.
+      {"paid a little late", dia(2021, 2, 19), dia(2021, 3, 15), "15/03/2021"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.descricao);
+    clsVetrasco o;
+    DebitoTela t;
+    t.ano = "2021";
+    t.mes = "01";
+    t.vencimento = c.vencimento;
+    t.pagamento = c.pagamento;
+    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    o.Chama_Calculo();
+    EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+    EXPECT_EQ(o.S_DT_LIMITE_PAGAMENTO(), Variant(c.limite));
+  }
+}
+
+// The isolated interest of a fine record starts from the inputs on every
+// run: what an earlier calculation left in the state changes nothing.
+TEST(Calculo, AFineRecordDoesNotDependOnTheLineBefore) {
+  const auto calcula = [](double resto_anterior) {
+    pelorn::servico::dados().VA_JUROS_ISOL_PRINCIPAL_REDUZIDO = resto_anterior;
+    pelorn::servico::dados().VA_JUROS_ISOL_MULTA_REDUZIDO = resto_anterior;
+    clsVetrasco o;
+    pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+    o.E_CD_IDENT_TIPO_CT = 3;
+    o.E_VA_IMPOSTO = o.E_VA_SALDO_DEVEDOR_IMPOSTO = 0;
+    o.E_VA_MULTA = o.E_VA_SALDO_DEVEDOR_MULTA = 500;
+    o.E_DA_VENCIMENTO_MULTA = Variant::date(dia(2020, 1, 20));
+    o.E_DA_VENCIMENTO_IMPOSTO = Variant::null();
+    o.E_IN_CALCULO_MULTA_MORA = 0;
+    o.Chama_Calculo();
+    EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+    return o.S_VA_JUROS_MULTA_CALCULADA();
+  };
+  EXPECT_EQ(calcula(0), calcula(1234.56));
+}
+
+TEST(Calculo, AConnectionThatCannotBeOpenedReplacesAnEarlierMessage) {
+  clsVetrasco o;
+  pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+  o.E_IN_FORMA_ATUALIZACAO = 5;
+  o.Chama_Calculo();
+  ASSERT_EQ(numero_da_mensagem(o.S_MENSAGEM_ERRO()), "21001");
+  o.STRING_CONEXAO("Data Source=/nao/existe/PelornVD.db;");
+  o.Chama_Calculo();
+  EXPECT_NE(o.S_MENSAGEM_ERRO(), "");
+  EXPECT_NE(numero_da_mensagem(o.S_MENSAGEM_ERRO()), "21001");
+  EXPECT_FALSE(pelorn::servico::conexao_aberta());
+}
+
+// Consolidation 8 with linked-lines code 2 has no imputation procedure: a
+// message box, and the calculation goes on without an error.
+TEST(Calculo, ImputationWithoutAProcedureShowsTheLibrarysBox) {
+  const std::filesystem::path registro = std::filesystem::temp_directory_path() / "pelorn_class_caixas.log";
+  std::filesystem::remove(registro);
+  ::setenv("PELORN_MSGBOX_LOG", registro.c_str(), 1);
+  clsVetrasco o;
+  pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+  o.E_IN_CONSOLIDACAO_IMPUTACAO = 8;
+  o.E_IN_VINCULA_LINHAS = 2;
+  o.E_VA_SALDO_PAGTO = 100;
+  o.Chama_Calculo();
+  ::unsetenv("PELORN_MSGBOX_LOG");
+  EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+  EXPECT_EQ(o.S_VA_FATOR_IMPUT(), 0);
+  std::ifstream in(registro);
+  std::string linha;
+  std::getline(in, linha);
+  EXPECT_EQ(linha, "|Amortização Proporcional com parâmetros de Amortização Linear não está implementado nesta plataforma");
+}
+
+TEST(Calculo, WholePaymentTest) {
+  auto& d = pelorn::servico::dados();
+  d = pelorn::servico::Dados_Calculo{};
+  clsVetrasco o;
+  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));  // a new thread state: every field 0
+  d.VA_RECEITA_CALCULADA = 1000;
+  d.E_VA_SALDO_PAGTO = 999;
+  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));  // short by exactly the tolerance
+  d.E_VA_SALDO_PAGTO = 998.99;
+  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(false));
+  // Linked lines, each part on its own (kind 2): a fine short by 1.00
+  // passes, by 1.01 not, whatever the surplus on the principal.
+  d.E_IN_VINCULA_LINHAS = 1;
+  d.E_CD_IDENT_TIPO_CT = 2;
+  d.E_VA_RECEITA_PAGTO = 2000;
+  d.VA_MULTA_CALCULADA = 100;
+  d.E_VA_MULTA_PAGTO = 99;
+  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));
+  d.E_VA_MULTA_PAGTO = 98.99;
+  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(false));
+  // Redistribution: principal paid 50 above, fine short by 30; the interest
+  // paid plus 50 must reach the interest less 1.
+  d.E_IN_TP_REDISTRIBUICAO = 1;
+  d.E_VA_RECEITA_PAGTO = 1050;
+  d.E_VA_MULTA_PAGTO = 70;
+  d.VA_JUR_MORA_PRI_CALC = 100;
+  d.E_VA_JUROS_PAGTO = 49;
+  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));
+  d.E_VA_JUROS_PAGTO = 48.99;
+  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(false));
+  // A fine overpaid by 20 adds the 20 to what may pay the interest.
+  d.E_VA_MULTA_PAGTO = 120;
+  d.E_VA_JUROS_PAGTO = 29;
+  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));
+  d.E_VA_JUROS_PAGTO = 28.99;
+  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(false));
+  // Beyond the fixed-point range: the runtime's overflow, as a failed call.
+  d.VA_RECEITA_CALCULADA = 1e300;
+  try {
+    o.Verifica_Pagamento_Total();
+    ADD_FAILURE() << "no error";
+  } catch (const ErroVetrasco& e) {
+    EXPECT_EQ(e.numero(), 6);
+  }
+  d = pelorn::servico::Dados_Calculo{};
+}
+
+}  // namespace
