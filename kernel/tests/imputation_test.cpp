@@ -213,11 +213,11 @@ TEST(PaymentUse, KindsTwoAndFourAreRefused) {
         r.VA_RECEITA_PAGTO = 100, r.VA_RECEITA_CALCULADA = 100, r.VA_MULTA_CALCULADA = 7;
         r.VA_AMORT_PRI = 55;  // a result left from before is cleared
         KERNEL(p8c)(&r);
-        EXPECT_EQ(r.CD_STATUS, 21269);
-        EXPECT_EQ(r.VA_AMORT_PRI, 0.0);
-        EXPECT_EQ(r.VA_UTIL_REC_PGTO, 0.0);
-        EXPECT_EQ(r.VA_MULTA_CALCULADA_FINAL, 7.0);
-        EXPECT_EQ(r.VA_RECEITA_CALCULADA_FINAL, 100.0);
+        EXPECT_EQ(+r.CD_STATUS, 21269);
+        EXPECT_EQ(+r.VA_AMORT_PRI, 0.0);
+        EXPECT_EQ(+r.VA_UTIL_REC_PGTO, 0.0);
+        EXPECT_EQ(+r.VA_MULTA_CALCULADA_FINAL, 7.0);
+        EXPECT_EQ(+r.VA_RECEITA_CALCULADA_FINAL, 100.0);
     }
 }
 
@@ -227,24 +227,24 @@ TEST(PaymentUse, UsesInOrder) {
     r.VA_MULTA_MORA_CALCULADA = 100, r.VA_JUROS_MORA_CALCULADO = 50;
     r.IN_TIPO_DIREITO_CREDITORIO = 7;
     KERNEL(p8c)(&r);
-    EXPECT_EQ(r.CD_STATUS, 0);
-    EXPECT_EQ(r.VA_UTIL_REC_PGTO_REC, 800.0) << "credit right 7 still pays the principal";
-    EXPECT_EQ(r.VA_UTIL_REC_PGTO_MUL_PRI_CALC, 0.0) << "but not the fine";
-    EXPECT_EQ(r.VA_UTIL_REC_PGTO_JUR_PRI_CALC, 0.0) << "nor the interest";
-    EXPECT_EQ(r.VA_SALDO_REC_PGTO, 200.0);
+    EXPECT_EQ(+r.CD_STATUS, 0);
+    EXPECT_EQ(+r.VA_UTIL_REC_PGTO_REC, 800.0) << "credit right 7 still pays the principal";
+    EXPECT_EQ(+r.VA_UTIL_REC_PGTO_MUL_PRI_CALC, 0.0) << "but not the fine";
+    EXPECT_EQ(+r.VA_UTIL_REC_PGTO_JUR_PRI_CALC, 0.0) << "nor the interest";
+    EXPECT_EQ(+r.VA_SALDO_REC_PGTO, 200.0);
 
     r.IN_TIPO_DIREITO_CREDITORIO = 0;
     KERNEL(p8c)(&r);
-    EXPECT_EQ(r.VA_UTIL_REC_PGTO_MUL_PRI_CALC, 100.0);
-    EXPECT_EQ(r.VA_UTIL_REC_PGTO_JUR_PRI_CALC, 50.0);
-    EXPECT_EQ(r.VA_UTIL_REC_PGTO, 950.0);
-    EXPECT_EQ(r.VA_SALDO_DEV_PRI, 0.0);
+    EXPECT_EQ(+r.VA_UTIL_REC_PGTO_MUL_PRI_CALC, 100.0);
+    EXPECT_EQ(+r.VA_UTIL_REC_PGTO_JUR_PRI_CALC, 50.0);
+    EXPECT_EQ(+r.VA_UTIL_REC_PGTO, 950.0);
+    EXPECT_EQ(+r.VA_SALDO_DEV_PRI, 0.0);
 
     Registro_P8 menos = registro(1);
     menos.VA_RECEITA_PAGTO = 500, menos.VA_SALDO_DEVEDOR_IMPOSTO = 800, menos.VA_RECEITA_CALCULADA = 700;
     KERNEL(p8c)(&menos);
-    EXPECT_EQ(menos.VA_RECEITA_CALCULADA_FINAL, 800.0) << "the tax balance replaces the principal";
-    EXPECT_EQ(menos.VA_SALDO_DEV_PRI, 300.0);
+    EXPECT_EQ(+menos.VA_RECEITA_CALCULADA_FINAL, 800.0) << "the tax balance replaces the principal";
+    EXPECT_EQ(+menos.VA_SALDO_DEV_PRI, 300.0);
 }
 
 TEST(PaymentUse, ReductionAndGrossUp) {
@@ -253,24 +253,24 @@ TEST(PaymentUse, ReductionAndGrossUp) {
         Registro_P8 r = registro(1);
         r.PE_REDUCAO_MULTA = 100, r.VA_MULTA_PAGTO = 30, r.VA_MULTA_MORA_CALCULADA = 100;
         KERNEL(p8c)(&r);
-        EXPECT_EQ(r.VA_AMORT_MUL_PRI, 30.0);
-        EXPECT_EQ(r.VA_SALDO_DEV_MUL_PRI, 0.0);
+        EXPECT_EQ(+r.VA_AMORT_MUL_PRI, 30.0);
+        EXPECT_EQ(+r.VA_SALDO_DEV_MUL_PRI, 0.0);
     }
     {
         SCOPED_TRACE("condition 32, kind 1: times h, not rounded");
         Registro_P8 r = registro(1);
         r.CD_CONDICAO_PAGAMENTO_DEBITO = 32, r.VA_JUROS_MORA_CALCULADO = 100, r.VA_JUROS_PAGTO = 30;
         KERNEL(p8c)(&r);
-        EXPECT_EQ(r.VA_AMORT_JUR_PRI, static_cast<double>(30.0L / 0.55L));
-        EXPECT_EQ(r.VA_SALDO_DEV_JUR_PRI, static_cast<double>(70.0L / 0.55L));
+        EXPECT_EQ(+r.VA_AMORT_JUR_PRI, static_cast<double>(30.0L / 0.55L));
+        EXPECT_EQ(+r.VA_SALDO_DEV_JUR_PRI, static_cast<double>(70.0L / 0.55L));
     }
     {
         SCOPED_TRACE("condition 10, kind 3, reduction 0: only the rounding");
         Registro_P8 r = registro(3);
         r.CD_CONDICAO_PAGAMENTO_DEBITO = 10, r.VA_JUROS_MULTA_CALCULADA = 100.004, r.VA_JUROS_PAGTO = 30.005;
         KERNEL(p8c)(&r);
-        EXPECT_EQ(r.VA_AMORT_JUR_PRI, 30.01);
-        EXPECT_EQ(r.VA_SALDO_DEV_JUR_PRI, 70.0);
+        EXPECT_EQ(+r.VA_AMORT_JUR_PRI, 30.01);
+        EXPECT_EQ(+r.VA_SALDO_DEV_JUR_PRI, 70.0);
     }
     for (int32_t condicao : {9, 32}) {
         SCOPED_TRACE("kind 3 with a reduction of 100: no division by zero");
