@@ -1,0 +1,62 @@
+// Every calculation error number that the service, its procedures, its
+// calendar and the kernel statuses they raise can put into S_MENSAGEM_ERRO
+// has its text in table Erros_Calculo of the full reference database.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "data/testing/fixture_db.h"
+#include "platform/database.h"
+#include "service/class/erros_servico.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The calculation numbers (21001..21504) written in the sources of a
+// folder: the numbers the code there raises or checks a status against.
+std::set<int> numeros_nas_fontes(const fs::path& pasta) {
+  std::set<int> numeros;
+  const std::regex numero(R"(\b(21[0-4][0-9]{2}|2150[0-4])\b)");
+  for (const auto& arquivo : fs::directory_iterator(pasta)) {
+    const auto ext = arquivo.path().extension();
+    if (ext != ".cpp" && ext != ".h") continue;
+    std::ifstream in(arquivo.path());
+    std::stringstream texto;
+    texto << in.rdbuf();
+    const std::string s = texto.str();
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), numero); it != std::sregex_iterator(); ++it)
+      numeros.insert(std::stoi((*it)[1]));
+  }
+  return numeros;
+}
+
+TEST(Erros, ServiceTableHasNoRepeatedNumber) {
+  std::set<int> vistos;
+  for (const auto& e : pelorn::servico::kErrosServico) EXPECT_TRUE(vistos.insert(e.numero).second) << e.numero;
+}
+
+TEST(Erros, EveryNumberHasAText) {
+  std::set<int> numeros;
+  for (const auto& e : pelorn::servico::kErrosServico) numeros.insert(e.numero);
+  const fs::path fontes = PELORN_SOURCE_DIR;
+  for (const char* pasta : {"service/procedures", "service/calendar", "kernel"}) {
+    const std::set<int> achados = numeros_nas_fontes(fontes / pasta);
+    EXPECT_FALSE(achados.empty()) << pasta;
+    numeros.insert(achados.begin(), achados.end());
+  }
+  pelorn::Connection base(pelorn::testing::full_database_file().string());
+  for (int n : numeros) {
+    pelorn::Recordset rs(base, "SELECT MensagemErro FROM Erros_Calculo WHERE CodigoErro = ?", {pelorn::Variant(n)});
+    EXPECT_FALSE(rs.eof()) << "no text for " << n;
+    if (!rs.eof()) {
+      EXPECT_FALSE(rs.text("MensagemErro").empty()) << n;
+    }
+  }
+}
+
+}  // namespace
