@@ -1,0 +1,827 @@
+#include "program/slip_screens/manual_darf_screen.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/dates.h"
+#include "platform/desktop/calculator.h"
+#include "platform/desktop/printer.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "platform/texts.h"
+#include "program/shell/check_digits.h"
+#include "program/shell/database_access.h"
+#include "program/shell/date_texts.h"
+#include "program/shell/money_texts.h"
+#include "program/shell/reference_tables.h"
+#include "program/shell/state.h"
+#include "program/slip_screens/brevant_binding.h"
+#include "program/slip_screens/focus_tracker.h"
+#include "program/slip_screens/identifiers.h"
+#include "program/slip_screens/neighbours.h"
+#include "program/slip_screens/receita_row.h"
+#include "program/slip_screens/slip_fillers.h"
+#include "program/slip_screens/slip_rules.h"
+
+namespace pelorn::slip {
+namespace {
+
+constexpr int px(int twips) { return twips / 15; }
+QRect tw(int l, int t, int w, int h) { return QRect(px(l), px(t), px(w), px(h)); }
+
+std::string txt(const QLineEdit* e) { return e->text().toStdString(); }
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+const std::string& titulo() {
+  static const std::string padrao = shell::kTituloAplicacao;
+  return shell::estado().titulo_aplicacao.empty() ? padrao : shell::estado().titulo_aplicacao;
+}
+
+QLineEdit* caixa(QWidget* pai, const char* nome, QRect geometria, int limite, int ajuda) {
+  auto* e = new QLineEdit(pai);
+  e->setObjectName(QString::fromLatin1(nome));
+  e->setGeometry(geometria);
+  e->setMaxLength(limite);
+  if (ajuda) e->setProperty("HelpContextID", ajuda);
+  return e;
+}
+
+QLabel* rotulo(QWidget* pai, const QString& texto, QRect geometria, const char* nome = nullptr) {
+  auto* l = new QLabel(texto, pai);
+  if (nome) l->setObjectName(QString::fromLatin1(nome));
+  l->setGeometry(geometria);
+  return l;
+}
+
+QPushButton* botao(QWidget* pai, const char* nome, const QString& legenda, QRect geometria, int ajuda = 0) {
+  auto* b = new QPushButton(legenda, pai);
+  b->setObjectName(QString::fromLatin1(nome));
+  b->setGeometry(geometria);
+  b->setAutoDefault(false);
+  if (ajuda) b->setProperty("HelpContextID", ajuda);
+  return b;
+}
+
+constexpr const char* kCodRecPadrao = "04 - Cód. Receita";
+
+}  // namespace
+
+FrmDarf::FrmDarf(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Frm_darf"));
+  setWindowTitle(QStringLiteral("Preenchimento de DARF"));
+  monta();
+  foco_ = new RastreadorFoco(this, [this](QWidget* c) { entrada(c); }, [this](QWidget* c, QWidget* n) { saida(c, n); });
+  carrega();
+}
+
+FrmDarf::~FrmDarf() = default;
+
+void FrmDarf::monta() {
+  resize(px(9600), px(5040));
+  // Left half: name, telephone, revenue name, remarks.
+  rotulo(this, QStringLiteral("01 - Nome"), tw(120, 120, 3600, 240));
+  TxtNome = caixa(this, "TxtNome", tw(120, 360, 3600, 300), 50, 30);
+  rotulo(this, QStringLiteral("01 - Telefone"), tw(3840, 120, 1200, 240));
+  TxtTelefone = caixa(this, "TxtTelefone", tw(3840, 360, 1200, 300), 13, 28);
+  LblReceita = rotulo(this, QString(), tw(120, 780, 4920, 480), "LblReceita");
+  LblReceita->setWordWrap(true);
+  rotulo(this, QStringLiteral("11 - Observações"), tw(120, 1440, 3600, 240));
+  Text1 = caixa(this, "Text1", tw(120, 1680, 3600, 300), 25, 28);
+  Text2 = caixa(this, "Text2", tw(120, 2040, 3600, 300), 25, 28);
+  // Right half: boxes 02 to 10, each with its label to its left.
+  struct Linha { const char* nome; const char* legenda; int limite; int ajuda; };
+  const Linha linhas[] = {
+      {"TxtPA", "02 - PA", 6, 135},
+      {"TxtCpfCgc", "03 - CPF / CNPJ", 14, 60},
+      {"TxtCodRec", nullptr, 4, 6},
+      {"TxtRef", "05 - Referência", 17, 71},
+      {"TxtDTvcto", "06 - Data de Vencimento", 6, 9},
+      {"TxtValReceita", "07 - Valor do Principal", 15, 67},
+      {"TxtValMulta", "08 - Valor da Multa", 15, 68},
+      {"TxtValJuros", "09 - Valor dos Juros", 15, 69},
+  };
+  QLineEdit* caixas[8];
+  for (int i = 0; i < 8; ++i) {
+    const int topo = 120 + i * 360;
+    if (linhas[i].legenda) rotulo(this, QString::fromUtf8(linhas[i].legenda), tw(5280, topo, 2040, 300));
+    caixas[i] = caixa(this, linhas[i].nome, tw(7440, topo, 1680, 300), linhas[i].limite, linhas[i].ajuda);
+    caixas[i]->setAlignment(Qt::AlignRight);
+  }
+  TxtPA = caixas[0];
+  TxtCpfCgc = caixas[1];
+  TxtCodRec = caixas[2];
+  TxtRef = caixas[3];
+  TxtDTvcto = caixas[4];
+  TxtValReceita = caixas[5];
+  TxtValMulta = caixas[6];
+  TxtValJuros = caixas[7];
+  LblCodRec = rotulo(this, QString::fromUtf8(kCodRecPadrao), tw(5280, 120 + 2 * 360, 2040, 300), "LblCodRec");
+  rotulo(this, QStringLiteral("10 - Valor Total"), tw(5280, 120 + 8 * 360, 2040, 300));
+  LblTotal = rotulo(this, QString(), tw(7440, 120 + 8 * 360, 1680, 300), "LblTotal");
+  LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  LblTotal->setAutoFillBackground(true);
+  LblTotal->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray;"));
+  cmdreceita = botao(this, "cmdreceita", QStringLiteral("..."), tw(9150, 120 + 2 * 360, 300, 300), 752);
+  cmdreceita->setEnabled(false);
+  // Bar-code option and the bottom row of buttons.
+  OptBarra = new QRadioButton(QStringLiteral("Com código de barras"), this);
+  OptBarra->setObjectName(QStringLiteral("OptBarra"));
+  OptBarra->setGeometry(tw(240, 3840, 2400, 300));
+  OptBarra->setChecked(true);
+  OptCrystal = new QRadioButton(QStringLiteral("Sem código de barras"), this);
+  OptCrystal->setObjectName(QStringLiteral("OptCrystal"));
+  OptCrystal->setGeometry(tw(2880, 3840, 2400, 300));
+  CmdImprimir = botao(this, "CmdImprimir", QStringLiteral("&Imprimir"), tw(240, 4440, 1200, 360), 28);
+  CmdImprimir->setEnabled(false);
+  CmdCancelar = botao(this, "CmdCancelar", QStringLiteral("&Cancelar"), tw(1560, 4440, 1200, 360));
+  cmddesfazer = botao(this, "cmddesfazer", QStringLiteral("&Desfazer"), tw(2880, 4440, 1200, 360), 78);
+  cmddesfazer->setEnabled(false);
+  cmdCalcula = botao(this, "cmdCalcula", QStringLiteral("C&alculadora"), tw(4200, 4440, 1200, 360));
+  // Status panel, shown while printing.
+  pnlstatus = new QFrame(this);
+  pnlstatus->setObjectName(QStringLiteral("pnlstatus"));
+  pnlstatus->setGeometry(tw(1200, 1680, 7215, 855));
+  pnlstatus->setFrameShape(QFrame::Panel);
+  pnlstatus->setAutoFillBackground(true);
+  Label15 = rotulo(pnlstatus, QString::fromUtf8(kGerandoBarras), QRect(QPoint(0, 0), pnlstatus->size()), "Label15");
+  Label15->setAlignment(Qt::AlignCenter);
+  pnlstatus->hide();
+
+  setTabOrder(TxtNome, TxtTelefone);
+  setTabOrder(TxtTelefone, TxtPA);
+  setTabOrder(TxtPA, TxtCpfCgc);
+  setTabOrder(TxtCpfCgc, TxtCodRec);
+  setTabOrder(TxtCodRec, TxtRef);
+  setTabOrder(TxtRef, TxtDTvcto);
+  setTabOrder(TxtDTvcto, TxtValReceita);
+  setTabOrder(TxtValReceita, TxtValMulta);
+  setTabOrder(TxtValMulta, TxtValJuros);
+  setTabOrder(TxtValJuros, Text1);
+  setTabOrder(Text1, Text2);
+  setTabOrder(Text2, OptBarra);
+  setTabOrder(OptBarra, OptCrystal);
+  setTabOrder(OptCrystal, CmdImprimir);
+  setTabOrder(CmdImprimir, CmdCancelar);
+  setTabOrder(CmdCancelar, cmddesfazer);
+  setTabOrder(cmddesfazer, cmdCalcula);
+  setTabOrder(cmdCalcula, cmdreceita);
+
+  // Change handling.
+  connect(TxtNome, &QLineEdit::textChanged, this, [this](const QString& t) {
+    f_.nome_valido = !t.isEmpty();
+    habilita_impressao();
+    habilita_btdesfazer();
+  });
+  connect(TxtTelefone, &QLineEdit::textChanged, this, [this] { habilita_btdesfazer(); });
+  const auto limpa = [this](bool Flags::*flag) {
+    return [this, flag] {
+      f_.*flag = false;
+      habilita_impressao();
+      habilita_btdesfazer();
+    };
+  };
+  connect(TxtPA, &QLineEdit::textChanged, this, limpa(&Flags::pa_valido));
+  connect(TxtCpfCgc, &QLineEdit::textChanged, this, limpa(&Flags::cpf_cnpj_valido));
+  connect(TxtRef, &QLineEdit::textChanged, this, limpa(&Flags::referencia_valida));
+  connect(TxtDTvcto, &QLineEdit::textChanged, this, limpa(&Flags::vencimento_valido));
+  connect(TxtCodRec, &QLineEdit::textChanged, this, [this] {
+    f_.receita_valida = false;
+    habilita_impressao();
+    habilita_btdesfazer();
+    LblReceita->clear();
+    nome_receita_mostrado_.clear();
+    LblCodRec->setText(QString::fromUtf8(kCodRecPadrao));
+  });
+  for (QLineEdit* v : {TxtValReceita, TxtValMulta, TxtValJuros})
+    connect(v, &QLineEdit::textChanged, this, [this] {
+      Stotal_ = "0";
+      define_total(QString());
+      habilita_btdesfazer();
+    });
+  Text1->installEventFilter(this);
+  Text2->installEventFilter(this);
+
+  connect(OptBarra, &QRadioButton::clicked, this, [this] {
+    foco_->executa_pendente();
+    OptBarra_Click();
+  });
+  connect(OptCrystal, &QRadioButton::clicked, this, [this] {
+    foco_->executa_pendente();
+    OptCrystal_Click();
+  });
+  connect(CmdImprimir, &QPushButton::clicked, this, &FrmDarf::CmdImprimir_Click);
+  connect(CmdCancelar, &QPushButton::clicked, this, [this] {
+    foco_->executa_pendente();
+    descarrega();
+  });
+  connect(cmddesfazer, &QPushButton::clicked, this, [this] {
+    foco_->executa_pendente();
+    cmddesfazer_Click();
+  });
+  connect(cmdCalcula, &QPushButton::clicked, this, [this] {
+    foco_->executa_pendente();
+    cmdCalcula_Click();
+  });
+  connect(cmdreceita, &QPushButton::clicked, this, [this] {
+    foco_->executa_pendente();
+    cmdreceita_Click();
+  });
+}
+
+// Load: the personalisation row gives the start option and the bar-code
+// choice.
+void FrmDarf::carrega() {
+  pnlstatus->hide();
+  cmdreceita->setEnabled(true);
+  std::optional<Connection> cn;
+  if (!shell::abre_banco(cn)) return;
+  std::optional<Recordset> rs;
+  if (!shell::abre_tabela(shell::sql::kPersonalizacao, *cn, rs)) return;
+  bool ok = true;
+  try {
+    if (!rs->eof()) {
+      if (!rs->is_null("cd_inicializacao") && rs->number("cd_inicializacao") == 1 &&
+          vizinhos().seleciona_opcao2_telainic)
+        vizinhos().seleciona_opcao2_telainic();
+      shell::estado().tela_atual = 1;
+      TxtValReceita->clear();
+      TxtValMulta->clear();
+      TxtValJuros->clear();
+      define_total(QString());
+      Stotal_ = "0";
+      Sreceita_ = Smulta_ = Sjuros_ = 0;
+      shell::estado().imprime_com_barras = rs->boolean("in_barras");
+    }
+  } catch (const std::exception& e) {
+    shell::mostra_erro(e);
+    ok = false;
+  }
+  if (!shell::fecha_tabela(rs) || !shell::fecha_banco(cn) || !ok) return;
+  if (shell::estado().imprime_com_barras) {
+    OptBarra->setChecked(true);
+    OptBarra_Click();
+  } else {
+    OptCrystal->setChecked(true);
+    OptCrystal_Click();
+  }
+}
+
+void FrmDarf::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (ligado_ao_mdi_) return;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea()) {
+    ligado_ao_mdi_ = true;
+    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
+      if (w == sub) ativa();
+    });
+  }
+}
+
+bool FrmDarf::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && isWindow()) ativa();
+  return QWidget::event(e);
+}
+
+void FrmDarf::ativa() {
+  if (shell::estado().calculo_aberto && vizinhos().esconde_calculo) vizinhos().esconde_calculo();
+  if (!TxtCodRec->text().isEmpty()) {
+    QPointer<QWidget> atual = QApplication::focusWidget();
+    QPointer<FrmDarf> eu = this;
+    QMetaObject::invokeMethod(
+        this,
+        [eu, atual] {
+          if (eu) eu->TxtCodRec_LostFocus(atual);
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void FrmDarf::closeEvent(QCloseEvent* event) {
+  close_calculator();
+  if (shell::estado().calculo_aberto) shell::estado().tela_atual = 1;
+  if (vizinhos().carrega_telainic) vizinhos().carrega_telainic();
+  QWidget::closeEvent(event);
+}
+
+void FrmDarf::descarrega() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+  else close();
+}
+
+void FrmDarf::habilita_impressao() {
+  CmdImprimir->setEnabled(f_.nome_valido && f_.pa_valido && f_.cpf_cnpj_valido && f_.receita_valida &&
+                          f_.vencimento_valido && f_.total_valido);
+}
+
+void FrmDarf::habilita_btdesfazer() {
+  bool vazio = LblTotal->text().isEmpty();
+  for (const QLineEdit* e : {TxtValMulta, TxtValReceita, TxtValJuros, TxtDTvcto, TxtRef, TxtCpfCgc, TxtCodRec,
+                             TxtPA, TxtTelefone, TxtNome})
+    vazio = vazio && e->text().isEmpty();
+  cmddesfazer->setEnabled(!vazio);
+}
+
+// Change of LblTotal: a total in cents becomes its display form; the total
+// is valid while it reads above zero.
+void FrmDarf::define_total(const QString& legenda) {
+  if (legenda == LblTotal->text()) return;
+  LblTotal->setText(legenda);
+  f_.total_valido = false;
+  const std::string t = legenda.toStdString();
+  if (is_numeric_br(t)) {
+    const std::string exibida = editarvalor2(t);
+    LblTotal->setText(q(exibida));
+    f_.total_valido = valor_numerico(exibida) > 0;
+  }
+  habilita_impressao();
+}
+
+void FrmDarf::mensagem(const std::string& texto) { message_box(titulo(), texto, MsgIcon::Exclamation); }
+
+// Refusal: focus back into the box, the message, the whole text selected.
+void FrmDarf::recusa(QLineEdit* c, const char* texto) {
+  foco_->devolve_foco(c);
+  mensagem(texto);
+  c->selectAll();
+}
+
+bool FrmDarf::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if (watched == Text1 && Text1->text().size() >= 25 && k->key() != Qt::Key_Backspace && !k->text().isEmpty())
+      Text2->setFocus(Qt::OtherFocusReason);  // the key stays with the full Text1
+    else if (watched == Text2 && Text2->text().isEmpty() && k->key() == Qt::Key_Backspace)
+      Text1->setFocus(Qt::OtherFocusReason);
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+// GotFocus of each box.
+void FrmDarf::entrada(QWidget* w) {
+  if (w == TxtPA) {
+    if (TxtPA->text().size() == 10) TxtPA->setText(q(shell::edita_data(txt(TxtPA))));
+    TxtPA->setMaxLength(6);
+    TxtPA->selectAll();
+  } else if (w == TxtDTvcto) {
+    if (TxtDTvcto->text().size() == 10) {
+      TxtDTvcto->setText(q(shell::edita_data(txt(TxtDTvcto))));
+      TxtDTvcto->setMaxLength(6);
+    }
+    TxtDTvcto->selectAll();
+  } else if (w == TxtCpfCgc) {
+    TxtCpfCgc_GotFocus();
+  } else if (w == TxtCodRec) {
+    referencia_obrigatoria_ = false;
+    TxtCodRec->selectAll();
+  } else if (w == TxtRef) {
+    TxtRef_GotFocus();
+  } else if (w == TxtValReceita || w == TxtValMulta || w == TxtValJuros) {
+    auto* v = static_cast<QLineEdit*>(w);
+    v->setText(q(forma_edicao_valor(txt(v))));
+    v->selectAll();
+    v->setMaxLength(12);
+  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->selectAll();
+  }
+}
+
+// LostFocus of each box, with the control that took the focus.
+void FrmDarf::saida(QWidget* w, QWidget* novo) {
+  if (w == TxtNome) {
+    if (verifica_saida_manual(CampoManual::Nome, foco_->destino(novo, CmdImprimir), false))
+      TxtNome->setText(q(shell::tira_aspas(txt(TxtNome))));
+  } else if (w == TxtTelefone) {
+    TxtTelefone->setText(q(shell::tira_aspas(txt(TxtTelefone))));
+  } else if (w == Text1 || w == Text2) {
+    auto* e = static_cast<QLineEdit*>(w);
+    e->setText(q(shell::tira_aspas(txt(e))));
+  } else if (w == TxtPA) {
+    TxtPA_LostFocus(novo);
+  } else if (w == TxtDTvcto) {
+    TxtDTvcto_LostFocus(novo);
+  } else if (w == TxtRef) {
+    TxtRef_LostFocus(novo);
+  } else if (w == TxtCpfCgc) {
+    TxtCpfCgc_LostFocus(novo);
+  } else if (w == TxtCodRec) {
+    TxtCodRec_LostFocus(novo);
+  } else if (w == TxtValReceita || w == TxtValMulta || w == TxtValJuros) {
+    valor_LostFocus(static_cast<QLineEdit*>(w));
+  }
+}
+
+void FrmDarf::TxtPA_LostFocus(QWidget* novo) {
+  f_.pa_valido = false;
+  if (!verifica_saida_manual(CampoManual::PA, foco_->destino(novo, CmdImprimir), false)) return;
+  if (TxtPA->text().isEmpty()) return;
+  const std::string d = shell::formata_data(txt(TxtPA));
+  if (d == "0") {
+    TxtPA->setMaxLength(6);
+    return recusa(TxtPA, "Data do PA inválida.");
+  }
+  const auto data = parse_ddmmyyyy(d);
+  const auto limite = shell::data_limite_selic();
+  if (!limite) return;  // reported already; the period stays unaccepted
+  if (!data || *data < *date_serial(1980, 1, 1) || *data > *limite) {
+    TxtPA->setMaxLength(6);
+    return recusa(TxtPA, "A Data do PA deve estar entre 01/01/1980 e o último dia do mês corrente.");
+  }
+  TxtPA->setMaxLength(10);
+  TxtPA->setText(q(d));
+  f_.pa_valido = true;
+  habilita_impressao();
+}
+
+void FrmDarf::TxtDTvcto_LostFocus(QWidget* novo) {
+  f_.vencimento_valido = false;
+  if (!verifica_saida_manual(CampoManual::DTvcto, foco_->destino(novo, CmdImprimir), false)) return;
+  if (TxtDTvcto->text().isEmpty()) return;
+  const std::string d = shell::formata_data(txt(TxtDTvcto));
+  if (d == "0") return recusa(TxtDTvcto, "Data de vencimento inválida.");
+  const auto data = parse_ddmmyyyy(d);
+  if (!data || *data < *date_serial(1980, 1, 1)) {
+    mensagem("Data de Vencimento deve ser a partir de 01/01/1980.");
+    foco_->devolve_foco(TxtDTvcto);
+    TxtDTvcto->deselect();
+    return;
+  }
+  TxtDTvcto->setMaxLength(10);
+  TxtDTvcto->setText(q(d));
+  f_.vencimento_valido = true;
+  habilita_impressao();
+}
+
+void FrmDarf::TxtRef_GotFocus() {
+  TxtRef->selectAll();
+  if (!referencia_obrigatoria_ || !TxtRef->text().isEmpty()) return;
+  // The prompt is a modal box: it runs after the focus has settled.
+  QPointer<FrmDarf> eu = this;
+  QMetaObject::invokeMethod(
+      this,
+      [eu] {
+        if (!eu) return;
+        LinhaReceita linha;
+        if (le_receita(txt(eu->TxtCodRec), linha) != Leitura::Lida) return;
+        eu->mensagem("Informe o " + linha.nm_nome_referencia);
+        eu->TxtRef->selectAll();
+        eu->foco_->devolve_foco(eu->TxtRef);
+      },
+      Qt::QueuedConnection);
+}
+
+void FrmDarf::TxtRef_LostFocus(QWidget* novo) {
+  if (!verifica_saida_manual(CampoManual::Ref, foco_->destino(novo, CmdImprimir), novo == TxtCodRec)) return;
+  f_.referencia_valida = false;
+  const std::string ref = txt(TxtRef);
+  const std::string r = referencia_17(ref);
+  if (!ref.empty() && !shell::so_digitos(r)) {
+    recusa(TxtRef, "Código de Referência Inválido");
+    foco_->devolve_foco(TxtRef);
+    return;
+  }
+  bool aceita = false;
+  if (TxtCodRec->text().isEmpty()) {
+    if (!ref.empty()) {
+      foco_->devolve_foco(TxtCodRec);
+      mensagem("Informe primeiro o Código de Receita");
+      TxtRef->clear();
+      return;
+    }
+    aceita = true;
+  } else {
+    LinhaReceita linha;
+    const Leitura l = le_receita(txt(TxtCodRec), linha);
+    if (l == Leitura::Falha) return;
+    const std::string nome = l == Leitura::Lida ? linha.nm_nome_referencia : std::string();
+    if (nome.empty()) {
+      if (ref.empty() || shell::valida_referencia(r)) {
+        aceita = true;
+      } else if (ref != referencia_digitada_) {
+        foco_->devolve_foco(TxtRef);
+        mensagem("Redigite a referência para confirmar.");
+        TxtRef->selectAll();
+        referencia_digitada_ = ref;
+        TxtRef->clear();
+        return;
+      } else {
+        aceita = true;
+      }
+    } else if (ref.empty()) {
+      recusa(TxtRef, "Número de Referência não informado");
+      foco_->devolve_foco(TxtRef);
+      return;
+    } else if (shell::valida_referencia(r)) {
+      aceita = true;
+    } else {
+      recusa(TxtRef, "O Número de referência informado é inválido.");
+      foco_->devolve_foco(TxtRef);
+      return;
+    }
+  }
+  if (aceita) {
+    referencia_digitada_ = ref;
+    f_.referencia_valida = true;
+    f_.receita_valida = true;
+    habilita_impressao();
+  }
+}
+
+void FrmDarf::TxtCpfCgc_GotFocus() {
+  // The digits first: a shorter limit would cut a displayed CNPJ.
+  TxtCpfCgc->setText(q(forma_edicao_identificador(txt(TxtCpfCgc))));
+  TxtCpfCgc->setMaxLength(14);
+  TxtCpfCgc->selectAll();
+}
+
+void FrmDarf::TxtCpfCgc_LostFocus(QWidget* novo) {
+  f_.cpf_cnpj_valido = false;
+  const std::string t = txt(TxtCpfCgc);
+  if (!verifica_saida_manual(CampoManual::CpfCgc, foco_->destino(novo, CmdImprimir), t.empty() && novo == TxtDTvcto))
+    return;
+  if (t.empty()) return;
+  const std::string codigo = txt(TxtCodRec);
+  std::optional<int> in_cpf_cnpj;
+  if (!codigo.empty()) {
+    LinhaReceita linha;
+    const Leitura l = le_receita(codigo, linha);
+    if (l == Leitura::Falha) return;
+    if (l == Leitura::Lida) in_cpf_cnpj = linha.in_cpf_cnpj;
+  }
+  const CriticaIdentificador r =
+      critica_identificador_manual(t, in_cpf_cnpj, [&] { return shell::critica_cpf_1_91(t, codigo); });
+  if (!r.aceito) return recusa(TxtCpfCgc, r.mensagem.c_str());
+  TxtCpfCgc->setMaxLength(r.limite);
+  TxtCpfCgc->setText(q(r.exibicao));
+  f_.cpf_cnpj_valido = true;
+  habilita_impressao();
+}
+
+void FrmDarf::TxtCodRec_LostFocus(QWidget* novo) {
+  f_.receita_valida = false;
+  if (!verifica_saida_manual(CampoManual::CodRec, foco_->destino(novo, CmdImprimir), novo == TxtCpfCgc)) return;
+  const std::string codigo = txt(TxtCodRec);
+  // Blocked identifier ending in 1-91 for this code.
+  if (!shell::critica_cpf_1_91(txt(TxtCpfCgc), codigo).value_or(false)) {
+    foco_->devolve_foco(TxtCpfCgc);
+    mensagem(kIdentificadorBloqueado);
+    TxtCpfCgc_GotFocus();
+    return;
+  }
+  std::optional<Connection> cn;
+  if (!shell::abre_banco(cn)) return;
+  if (codigo.empty()) {
+    referencia_obrigatoria_ = false;
+    LblReceita->clear();
+    return;
+  }
+  // A reference typed before the code is checked against the code's rule.
+  const std::string ref = txt(TxtRef);
+  if (!ref.empty()) {
+    LinhaReceita linha;
+    const Leitura l = le_receita(*cn, codigo, linha);
+    if (l == Leitura::Falha) return;
+    const std::string nome = l == Leitura::Lida ? linha.nm_nome_referencia : std::string();
+    const bool valida = shell::valida_referencia(referencia_17(ref));
+    if (nome.empty() && !valida) {
+      if (ref != referencia_digitada_) {
+        foco_->devolve_foco(TxtRef);
+        mensagem("Redigite a referência para confirmar.");
+        TxtRef->selectAll();
+        referencia_digitada_ = ref;
+        TxtRef->clear();
+        return;
+      }
+      referencia_digitada_ = ref;
+    } else if (!nome.empty() && !valida) {
+      recusa(TxtRef, "O Número de referência informado é inválido.");
+      foco_->devolve_foco(TxtRef);
+      return;
+    }
+  }
+  LinhaReceita linha;
+  const Leitura l = le_receita(*cn, codigo, linha);
+  if (l == Leitura::Falha) return;
+  if (l == Leitura::SemLinha) return recusa(TxtCodRec, "Código de receita inexistente.");
+  const Serial hoje = *date_serial(QDate::currentDate().year(), QDate::currentDate().month(), QDate::currentDate().day());
+  if (linha.dt_extin_receita && *linha.dt_extin_receita < hoje) return recusa(TxtCodRec, "Código de receita extinto.");
+  if (linha.in_uso_pelorn_auto == 0)
+    return recusa(TxtCodRec, "Esta aplicação não permite o pagamento da receita informada.");
+  if (linha.in_uso_pelorn_auto != 2) {
+    // A code of the automatic calculation: handed over, and this screen goes.
+    shell::fecha_banco(cn);
+    if (vizinhos().entrega_ao_calculo) vizinhos().entrega_ao_calculo(linha.cd_receita);
+    descarrega();
+    return;
+  }
+  const int n = TxtCpfCgc->text().size();
+  if (n > 0 && ((n == 14 && linha.in_cpf_cnpj == 2) || (n == 18 && linha.in_cpf_cnpj == 1))) {
+    foco_->devolve_foco(TxtCpfCgc);
+    mensagem(n == 14 ? kReceitaSoCnpj : kReceitaSoCpf);
+    TxtCodRec->selectAll();
+    TxtCpfCgc_GotFocus();
+    return;
+  }
+  referencia_obrigatoria_ = !linha.nm_nome_referencia.empty();
+  if (codigo.size() != 4 || !shell::so_digitos(codigo)) return recusa(TxtCodRec, "Código da receita inválido");
+  if (!linha.nm_rec_resumido.empty() && nome_receita_mostrado_ != linha.nm_rec_resumido) {
+    LblReceita->setText(QStringLiteral("Receita: ") + q(linha.nm_rec_resumido));
+    nome_receita_mostrado_ = linha.nm_rec_resumido;
+    LblCodRec->setText(QStringLiteral("04 - Código"));
+  }
+  referencia_digitada_ = txt(TxtRef);
+  f_.receita_valida = true;
+  if (so_sem_codigo_barras(codigo) && OptBarra->isChecked()) {
+    OptCrystal->setChecked(true);
+    OptCrystal_Click();
+  }
+  habilita_impressao();
+  shell::fecha_banco(cn);
+}
+
+void FrmDarf::valor_LostFocus(QLineEdit* c) {
+  const ValorAceito r = critica_valor_digitado(txt(c), c == TxtValReceita);
+  if (r.resultado == CriticaValor::Invalido) return recusa(c, kValorInvalido);
+  if (r.resultado == CriticaValor::AcimaDoMaximo) {
+    foco_->devolve_foco(c);
+    c->selectAll();
+    mensagem(kValorMaximo);
+    c->selectAll();
+    return;
+  }
+  c->setText(q(r.exibicao));
+  (c == TxtValReceita ? Sreceita_ : c == TxtValMulta ? Smulta_ : Sjuros_) = r.valor;
+  const Decimilesimos total = Sreceita_ + Smulta_ + Sjuros_;
+  Stotal_ = numero_simples(total);
+  define_total(q(centavos(total)));
+  habilita_impressao();
+}
+
+void FrmDarf::OptBarra_Click() {
+  if (so_sem_codigo_barras(txt(TxtCodRec))) {
+    mensagem(kSoSemBarras);
+    OptCrystal->setChecked(true);
+    OptCrystal_Click();
+    return;
+  }
+  OptBarra->setChecked(true);
+  shell::estado().imprime_com_barras = true;
+}
+
+void FrmDarf::OptCrystal_Click() {
+  OptCrystal->setChecked(true);
+  shell::estado().imprime_com_barras = false;
+}
+
+void FrmDarf::cmddesfazer_Click() {
+  Text1->clear();
+  Text2->clear();
+  define_total(QString());
+  for (QLineEdit* e : {TxtValMulta, TxtValReceita, TxtValJuros, TxtDTvcto, TxtRef, TxtCpfCgc, TxtCodRec, TxtPA,
+                       TxtTelefone, TxtNome})
+    e->clear();
+  Stotal_ = "0";
+  Sreceita_ = Smulta_ = Sjuros_ = 0;
+  CmdImprimir->setEnabled(false);
+  foco_->devolve_foco(TxtNome);
+}
+
+void FrmDarf::cmdCalcula_Click() {
+  if (!start_calculator())
+    message_box(titulo(), "A função não está disponível no seu sistema operacional. Instale o aplicativo.");
+}
+
+void FrmDarf::cmdreceita_Click() {
+  shell::estado().chamador_consulta_receita = 2;
+  if (vizinhos().consulta_receita) vizinhos().consulta_receita();
+  else message_box(titulo(), "Esta função ainda não está disponível nesta versão.", MsgIcon::Information);
+  TxtCodRec->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmDarf::CmdImprimir_Click() {
+  foco_->executa_pendente();
+  QPointer<FrmDarf> eu = this;
+  CursorOcupado ocupado;
+  if (!has_default_printer()) return mensagem(kSemImpressora);
+  TxtCodRec_LostFocus(CmdImprimir);
+  if (!eu || !CmdImprimir->isEnabled()) return;
+
+  std::optional<Connection> cn;
+  if (!shell::abre_banco(cn)) return;
+  const std::string codigo = txt(TxtCodRec);
+  LinhaReceita linha;
+  const Leitura l = le_receita(*cn, codigo, linha);
+  if (l == Leitura::Falha) return;
+  if (l == Leitura::SemLinha) return recusa(TxtCodRec, "Código de receita inexistente.");
+  if (leitura_regional(txt(TxtValReceita)) == 0 && leitura_regional(txt(TxtValJuros)) == 0 &&
+      leitura_regional(txt(TxtValMulta)) == 0) {
+    message_box(titulo(), "O valor total a ser impresso não pode ser igual a 0,00.");
+    return;
+  }
+  if (linha.cd_cnpj_matriz == 1 && pergunta_matriz(linha.cd_tributo, codigo, ano_do_texto(txt(TxtPA)))) {
+    if (message_box(titulo(), kPerguntaMatriz, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::No) {
+      TxtCpfCgc->selectAll();
+      TxtCpfCgc->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  if (valor_numerico(LblTotal->text().toStdString()) < 10 && linha.cd_receita_valor == 1)
+    return mensagem("Para este código de receita não são aceitos pagamentos inferiores a R$ 10,00.");
+  if (leading_number(txt(TxtPA)) <= 0) {
+    mensagem("Informar um Período de Apuração");
+    TxtPA->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  const auto pa = parse_ddmmyyyy(txt(TxtPA)), venc = parse_ddmmyyyy(txt(TxtDTvcto));
+  if (pa && venc && *venc < *pa) {
+    mensagem("Data de Vencimento incompatível com o Período de Apuração");
+    TxtDTvcto->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (referencia_obrigatoria_ && TxtRef->text().isEmpty()) {
+    foco_->devolve_foco(TxtRef);
+    mensagem("Informe o " + linha.nm_nome_referencia);
+    TxtRef->selectAll();
+    foco_->devolve_foco(TxtRef);
+    return;
+  }
+  if (so_sem_codigo_barras(codigo) && shell::estado().imprime_com_barras) return mensagem(kSoSemBarras);
+
+  TelaGuia t;
+  t.nome = txt(TxtNome);
+  t.telefone = txt(TxtTelefone);
+  t.periodo = txt(TxtPA);
+  t.identificador = txt(TxtCpfCgc);
+  t.receita = codigo;
+  t.referencia = txt(TxtRef);
+  t.vencimento = txt(TxtDTvcto);
+  t.principal = txt(TxtValReceita);
+  t.multa = txt(TxtValMulta);
+  t.juros = txt(TxtValJuros);
+  t.total = LblTotal->text().toStdString();
+  t.obs1 = txt(Text1);
+  t.obs2 = txt(Text2);
+  const auto& estado = shell::estado();
+  const std::string aplicativo = texto_aplicativo(estado.versao_aplicacao, estado.cd_municipio, 2);
+  const std::string condicao1 = linha_condicao(estado.mostra_condicao_pagamento, estado.condicao_pagamento);
+  std::string domicilio;
+  const Leitura d = le_domicilio(*cn, domicilio);
+  if (d != Leitura::Lida) return;  // no personalisation row: ends without a message
+  shell::fecha_banco(cn);
+
+  shell::estado().imprime_com_barras = OptBarra->isChecked();
+  const GuiaPreta guia = guia_preta_manual(t, aplicativo, domicilio, condicao1);
+  const bool com_barras = shell::estado().imprime_com_barras;
+  Label15->setText(QString::fromUtf8(
+      com_barras && previsao_codigo_barras(guia[5], guia[9], guia[8], t.periodo, t.vencimento) ? kGerandoBarras
+                                                                                             : kPreparando));
+  QApplication::processEvents();
+  pnlstatus->show();
+  pnlstatus->repaint();
+  if (com_barras) {
+    if (chama_darf_preto(guia) == 0) message_box(titulo(), kProblemaImpressao);
+  } else {
+    TextosSemBarras s;
+    s.aplicativo = aplicativo;
+    s.condicao1 = condicao1;
+    ImpressaoSemCodBarrasManual(s);
+  }
+  if (!eu) return;
+  pnlstatus->hide();
+  pnlstatus->repaint();
+  QApplication::processEvents();
+}
+
+bool FrmDarf::ImpressaoSemCodBarrasManual(const TextosSemBarras& s) {
+  TextosFiller t;
+  t.nome = txt(TxtNome);
+  t.telefone = txt(TxtTelefone);
+  t.periodo = txt(TxtPA);
+  t.identificador = txt(TxtCpfCgc);
+  t.receita = txt(TxtCodRec);
+  t.referencia = txt(TxtRef);
+  t.vencimento = txt(TxtDTvcto);
+  t.principal = txt(TxtValReceita);
+  t.multa = txt(TxtValMulta);
+  t.juros = txt(TxtValJuros);
+  t.total = LblTotal->text().toStdString();
+  t.validade = s.validade;
+  t.aplicativo = s.aplicativo;
+  t.obs1 = txt(Text1);
+  t.obs2 = txt(Text2);
+  t.condicao1 = s.condicao1;
+  t.condicao2 = s.condicao2;
+  if (!imprime_darf_sem_barras(t)) message_box(titulo(), kProblemaImpressao);
+  QApplication::processEvents();
+  return true;
+}
+
+}  // namespace pelorn::slip

@@ -1,0 +1,269 @@
+// The manual DARF screen driven as the user drives it: real widgets under
+// the offscreen platform, typing and focus moves, printing into a PDF.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "program/slip_screens/manual_darf_screen.h"
+#include "program/slip_screens/neighbours.h"
+#include "program/slip_screens/tests/pdf_text.h"
+#include "program/slip_screens/tests/screen_fixture.h"
+
+namespace pelorn::slip {
+namespace {
+
+using namespace test_support;
+
+constexpr const char* kTitulo = "Pelorn Vesto Dabril|";
+
+class TelaManual : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tela_ = new FrmDarf;
+    mostra(tela_);
+  }
+  void TearDown() override {
+    delete tela_.data();
+    vizinhos() = {};
+  }
+  QLineEdit* caixa(const char* nome) { return tela_->findChild<QLineEdit*>(nome); }
+  QPushButton* botao(const char* nome) { return tela_->findChild<QPushButton*>(nome); }
+  QRadioButton* opcao(const char* nome) { return tela_->findChild<QRadioButton*>(nome); }
+  QString total() { return tela_->findChild<QLabel*>("LblTotal")->text(); }
+
+  // A complete slip, every box left towards the next one.
+  void preenche(const char* codigo = "0220", const char* principal = "1234,5") {
+    digita(caixa("TxtNome"), QStringLiteral("Maria Aparecida"));
+    digita(caixa("TxtTelefone"), QStringLiteral("11 5555-1234"));
+    digita(caixa("TxtPA"), QStringLiteral("310120"));
+    digita(caixa("TxtCpfCgc"), QStringLiteral("12345678909"));
+    digita(caixa("TxtCodRec"), QString::fromLatin1(codigo));
+    digita(caixa("TxtRef"), QString());
+    digita(caixa("TxtDTvcto"), QStringLiteral("280220"));
+    digita(caixa("TxtValReceita"), QString::fromLatin1(principal));
+    digita(caixa("TxtValMulta"), QString());
+    digita(caixa("TxtValJuros"), QString());
+    foca(caixa("Text1"));
+  }
+
+  Ambiente ambiente_;
+  QPointer<FrmDarf> tela_;
+};
+
+TEST_F(TelaManual, FreshScreen) {
+  EXPECT_FALSE(botao("CmdImprimir")->isEnabled());
+  EXPECT_FALSE(botao("cmddesfazer")->isEnabled());
+  EXPECT_TRUE(botao("cmdreceita")->isEnabled());
+  EXPECT_TRUE(opcao("OptBarra")->isChecked());  // in_barras of the personalisation
+  EXPECT_EQ(shell::estado().tela_atual, 1);
+  // A telephone alone enables "&Desfazer" but not "&Imprimir".
+  digita(caixa("TxtTelefone"), QStringLiteral("1"));
+  EXPECT_TRUE(botao("cmddesfazer")->isEnabled());
+  EXPECT_FALSE(botao("CmdImprimir")->isEnabled());
+  digita(caixa("TxtTelefone"), QString());
+  EXPECT_FALSE(botao("cmddesfazer")->isEnabled());
+}
+
+TEST_F(TelaManual, AcceptedSlipEnablesPrintingAndShowsDisplayForms) {
+  preenche();
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_EQ(caixa("TxtPA")->text(), "31/01/2020");
+  EXPECT_EQ(caixa("TxtCpfCgc")->text(), "123.456.789-09");
+  EXPECT_EQ(caixa("TxtDTvcto")->text(), "28/02/2020");
+  EXPECT_EQ(caixa("TxtValReceita")->text(), "1.234,50");
+  EXPECT_EQ(caixa("TxtValMulta")->text(), "0,00");
+  EXPECT_EQ(total(), "1.234,50");
+  EXPECT_EQ(tela_->findChild<QLabel*>("LblReceita")->text(), "Receita: Manual sem referência");
+  EXPECT_EQ(tela_->findChild<QLabel*>("LblCodRec")->text(), "04 - Código");
+  EXPECT_TRUE(botao("CmdImprimir")->isEnabled());
+  // Entering an accepted box shows its editing form and disables printing.
+  foca(caixa("TxtValReceita"));
+  EXPECT_EQ(caixa("TxtValReceita")->text(), "1234,50");
+  EXPECT_EQ(total(), "");
+  EXPECT_FALSE(botao("CmdImprimir")->isEnabled());
+  foca(caixa("TxtCpfCgc"));
+  EXPECT_EQ(caixa("TxtCpfCgc")->text(), "12345678909");
+  foca(caixa("Text1"));
+  EXPECT_TRUE(botao("CmdImprimir")->isEnabled());
+
+  // "&Desfazer" empties the slip and keeps the bar-code option.
+  QTest::mouseClick(botao("cmddesfazer"), Qt::LeftButton);
+  assenta();
+  for (const char* n : {"TxtNome", "TxtTelefone", "TxtPA", "TxtCpfCgc", "TxtCodRec", "TxtValReceita"})
+    EXPECT_TRUE(caixa(n)->text().isEmpty()) << n;
+  EXPECT_EQ(total(), "");
+  EXPECT_FALSE(botao("CmdImprimir")->isEnabled());
+  EXPECT_FALSE(botao("cmddesfazer")->isEnabled());
+  EXPECT_TRUE(opcao("OptBarra")->isChecked());
+}
+
+TEST_F(TelaManual, RefusedValuesKeepTheTextForCorrection) {
+  struct Caso { const char* caixa; const char* digitado; const char* mensagem; const char* fica; };
+  const Caso casos[] = {
+      {"TxtValReceita", "-5", "Valor inválido.", "5"},
+      {"TxtValMulta", "1.234,56", "Valor inválido.", "1234,56"},
+      {"TxtValJuros", "1234567890", "Informe um valor com no máximo 12 dígitos, incluindo a vírgula e os centavos.",
+       "1234567890"},
+      {"TxtPA", "311279", "A Data do PA deve estar entre 01/01/1980 e o último dia do mês corrente.", "311279"},
+      {"TxtPA", "010150", "A Data do PA deve estar entre 01/01/1980 e o último dia do mês corrente.", "010150"},
+      {"TxtPA", "290230", "Data do PA inválida.", "290230"},
+      {"TxtDTvcto", "311279", "Data de Vencimento deve ser a partir de 01/01/1980.", "311279"},
+      {"TxtCpfCgc", "11111111111", "CPF/CNPJ inválido.", "11111111111"},
+      {"TxtCodRec", "9999", "Código de receita inexistente.", "9999"},
+      {"TxtCodRec", "0225", "Código de receita extinto.", "0225"},
+      {"TxtCodRec", "0226", "Esta aplicação não permite o pagamento da receita informada.", "0226"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(::testing::Message() << c.caixa << " " << c.digitado);
+    ambiente_.mensagens().clear();
+    digita(caixa(c.caixa), QString::fromLatin1(c.digitado));
+    foca(caixa("TxtNome"));
+    ASSERT_EQ(ambiente_.mensagens().size(), 1u);
+    EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + c.mensagem);
+    EXPECT_EQ(QApplication::focusWidget(), caixa(c.caixa));
+    EXPECT_EQ(caixa(c.caixa)->text(), QString::fromLatin1(c.fica));
+    digita(caixa(c.caixa), QString());
+    foca(caixa("Text1"));
+  }
+  // A period on the SELIC limit is accepted, the next day is not.
+  ambiente_.mensagens().clear();
+  digita(caixa("TxtPA"), QStringLiteral("280624"));
+  foca(caixa("TxtNome"));
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  digita(caixa("TxtPA"), QStringLiteral("290624"));
+  foca(caixa("TxtNome"));
+  EXPECT_EQ(ambiente_.mensagens().size(), 1u);
+}
+
+TEST_F(TelaManual, ButtonsOtherThanPrintSkipTheChecks) {
+  digita(caixa("TxtPA"), QStringLiteral("999999"));
+  QTest::mouseClick(botao("cmddesfazer"), Qt::LeftButton);
+  assenta();
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  // Name: quotes leave when moving to another box, not when printing.
+  digita(caixa("TxtNome"), QString());
+  caixa("TxtNome")->insert(QStringLiteral("Jo\"sé"));
+  foca(caixa("TxtTelefone"));
+  EXPECT_EQ(caixa("TxtNome")->text(), QStringLiteral("José"));
+}
+
+TEST_F(TelaManual, ReferenceRetypedToConfirm) {
+  digita(caixa("TxtCodRec"), QStringLiteral("0220"));
+  digita(caixa("TxtRef"), QStringLiteral("12345"));
+  foca(caixa("TxtDTvcto"));
+  EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "Redigite a referência para confirmar.");
+  EXPECT_TRUE(caixa("TxtRef")->text().isEmpty());
+  ambiente_.mensagens().clear();
+  digita(caixa("TxtRef"), QStringLiteral("12345"));
+  foca(caixa("TxtDTvcto"));
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_TRUE(tela_->flags().referencia_valida);
+  // A required reference that fails its check digits is always refused.
+  digita(caixa("TxtRef"), QString());
+  digita(caixa("TxtCodRec"), QStringLiteral("0221"));
+  digita(caixa("TxtRef"), QStringLiteral("12345"));
+  foca(caixa("TxtDTvcto"));
+  EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "O Número de referência informado é inválido.");
+  // A letter: one message only.
+  ambiente_.mensagens().clear();
+  digita(caixa("TxtRef"), QStringLiteral("12a"));
+  foca(caixa("TxtDTvcto"));
+  ASSERT_EQ(ambiente_.mensagens().size(), 1u);
+  EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "Código de Referência Inválido");
+}
+
+TEST_F(TelaManual, CodesOfTheCalculationAreHandedOver) {
+  std::string entregue;
+  vizinhos().entrega_ao_calculo = [&](const std::string& c) { entregue = c; };
+  digita(caixa("TxtCodRec"), QStringLiteral("1082"));
+  foca(caixa("TxtRef"));
+  assenta();
+  EXPECT_EQ(entregue, "1082");
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_FALSE(tela_->isVisible());
+}
+
+TEST_F(TelaManual, CodesWithoutBarCodeSwitchTheOption) {
+  digita(caixa("TxtCodRec"), QStringLiteral("4570"));
+  foca(caixa("TxtRef"));
+  EXPECT_TRUE(opcao("OptCrystal")->isChecked());
+  EXPECT_FALSE(shell::estado().imprime_com_barras);
+  QTest::mouseClick(opcao("OptBarra"), Qt::LeftButton);
+  assenta();
+  EXPECT_EQ(ambiente_.ultima(),
+            std::string(kTitulo) + "Para este Código de Receita só podem ser impressos DARFs sem código de barras.");
+  EXPECT_TRUE(opcao("OptCrystal")->isChecked());
+}
+
+TEST_F(TelaManual, PrintsWithBarCodeThroughTheSlipLibrary) {
+  preenche();
+  ASSERT_TRUE(botao("CmdImprimir")->isEnabled());
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  const std::string texto = texto_pdf(ambiente_.pdf());
+  EXPECT_GE(ocorrencias(texto, "Maria Aparecida"), 2) << texto;
+  EXPECT_GE(ocorrencias(texto, "1.234,50"), 2);
+  EXPECT_GE(ocorrencias(texto, "123.456.789-09"), 2);
+  EXPECT_NE(texto.find("Vesto Dabril Versão 5.70.72.7107 - opção 2"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("São Paulo"), std::string::npos);
+  // The screen keeps its values for a second print.
+  EXPECT_TRUE(botao("CmdImprimir")->isEnabled());
+  EXPECT_EQ(caixa("TxtNome")->text(), "Maria Aparecida");
+}
+
+TEST_F(TelaManual, PrintsWithoutBarCodeThroughTheReportDesign) {
+  preenche();
+  QTest::mouseClick(opcao("OptCrystal"), Qt::LeftButton);
+  assenta();
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_FALSE(shell::estado().imprime_com_barras);
+  const std::string texto = texto_pdf(ambiente_.pdf());
+  EXPECT_GE(ocorrencias(texto, "Maria Aparecida"), 2) << texto;
+  EXPECT_GE(ocorrencias(texto, "cortar nesta linha"), 2);
+  EXPECT_EQ(ocorrencias(texto, "DARF válido para pagamento"), 0);  // no validity line
+}
+
+TEST_F(TelaManual, PrintChecksTheWholeSlip) {
+  // Minimum of R$ 10,00 for the code.
+  preenche("0222", "9,99");
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  EXPECT_EQ(ambiente_.ultima(),
+            std::string(kTitulo) + "Para este código de receita não são aceitos pagamentos inferiores a R$ 10,00.");
+  EXPECT_FALSE(std::filesystem::exists(ambiente_.pdf()));
+  // Head-office question: No stops the print.
+  ambiente_.mensagens().clear();
+  digita(caixa("TxtCodRec"), QStringLiteral("0223"));
+  foca(caixa("Text1"));
+  ambiente_.responde({MsgAnswer::No});
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  EXPECT_EQ(ambiente_.ultima(),
+            std::string(kTitulo) + "Esta Receita somente poderá ser paga pelo estabelecimento Matriz. Confirma CNPJ ?");
+  EXPECT_FALSE(std::filesystem::exists(ambiente_.pdf()));
+  // Due date before the period.
+  ambiente_.responde({MsgAnswer::Yes});
+  digita(caixa("TxtDTvcto"), QStringLiteral("300120"));
+  foca(caixa("Text1"));
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "Data de Vencimento incompatível com o Período de Apuração");
+  EXPECT_FALSE(std::filesystem::exists(ambiente_.pdf()));
+}
+
+}  // namespace
+}  // namespace pelorn::slip
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
