@@ -12,9 +12,11 @@
 #include "primitive.h"
 #include "rules.h"
 
+#include <bit>
 #include <cstddef>
 
 // ---- the record's layout: 312 bytes, every field at its fixed offset ----------
+static_assert(std::endian::native == std::endian::little, "the record is little-endian");
 static_assert(sizeof(Registro_P8) == 312);
 static_assert(alignof(Registro_P8) == 1);
 static_assert(offsetof(Registro_P8, VA_INDEB_JUROS_ENTRADA) == 0);

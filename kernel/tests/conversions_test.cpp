@@ -50,7 +50,7 @@ struct Caso {
     const char* nota;
 };
 
-TEST(Conversions, FormulasTableOfCases) {
+TEST(KernelConversions, FormulasTableOfCases) {
     const Caso casos[] = {
         {liga(KERNEL(pm02c)), 1000, 1, 0, 0, 12647849.0, "factor 12647.8486 rounded to 12647.849"},
         {liga(KERNEL(pc05c)), 597.06, 0, 0, 0, 1.0, "v / 597.06"},
@@ -76,7 +76,7 @@ TEST(Conversions, FormulasTableOfCases) {
 
 // Zero or absent index values, NaN and infinities never come out as NaN or
 // infinity: a zero divisor gives 0.
-TEST(Conversions, HarmlessForZeroNaNAndHugeIndexValues) {
+TEST(KernelConversions, HarmlessForZeroNaNAndHugeIndexValues) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::nan("");
     const double valores[][4] = {
@@ -97,7 +97,7 @@ TEST(Conversions, HarmlessForZeroNaNAndHugeIndexValues) {
     EXPECT_EQ(out, 0.0);
 }
 
-TEST(Conversions, GuardedDivision) {
+TEST(KernelConversions, GuardedDivision) {
     struct C {
         double a, b;
         int32_t mode, casas;

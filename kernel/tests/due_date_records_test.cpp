@@ -24,7 +24,7 @@ std::function<void(char*)> p211(int32_t O, int32_t T, int32_t Y, int32_t M, int3
     };
 }
 
-TEST(DueDateRecords, TaxRecords) {
+TEST(KernelDueDateRecords, TaxRecords) {
     const Caso casos[] = {
         {"origin 1, currency 2, due before payment", p211(1, 4, 0, 2, 1, 1, 19920301, 19950101, 0, 0, 19920110),
          "60 U0+ 00  0 19920110"},
@@ -54,7 +54,7 @@ TEST(DueDateRecords, TaxRecords) {
     }
 }
 
-TEST(DueDateRecords, TaxRecordRefusedForOldYearlyPeriods) {
+TEST(KernelDueDateRecords, TaxRecordRefusedForOldYearlyPeriods) {
     Buffer buf;
     int32_t status = 0;
     KERNEL(p211c)(0, 5, 1981, 1, 117, 1, 0, 19811231, 0, 0, 0, &status, buf);
@@ -64,7 +64,7 @@ TEST(DueDateRecords, TaxRecordRefusedForOldYearlyPeriods) {
 }
 
 // Whatever integers come in, the record stays within 21 characters.
-TEST(DueDateRecords, OutOfRangeDatesNeverOverrunTheRecord) {
+TEST(KernelDueDateRecords, OutOfRangeDatesNeverOverrunTheRecord) {
     for (int32_t data : {INT32_MIN, -1, 2147483647, 123456789}) {
         Buffer a, b, c;
         int32_t status = 0;
@@ -78,7 +78,7 @@ TEST(DueDateRecords, OutOfRangeDatesNeverOverrunTheRecord) {
     }
 }
 
-TEST(DueDateRecords, FineRecords) {
+TEST(KernelDueDateRecords, FineRecords) {
     const Caso casos[] = {
         {"p212c 1986-02-28, currency 6", [](char* r) { KERNEL(p212c)(19860315, 19860228, 6, 1, r); },
          "60  0  00  0 19860301"},

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(FineRules, ReliefOf1993OnlyForItsSubgroups) {
+TEST(KernelFineRules, ReliefOf1993OnlyForItsSubgroups) {
     struct C {
         int32_t G, P;
         int32_t esperado;
@@ -21,7 +21,7 @@ TEST(FineRules, ReliefOf1993OnlyForItsSubgroups) {
     }
 }
 
-TEST(FineRules, WhetherAFineApplies) {
+TEST(KernelFineRules, WhetherAFineApplies) {
     struct C {
         const char* nota;
         int32_t C_, PJ, VJ, prorrogada, R, calculo_multa;
@@ -43,7 +43,7 @@ TEST(FineRules, WhetherAFineApplies) {
     }
 }
 
-TEST(FineRules, PercentageByTheWindowsOfTheLaws) {
+TEST(KernelFineRules, PercentageByTheWindowsOfTheLaws) {
     auto* p31 = KERNEL(p31c);
     double pct = -1;
     // Monthly period of 1991 due in 1992, paid in 1997, 50 or 61 days late.
@@ -76,7 +76,7 @@ TEST(FineRules, PercentageByTheWindowsOfTheLaws) {
     EXPECT_EQ(pct, 20.0) << "new regime paid from 1997";
 }
 
-TEST(FineRules, FineAmounts) {
+TEST(KernelFineRules, FineAmounts) {
     struct C {
         const char* nota;
         int32_t moeda, PJ;
@@ -102,7 +102,7 @@ TEST(FineRules, FineAmounts) {
     EXPECT_DOUBLE_EQ(A, 0.25);
 }
 
-TEST(FineRules, ReductionByPaymentCondition) {
+TEST(KernelFineRules, ReductionByPaymentCondition) {
     struct C {
         int32_t condicao;
         double esperado;
@@ -115,7 +115,7 @@ TEST(FineRules, ReductionByPaymentCondition) {
     }
 }
 
-TEST(FineValue, OldRegimeFlagPercentageAndInstalmentCharge) {
+TEST(KernelFineValue, OldRegimeFlagPercentageAndInstalmentCharge) {
     int32_t flag = -1;
     KERNEL(p1c)(2, 439, 19880101, &flag);
     EXPECT_EQ(flag, 0);
@@ -148,7 +148,7 @@ struct Caso22 {
     double reduzida;
 };
 
-TEST(FineValue, ReductionOfTheExOfficioFine) {
+TEST(KernelFineValue, ReductionOfTheExOfficioFine) {
     const Caso22 casos[] = {
         {"tax record, condition 6", 6, 1, 1, 1, 19950101, 19950101, 0, 1000, 100, 0},
         {"tax record, condition 5", 5, 1, 1, 1, 19950101, 19950101, 0, 1000.05, 50, 500.02},

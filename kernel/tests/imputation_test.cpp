@@ -30,7 +30,7 @@ Saida61 p61(Entrada61& e) {
     return s;
 }
 
-TEST(Imputation, PaymentAsPaid) {
+TEST(KernelImputation, PaymentAsPaid) {
     {
         SCOPED_TRACE("5.00 short in 1994: the tolerance of 10 covers it");
         Entrada61 e;
@@ -84,7 +84,7 @@ TEST(Imputation, PaymentAsPaid) {
 }
 
 // A zero debt and a reduction of 100 on a fine record never divide by zero.
-TEST(Imputation, ZeroDebtAndFullReductionAreHarmless) {
+TEST(KernelImputation, ZeroDebtAndFullReductionAreHarmless) {
     for (int32_t tipo = 0; tipo <= 5; ++tipo)
         for (double S : {-5.0, 0.0, 100.0}) {
             Entrada61 e;
@@ -110,7 +110,7 @@ Saida62 p62(int32_t tipo, double receita, double multa, double SDI, double SDM, 
     return s;
 }
 
-TEST(Imputation, PaymentAfterCorrection) {
+TEST(KernelImputation, PaymentAfterCorrection) {
     const Saida62 curto = p62(1, 1000, 0, 0.4, 0, 8, 10);
     EXPECT_EQ(curto.fator, 0.01);
     EXPECT_EQ(curto.amort_imp, 0.01) << "the minimum amount rule";
@@ -159,7 +159,7 @@ Saida6 calcp6(const Entrada6& e) {
     return s;
 }
 
-TEST(Imputation, SplitAndAmortization) {
+TEST(KernelImputation, SplitAndAmortization) {
     {
         SCOPED_TRACE("nothing paid");
         const Saida6 s = calcp6(Entrada6{});
@@ -207,7 +207,7 @@ Registro_P8 registro(int32_t tipo) {
     return r;
 }
 
-TEST(PaymentUse, KindsTwoAndFourAreRefused) {
+TEST(KernelPaymentUse, KindsTwoAndFourAreRefused) {
     for (int32_t tipo : {2, 4}) {
         Registro_P8 r = registro(tipo);
         r.VA_RECEITA_PAGTO = 100, r.VA_RECEITA_CALCULADA = 100, r.VA_MULTA_CALCULADA = 7;
@@ -221,7 +221,7 @@ TEST(PaymentUse, KindsTwoAndFourAreRefused) {
     }
 }
 
-TEST(PaymentUse, UsesInOrder) {
+TEST(KernelPaymentUse, UsesInOrder) {
     Registro_P8 r = registro(1);
     r.VA_RECEITA_PAGTO = 1000, r.VA_SALDO_DEVEDOR_IMPOSTO = 800, r.VA_RECEITA_CALCULADA = 800;
     r.VA_MULTA_MORA_CALCULADA = 100, r.VA_JUROS_MORA_CALCULADO = 50;
@@ -247,7 +247,7 @@ TEST(PaymentUse, UsesInOrder) {
     EXPECT_EQ(+menos.VA_SALDO_DEV_PRI, 300.0);
 }
 
-TEST(PaymentUse, ReductionAndGrossUp) {
+TEST(KernelPaymentUse, ReductionAndGrossUp) {
     {
         SCOPED_TRACE("reduction 100 with a zero principal: AM unreduced, SM 0");
         Registro_P8 r = registro(1);
@@ -284,7 +284,7 @@ TEST(PaymentUse, ReductionAndGrossUp) {
 }
 
 // The record is read and written by byte offset, at any alignment.
-TEST(PaymentUse, RecordByByteOffsets) {
+TEST(KernelPaymentUse, RecordByByteOffsets) {
     unsigned char bloco[1 + 312 + 8];
     std::memset(bloco, 0xEE, sizeof bloco);
     unsigned char* r = bloco + 1;

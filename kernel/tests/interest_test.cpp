@@ -22,7 +22,7 @@ Escolha p41(int32_t V, int32_t A, int32_t T, int32_t F, int32_t R = 1, int32_t K
     return {code.text(), s1, 0, 0};
 }
 
-TEST(InterestSelection, FineRun) {
+TEST(KernelInterestSelection, FineRun) {
     struct C {
         const char* nota;
         Escolha obtida;
@@ -60,7 +60,7 @@ Escolha p44(int32_t V, int32_t T, int32_t F, int32_t D, int32_t Y, int32_t K, in
     return {code.text(), s1, 0, 0};
 }
 
-TEST(InterestSelection, OtherSubgroups) {
+TEST(KernelInterestSelection, OtherSubgroups) {
     struct C {
         const char* nota;
         Escolha obtida;
@@ -96,7 +96,7 @@ Escolha p43(const P43& p, int32_t s3_antes = 4242) {
     return {code.text(), s1, s2, s3};
 }
 
-TEST(InterestSelection, SubgroupsOfTheIncomeTax) {
+TEST(KernelInterestSelection, SubgroupsOfTheIncomeTax) {
     P43 base;
     base.R = 211, base.K = 5, base.Y = 2005, base.D = 20050101, base.V = 20060428, base.A = 20060502;
     Escolha e = p43(base);
@@ -144,7 +144,7 @@ TEST(InterestSelection, SubgroupsOfTheIncomeTax) {
 }
 
 // Years far outside the calendar go through the month rules without overflow.
-TEST(InterestSelection, ExtremeYearsAreHarmless) {
+TEST(KernelInterestSelection, ExtremeYearsAreHarmless) {
     for (int32_t y : {INT32_MAX, INT32_MIN, 0}) {
         P43 p;
         p.R = 1054, p.K = 5, p.Y = y, p.D = y, p.V = 20060428, p.A = 20060502, p.N = y;
@@ -175,7 +175,7 @@ void confere(const Juros& obtido, const Juros& esperado, const char* nota) {
     EXPECT_DOUBLE_EQ(obtido.J, esperado.J);
 }
 
-TEST(InterestMethods, TableOfCases) {
+TEST(KernelInterestMethods, TableOfCases) {
     confere(juros(1, 100, 200, 0, 0, 0, 0, 0, 0, 1, 5000, 0), {150, 0, 0, 0, 150, 0, 0}, "direct");
     confere(juros(1, 100, 200, 0, 0, 0, 0, 1000, 0, 2, 5000, 0), {110, 0, 0, 0, 110, 0, 0},
             "direct, split on the balance with currency 2");
@@ -199,14 +199,14 @@ TEST(InterestMethods, TableOfCases) {
             "method 49 unsplit: r2 + r5 + r1");
 }
 
-TEST(InterestMethods, MethodsWithoutAFormulaOnlyClearJ) {
+TEST(KernelInterestMethods, MethodsWithoutAFormulaOnlyClearJ) {
     for (int32_t metodo : {0, 6, 38, 58, 87, -1, INT32_MIN, INT32_MAX}) {
         const Juros j = juros(metodo, 100, 100, 100, 100, 100, 100, 100, 2, 2, 5000, 1000);
         confere(j, {5000, 1000, -1, -1, -1, -1, 0}, "no formula");
     }
 }
 
-TEST(InterestMethods, EveryMethodGivesFiniteResults) {
+TEST(KernelInterestMethods, EveryMethodGivesFiniteResults) {
     for (int32_t metodo = 1; metodo <= 86; ++metodo)
         for (int32_t moeda : {1, 2}) {
             const Juros j = juros(metodo, 123, 456, 789, 12, 34, 56, 7890, 0.0, moeda, 5000, 1000);

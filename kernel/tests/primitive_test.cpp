@@ -43,7 +43,7 @@ const Caso kCasos[] = {
     {2, 12.34565, 4, 12.3457, "four decimals"},
 };
 
-TEST(Primitive, TableOfCases) {
+TEST(KernelPrimitive, TableOfCases) {
     auto* trc = KERNEL(trcrndext);
     for (const Caso& c : kCasos) {
         SCOPED_TRACE(c.nota);
@@ -54,7 +54,7 @@ TEST(Primitive, TableOfCases) {
 
 // NaN, infinities and values from 2^63 on come back unchanged, also when the
 // number of decimals leaves the range of the powers of ten.
-TEST(Primitive, NonFiniteAndHugeValuesComeBackUnchanged) {
+TEST(KernelPrimitive, NonFiniteAndHugeValuesComeBackUnchanged) {
     auto* trc = KERNEL(trcrndext);
     const double inf = std::numeric_limits<double>::infinity();
     for (int32_t mode : {1, 2}) {
@@ -87,7 +87,7 @@ double literal(int32_t mode, double x, int32_t n) {
 
 // The length of the integer part is counted without printf below 10^15; the
 // results must be those of the steps with printf, across magnitudes and signs.
-TEST(Primitive, AgreesWithTheStepsAcrossMagnitudes) {
+TEST(KernelPrimitive, AgreesWithTheStepsAcrossMagnitudes) {
     auto* trc = KERNEL(trcrndext);
     std::mt19937_64 gerador(20261214);
     std::uniform_real_distribution<double> mantissa(-1.0, 1.0);

@@ -39,7 +39,7 @@ std::function<void(int32_t*, char*)> p2311(int32_t C, int32_t G, int32_t P) {
     return [=](int32_t* s, char* l) { KERNEL(p2311c)(C, 0, 1, G, P, 0, 0, 0, s, l); };
 }
 
-TEST(RoutineLists, CurrencyOneByPaymentDate) {
+TEST(KernelRoutineLists, CurrencyOneByPaymentDate) {
     const Caso casos[] = {
         {"up to 1987: refused", p2311(1, 1, 19871231), 21076, ""},
         {"1988", p2311(1, 1, 19880101), 0, "po04c"},
@@ -56,7 +56,7 @@ TEST(RoutineLists, CurrencyOneByPaymentDate) {
 }
 
 // p2313c(C, U, R, G, K, E, P, T, L, Y, D, V, W, O, F, PM, DM, VM, S)
-TEST(RoutineLists, CurrencyFiveRegimes) {
+TEST(KernelRoutineLists, CurrencyFiveRegimes) {
     auto p2313 = [](int32_t R, int32_t E, int32_t P, int32_t T, int32_t L, int32_t Y, int32_t D,
                     int32_t V, int32_t W, int32_t O) {
         return [=](int32_t* s, char* l) {
@@ -76,7 +76,7 @@ TEST(RoutineLists, CurrencyFiveRegimes) {
     for (const Caso& c : casos) confere(c);
 }
 
-TEST(RoutineLists, StartingTextsOfTheSelectors) {
+TEST(KernelRoutineLists, StartingTextsOfTheSelectors) {
     // p2313c starts from 37 blanks: no case leaves them, and the caller's
     // bytes after its NUL.
     Buffer buf;
@@ -101,7 +101,7 @@ TEST(RoutineLists, StartingTextsOfTheSelectors) {
     }
 }
 
-TEST(RoutineLists, CurrencyTwo) {
+TEST(KernelRoutineLists, CurrencyTwo) {
     const Caso casos[] = {
         {"p23144c regime 3, P from 1992-01-03, V in 1991",
          [](int32_t* s, char* l) { KERNEL(p23144c)(1, 19910501, 19910601, 0, 4, 19920110, 0, 19910301, 0, 0, 0, 0, s, l); },
@@ -135,7 +135,7 @@ TEST(RoutineLists, CurrencyTwo) {
     for (const Caso& c : casos) confere(c);
 }
 
-TEST(RoutineLists, SubgroupOneThirtyFive) {
+TEST(KernelRoutineLists, SubgroupOneThirtyFive) {
     const Caso casos[] = {
         {"p2321c June 1992", [](int32_t* s, char* l) { KERNEL(p2321c)(19920604, s, l); }, 0, "pc01cpu09c"},
         {"p2321c up to 1987", [](int32_t* s, char* l) { KERNEL(p2321c)(19870101, s, l); }, 21100, ""},
@@ -156,7 +156,7 @@ TEST(RoutineLists, SubgroupOneThirtyFive) {
     for (const Caso& c : casos) confere(c);
 }
 
-TEST(RoutineLists, ValuesOfTheEighties) {
+TEST(KernelRoutineLists, ValuesOfTheEighties) {
     const Caso casos[] = {
         {"p2331c AM after NM, B after 1988-10-02",
          [](int32_t* s, char* l) { KERNEL(p2331c)(19820101, 19890101, 198902, 198201, s, l); }, 21123, ""},

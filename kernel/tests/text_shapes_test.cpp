@@ -61,7 +61,7 @@ struct Sorteio {
     double ufir() { return um_de({0, 1, 2}) * 0.9108; }
 };
 
-TEST(TextShapes, RoutineListsAreMadeOfKnownTokens) {
+TEST(KernelTextShapes, RoutineListsAreMadeOfKnownTokens) {
     Sorteio s;
     const auto receitas = {1, 117, 211, 262, 764, 1054, 1070, 2030, 2904, 3018, 4181, 5320, 5338, 9152};
     const auto subgrupos = {1, 117, 135, 368, 457};
@@ -107,7 +107,7 @@ TEST(TextShapes, RoutineListsAreMadeOfKnownTokens) {
     }
 }
 
-TEST(TextShapes, DueDateRecordsHaveTheKnownHeads) {
+TEST(KernelTextShapes, DueDateRecordsHaveTheKnownHeads) {
     const std::set<std::string> cabecas = {"60 U0+ 00  0 ", "60 U0- 00  0 ", "60  0  00  0 ", "70  1+ 00  0+",
                                            "70  2+ 00  0+"};
     const std::set<std::string> inteiros = {
@@ -140,7 +140,7 @@ TEST(TextShapes, DueDateRecordsHaveTheKnownHeads) {
     }
 }
 
-TEST(TextShapes, MethodCodesAreTheNamedCompositions) {
+TEST(KernelTextShapes, MethodCodesAreTheNamedCompositions) {
     std::set<std::string> codigos;
     for (int n = 1; n <= 86; ++n) {
         if (n == 6 || n == 38 || n == 58) continue;

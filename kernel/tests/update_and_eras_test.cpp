@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(CurrencyEras, FactorsAndStatuses) {
+TEST(KernelCurrencyEras, FactorsAndStatuses) {
     struct C {
         int32_t d1, d2;
         double valor;
@@ -37,7 +37,7 @@ TEST(CurrencyEras, FactorsAndStatuses) {
     }
 }
 
-TEST(UpdateVariants, VariantByDueAndPaymentDates) {
+TEST(KernelUpdateVariants, VariantByDueAndPaymentDates) {
     struct C {
         int32_t A, vm, qv, pmn, qp, S, D;
         const char* codigo;  // four blanks when none
@@ -75,7 +75,7 @@ double atualiza(int32_t consolidacao, int32_t variante, int32_t A, int32_t D, do
     return r;
 }
 
-TEST(UpdateVariants, UpdatedAmounts) {
+TEST(KernelUpdateVariants, UpdatedAmounts) {
     struct C {
         int32_t consolidacao, variante, A, D;
         double X, Y, Z, P1;
@@ -98,7 +98,7 @@ TEST(UpdateVariants, UpdatedAmounts) {
 
 // Zero index values and dates outside the monthly tables give 0, never NaN,
 // infinity or a read outside the tables.
-TEST(UpdateVariants, ZeroFactorsAndDatesOutsideTheTables) {
+TEST(KernelUpdateVariants, ZeroFactorsAndDatesOutsideTheTables) {
     for (int32_t variante = 701; variante <= 732; ++variante) {
         for (double Y : {0.0, 1.0}) {
             const double r = atualiza(0, variante, 19890101, 19890101, 1000, Y, 0.0);
