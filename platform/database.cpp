@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "platform/texts.h"
 
 namespace pelorn {
@@ -54,6 +56,24 @@ void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& v) {
 
 }  // namespace
 
+// Idle statements by SQL text. A result set takes its statement out while
+// it lives and gives it back reset, with no bindings, when it goes away.
+struct StatementCache {
+  static constexpr std::size_t kMaxIdle = 32;
+  struct Idle {
+    std::string sql;
+    sqlite3_stmt* stmt;
+    std::vector<std::string> names;
+  };
+  std::vector<Idle> idle;
+
+  ~StatementCache() { clear(); }
+  void clear() noexcept {
+    for (auto& i : idle) sqlite3_finalize(i.stmt);
+    idle.clear();
+  }
+};
+
 std::string data_source_of(std::string_view text) {
   // Look for "Data Source=" without regard to case; its value runs to ';'.
   const std::string upper = to_upper_ascii(text);
@@ -85,15 +105,20 @@ Connection::Connection(std::string_view connection_text, OpenMode mode) {
 }
 
 Connection::~Connection() {
+  if (statements_) statements_->clear();
   if (db_) sqlite3_close_v2(db_);
 }
 
-Connection::Connection(Connection&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
+Connection::Connection(Connection&& other) noexcept : db_(other.db_), statements_(std::move(other.statements_)) {
+  other.db_ = nullptr;
+}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
   if (this != &other) {
+    if (statements_) statements_->clear();
     if (db_) sqlite3_close_v2(db_);
     db_ = other.db_;
+    statements_ = std::move(other.statements_);
     other.db_ = nullptr;
   }
   return *this;
@@ -127,13 +152,27 @@ Recordset::Recordset(Connection& connection, std::string_view sql, const std::ve
     : connection_(&connection) {
   sqlite3* db = connection.handle();
   if (!db) throw DbError(DbError::kNotFromEngine, "the connection is closed");
-  check(db, sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr), "prepare");
+  if (!connection.statements_) connection.statements_ = std::make_shared<StatementCache>();
+  auto& idle = connection.statements_->idle;
+  const auto found = std::find_if(idle.begin(), idle.end(), [&](const auto& i) { return i.sql == sql; });
+  if (found != idle.end()) {
+    stmt_ = found->stmt;
+    names_ = std::move(found->names);
+    sql_ = std::move(found->sql);
+    idle.erase(found);
+  } else {
+    check(db, sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr), "prepare");
+    sql_ = std::string(sql);
+  }
   try {
     if (sqlite3_bind_parameter_count(stmt_) != static_cast<int>(params.size()))
       throw DbError(DbError::kNotFromEngine, "wrong number of query parameters");
     for (std::size_t i = 0; i < params.size(); ++i) bind(db, stmt_, static_cast<int>(i + 1), params[i]);
-    const int n = sqlite3_column_count(stmt_);
-    for (int i = 0; i < n; ++i) names_.push_back(to_upper_ascii(sqlite3_column_name(stmt_, i)));
+    if (names_.empty()) {
+      const int n = sqlite3_column_count(stmt_);
+      for (int i = 0; i < n; ++i) names_.push_back(to_upper_ascii(sqlite3_column_name(stmt_, i)));
+    }
+    statements_ = connection.statements_;
     step();
   } catch (...) {
     sqlite3_finalize(stmt_);
@@ -141,7 +180,17 @@ Recordset::Recordset(Connection& connection, std::string_view sql, const std::ve
   }
 }
 
-Recordset::~Recordset() { sqlite3_finalize(stmt_); }
+Recordset::~Recordset() {
+  // Back to the connection's idle statements while the connection lives and
+  // has room; finalized otherwise.
+  const auto cache = statements_.lock();
+  if (cache && cache->idle.size() < StatementCache::kMaxIdle && sqlite3_reset(stmt_) == SQLITE_OK &&
+      sqlite3_clear_bindings(stmt_) == SQLITE_OK) {
+    cache->idle.push_back({std::move(sql_), stmt_, std::move(names_)});
+    return;
+  }
+  sqlite3_finalize(stmt_);
+}
 
 void Recordset::step() {
   const int rc = sqlite3_step(stmt_);

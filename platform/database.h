@@ -25,6 +25,10 @@ struct sqlite3_stmt;
 
 namespace pelorn {
 
+// Prepared statements of a connection that are not in use, kept for the
+// next result set with the same SQL text (see Recordset).
+struct StatementCache;
+
 // A database failure: the engine's result code (or kNotFromEngine) and a
 // description.
 class DbError : public std::runtime_error {
@@ -62,14 +66,18 @@ class Connection {
   sqlite3* handle() const noexcept { return db_; }
 
  private:
+  friend class Recordset;
   sqlite3* db_ = nullptr;
+  std::shared_ptr<StatementCache> statements_;
 };
 
 class Recordset {
  public:
   // Prepares, binds (parameters numbered from 1 in order) and moves to the
   // first row. Dates bind as ISO text, truth values as 0/1, Empty and Null
-  // as NULL, arrays are refused.
+  // as NULL, arrays are refused. A statement prepared for the same SQL text
+  // on the same connection by an earlier result set that has gone away is
+  // reset and reused instead of prepared again.
   Recordset(Connection& connection, std::string_view sql, const std::vector<Variant>& params = {});
   ~Recordset();
   Recordset(const Recordset&) = delete;
@@ -96,6 +104,8 @@ class Recordset {
   sqlite3_stmt* stmt_ = nullptr;
   std::vector<std::string> names_;
   bool eof_ = true;
+  std::string sql_;
+  std::weak_ptr<StatementCache> statements_;  // where the statement goes back
 };
 
 }  // namespace pelorn

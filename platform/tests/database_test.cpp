@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace pelorn {
 namespace {
@@ -89,6 +90,44 @@ TEST_F(DatabaseTest, Misuse) {
     EXPECT_NE(e.number(), 0);
     EXPECT_NE(std::string(e.what()).find("syntax"), std::string::npos);
   }
+}
+
+TEST_F(DatabaseTest, ReusedStatementsStartFresh) {
+  Connection c(path_.string());
+  const char* sql = "SELECT NM_MUNICIPIO FROM Municipios WHERE SG_UF = ? ORDER BY rowid";
+  for (const auto& [uf, nome] : {std::pair{"SP", "São Paulo"}, std::pair{"RJ", "Rio de Janeiro"}, std::pair{"SP", "São Paulo"}}) {
+    Recordset rs(c, sql, {Variant(uf)});
+    ASSERT_FALSE(rs.eof()) << uf;
+    EXPECT_EQ(rs.text("nm_municipio"), nome);
+  }
+  {
+    // The same text twice at once: each result set has its own statement.
+    Recordset a(c, sql, {Variant("SP")});
+    Recordset b(c, sql, {Variant("RJ")});
+    EXPECT_EQ(a.text("NM_MUNICIPIO"), "São Paulo");
+    EXPECT_EQ(b.text("NM_MUNICIPIO"), "Rio de Janeiro");
+    b.move_next();
+    EXPECT_TRUE(b.eof());
+    EXPECT_FALSE(a.eof());
+  }
+  // A result set read only partly leaves nothing behind for the next one.
+  { Recordset partly(c, "SELECT CD_MUNICIPIO FROM Municipios ORDER BY rowid"); }
+  Recordset again(c, "SELECT CD_MUNICIPIO FROM Municipios ORDER BY rowid");
+  EXPECT_EQ(again.number("CD_MUNICIPIO"), 7107.0);
+  again.move_next();
+  EXPECT_EQ(again.number("CD_MUNICIPIO"), 6001.0);
+  // A failed bind does not leave a broken statement for the next use.
+  EXPECT_THROW(Recordset(c, sql, {Variant(std::vector<std::string>{"x"})}), DbError);
+  Recordset after(c, sql, {Variant("RJ")});
+  EXPECT_EQ(after.text("NM_MUNICIPIO"), "Rio de Janeiro");
+}
+
+TEST_F(DatabaseTest, ResultSetMayOutliveItsConnection) {
+  auto c = std::make_unique<Connection>(path_.string());
+  auto rs = std::make_unique<Recordset>(*c, "SELECT COUNT(*) AS n FROM Municipios");
+  EXPECT_EQ(rs->number("n"), 2.0);
+  c.reset();
+  rs.reset();  // finalized, not given back to a connection that is gone
 }
 
 }  // namespace
