@@ -28,6 +28,10 @@ ConexaoServico::ConexaoServico() {
   auto& conexao = conexao_da_thread();
   // Open first: when it fails nothing has changed.
   pelorn::Connection nova(STRING_CONEXAO());
+  // One read transaction for the whole call: the reference data stays the
+  // same under its lookups, and the file is locked once instead of at every
+  // query. Closing the connection ends it.
+  nova.execute_script("BEGIN");
   anterior_ = std::move(conexao);
   conexao.emplace(std::move(nova));
 }

@@ -8,6 +8,10 @@
 //    goes away, on every path (also when an error is raised).
 //  - Lookups run their queries on `Conexao_BD()`, which raises
 //    pelorn::DbError when no connection is open on this thread.
+//  - The call reads inside one read transaction: the reference data cannot
+//    change under it, and another connection cannot write to the file until
+//    the call ends (the program writes only its personalisation row, never
+//    during a service call).
 //  - Tests that play the service open one the same way:
 //      STRING_CONEXAO() = fixture.connection_text();
 //      ConexaoServico conexao;

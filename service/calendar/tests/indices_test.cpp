@@ -87,9 +87,9 @@ TEST(BuscaMensagemErro, FoundAndMissing) {
 }
 
 TEST(UltimaDataSelic, LastDayOfTheMonthAfterTheLatestRow) {
-  auto servico = ServicoDeTeste::com(kIndices);
-  EXPECT_EQ(Ultima_Data_Selic(Conexao_BD()), data(31, 5, 2021));
-  servico.banco().execute("INSERT INTO Historico_Indices VALUES ('SELIC', '2020-12-31', 0.1);");
+  // The latest date counts, not the last row stored.
+  auto servico = ServicoDeTeste::com(std::string(kIndices) +
+                                     "INSERT INTO Historico_Indices VALUES ('SELIC', '2020-12-31', 0.1);");
   EXPECT_EQ(Ultima_Data_Selic(Conexao_BD()), data(31, 5, 2021));
 }
 
