@@ -162,6 +162,12 @@ TEST(ConexaoServico, OpensForOneCallAndClosesOnEveryPath) {
     EXPECT_TRUE(conexao_aberta());
     Recordset rs(Conexao_BD(), "SELECT count(*) AS n FROM Erros_Calculo");
     EXPECT_EQ(rs.number("n"), 0);
+    // Another thread has its own connection text and connection.
+    std::thread outra([] {
+      EXPECT_TRUE(STRING_CONEXAO().empty());
+      EXPECT_FALSE(conexao_aberta());
+    });
+    outra.join();
   }
   EXPECT_FALSE(conexao_aberta());
   try {
