@@ -25,7 +25,7 @@ std::int32_t prazo_30_dias(const Variant& ciencia) {
   return aaaammdd(ajusta_dia_util(mais_dias(dia_seguinte, 29), true));
 }
 
-// Periods after 1996, where the payment may cap the amount (P2 step 5).
+// Periods after 1996, where the payment may cap the amount.
 bool periodo_apos_1996() {
   const Dados_Calculo& c = dc();
   return (c.E_IN_TIPO_PERIODO == 5 && numero_de(c.E_AN_PERIODO) > 1996) || c.DA_PA_AAAAMMDD > 19961231;

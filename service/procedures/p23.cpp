@@ -368,7 +368,7 @@ std::int16_t P23() {
   Dados_Calculo& c = dc();
   c.VA_CONVERTIDO_PASSO = 0;
 
-  // 2-3: the due date of the part and the month after it.
+  // the due date of the part and the month after it.
   const bool do_imposto_ou_multa = c.CD_PARCELA_P23 == 1 || (c.CD_PARCELA_P23 == 2 && c.IN_P1_CONVERTE == 0);
   bool da_multa = true;
   if (do_imposto_ou_multa) {
@@ -385,7 +385,7 @@ std::int16_t P23() {
   modulo.DA_MES_SEGUINTE_ROTEIRO = Variant::date(mes_seguinte);
   modulo.AM_MES_SEGUINTE_ROTEIRO = aaaamm(mes_seguinte);
 
-  // 4-6: the payment date of the chain.
+  // the payment date of the chain.
   const Pagamento_Da_Cadeia pagamento;
   modulo.AM_ARRECADACAO_ROTEIRO = aaaamm(exige_data(c.DA_ARRECADACAO_CALCULO, "DA_ARRECADACAO_CALCULO"));
   const auto dam = data_de(c.DA_DAM);
@@ -403,7 +403,7 @@ std::int16_t P23() {
     Monta_Roteiro(roteiro);
   roteiro = fixed_text(roteiro, kTamanhoRoteiro);
 
-  // 10-13: run the steps in order, each on the previous one's result.
+  // run the steps in order, each on the previous one's result.
   const std::string s(trim_blanks(roteiro));
   const int passos = to_int32_half_even(static_cast<double>(s.size()) / kTamanhoToken);
   if (c.E_CD_MOEDA == 5) c.VA_CONVERTIDO_MOEDA_RETORNO = c.VA_A_CONVERTER;
@@ -417,7 +417,7 @@ std::int16_t P23() {
       c.VA_CONVERTIDO_MOEDA_RETORNO = c.VA_CONVERTIDO_PASSO;
   }
 
-  // 14: principal paid below the balance with linked lines.
+  // principal paid below the balance with linked lines.
   const bool periodo_apos_1996 =
       (c.E_IN_TIPO_PERIODO == 5 && c.AN_PERIODO_APURACAO > 1996) || c.DA_PA_AAAAMMDD > 19961231;
   if (uma_de(c.E_IN_CONSOLIDACAO_IMPUTACAO, {1, 4, 8}) && c.E_IN_VINCULA_LINHAS != 0 && periodo_apos_1996 &&
@@ -425,7 +425,7 @@ std::int16_t P23() {
       c.DA_ARRECADACAO_CALCULO_AAAAMMDD >= c.DA_FIM_PA_AAAAMMDD)
     c.VA_CONVERTIDO_PASSO = c.E_VA_RECEITA_PAGTO;
 
-  // 15 happens when `pagamento` goes away; 16: revenues without conversion.
+  // Revenues without conversion (the payment date goes back when `pagamento` goes away).
   if (c.E_CD_IDENT_TIPO_CT == 3 &&
       std::find(std::begin(kReceitasSemConversao), std::end(kReceitasSemConversao), c.E_CD_RECEITA) !=
           std::end(kReceitasSemConversao))

@@ -149,7 +149,7 @@ void chama_p35c(double percentual, double* a, double* b) {
                c.VA_UFIR_CONVERSAO, c.DA_ARRECADACAO_JUROS_AAAAMMDD, percentual, a, b);
 }
 
-// The due dates of a judgement date (step 1), put back when P3 leaves.
+// The due dates of a judgement date, put back when P3 leaves.
 class Vencimento_Do_Julgamento {
  public:
   Vencimento_Do_Julgamento() {

@@ -33,7 +33,7 @@ std::int32_t Ultimo_Dia_Util_Mes_Seguinte(Serial d);
 std::int32_t Ultimo_Dia_Util_Terceiro_Mes(Serial d);
 std::int32_t Data_AAAAMM(const Variant& d);      // yyyymm
 
-// The reduction percentage of a payment condition (P3 step 8); nothing when
+// The reduction percentage of a payment condition (as P3 sets it); nothing when
 // the condition leaves PE_REDUCAO_MULTA unchanged.
 int Reducao_Por_Condicao(std::int32_t condicao, int atual);
 

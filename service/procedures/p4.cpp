@@ -27,7 +27,7 @@ bool uma_de(std::int32_t v, std::initializer_list<std::int32_t> lista) {
   return std::find(lista.begin(), lista.end(), v) != lista.end();
 }
 
-// Revenues whose interest runs even when paid within the limit (step 8).
+// Revenues whose interest runs even when paid within the limit.
 bool juros_mesmo_em_dia() {
   const Dados_Calculo& c = dc();
   const std::int32_t r = c.E_CD_RECEITA;
@@ -159,7 +159,7 @@ void P4() {
   Dados_Calculo& c = dc();
   Dados_Juros& j = dados_juros();
 
-  // 1-2: the due date of the run, from the interest base date where it applies.
+  // the due date of the run, from the interest base date where it applies.
   const Restaura_Vencimento restaura;
   const auto base_juros = data_de(c.E_DA_BASE_JUROS);
   if (base_juros && (c.E_CD_ORIGEM_SISTEMA == 1 || c.E_CD_ORIGEM_SISTEMA == 4)) {
@@ -177,19 +177,19 @@ void P4() {
   c.PE_JUROS_ACUMULADO = 0;
   c.PE_JUROS_TRD_ACUMULADO = 0;
 
-  // 5: no interest for this consolidation.
+  // no interest for this consolidation.
   if (c.E_IN_CONSOLIDACAO_IMPUTACAO == kConsolidacaoSemJuros) {
     zera_juros_da_parcela();
     return;
   }
 
-  // 6: condition 5 runs from 1999 at the earliest.
+  // condition 5 runs from 1999 at the earliest.
   if (c.E_CD_CONDICAO_PAGAMENTO_DEBITO == kCondicaoPiso1999 && c.DA_VENCIMENTO_JUROS_AAAAMMDD < kPiso1999) {
     c.DA_VENCIMENTO_JUROS_AAAAMMDD = kPiso1999;
     c.DA_VENCIMENTO_JUROS = Variant::date(constroi_data(1999, 1, 1));
   }
 
-  // 7-8: paid within the limit owes interest only for the listed revenues.
+  // paid within the limit owes interest only for the listed revenues.
   const auto prorrogada = data_de(c.E_DA_PRORROGADA_VENCTO);
   const Serial limite = prorrogada && c.CD_PARCELA_JUROS == 0
                             ? *prorrogada
@@ -199,13 +199,13 @@ void P4() {
     return;
   }
 
-  // 9-11: the kernel names the method; its composition computes the interest.
+  // the kernel names the method; its composition computes the interest.
   seleciona_metodo();
   if (trim_blanks(j.CD_REGRA_TJM).empty() || j.CD_REGRA_TJM.find('\t') != std::string::npos)
     levanta_erro_calculo(kErroSemMetodo, "Nenhum método de cálculo de juros se aplica às datas informadas");
   Eval(j.CD_REGRA_TJM + "()").como_inteiro16();
 
-  // 12: the rates become fractions (the due date goes back on leaving).
+  // the rates become fractions (the due date goes back on leaving).
   c.PE_JUROS_ACUMULADO = Converte_Juros_Acumulado(c.PE_JUROS_ACUMULADO);
   c.PE_JUROS_TRD_ACUMULADO = Converte_Juros_Trd_Acumulado(c.PE_JUROS_TRD_ACUMULADO);
 }

@@ -105,7 +105,7 @@ bool variante_com_fator_juros(int n) {
          (n >= 729 && n <= 732);
 }
 
-// The payment's revenue against the debt's (step 4).
+// The payment's revenue against the debt's.
 void confere_receita_do_pagamento() {
   const Dados_Calculo& c = dc();
   struct Regra {
@@ -299,7 +299,7 @@ void P7() {
   Dados_Calculo& c = dc();
   c.IN_P7_EXECUTADO = 1;
 
-  // 2: only a payment before the reference date is updated.
+  // only a payment before the reference date is updated.
   const Serial pagamento = arrecadacao();
   const auto referencia = data_de(c.E_CD_IDENT_TIPO_CT == 1 ? c.DA_PA_AJUSTADA : c.E_DA_CIENCIA_NOTIFICACAO);
   if (!referencia || pagamento >= *referencia) {
@@ -307,7 +307,7 @@ void P7() {
     return;
   }
 
-  // 3: the reference date stands in for the due dates during the run.
+  // the reference date stands in for the due dates during the run.
   const Vencimentos_Guardados guardados;
   const Serial r = *referencia;
   c.DA_VENCIMENTO_CONVERSAO = Variant::date(r);
@@ -318,7 +318,7 @@ void P7() {
   const std::int32_t d = c.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD;
   const std::int32_t consolidacao = c.E_IN_CONSOLIDACAO_IMPUTACAO;
 
-  // 4-7: checks.
+  // checks.
   if (c.E_CD_ORIGEM_SISTEMA != 3 && consolidacao == 1 && c.E_CD_IDENT_TIPO_CT == 1 && a < 20021001 && d < 20021001)
     confere_receita_do_pagamento();
   if (uma_de(consolidacao, {3, 5, 6})) {
@@ -331,7 +331,7 @@ void P7() {
       a < c.E_DA_ESPONTANEA_AAAAMMDD)
     levanta_erro_calculo(21160);
 
-  // 8: period codes.
+  // period codes.
   std::int32_t qv = 0;
   std::int32_t qa = 0;
   Codigo_Trimestre(r, 2, qv);
@@ -341,7 +341,7 @@ void P7() {
   const std::int32_t am_vencimento = roteiro_p23().AM_VENCIMENTO_ROTEIRO;
   Carrega_UFIR_Vencimento();
 
-  // 9-11: the kernel names the variant; its sub-procedure loads the indexes.
+  // the kernel names the variant; its sub-procedure loads the indexes.
   char codigo[5] = {' ', ' ', ' ', ' ', '\0'};
   kernel::p7c(a, am_vencimento, ama, qv, ams, qa, c.E_CD_SUBGRUPO_TRIBUTO, d, &m.CD_STATUS_P7C, codigo);
   Verifica_Erro_Calculo(m.CD_STATUS_P7C);
@@ -357,7 +357,7 @@ void P7() {
   Eval(variante + "()").como_inteiro16();
   const int n = static_cast<int>(leading_number(variante.substr(1)));
 
-  // 12: SELIC percentages.
+  // SELIC percentages.
   m.VA_ATUALIZADO = 0;
   m.PE_SELIC_1 = m.PE_SELIC_2 = m.PE_SELIC_3 = m.PE_SELIC_4 = 0;
   if (d <= 19951231) {
@@ -376,7 +376,7 @@ void P7() {
     m.PE_SELIC_4 = c.E_Fa_Juc + m.PE_SELIC_ACUMULADA;
   }
 
-  // 13-14: the update.
+  // the update.
   kernel::p7calc(consolidacao, c.E_CD_IDENT_TIPO_CT, am_vencimento, ama, a, d, n, c.E_CD_SUBGRUPO_TRIBUTO,
                  c.VA_SALDO_PAGTO_IMPUT, m.VA_INDICE_1, m.VA_INDICE_2, m.PE_SELIC_1, m.PE_SELIC_2, m.PE_SELIC_3,
                  m.PE_SELIC_4, &m.VA_ATUALIZADO);

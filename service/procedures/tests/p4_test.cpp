@@ -83,7 +83,7 @@ TEST_F(JurosP4, PaidWithinTheLimitOwesInterestOnlyForListedRevenues) {
   };
   const Caso casos[] = {
       {"any revenue paid on the due date", {}, false},
-      {"2089 from February 1997 (step 8.4)", {.receita = 2089}, true},
+      {"2089 of a period after February 1997", {.receita = 2089}, true},
       {"211 of November 1996", {.receita = 211, .pa = data(30, 11, 1996), .vencimento = data(10, 12, 1996),
                                 .pagamento = data(10, 12, 1996)}, false},
       {"211 of December 1996", {.receita = 211, .pa = data(31, 12, 1996), .vencimento = data(10, 1, 1997),
