@@ -11,6 +11,11 @@
 // first call. A missing library raises ErroCalculo 53, a missing export
 // ErroCalculo 453, each with a text naming the file or the export; nothing
 // crashes. Binding is thread-safe.
+//
+// Test programs: the test runner's environment list currently reaches the
+// tests without PELORN_PROGRAM_DIR, so each calendar test program also
+// compiles service/calendar/tests/pasta_programa.cpp, which sets this
+// build's program folder when the variable is missing.
 #pragma once
 
 #include <filesystem>
