@@ -1,5 +1,6 @@
 #include "service/calendar/regra_vencimento.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/numbers.h"
