@@ -41,8 +41,7 @@ void BM_CalculaVencimentos_Mensal(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculaVencimentos_Mensal);
 
-// A due date that falls on Good Friday 2021 (02/04) and rolls over it and
-// the weekend.
+// Three dates: the month-ends after the fourth quarter of 2022, each rolled.
 void BM_CalculaVencimentos_Trimestral(benchmark::State& state) {
   Servico servico;
   const std::string chave = "TIVE011701TR", municipio = "7107", periodo = "042022";
@@ -54,6 +53,7 @@ void BM_CalculaVencimentos_Trimestral(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculaVencimentos_Trimestral);
 
+// Good Friday 2021 (02/04): rolled over it and the weekend to Monday.
 void BM_AjustaDiaUtil_Feriado(benchmark::State& state) {
   Servico servico;
   const pelorn::Serial sexta_santa = *pelorn::date_serial(2021, 4, 2);
