@@ -5,7 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 
@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 // folder: the numbers the code there raises or checks a status against.
 std::set<int> numeros_nas_fontes(const fs::path& pasta) {
   std::set<int> numeros;
-  const std::regex numero(R"(\b(21[0-4][0-9]{2}|2150[0-4])\b)");
   for (const auto& arquivo : fs::directory_iterator(pasta)) {
     const auto ext = arquivo.path().extension();
     if (ext != ".cpp" && ext != ".h") continue;
@@ -29,8 +28,22 @@ std::set<int> numeros_nas_fontes(const fs::path& pasta) {
     std::stringstream texto;
     texto << in.rdbuf();
     const std::string s = texto.str();
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), numero); it != std::sregex_iterator(); ++it)
-      numeros.insert(std::stoi((*it)[1]));
+    // Every run of exactly five digits not inside a word.
+    for (std::size_t i = 0; i < s.size();) {
+      if (!std::isdigit(static_cast<unsigned char>(s[i]))) {
+        ++i;
+        continue;
+      }
+      std::size_t fim = i;
+      while (fim < s.size() && std::isdigit(static_cast<unsigned char>(s[fim]))) ++fim;
+      const bool isolado = (i == 0 || (!std::isalnum(static_cast<unsigned char>(s[i - 1])) && s[i - 1] != '_')) &&
+                           (fim == s.size() || !std::isalnum(static_cast<unsigned char>(s[fim])));
+      if (isolado && fim - i == 5) {
+        const int n = std::stoi(s.substr(i, 5));
+        if (n >= 21001 && n <= 21504) numeros.insert(n);
+      }
+      i = fim;
+    }
   }
   return numeros;
 }
