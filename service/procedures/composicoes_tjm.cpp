@@ -182,7 +182,7 @@ void Executa_Composicao(const Composicao_Tjm& composicao) {
     juros = juros + taxa(j, posicao);
   }
   Dados_Calculo& c = dc();
-  c.PE_JUROS_ACUMULADO = juros;
+  c.PE_JUROS_ACUMULADO = finito(juros, "PE_JUROS_ACUMULADO");
   c.PE_JUROS_TRD_ACUMULADO = composicao.trd == 0 ? 0.0 : taxa(j, composicao.trd);
 }
 

@@ -1,5 +1,7 @@
 #include "service/procedures/comum.h"
 
+#include <cmath>
+
 #include "platform/numbers.h"
 #include "platform/texts.h"
 #include "service/calendar/conexao.h"
@@ -60,6 +62,11 @@ double divide(double a, double b) {
   } catch (const OverflowError&) {
     levanta_erro_calculo(kErroEstouro, "Estouro");
   }
+}
+
+double finito(double valor, const char* campo) {
+  if (!std::isfinite(valor)) levanta_erro_calculo(kErroEstouro, std::string("Estouro no cálculo de ") + campo);
+  return valor;
 }
 
 }  // namespace pelorn::servico

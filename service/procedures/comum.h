@@ -45,4 +45,8 @@ double busca_indice_sem_sigla(const char* sigla, Serial d);
 // calculation errors, so no NaN or infinity reaches the state.
 double divide(double a, double b);
 
+// A value the procedures computed themselves, before it reaches the state:
+// a NaN or an infinity raises the overflow error (6) naming the field.
+double finito(double valor, const char* campo);
+
 }  // namespace pelorn::servico

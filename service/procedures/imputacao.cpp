@@ -18,7 +18,8 @@ class Saldo_Multa_Da_Chamada {
  public:
   Saldo_Multa_Da_Chamada() : guardado_(dc().E_VA_SALDO_DEVEDOR_MULTA) {
     Dados_Calculo& c = dc();
-    if (c.IN_MULTA_SO_PERCENTUAL == 1) c.E_VA_SALDO_DEVEDOR_MULTA = c.E_PE_MULTA / 100 * c.E_VA_SALDO_DEVEDOR_IMPOSTO;
+    if (c.IN_MULTA_SO_PERCENTUAL == 1)
+      c.E_VA_SALDO_DEVEDOR_MULTA = finito(c.E_PE_MULTA / 100 * c.E_VA_SALDO_DEVEDOR_IMPOSTO, "E_VA_SALDO_DEVEDOR_MULTA");
   }
   ~Saldo_Multa_Da_Chamada() { dc().E_VA_SALDO_DEVEDOR_MULTA = guardado_; }
   Saldo_Multa_Da_Chamada(const Saldo_Multa_Da_Chamada&) = delete;

@@ -81,9 +81,10 @@ std::int16_t P1() {
   }
   double multa = 0;
   kernel::p12c(valor, c.E_PE_MULTA, &multa);
+  // Checked before it is stored: a fine that is not a number never reaches the state.
+  if (!std::isfinite(multa)) levanta_erro_calculo(kErroMultaNaoNumerica);
   c.E_VA_MULTA = multa;
   c.E_VA_SALDO_DEVEDOR_MULTA = multa;
-  if (!std::isfinite(multa)) levanta_erro_calculo(kErroMultaNaoNumerica);
   return 0;
 }
 

@@ -201,9 +201,12 @@ void P4() {
 
   // the kernel names the method; its composition computes the interest.
   seleciona_metodo();
-  if (trim_blanks(j.CD_REGRA_TJM).empty() || j.CD_REGRA_TJM.find('\t') != std::string::npos)
+  // A code that names no composition (the selector's blank) would leave the
+  // part's amount standing as its interest: it is reported instead.
+  const std::string metodo = j.CD_REGRA_TJM + "()";
+  if (!procura_chave_eval(metodo))
     levanta_erro_calculo(kErroSemMetodo, "Nenhum método de cálculo de juros se aplica às datas informadas");
-  Eval(j.CD_REGRA_TJM + "()").como_inteiro16();
+  Eval(metodo).como_inteiro16();
 
   // the rates become fractions (the due date goes back on leaving).
   c.PE_JUROS_ACUMULADO = Converte_Juros_Acumulado(c.PE_JUROS_ACUMULADO);

@@ -346,7 +346,7 @@ void P7() {
   kernel::p7c(a, am_vencimento, ama, qv, ams, qa, c.E_CD_SUBGRUPO_TRIBUTO, d, &m.CD_STATUS_P7C, codigo);
   Verifica_Erro_Calculo(m.CD_STATUS_P7C);
   const std::string variante(codigo, strnlen(codigo, 4));
-  if (variante.size() < 4 || variante[0] == ' ') {
+  if (variante.size() < 4 || !procura_chave_eval(variante + "()")) {
     // No variant for these dates: the update cannot be made, and a corrected
     // payment of 0 would be a wrong result.
     const std::string texto = "Nenhuma variante de atualização monetária para o pagamento em " +
@@ -380,8 +380,9 @@ void P7() {
   kernel::p7calc(consolidacao, c.E_CD_IDENT_TIPO_CT, am_vencimento, ama, a, d, n, c.E_CD_SUBGRUPO_TRIBUTO,
                  c.VA_SALDO_PAGTO_IMPUT, m.VA_INDICE_1, m.VA_INDICE_2, m.PE_SELIC_1, m.PE_SELIC_2, m.PE_SELIC_3,
                  m.PE_SELIC_4, &m.VA_ATUALIZADO);
-  c.VA_SALDO_PAGTO_CORRIG = m.VA_ATUALIZADO * c.E_Fa_Coc;
-  if (variante_com_fator_juros(n)) c.VA_SALDO_PAGTO_CORRIG = c.VA_SALDO_PAGTO_CORRIG * (c.E_Fa_Juc / 100 + 1);
+  double corrigido = m.VA_ATUALIZADO * c.E_Fa_Coc;
+  if (variante_com_fator_juros(n)) corrigido = corrigido * (c.E_Fa_Juc / 100 + 1);
+  c.VA_SALDO_PAGTO_CORRIG = finito(corrigido, "VA_SALDO_PAGTO_CORRIG");
 }
 
 }  // namespace pelorn::servico

@@ -61,9 +61,11 @@ TEST_F(ValoresDoDebito, P1ComputesTheFineOnTheUnconvertedBalance) {
 TEST_F(ValoresDoDebito, P1ReportsAFineThatIsNotANumber) {
   prepara();
   dados().E_PE_MULTA = std::numeric_limits<double>::infinity();
+  dados().E_VA_MULTA = 5;
   const auto r = servico_.executa("P1()");
   ASSERT_TRUE(r.erro);
   EXPECT_EQ(*r.erro, 21041);
+  EXPECT_EQ(dados().E_VA_MULTA, 5);  // the non-number is not stored
 }
 
 TEST_F(ValoresDoDebito, P22DeadlinesAndReduction) {
