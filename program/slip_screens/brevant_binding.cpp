@@ -20,7 +20,10 @@ std::string pasta_programa() {
 
 void* simbolo(const char* nome) {
   static void* biblioteca = nullptr;
-  if (!biblioteca) biblioteca = ::dlopen((pasta_programa() + "/" + kArquivoBrevant).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!biblioteca) {
+    biblioteca = ::dlopen((pasta_programa() + "/" + kArquivoBrevant).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!biblioteca) qWarning("%s", ::dlerror());
+  }
   return biblioteca ? ::dlsym(biblioteca, nome) : nullptr;
 }
 

@@ -260,10 +260,3 @@ TEST_F(TelaManual, PrintChecksTheWholeSlip) {
 
 }  // namespace
 }  // namespace pelorn::slip
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

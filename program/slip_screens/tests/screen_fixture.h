@@ -52,7 +52,7 @@ INSERT INTO Receita VALUES ('1082', 'Receita do cálculo', 'Calculada', NULL, '0
 INSERT INTO Receita VALUES ('0225', 'Receita extinta', 'Extinta', NULL, '0999', 2, 0, 1, 0, 0, '2001-01-01', 0, 0, 1);
 INSERT INTO Receita VALUES ('0226', 'Receita sem uso', 'Sem uso', NULL, '0999', 0, 0, 1, 0, 0, NULL, 0, 0, 1);
 INSERT INTO Receita VALUES ('4570', 'Receita sem barras', 'Sem barras', NULL, '0999', 2, 0, 1, 0, 0, NULL, 0, 0, 1);
-INSERT INTO Receita VALUES ('6106', 'Simples', 'Simples', NULL, '0999', 1, 2, 1, 0, 0, NULL, 0, 0, 1);
+INSERT INTO Receita VALUES ('6106', 'Simples', 'Simples', NULL, '0999', 1, 0, 1, 0, 0, NULL, 0, 0, 1);
 INSERT INTO Receita VALUES ('0086', 'Com referência calculada', 'Ref', 'Número de Referência', '0999', 1, 0, 1, 0, 0, NULL, 0, 0, 1);
 INSERT INTO Receita VALUES ('0227', 'Matriz calculada', 'Matriz', NULL, '0999', 1, 0, 1, 0, 0, NULL, 0, 1, 1);
 )SQL";
@@ -75,7 +75,7 @@ class Ambiente {
     e.titulo_aplicacao = shell::kTituloAplicacao;
     e.versao_aplicacao = "Versão 5.70.72";
     e.cd_municipio = "7107";
-    if (const char* p = std::getenv("PELORN_PROGRAM_DIR")) e.pasta_programa = p;
+    e.pasta_programa = PELORN_PROGRAM_FOLDER;  // where the build puts libbrevant.so
     e.mostra_condicao_pagamento = false;
     e.condicao_pagamento = 0;
     pdf_ = pasta_ / "saida.pdf";

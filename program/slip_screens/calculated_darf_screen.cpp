@@ -1,0 +1,622 @@
+#include "program/slip_screens/calculated_darf_screen.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "platform/desktop/printer.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "platform/texts.h"
+#include "program/shell/check_digits.h"
+#include "program/shell/database_access.h"
+#include "program/shell/money_texts.h"
+#include "program/shell/state.h"
+#include "program/slip_screens/brevant_binding.h"
+#include "program/slip_screens/focus_tracker.h"
+#include "program/slip_screens/identifiers.h"
+#include "program/slip_screens/money_fields.h"
+#include "program/slip_screens/receita_row.h"
+#include "program/slip_screens/slip_fillers.h"
+#include "program/slip_screens/slip_rules.h"
+
+namespace pelorn::slip {
+namespace {
+
+constexpr int px(int twips) { return twips / 15; }
+QRect tw(int l, int t, int w, int h) { return QRect(px(l), px(t), px(w), px(h)); }
+std::string txt(const QLineEdit* e) { return e->text().toStdString(); }
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+const std::string& titulo() {
+  static const std::string padrao = shell::kTituloAplicacao;
+  return shell::estado().titulo_aplicacao.empty() ? padrao : shell::estado().titulo_aplicacao;
+}
+
+constexpr const char* kCinza = "color: #808080;";
+constexpr const char* kPreto = "color: black;";
+
+// Whole cents of a money text ("1.234,56" -> 123456).
+long long centavos_do_texto(const std::string& t) {
+  long long n = 0;
+  for (char c : t)
+    if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
+  return n;
+}
+
+}  // namespace
+
+bool& FrmDarlr::matriz_nao_confirmada() {
+  static bool v = false;
+  return v;
+}
+
+std::string& FrmDarlr::referencia_digitada() {
+  static std::string v;
+  return v;
+}
+
+FrmDarlr::FrmDarlr(VariaveisDarf& variaveis, QWidget* parent) : QDialog(parent), v_(variaveis) {
+  setObjectName(QStringLiteral("Frmdarlr"));
+  monta();
+  foco_ = new RastreadorFoco(this, [this](QWidget* c) { entrada(c); }, [this](QWidget* c, QWidget* n) { saida(c, n); });
+  // Load.
+  if (const QScreen* tela = QGuiApplication::primaryScreen())
+    move((tela->geometry().width() - width()) / 2, (tela->geometry().height() - height()) / 2);
+  setWindowTitle(QStringLiteral("Preenchimento DARF Vesto Dabril"));
+  v_.pcancel_darf.clear();
+  if (shell::estado().imprime_com_barras) OptBarra->setChecked(true);
+  else OptCrystal->setChecked(true);
+}
+
+FrmDarlr::~FrmDarlr() = default;
+
+void FrmDarlr::monta() {
+  setFixedSize(px(9270), px(3795));
+  auto rotulo = [this](const char* nome, const QString& texto, QRect g) {
+    auto* l = new QLabel(texto, this);
+    if (nome) l->setObjectName(QString::fromLatin1(nome));
+    l->setGeometry(g);
+    return l;
+  };
+  auto caixa = [this](const char* nome, QRect g, int limite, int ajuda, bool direita, bool cinza) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setGeometry(g);
+    e->setMaxLength(limite);
+    if (ajuda) e->setProperty("HelpContextID", ajuda);
+    if (direita) e->setAlignment(Qt::AlignRight);
+    e->setStyleSheet(QString::fromLatin1(cinza ? kCinza : kPreto));
+    return e;
+  };
+  Label10 = rotulo("Label10", QStringLiteral("01 - Nome"), tw(120, 600, 3972, 240));
+  rotulo("Label11", QStringLiteral("01 - Telefone"), tw(4200, 600, 1332, 240));
+  TxtNome = caixa("TxtNome", tw(120, 840, 3972, 288), 50, 30, false, false);
+  TxtTelefone = caixa("TxtTelefone", tw(4200, 840, 1332, 288), 13, 28, false, false);
+  rotulo("Label5", QStringLiteral("02 - Período  Apuração"), tw(5640, 480, 1800, 285));
+  TxtPA = caixa("TxtPA", tw(7440, 480, 1695, 285), 6, 0, true, true);
+  Label2 = rotulo("Label2", QStringLiteral("03 - Número  CPF/CNPJ"), tw(5640, 840, 1800, 285));
+  TxtCpfCgc = caixa("TxtCpfCgc", tw(7440, 840, 1695, 285), 14, 60, true, false);
+  rotulo("Label3", QStringLiteral("04 - Código da Receita"), tw(5640, 1200, 1800, 285));
+  TxtCodRec = caixa("TxtCodRec", tw(7440, 1200, 1695, 285), 4, 0, true, true);
+  Label4 = rotulo("Label4", QStringLiteral("05 - Referência"), tw(5640, 1560, 1800, 285));
+  TxtRef = caixa("TxtRef", tw(7440, 1560, 1695, 285), 17, 71, true, false);
+  Label1 = rotulo("Label1", QStringLiteral("06 - Data de Vencimento"), tw(5640, 1920, 1800, 285));
+  TxtDTvcto = caixa("TxtDTvcto", tw(7440, 1920, 1695, 285), 5, 0, true, true);
+  rotulo("Label6", QStringLiteral("07 - Valor do Principal"), tw(5640, 2280, 1800, 285));
+  TxtValReceita = caixa("TxtValReceita", tw(7440, 2280, 1695, 285), 15, 0, true, true);
+  rotulo("Label7", QStringLiteral("08 - Valor da Multa"), tw(5640, 2640, 1800, 285));
+  TxtValMulta = caixa("TxtValMulta", tw(7440, 2640, 1695, 285), 15, 0, true, true);
+  rotulo("Label8", QStringLiteral("09 - Valor dos Juros"), tw(5640, 3000, 1800, 285));
+  TxtValJuros = caixa("TxtValJuros", tw(7440, 3000, 1695, 285), 15, 0, true, true);
+  rotulo("Label9", QStringLiteral("10 - Valor Total"), tw(5640, 3360, 1800, 285));
+  LblTotal = rotulo("LblTotal", QString(), tw(7440, 3360, 1695, 285));
+  LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  LblTotal->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray; color: #808080;"));
+  rotulo("Label12", QStringLiteral("11- Observações :"), tw(120, 1320, 2000, 285));
+  Text1 = caixa("Text1", tw(120, 1680, 4695, 285), 25, 28, false, false);
+  Text2 = caixa("Text2", tw(120, 1920, 4695, 285), 25, 28, false, false);
+  Label13 = rotulo("Label13", QString(), tw(120, 2280, 4695, 285));
+  OptBarra = new QRadioButton(QStringLiteral("Com código de barras"), this);
+  OptBarra->setObjectName(QStringLiteral("OptBarra"));
+  OptBarra->setGeometry(tw(240, 2640, 1900, 375));
+  OptCrystal = new QRadioButton(QStringLiteral("Sem código de barras"), this);
+  OptCrystal->setObjectName(QStringLiteral("OptCrystal"));
+  OptCrystal->setGeometry(tw(2880, 2640, 1900, 255));
+  auto botao = [this](const char* nome, const QString& legenda, QRect g, int ajuda) {
+    auto* b = new QPushButton(legenda, this);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setGeometry(g);
+    b->setAutoDefault(false);
+    b->setProperty("HelpContextID", ajuda);
+    return b;
+  };
+  CmdImprimir = botao("CmdImprimir", QStringLiteral("&Imprimir"), tw(120, 3240, 1095, 300), 28);
+  CmdImprimir->setEnabled(false);
+  cmdproximo = botao("cmdproximo", QStringLiteral("&Próximo"), tw(1440, 3240, 1215, 300), 28);
+  cmddesfazer = botao("cmddesfazer", QStringLiteral("&Desfazer"), tw(2880, 3240, 1215, 300), 126);
+  CmdCancelar = botao("CmdCancelar", QStringLiteral("&Cancelar"), tw(4320, 3240, 1215, 300), 1);
+  pnlstatus = new QFrame(this);
+  pnlstatus->setObjectName(QStringLiteral("pnlstatus"));
+  pnlstatus->setGeometry(tw(1200, 1440, 7215, 855));
+  pnlstatus->setFrameShape(QFrame::Panel);
+  pnlstatus->setAutoFillBackground(true);
+  Label15 = new QLabel(QString::fromUtf8(kGerandoBarras), pnlstatus);
+  Label15->setObjectName(QStringLiteral("Label15"));
+  Label15->setGeometry(QRect(QPoint(0, 0), pnlstatus->size()));
+  Label15->setAlignment(Qt::AlignCenter);
+  pnlstatus->hide();
+
+  QWidget* ordem[] = {TxtNome, TxtTelefone, TxtPA, TxtCpfCgc, TxtCodRec, TxtRef, TxtDTvcto, TxtValReceita,
+                      TxtValMulta, TxtValJuros, Text1, Text2, OptBarra, OptCrystal, CmdImprimir, cmdproximo,
+                      cmddesfazer, CmdCancelar};
+  for (std::size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
+
+  // Change handling.
+  connect(TxtNome, &QLineEdit::textChanged, this, [this](const QString& t) {
+    v_.pnome_darf = t.toStdString();
+    habilitacao_plena();
+  });
+  connect(TxtTelefone, &QLineEdit::textChanged, this, [this](const QString& t) {
+    v_.pfone_darf = t.toStdString();
+    habilitacao_plena();
+  });
+  connect(TxtCpfCgc, &QLineEdit::textChanged, this, [this](const QString& t) {
+    (simples() ? v_.pcgc_darf : v_.pcpf_darf) = t.toStdString();
+    regra_simples();
+  });
+  connect(TxtRef, &QLineEdit::textChanged, this, [this](const QString& t) {
+    v_.pref_darf = t.toStdString();
+    regra_simples();
+  });
+  connect(TxtDTvcto, &QLineEdit::textChanged, this, [this](const QString& t) {
+    regra_simples();
+    // The percentage keeps at most two decimals.
+    const qsizetype virgula = t.indexOf(QLatin1Char(','));
+    if (simples() && virgula >= 0 && t.size() - virgula - 1 > 2) {
+      TxtDTvcto->setText(t.left(t.size() - 1));
+      TxtDTvcto->setCursorPosition(static_cast<int>(TxtDTvcto->text().size()));
+    }
+  });
+  connect(TxtCodRec, &QLineEdit::textChanged, this, [this] { habilitacao_plena(); });
+  connect(TxtPA, &QLineEdit::textChanged, this, [this] { habilitacao_plena(); });
+  connect(TxtValReceita, &QLineEdit::textChanged, this, [this] {
+    TxtValMulta->clear();
+    TxtValJuros->clear();
+    define_total(QString());
+    habilitacao_plena();
+  });
+  for (QLineEdit* e : {TxtValMulta, TxtValJuros})
+    connect(e, &QLineEdit::textChanged, this, [this] {
+      define_total(QString());
+      habilitacao_plena();
+    });
+  for (QLineEdit* e : {Text1, Text2, TxtCpfCgc, TxtDTvcto, TxtRef}) e->installEventFilter(this);
+
+  connect(CmdImprimir, &QPushButton::clicked, this, &FrmDarlr::CmdImprimir_Click);
+  connect(cmddesfazer, &QPushButton::clicked, this, [this] {
+    foco_->executa_pendente();
+    cmddesfazer_Click();
+  });
+  connect(cmdproximo, &QPushButton::clicked, this, [this] {
+    foco_->executa_pendente();
+    done(QDialog::Accepted);
+  });
+  connect(CmdCancelar, &QPushButton::clicked, this, [this] {
+    foco_->executa_pendente();
+    v_.pcancel_darf.assign(1, '1');  // the batch stops after this slip
+    done(QDialog::Rejected);
+  });
+  for (QRadioButton* o : {OptBarra, OptCrystal})
+    connect(o, &QRadioButton::clicked, this, [this] { foco_->executa_pendente(); });
+}
+
+bool FrmDarlr::simples() const { return leading_number(txt(TxtCodRec)) == 6106; }
+
+void FrmDarlr::habilita_btimprimir() {
+  CmdImprimir->setEnabled(pode_imprimir_calculado(txt(TxtPA), txt(TxtCodRec), txt(TxtCpfCgc), txt(TxtNome),
+                                                  txt(TxtValReceita), txt(TxtRef)));
+}
+
+void FrmDarlr::habilita_btdesfazer() {
+  cmddesfazer->setEnabled(!(TxtNome->text().isEmpty() && TxtTelefone->text().isEmpty() &&
+                            TxtCpfCgc->text().isEmpty() && TxtRef->text().isEmpty()));
+}
+
+void FrmDarlr::habilitacao_plena() {
+  habilita_btimprimir();
+  habilita_btdesfazer();
+}
+
+// The DARF SIMPLES gate: printing needs percentage, gross revenue and CNPJ.
+void FrmDarlr::regra_simples() {
+  if (!simples()) return habilitacao_plena();
+  if (!TxtDTvcto->text().isEmpty() && !TxtRef->text().isEmpty() && !TxtCpfCgc->text().isEmpty()) {
+    habilita_btdesfazer();
+    habilita_btimprimir();
+  } else {
+    habilita_btdesfazer();
+    CmdImprimir->setEnabled(false);
+  }
+}
+
+void FrmDarlr::define_total(const QString& legenda) {
+  if (legenda == LblTotal->text()) return;
+  LblTotal->setText(legenda);
+  std::string t = legenda.toStdString();
+  if (!t.empty() && is_numeric_br(t)) LblTotal->setText(q(shell::formata_valor_milhar(t)));
+}
+
+void FrmDarlr::preenche(const GuiaCalculada& g) {
+  alienacao = g.alienacao;
+  TxtNome->setText(q(v_.pnome_darf));
+  TxtRef->setText(q(v_.pref_darf));
+  TxtTelefone->setText(q(v_.pfone_darf));
+  TxtCodRec->setEnabled(false);
+  TxtCodRec->setText(q(g.receita));
+  TxtPA->setEnabled(false);
+  TxtPA->setMaxLength(10);
+  TxtPA->setText(q(g.periodo));
+  if (leading_number(g.receita) == 6106) {
+    TxtDTvcto->setEnabled(true);
+    TxtCpfCgc->setMaxLength(18);
+    TxtCpfCgc->setText(q(v_.pcgc_darf));
+    Label10->setText(QStringLiteral("01 - Nome da Empresa"));
+    Label2->setText(QStringLiteral("03 - Número do CNPJ"));
+    Label4->setText(QStringLiteral("05 - Receita Bruta"));
+    Label1->setText(QStringLiteral("06 - Percentual"));
+    TxtRef->setProperty("HelpContextID", 109);
+    TxtDTvcto->setProperty("HelpContextID", 110);
+  } else {
+    TxtDTvcto->setEnabled(false);
+    TxtDTvcto->setMaxLength(10);
+    TxtDTvcto->setText(q(g.vencimento));
+    // No limit when nothing was typed before (QLineEdit's own maximum).
+    TxtCpfCgc->setMaxLength(v_.pcpf_darf.empty() ? 32767 : static_cast<int>(QString::fromStdString(v_.pcpf_darf).size()));
+    TxtCpfCgc->clear();
+  }
+  TxtRef->clear();
+  for (auto [caixa, valor] : {std::pair{TxtValReceita, &g.principal}, {TxtValMulta, &g.multa}, {TxtValJuros, &g.juros}}) {
+    caixa->setEnabled(false);
+    caixa->setText(q(*valor));
+  }
+  const long long soma = centavos_do_texto(g.principal) + centavos_do_texto(g.multa) + centavos_do_texto(g.juros);
+  std::string total = std::to_string(soma);
+  define_total(q(shell::formata_valor_milhar(total)));
+  LblTotal->setEnabled(false);
+  Label13->hide();
+  parm = 1;
+}
+
+void FrmDarlr::define_proximo(bool mais_guias) { cmdproximo->setEnabled(mais_guias); }
+
+void FrmDarlr::mensagem(const std::string& texto) { message_box(titulo(), texto, MsgIcon::Exclamation); }
+
+void FrmDarlr::recusa(QLineEdit* c, const std::string& texto, bool seleciona_antes) {
+  foco_->devolve_foco(c);
+  if (seleciona_antes) c->selectAll();
+  mensagem(texto);
+  c->selectAll();
+}
+
+bool FrmDarlr::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if ((watched == TxtCpfCgc || watched == TxtDTvcto || watched == TxtRef) &&
+        (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
+      return true;  // Enter does nothing in these boxes
+    if (watched == Text1 && Text1->text().size() >= 25 && k->key() != Qt::Key_Backspace && !k->text().isEmpty())
+      Text2->setFocus(Qt::OtherFocusReason);
+    else if (watched == Text2 && Text2->text().isEmpty() && k->key() == Qt::Key_Backspace)
+      Text1->setFocus(Qt::OtherFocusReason);
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
+void FrmDarlr::entrada(QWidget* w) {
+  if (w == TxtCpfCgc) {
+    TxtCpfCgc->setText(q(forma_edicao_identificador(txt(TxtCpfCgc))));
+    TxtCpfCgc->setMaxLength(14);
+    TxtCpfCgc->selectAll();
+  } else if (w == TxtDTvcto) {
+    if (simples()) TxtDTvcto->setStyleSheet(QString::fromLatin1(kPreto));
+    TxtDTvcto->selectAll();
+  } else if (w == TxtRef) {
+    TxtRef->selectAll();
+    if (simples()) {
+      TxtRef->setText(q(forma_edicao_valor(txt(TxtRef))));
+      TxtRef->selectAll();
+      TxtRef->setMaxLength(12);
+    }
+  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->selectAll();
+  }
+}
+
+void FrmDarlr::saida(QWidget* w, QWidget* novo) {
+  if (!verifica_saida_calculado(foco_->destino(novo, CmdImprimir))) return;
+  if (w == TxtDTvcto) TxtDTvcto_LostFocus();
+  else if (w == TxtRef) TxtRef_LostFocus();
+  else if (w == TxtCpfCgc) TxtCpfCgc_LostFocus();
+}
+
+void FrmDarlr::TxtDTvcto_LostFocus() {
+  if (TxtDTvcto->text().isEmpty() || !simples()) return;
+  const auto v = parse_number_br(txt(TxtDTvcto));
+  if (!v || *v < 3 || *v > 29.28) return recusa(TxtDTvcto, "O percentual mínimo é de 3% e o máximo de 29,28%.", true);
+  TxtDTvcto->setText(q(format_number(*v, "#0.00")));
+  TxtDTvcto->setStyleSheet(QString::fromLatin1(kPreto));
+}
+
+void FrmDarlr::TxtRef_LostFocus() {
+  if (matriz_nao_confirmada()) return;
+  const std::string t = txt(TxtRef);
+  if (simples()) {
+    if (t.empty()) {
+      referencia_digitada().clear();
+      return;
+    }
+    const auto v = parse_number_br(t);
+    std::string copia = t;
+    const std::string cents = shell::normaliza_valor(copia);
+    // A text that reads as a number but is no money amount (thousands
+    // points, three decimals) would come out garbled: refused instead.
+    if (!v || cents == shell::kMarcadorFalha) return recusa(TxtRef, "Informe um valor numérico.", true);
+    if (*v < 1 || *v > 3600000) return recusa(TxtRef, "Informe um valor maior que zero e até R$ 3.600.000,00.", true);
+    std::string c = cents;
+    TxtRef->setText(q(shell::formata_valor_milhar(c)));
+    referencia_digitada() = txt(TxtRef);
+    return;
+  }
+  if (!shell::so_digitos(t)) {
+    recusa(TxtRef, "Código de Referência Inválido", false);
+    TxtRef->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  LinhaReceita linha;
+  const Leitura l = le_receita(txt(TxtCodRec), linha);
+  if (l == Leitura::Falha) return;
+  const std::string nome = l == Leitura::Lida ? linha.nm_nome_referencia : std::string();
+  const std::string r = referencia_17(t);
+  if (nome.empty()) {
+    if (!t.empty() && !shell::valida_referencia(r) && t != referencia_digitada()) {
+      foco_->devolve_foco(TxtRef);
+      mensagem("Redigite a referência para confirmar.");
+      referencia_digitada() = t;
+      TxtRef->clear();
+      return;
+    }
+  } else if (t.empty()) {
+    recusa(TxtRef, "Número de Referência não informado", false);
+    TxtRef->setFocus(Qt::OtherFocusReason);
+    return;
+  } else if (!shell::valida_referencia(r)) {
+    recusa(TxtRef, "O Número de referência informado é inválido.", false);
+    TxtRef->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  referencia_digitada() = t;
+}
+
+void FrmDarlr::TxtCpfCgc_LostFocus() {
+  const std::string t = txt(TxtCpfCgc);
+  if (t.empty()) return;
+  if (!shell::so_digitos(t) || (t.size() != 11 && t.size() != 14)) {
+    recusa(TxtCpfCgc, kIdentificadorInvalido, false);
+    CmdImprimir->setEnabled(false);
+    return;
+  }
+  LinhaReceita linha;
+  if (le_receita(txt(TxtCodRec), linha) == Leitura::Falha) return;
+  const std::string codigo = txt(TxtCodRec);
+  const CriticaIdentificador r = critica_identificador_calculado(
+      t, linha.in_cpf_cnpj, simples(), [&] { return shell::critica_cpf_1_91(t, codigo); });
+  if (!r.aceito) {
+    recusa(TxtCpfCgc, r.mensagem, false);
+    if (r.desabilita_impressao) CmdImprimir->setEnabled(false);
+    return;
+  }
+  if (r.e_cnpj && linha.cd_cnpj_matriz == 1 &&
+      pergunta_matriz(linha.cd_tributo.value_or(std::string()), codigo, ano_do_texto(txt(TxtPA)))) {
+    if (message_box(titulo(), kPerguntaMatriz, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::No) {
+      foco_->devolve_foco(TxtCpfCgc);
+      TxtCpfCgc->selectAll();
+      CmdImprimir->setEnabled(false);
+      matriz_nao_confirmada() = true;
+      return;
+    }
+    matriz_nao_confirmada() = false;
+  }
+  TxtCpfCgc->setMaxLength(r.limite);
+  TxtCpfCgc->setText(q(r.exibicao));
+}
+
+void FrmDarlr::cmddesfazer_Click() {
+  if (simples()) TxtDTvcto->clear();
+  for (QLineEdit* e : {TxtNome, TxtTelefone, TxtCpfCgc, TxtRef}) e->clear();
+  Text1->clear();
+  Text2->clear();
+  CmdImprimir->setEnabled(false);
+  foco_->devolve_foco(TxtNome);
+}
+
+// The print command's identifier check: editing form, the rules in order,
+// and the display form written back.
+bool FrmDarlr::critica_identificador_impressao(int in_cpf_cnpj) {
+  TxtCpfCgc->setText(q(forma_edicao_identificador(txt(TxtCpfCgc))));
+  TxtCpfCgc->setMaxLength(14);
+  TxtCpfCgc->selectAll();
+  const std::string t = txt(TxtCpfCgc);
+  if (trim_blanks(t).empty()) return false;
+  const std::string codigo = txt(TxtCodRec);
+  const CriticaIdentificador r =
+      critica_identificador_calculado(t, in_cpf_cnpj, simples(), [&] { return shell::critica_cpf_1_91(t, codigo); });
+  if (!r.aceito) {
+    foco_->devolve_foco(TxtCpfCgc);
+    mensagem(r.mensagem);
+    TxtCpfCgc->selectAll();
+    if (r.desabilita_impressao) CmdImprimir->setEnabled(false);
+    return false;
+  }
+  TxtCpfCgc->setMaxLength(r.limite);
+  TxtCpfCgc->setText(q(r.exibicao));
+  return true;
+}
+
+void FrmDarlr::CmdImprimir_Click() {
+  foco_->executa_pendente();
+  QApplication::processEvents();
+  CursorOcupado ocupado;
+  if (!has_default_printer()) return mensagem(kSemImpressora);
+  std::optional<Connection> cn;
+  if (!shell::abre_banco(cn)) return;
+  const std::string codigo = txt(TxtCodRec);
+  LinhaReceita linha;
+  const Leitura l = le_receita(*cn, codigo, linha);
+  if (l == Leitura::Falha) return;
+  if (l == Leitura::SemLinha) return mensagem("Código de receita inexistente.");
+  if (valor_numerico(LblTotal->text().toStdString()) < 10 && linha.cd_receita_valor == 1)
+    return mensagem("O total mínimo para emissão é R$ 10,00.");
+  if (leading_number(txt(TxtValReceita)) <= 0) {
+    TxtValReceita->setFocus(Qt::OtherFocusReason);
+    return mensagem("Informar um valor de receita");
+  }
+  if (leading_number(txt(TxtPA)) <= 0) {
+    TxtPA->setFocus(Qt::OtherFocusReason);
+    return mensagem("Informar um Período de Apuração");
+  }
+  if (!critica_identificador_impressao(linha.in_cpf_cnpj)) return;
+  if (!CmdImprimir->isEnabled()) return;
+  const bool darf_simples = simples();
+  if (darf_simples) {
+    const auto recusa_valor = [this](QLineEdit* c, const char* texto) {
+      foco_->devolve_foco(c);
+      c->selectAll();
+      mensagem(texto);
+    };
+    const auto bruta = parse_number_br(txt(TxtRef));
+    if (TxtRef->text().isEmpty() || !bruta) return recusa_valor(TxtRef, "Informe um valor numérico.");
+    const double lb = leading_number(txt(TxtRef));
+    if (lb < 1 || lb > 3600000) return recusa_valor(TxtRef, "Informe um valor maior que zero e até R$ 3.600.000,00.");
+    const auto perc = parse_number_br(txt(TxtDTvcto));
+    const double lp = leading_number(txt(TxtDTvcto));
+    if (TxtDTvcto->text().isEmpty() || !perc || lp < 3 || lp > 999)
+      return recusa_valor(TxtDTvcto, "Informe o valor percentual entre 3 e 999 %.");
+    const auto reescreve = [](QLineEdit* c, const char* mascara) {
+      if (const auto v = parse_number_br(c->text().toStdString())) c->setText(q(format_number(*v, mascara)));
+    };
+    reescreve(TxtRef, "###,###,###,##0.00");
+    reescreve(TxtDTvcto, "##0.00");
+    reescreve(TxtValReceita, "###,###,###,##0.00");
+    reescreve(TxtValMulta, "###,###,###,##0.00");
+    reescreve(TxtValJuros, "###,###,###,##0.00");
+    if (const auto v = parse_number_br(LblTotal->text().toStdString()))
+      define_total(q(format_number(*v, "###,###,###,##0.00")));
+  } else {
+    LinhaReceita outra;
+    const Leitura l2 = le_receita(*cn, codigo, outra);
+    if (l2 == Leitura::Falha) return;
+    if (l2 == Leitura::Lida && !outra.nm_nome_referencia.empty() && TxtRef->text().isEmpty()) {
+      foco_->devolve_foco(TxtRef);
+      mensagem("Número de Referência não informado");
+      TxtRef->selectAll();
+      foco_->devolve_foco(TxtRef);
+      return;
+    }
+  }
+
+  // The slip's texts.
+  TelaGuia t;
+  t.nome = txt(TxtNome);
+  t.telefone = txt(TxtTelefone);
+  t.periodo = txt(TxtPA);
+  t.identificador = txt(TxtCpfCgc);
+  t.receita = codigo;
+  t.referencia = txt(TxtRef);
+  t.vencimento = txt(TxtDTvcto);
+  t.principal = txt(TxtValReceita);
+  t.multa = txt(TxtValMulta);
+  t.juros = txt(TxtValJuros);
+  t.total = LblTotal->text().toStdString();
+  t.obs1 = txt(Text1);
+  t.obs2 = txt(Text2);
+  const auto& estado = shell::estado();
+  const std::string aplicativo = texto_aplicativo(estado.versao_aplicacao, estado.cd_municipio, 1);
+  std::string domicilio;
+  if (le_domicilio(*cn, domicilio) != Leitura::Lida) return;
+  const LinhasCondicao condicao = condicoes_calculadas(static_cast<int>(leading_number(codigo)),
+                                                       estado.mostra_condicao_pagamento, estado.condicao_pagamento,
+                                                       alienacao);
+  const bool com_barras = OptBarra->isChecked();
+  const std::string referencia = trim_blanks(t.referencia).empty() ? std::string() : t.referencia;
+  const bool gera = com_barras && (darf_simples || previsao_codigo_barras(referencia, t.multa, t.juros, t.periodo,
+                                                                          t.vencimento));
+  const QRect painel = pnlstatus->geometry(), rotulo = Label15->geometry();
+  Label15->setText(QString::fromUtf8(gera ? kGerandoBarras : kPreparando));
+  if (!gera) Label15->setAlignment(Qt::AlignCenter);
+  QApplication::processEvents();
+  pnlstatus->show();
+  pnlstatus->repaint();
+  QPointer<FrmDarlr> eu = this;
+  if (com_barras) {
+    const int r = darf_simples ? chama_darf_verde(guia_simples_calculada(t, aplicativo, domicilio, v_.pdtvaldarf,
+                                                                         condicao.linha1, condicao.linha2))
+                               : chama_darf_preto(guia_preta_calculada(t, aplicativo, domicilio, v_.pdtvaldarf,
+                                                                       condicao.linha1, condicao.linha2));
+    if (r == 0) message_box(titulo(), kProblemaImpressao);
+  } else {
+    TextosSemBarras s;
+    s.validade = v_.pdtvaldarf;
+    s.aplicativo = aplicativo;
+    s.condicao1 = condicao.linha1;
+    s.condicao2 = condicao.linha2;
+    ImpressaoSemCodBarrasAutomatico(s);
+  }
+  if (!eu) return;
+  pnlstatus->hide();
+  pnlstatus->repaint();
+  pnlstatus->setGeometry(painel);
+  Label15->setGeometry(rotulo);
+  shell::fecha_banco(cn);
+  QApplication::processEvents();
+}
+
+bool FrmDarlr::ImpressaoSemCodBarrasAutomatico(const TextosSemBarras& s) {
+  TextosFiller t;
+  t.nome = txt(TxtNome);
+  t.telefone = txt(TxtTelefone);
+  t.periodo = txt(TxtPA);
+  t.identificador = txt(TxtCpfCgc);
+  t.receita = txt(TxtCodRec);
+  t.referencia = txt(TxtRef);
+  t.vencimento = txt(TxtDTvcto);
+  t.principal = txt(TxtValReceita);
+  t.multa = txt(TxtValMulta);
+  t.juros = txt(TxtValJuros);
+  t.total = LblTotal->text().toStdString();
+  t.validade = s.validade;
+  t.aplicativo = s.aplicativo;
+  t.obs1 = txt(Text1);
+  t.obs2 = txt(Text2);
+  t.condicao1 = s.condicao1;
+  t.condicao2 = s.condicao2;
+  const bool ok = simples() ? imprime_darf_simples_sem_barras(t) : imprime_darf_sem_barras(t);
+  if (!ok) message_box(titulo(), kProblemaImpressao);
+  QApplication::processEvents();
+  return true;
+}
+
+void imprime_darf(const GuiaCalculada& guia, bool mais_guias, VariaveisDarf& variaveis, QWidget* parent) {
+  FrmDarlr tela(variaveis, parent);
+  tela.define_proximo(mais_guias);
+  tela.preenche(guia);
+  tela.exec();
+}
+
+}  // namespace pelorn::slip

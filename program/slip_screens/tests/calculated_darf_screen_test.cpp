@@ -1,0 +1,233 @@
+// The DARF screen filled from a calculation, driven through its widgets.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "program/slip_screens/calculated_darf_screen.h"
+#include "program/slip_screens/tests/pdf_text.h"
+#include "program/slip_screens/tests/screen_fixture.h"
+
+namespace pelorn::slip {
+namespace {
+
+using namespace test_support;
+
+constexpr const char* kTitulo = "Pelorn Vesto Dabril|";
+constexpr const char* kCpf = "12345678909";
+constexpr const char* kCnpj = "11222333000181";
+
+GuiaCalculada guia(const char* receita, const char* principal = "1.234,56", const char* multa = "0,00",
+                   const char* juros = "0,00") {
+  GuiaCalculada g;
+  g.periodo = "31/01/2020";
+  g.receita = receita;
+  g.vencimento = "28/02/2020";
+  g.principal = principal;
+  g.multa = multa;
+  g.juros = juros;
+  return g;
+}
+
+class TelaCalculada : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell::estado().imprime_com_barras = true;
+    variaveis_.pdtvaldarf = "31/03/2020";
+  }
+  void TearDown() override {
+    delete tela_.data();
+    FrmDarlr::matriz_nao_confirmada() = false;
+    FrmDarlr::referencia_digitada().clear();
+  }
+  void abre(const GuiaCalculada& g, bool mais = true) {
+    delete tela_.data();
+    tela_ = new FrmDarlr(variaveis_);
+    tela_->define_proximo(mais);
+    tela_->preenche(g);
+    mostra(tela_);
+  }
+  QLineEdit* caixa(const char* nome) { return tela_->findChild<QLineEdit*>(nome); }
+  QPushButton* botao(const char* nome) { return tela_->findChild<QPushButton*>(nome); }
+  QString rotulo(const char* nome) { return tela_->findChild<QLabel*>(nome)->text(); }
+  void clica(const char* nome) {
+    QTest::mouseClick(botao(nome), Qt::LeftButton);
+    assenta();
+  }
+
+  Ambiente ambiente_;
+  VariaveisDarf variaveis_;
+  QPointer<FrmDarlr> tela_;
+};
+
+TEST_F(TelaCalculada, FilledBlackDarfAndItsPrintButton) {
+  abre(guia("0220", "1.234,56", "12,30", "4,05"));
+  EXPECT_EQ(rotulo("LblTotal"), "1.250,91");
+  EXPECT_FALSE(caixa("TxtValReceita")->isEnabled());
+  EXPECT_FALSE(caixa("TxtDTvcto")->isEnabled());
+  EXPECT_EQ(caixa("TxtDTvcto")->text(), "28/02/2020");
+  EXPECT_FALSE(botao("CmdImprimir")->isEnabled());
+  digita(caixa("TxtNome"), QStringLiteral("Maria"));
+  digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCpf));
+  foca(caixa("Text1"));
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_EQ(caixa("TxtCpfCgc")->text(), "123.456.789-09");
+  EXPECT_TRUE(botao("CmdImprimir")->isEnabled());
+  EXPECT_EQ(variaveis_.pnome_darf, "Maria");
+  EXPECT_EQ(variaveis_.pcpf_darf, "123.456.789-09");
+  // A code of the list needs a reference before printing.
+  abre(guia("0086"));
+  digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCpf));
+  foca(caixa("Text1"));
+  EXPECT_EQ(caixa("TxtNome")->text(), "Maria");  // carried over
+  EXPECT_TRUE(caixa("TxtCpfCgc")->text().size() == 14);
+  EXPECT_FALSE(botao("CmdImprimir")->isEnabled());
+}
+
+TEST_F(TelaCalculada, BatchCarriesNameAndStopsOnCancel) {
+  abre(guia("0220"));
+  digita(caixa("TxtNome"), QStringLiteral("Empresa"));
+  digita(caixa("TxtTelefone"), QStringLiteral("5555"));
+  clica("cmdproximo");
+  EXPECT_TRUE(variaveis_.pcancel_darf.empty());
+  abre(guia("0220"), false);
+  EXPECT_EQ(caixa("TxtNome")->text(), "Empresa");
+  EXPECT_EQ(caixa("TxtTelefone")->text(), "5555");
+  EXPECT_TRUE(caixa("TxtRef")->text().isEmpty());
+  EXPECT_FALSE(botao("cmdproximo")->isEnabled());
+  clica("CmdCancelar");
+  EXPECT_EQ(variaveis_.pcancel_darf, "1");
+  // "&Desfazer" empties the carried texts.
+  abre(guia("0220"));
+  clica("cmddesfazer");
+  EXPECT_TRUE(variaveis_.pnome_darf.empty());
+  EXPECT_TRUE(variaveis_.pfone_darf.empty());
+  EXPECT_TRUE(variaveis_.pcancel_darf.empty());  // a new slip empties the flag
+}
+
+TEST_F(TelaCalculada, SimplesPercentageAndGrossRevenue) {
+  abre(guia("6106", "100,00"));
+  EXPECT_EQ(rotulo("Label4"), "05 - Receita Bruta");
+  EXPECT_EQ(rotulo("Label1"), "06 - Percentual");
+  EXPECT_TRUE(caixa("TxtDTvcto")->isEnabled());
+  foca(caixa("TxtDTvcto"));
+  QTest::keyClicks(caixa("TxtDTvcto"), QStringLiteral("12,345"));
+  EXPECT_EQ(caixa("TxtDTvcto")->text(), "12,34");
+  struct Caso { const char* caixa; const char* digitado; const char* mensagem; const char* mostra; };
+  const Caso casos[] = {
+      {"TxtDTvcto", "29,29", "O percentual mínimo é de 3% e o máximo de 29,28%.", "29,29"},
+      {"TxtDTvcto", "2,99", "O percentual mínimo é de 3% e o máximo de 29,28%.", "2,99"},
+      {"TxtDTvcto", "3", "", "3,00"},
+      {"TxtDTvcto", "29,28", "", "29,28"},
+      {"TxtRef", "0,50", "Informe um valor maior que zero e até R$ 3.600.000,00.", "0,50"},
+      {"TxtRef", "abc", "Informe um valor numérico.", ""},  // the editing form keeps digits and commas
+      {"TxtRef", "3600000", "", "3.600.000,00"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(::testing::Message() << c.caixa << " " << c.digitado);
+    ambiente_.mensagens().clear();
+    digita(caixa(c.caixa), QString::fromLatin1(c.digitado));
+    foca(caixa("TxtNome"));
+    if (*c.mensagem) {
+      ASSERT_EQ(ambiente_.mensagens().size(), 1u);
+      EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + c.mensagem);
+    } else {
+      EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+    }
+    EXPECT_EQ(caixa(c.caixa)->text(), QString::fromUtf8(c.mostra));
+  }
+  // Entering the gross revenue again shows its editing form.
+  foca(caixa("TxtRef"));
+  EXPECT_EQ(caixa("TxtRef")->text(), "3600000,00");
+  // A CPF on a DARF SIMPLES.
+  digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCpf));
+  foca(caixa("TxtNome"));
+  EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "Informe um CNPJ válido.");
+  EXPECT_FALSE(botao("CmdImprimir")->isEnabled());
+}
+
+TEST_F(TelaCalculada, HeadOfficeNoSilencesTheReferenceCheck) {
+  abre(guia("0227"));
+  ambiente_.responde({MsgAnswer::No});
+  digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCnpj));
+  foca(caixa("TxtNome"));
+  EXPECT_EQ(ambiente_.ultima(),
+            std::string(kTitulo) + "Esta Receita somente poderá ser paga pelo estabelecimento Matriz. Confirma CNPJ ?");
+  EXPECT_TRUE(FrmDarlr::matriz_nao_confirmada());
+  EXPECT_EQ(caixa("TxtCpfCgc")->text(), QString::fromLatin1(kCnpj));
+  // The answer holds for the next slips: their reference box checks nothing.
+  abre(guia("0220"));
+  ambiente_.mensagens().clear();
+  digita(caixa("TxtRef"), QStringLiteral("12a"));
+  foca(caixa("TxtNome"));
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  abre(guia("0227"));
+  ambiente_.responde({MsgAnswer::Yes});
+  digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCnpj));
+  foca(caixa("TxtNome"));
+  EXPECT_FALSE(FrmDarlr::matriz_nao_confirmada());
+  EXPECT_EQ(caixa("TxtCpfCgc")->text(), "11.222.333/0001-81");
+}
+
+TEST_F(TelaCalculada, PrintsABlackDarfWithBarCode) {
+  shell::estado().mostra_condicao_pagamento = true;
+  shell::estado().condicao_pagamento = 32;
+  abre(guia("0220", "1.234,56", "12,30", "4,05"));
+  digita(caixa("TxtNome"), QStringLiteral("Maria Aparecida"));
+  digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCpf));
+  foca(caixa("Text1"));
+  clica("CmdImprimir");
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  const std::string texto = texto_pdf(ambiente_.pdf());
+  EXPECT_GE(ocorrencias(texto, "Maria Aparecida"), 2) << texto;
+  EXPECT_GE(ocorrencias(texto, "1.250,91"), 2);
+  EXPECT_NE(texto.find("31/03/2020"), std::string::npos);  // the calculation's payment limit
+  EXPECT_NE(texto.find("CondPag = 32"), std::string::npos);
+  EXPECT_NE(texto.find("opção 1"), std::string::npos);
+  EXPECT_TRUE(tela_->isVisible());  // printing leaves the screen open
+}
+
+TEST_F(TelaCalculada, PrintsASimplesWithoutBarCode) {
+  shell::estado().imprime_com_barras = false;
+  abre(guia("6106", "100,00"));
+  digita(caixa("TxtNome"), QStringLiteral("Padaria Estrela"));
+  digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCnpj));
+  digita(caixa("TxtRef"), QStringLiteral("1500000"));
+  digita(caixa("TxtDTvcto"), QStringLiteral("5,4"));
+  foca(caixa("Text1"));
+  ASSERT_TRUE(botao("CmdImprimir")->isEnabled());
+  clica("CmdImprimir");
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  const std::string texto = texto_pdf(ambiente_.pdf());
+  EXPECT_GE(ocorrencias(texto, "DARF - SIMPLES"), 2) << texto;
+  EXPECT_GE(ocorrencias(texto, "1.500.000,00"), 2);
+  EXPECT_GE(ocorrencias(texto, "5,40"), 2);
+  EXPECT_GE(ocorrencias(texto, "DARF válido para pagamento até: 31/03/2020"), 2);
+}
+
+TEST_F(TelaCalculada, PrintChecksInOrder) {
+  abre(guia("0222", "9,99"));
+  digita(caixa("TxtNome"), QStringLiteral("Maria"));
+  digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCpf));
+  foca(caixa("Text1"));
+  clica("CmdImprimir");
+  EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "O total mínimo para emissão é R$ 10,00.");
+  // A principal below one real reads 0 and is refused.
+  abre(guia("0220", "0,50", "10,00"));
+  digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCpf));
+  foca(caixa("Text1"));
+  clica("CmdImprimir");
+  EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "Informar um valor de receita");
+  // A required reference left empty.
+  abre(guia("0086"));
+  digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCpf));
+  caixa("TxtRef")->setText(QStringLiteral(" "));
+  foca(caixa("Text1"));
+  EXPECT_FALSE(std::filesystem::exists(ambiente_.pdf()));
+}
+
+}  // namespace
+}  // namespace pelorn::slip
