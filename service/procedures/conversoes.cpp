@@ -148,7 +148,7 @@ void PC09() {
 
 void PM01() {
   // Converts the chain's starting amount, wherever it stands in the chain.
-  pm01c(dc().VA_ORIGINAL_CONVERSAO, &dc().VA_CONVERTIDO_PASSO);
+  kernel::pm01c(dc().VA_ORIGINAL_CONVERSAO, &dc().VA_CONVERTIDO_PASSO);
 }
 void PM02() { converte(ponteiro_pm02c(), COSEPLAN(inicio_mes_p23())); }
 void PM03() { converte(ponteiro_pm03c(), {BTN(arrecadacao()), COSEPLAN(inicio_mes_p23())}); }
@@ -274,7 +274,7 @@ void PU16() {
     c.VA_CONVERTIDO_PASSO = c.E_VA_RECEITA_PAGTO;
   else
     c.VA_CONVERTIDO_PASSO = divide(v * kUfirAte1991, razao);
-  c.VA_CONVERTIDO_PASSO = trcrndext(1, c.VA_CONVERTIDO_PASSO, 2);
+  c.VA_CONVERTIDO_PASSO = kernel::trcrndext(1, c.VA_CONVERTIDO_PASSO, 2);
 }
 
 void PV01() { converte(ponteiro_pv01c(), {COSEPLAN(inicio_mes_p23()), OTN(conversao_pv())}); }

@@ -62,7 +62,7 @@ void zera_juros_da_parcela() {
 struct Buffer_Regra {
   char bytes[6];
   Buffer_Regra() {
-    std::memcpy(bytes, dados_juros().CD_REGRA_TJM.c_str(), 5);
+    std::memcpy(bytes, fixed_text(dados_juros().CD_REGRA_TJM, 5).c_str(), 5);
     bytes[5] = '\0';
   }
   ~Buffer_Regra() { dados_juros().CD_REGRA_TJM = fixed_text(std::string(bytes, strnlen(bytes, 5)), 5); }
