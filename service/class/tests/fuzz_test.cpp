@@ -94,7 +94,8 @@ TEST(Fuzz, RandomInputsThroughEveryMethod) {
   const std::string conexao =
       "Data Source=" + pelorn::testing::full_database_file().string() + ";";
   const int rodadas = std::getenv("PELORN_FUZZ_RODADAS") ? std::atoi(std::getenv("PELORN_FUZZ_RODADAS")) : 400;
-  Sorteio s(20261214);
+  const char* semente = std::getenv("PELORN_FUZZ_SEMENTE");
+  Sorteio s(semente ? static_cast<unsigned>(std::strtoul(semente, nullptr, 10)) : 20261214u);
   clsVetrasco longo;  // one long-lived object, as the program keeps
   int calculados = 0;
   for (int r = 0; r < rodadas; ++r) {
