@@ -57,5 +57,28 @@ TEST(DebitoCompleto, MonthlyTaxOf2019PaidIn2021) {
   EXPECT_EQ(r.juros_multa, 0);
 }
 
+TEST(DebitoCompleto, TaxWithAnExOfficioFineGivenAsAPercentage) {
+  // The fine of 75 % is computed by P1 on the tax balance, converted by P2
+  // as the fine part, and earns the same SELIC interest from its due date.
+  Servico_Simulado servico = Servico_Simulado::banco_completo();
+  Debito d;
+  d.tipo = 2;
+  d.da_pa = data(31, 12, 2019);
+  d.da_fim_pa = data(1, 12, 2019);
+  d.vencimento_imposto = data(20, 1, 2020);
+  d.vencimento_multa = data(20, 1, 2020);
+  d.pagamento = data(15, 3, 2021);
+  d.saldo_imposto = 1000.00;
+  d.percentual_multa = 75;
+
+  const auto r = servico.calcula(d);
+  ASSERT_FALSE(r.erro) << *r.erro << " " << r.mensagem;
+  EXPECT_EQ(r.receita_calculada, 1000.00);
+  EXPECT_EQ(r.multa_calculada, 750.00);
+  EXPECT_NEAR(r.pe_juros_imposto, 0.0362, 1e-12);
+  EXPECT_NEAR(r.pe_juros_multa, 0.0362, 1e-12);
+  EXPECT_NEAR(r.juros_multa, 27.15, 1e-9);
+}
+
 }  // namespace
 }  // namespace pelorn::servico
