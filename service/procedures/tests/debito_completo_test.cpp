@@ -17,12 +17,12 @@ using teste::Servico_Simulado;
 
 // The monthly SELIC percentages of the reference database, summed over the
 // months from `de` to `ate` (yyyy-mm-01 texts).
-double soma_selic(const char* de, const char* ate) {
+double soma_selic(const char* de, const char* ate, int meses) {
   pelorn::Recordset rs(Conexao_BD(),
                        "SELECT SUM((VL_INDICE_SER_HIST - 1) * 100) AS soma, COUNT(*) AS meses FROM Historico_Indices "
                        "WHERE SG_INDICE = 'SELIC' AND DT_INDICE BETWEEN ? AND ?",
                        {Variant(std::string(de)), Variant(std::string(ate))});
-  EXPECT_EQ(rs.number("meses"), 13);
+  EXPECT_EQ(rs.number("meses"), meses);
   return rs.number("soma");
 }
 
@@ -47,7 +47,7 @@ TEST(DebitoCompleto, MonthlyTaxOf2019PaidIn2021) {
 
   // Interest: the SELIC of February 2020 to February 2021 plus 1 % for the
   // month of payment.
-  const double selic = soma_selic("2020-02-01", "2021-02-01");
+  const double selic = soma_selic("2020-02-01", "2021-02-01", 13);
   EXPECT_NEAR(selic + 1, 3.62, 1e-9);
   EXPECT_NEAR(r.pe_juros_imposto, 0.0362, 1e-12);
   EXPECT_NEAR(r.juros_imposto, 36.20, 1e-9);
@@ -55,6 +55,26 @@ TEST(DebitoCompleto, MonthlyTaxOf2019PaidIn2021) {
   // A tax record has no fine of its own: no interest on it.
   EXPECT_EQ(r.multa_calculada, 0);
   EXPECT_EQ(r.juros_multa, 0);
+}
+
+TEST(DebitoCompleto, MonthlyTaxOf1995PaidIn1998) {
+  // The SELIC runs from the month after the due date (July 1995) to the
+  // month before the payment (May 1998), plus 1 %.
+  Servico_Simulado servico = Servico_Simulado::banco_completo();
+  Debito d;
+  d.da_pa = data(31, 5, 1995);
+  d.da_fim_pa = data(1, 5, 1995);
+  d.vencimento_imposto = data(20, 6, 1995);
+  d.pagamento = data(10, 6, 1998);
+  d.saldo_imposto = 1000.00;
+
+  const auto r = servico.calcula(d);
+  ASSERT_FALSE(r.erro) << *r.erro << " " << r.mensagem;
+  EXPECT_EQ(r.receita_calculada, 1000.00);
+  EXPECT_EQ(r.pe_multa_mora, 0.20);
+  const double selic = soma_selic("1995-07-01", "1998-05-01", 35);
+  EXPECT_NEAR(r.pe_juros_imposto, std::round((selic + 1) * 100) / 10000, 1e-12);
+  EXPECT_NEAR(r.pe_juros_imposto, 0.7809, 1e-12);
 }
 
 TEST(DebitoCompleto, TaxWithAnExOfficioFineGivenAsAPercentage) {
