@@ -1,0 +1,540 @@
+// frm_5cts: construction, layout, event wiring, load, enable rules and the
+// clearing routines.
+#include "program/calc_screen/calc_screen.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTime>
+
+#include "platform/messages.h"
+#include "program/calc_screen/period_forms.h"
+#include "program/shell/database_access.h"
+#include "program/shell/reference_tables.h"
+#include "program/shell/state.h"
+#include "program/shell/twips.h"
+
+namespace pelorn::calc {
+
+using shell::tw;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+template <class W>
+W* cria(QWidget* pai, const char* nome, QRect geometria) {
+  auto* w = new W(pai);
+  w->setObjectName(QString::fromLatin1(nome));
+  w->setGeometry(geometria);
+  return w;
+}
+
+QLabel* rotulo(QWidget* pai, const char* nome, const char* texto, QRect g) {
+  auto* l = cria<QLabel>(pai, nome, g);
+  l->setText(QString::fromUtf8(texto));
+  return l;
+}
+
+QLineEdit* caixa(QWidget* pai, const char* nome, int maximo, QRect g) {
+  auto* e = cria<QLineEdit>(pai, nome, g);
+  e->setMaxLength(maximo);
+  return e;
+}
+
+QPushButton* botao(QWidget* pai, const char* nome, const char* texto, QRect g) {
+  auto* b = cria<QPushButton>(pai, nome, g);
+  b->setText(QString::fromUtf8(texto));
+  return b;
+}
+
+QGroupBox* moldura(QWidget* pai, const char* nome, const char* titulo, QRect g) {
+  auto* f = cria<QGroupBox>(pai, nome, g);
+  f->setTitle(QString::fromUtf8(titulo));
+  return f;
+}
+
+// Column widths (twips) and alignments of the three grids.
+struct ColunaGrid {
+  const char* cabecalho;
+  int largura;
+  Qt::Alignment alinhamento;
+  int largura_total;
+  Qt::Alignment alinhamento_total;
+};
+constexpr Qt::Alignment kCentro = Qt::AlignCenter;
+constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment kEsquerda = Qt::AlignLeft | Qt::AlignVCenter;
+const ColunaGrid kColunasGrid[kColunas] = {
+    {"Cód. Rec.", 500, kCentro, 1498, kEsquerda},
+    {"   Data      Vcto.", 1000, kCentro, 2, kCentro},
+    {"Valor Original", 1400, kDireita, 1400, kDireita},
+    {"%Multa Ofício", 620, kCentro, 620, kCentro},
+    {"Valor Multa de Ofício", 1150, kDireita, 1150, kDireita},
+    {"%Mul.  Mora", 570, kCentro, 570, kCentro},
+    {"Valor Multa Mora", 1050, kDireita, 1050, kDireita},
+    {"%Juros Rec.", 620, kCentro, 620, kCentro},
+    {"%Juros M.Of.", 620, kCentro, 620, kCentro},
+    {"Valor Juros Rec+M.Of.", 1300, kDireita, 1300, kDireita},
+    {"   Totais", 1300, kDireita, 1350, kDireita},
+};
+
+constexpr const char* kEnderecoPagina = "https://www.gov.br/";
+
+}  // namespace
+
+TelaCalculoAutomatico::TelaCalculoAutomatico(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frm_5cts"));
+  setWindowTitle(QStringLiteral("Vesto Dabril"));
+  resize(shell::px(10500), shell::px(7700));
+  monta_controles();
+  liga_eventos();
+  Form_Load();
+}
+
+TelaCalculoAutomatico::~TelaCalculoAutomatico() = default;
+
+void TelaCalculoAutomatico::monta_controles() {
+  Frame1 = moldura(this, "Frame1", "Receita", tw(120, 60, 7020, 1860));
+  Label1 = rotulo(Frame1, "Label1", "Código", tw(120, 300, 900, 240));
+  txtreceita = caixa(Frame1, "txtreceita", 4, tw(120, 540, 700, 315));
+  Command2 = botao(Frame1, "Command2", "...", tw(840, 540, 330, 315));
+  txtdescricao = caixa(Frame1, "txtdescricao", 32767, tw(1260, 540, 5640, 315));
+  txtdescricao->setEnabled(false);
+  lbltipo = rotulo(Frame1, "lbltipo", "Tipo de Período", tw(120, 1020, 1500, 240));
+  cmbtipoperiodo = cria<QComboBox>(Frame1, "cmbtipoperiodo", tw(120, 1260, 1500, 315));
+  for (const char* t : {"Exercício", "Trimestral", "Mensal", "Quinzenal", "Decendial", "Semanal"})
+    cmbtipoperiodo->addItem(QString::fromUtf8(t));
+  lblpa = rotulo(Frame1, "lblpa", "PA", tw(1740, 1020, 1200, 240));
+  TxtPA = caixa(Frame1, "TxtPA", 6, tw(1740, 1260, 1200, 315));
+  // Focus stops between the PA, the due date and the amount; one pixel,
+  // out of the way, but able to take the focus.
+  txtAuxiliar = caixa(Frame1, "txtAuxiliar", 32767, tw(2955, 1800, 15, 15));
+  txtAuxiliar->setText(QString::fromUtf8("Este textbox está aqui somente \npara receber o foco quando sai do PA em direção ao Vencimento\n"));
+  lblvcto = rotulo(Frame1, "lblvcto", "Vencimento", tw(3060, 1020, 1400, 240));
+  cmbVcto = cria<QComboBox>(Frame1, "cmbVcto", tw(3060, 1260, 1400, 315));
+  cmbVcto->hide();
+  txtAuxiliar2 = caixa(Frame1, "txtAuxiliar2", 32767, tw(4470, 1800, 15, 15));
+  txtAuxiliar2->setText(QString::fromUtf8(
+      "Este textbox foi criado para facilitar a navegação do campo Valor para o campo Vencimento (Shift-TAB)\n"));
+  txtvcto = caixa(Frame1, "txtvcto", 6, tw(3060, 1260, 1400, 315));
+  Label3 = rotulo(Frame1, "Label3", "Valor em Reais", tw(4580, 1020, 1800, 240));
+  txtvalor = caixa(Frame1, "txtvalor", 10, tw(4580, 1260, 1800, 315));
+
+  Frame3 = moldura(this, "Frame3", "Multa de Ofício Proporcional", tw(7260, 60, 3000, 1020));
+  Label4 = rotulo(Frame3, "Label4", "Percentual:", tw(120, 300, 1200, 240));
+  txtpermultaof = caixa(Frame3, "txtpermultaof", 5, tw(120, 560, 1000, 315));
+  Label5 = rotulo(Frame3, "Label5", "Vencimento:", tw(1440, 300, 1200, 240));
+  txtdtvctomulta = caixa(Frame3, "txtdtvctomulta", 6, tw(1440, 560, 1300, 315));
+
+  FrameAlienacao = moldura(this, "FrameAlienacao", "Art. 39 da Lei nº 11.196/2005?", tw(7260, 1140, 3000, 1020));
+  optaliesim = cria<QRadioButton>(FrameAlienacao, "optaliesim", tw(120, 300, 700, 260));
+  optaliesim->setText(QStringLiteral("Sim"));
+  optalienao = cria<QRadioButton>(FrameAlienacao, "optalienao", tw(840, 300, 700, 260));
+  optalienao->setText(QString::fromUtf8("Não"));
+  optalienao->setChecked(true);
+  Label10 = rotulo(FrameAlienacao, "Label10", "Data de Alienação:", tw(120, 640, 1500, 240));
+  txtdtalienacao = caixa(FrameAlienacao, "txtdtalienacao", 6, tw(1620, 600, 1260, 315));
+  FrameAlienacao->hide();
+  FrameAlienacao->setEnabled(false);
+
+  Frame2 = moldura(this, "Frame2", "", tw(120, 2040, 2700, 780));
+  txtdtconsolidacao = caixa(Frame2, "txtdtconsolidacao", 10, tw(240, 330, 1300, 315));
+  Label9 = rotulo(this, "Label9", "Condição de Pagamento", tw(3000, 2100, 2000, 240));
+  cmbCondPagto = cria<QComboBox>(this, "cmbCondPagto", tw(3000, 2340, 4200, 315));
+  for (QWidget* w : {static_cast<QWidget*>(Label9), static_cast<QWidget*>(cmbCondPagto)}) {
+    w->setEnabled(false);
+    w->hide();
+  }
+
+  const char* botoes[][2] = {{"cmdincluir", "Ca&lcular"}, {"cmdatualizar", "A&tualizar"}, {"cmdnovo", "&Novo"},
+                             {"cmddesfazer", "&Desfazer"}, {"cmdexcluir", "E&xcluir"},   {"CmdLimpar", "Lim&par Tela"},
+                             {"cmdRel", "Relatóri&o"},    {"CmdCancelar", "&Sair"}};
+  QPushButton** destinos[] = {&cmdincluir, &cmdatualizar, &cmdnovo,    &cmddesfazer,
+                              &cmdexcluir, &CmdLimpar,    &cmdRel,     &CmdCancelar};
+  for (int i = 0; i < 8; ++i) *destinos[i] = botao(this, botoes[i][0], botoes[i][1], tw(120 + i * 1260, 3000, 1200, 400));
+  cmdincluir->setDefault(true);
+
+  montagrids();
+
+  frmdarf = moldura(this, "frmdarf", "Impressão de DARF", tw(120, 6420, 7500, 1140));
+  opttodasrec = cria<QRadioButton>(frmdarf, "opttodasrec", tw(120, 300, 2200, 260));
+  opttodasrec->setText(QStringLiteral("Para todas Receitas"));
+  opttodoscts = cria<QRadioButton>(frmdarf, "opttodoscts", tw(120, 660, 2200, 260));
+  opttodoscts->setText(QString::fromUtf8("Agrupado por código"));
+  optctn = cria<QRadioButton>(frmdarf, "optctn", tw(2460, 300, 1400, 260));
+  optctn->setText(QString::fromUtf8("Receita Nº"));
+  cmbnct = cria<QComboBox>(frmdarf, "cmbnct", tw(3900, 270, 900, 315));
+  optrec = cria<QRadioButton>(frmdarf, "optrec", tw(2460, 660, 1400, 260));
+  optrec->setText(QString::fromUtf8("Código"));
+  cmbreceita = cria<QComboBox>(frmdarf, "cmbreceita", tw(3900, 630, 900, 315));
+  cmddarf = botao(frmdarf, "cmddarf", "DAR&F", tw(5700, 400, 1500, 450));
+
+  Image3 = rotulo(this, "Image3", "", tw(7800, 6500, 480, 480));
+  Image3->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(32, 32));
+  Label7 = rotulo(this, "Label7", kEnderecoPagina, tw(8340, 6600, 2100, 300));
+  Label7->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+  for (QWidget* w : {static_cast<QWidget*>(Image3), static_cast<QWidget*>(Label7)}) {
+    w->setToolTip(QString::fromUtf8("Abre a página da TZV na Internet"));
+    w->setCursor(Qt::PointingHandCursor);
+    w->installEventFilter(this);
+  }
+
+  setTabOrder(txtreceita, cmbtipoperiodo);
+  setTabOrder(cmbtipoperiodo, TxtPA);
+  setTabOrder(TxtPA, txtAuxiliar);
+  setTabOrder(txtAuxiliar, cmbVcto);
+  setTabOrder(cmbVcto, txtAuxiliar2);
+  setTabOrder(txtAuxiliar2, txtvcto);
+  setTabOrder(txtvcto, txtvalor);
+}
+
+void TelaCalculoAutomatico::montagrids() {
+  auto prepara = [&](const char* nome, QRect g, int linhas) {
+    auto* t = cria<QTableWidget>(this, nome, g);
+    t->setColumnCount(kColunas);
+    t->setRowCount(linhas);
+    t->horizontalHeader()->hide();
+    t->verticalHeader()->hide();
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionMode(QAbstractItemView::NoSelection);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setWordWrap(true);
+    for (int r = 0; r < linhas; ++r)
+      for (int c = 0; c < kColunas; ++c) t->setItem(r, c, new QTableWidgetItem());
+    return t;
+  };
+  gridcabec = prepara("gridcabec", tw(120, 3520, 10172, 510), 1);
+  gridmostra = prepara("gridmostra", tw(120, 4040, 10172, 1500), 6);
+  Gridtotal = prepara("Gridtotal", tw(120, 5600, 10172, 285), 1);
+  gridcabec->setRowHeight(0, shell::px(500));
+  for (int c = 0; c < kColunas; ++c) {
+    const auto& col = kColunasGrid[c];
+    gridcabec->setColumnWidth(c, shell::px(col.largura));
+    gridcabec->item(0, c)->setText(QString::fromUtf8(col.cabecalho));
+    gridcabec->item(0, c)->setTextAlignment(kCentro);
+    gridmostra->setColumnWidth(c, shell::px(col.largura));
+    Gridtotal->setColumnWidth(c, shell::px(col.largura_total));
+    Gridtotal->item(0, c)->setTextAlignment(col.alinhamento_total);
+  }
+  totais_ = totais_vazios();
+  mostra_totais();
+}
+
+void TelaCalculoAutomatico::mostra_linhas() {
+  ajusta_linhas_grid();
+  for (int r = 0; r < gridmostra->rowCount(); ++r)
+    for (int c = 0; c < kColunas; ++c) {
+      auto* it = gridmostra->item(r, c);
+      if (!it) gridmostra->setItem(r, c, it = new QTableWidgetItem());
+      it->setTextAlignment(kColunasGrid[c].alinhamento);
+      it->setText(r < linhas_.linha_aux() ? q(linhas_[r].celulas[static_cast<std::size_t>(c)]) : QString());
+    }
+}
+
+void TelaCalculoAutomatico::mostra_totais() {
+  for (int c = 0; c < kColunas; ++c) Gridtotal->item(0, c)->setText(q(totais_.celulas[static_cast<std::size_t>(c)]));
+}
+
+void TelaCalculoAutomatico::ajusta_linhas_grid() {
+  // Six rows at least; from six lines on one empty row below the last and
+  // the vertical scroll bar.
+  const int n = linhas_.linha_aux();
+  gridmostra->setRowCount(n > 5 ? std::min(n + 1, kMaxLinhas) : 6);
+  gridmostra->setVerticalScrollBarPolicy(n > 5 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  if (n > 5) gridmostra->scrollToItem(gridmostra->item(std::max(0, n - 1), 0));
+}
+
+void TelaCalculoAutomatico::liga_eventos() {
+  for (QWidget* w : std::initializer_list<QWidget*>{txtreceita, cmbtipoperiodo, TxtPA, txtAuxiliar, cmbVcto,
+                                                    txtAuxiliar2, txtvcto, txtvalor, txtpermultaof, txtdtvctomulta,
+                                                    txtdtalienacao, txtdtconsolidacao, opttodasrec, opttodoscts,
+                                                    cmbreceita})
+    w->installEventFilter(this);
+
+  connect(txtreceita, &QLineEdit::textChanged, this, [this] { txtreceita_Change(); });
+  connect(cmbtipoperiodo, &QComboBox::activated, this, [this] { cmbtipoperiodo_Click(); });
+  connect(cmbtipoperiodo, &QComboBox::currentTextChanged, this, [this] { habilita(); });
+  connect(TxtPA, &QLineEdit::textChanged, this, [this] { TxtPA_Change(); });
+  connect(txtAuxiliar, &QLineEdit::textChanged, this, [this] { txtAuxiliar_Change(); });
+  connect(txtAuxiliar2, &QLineEdit::textChanged, this, [this] { txtAuxiliar2_Change(); });
+  for (QLineEdit* e : {txtvcto, txtpermultaof, txtdtvctomulta, txtdtalienacao, txtdtconsolidacao})
+    connect(e, &QLineEdit::textChanged, this, [this] { habilita(); });
+  connect(txtvalor, &QLineEdit::textChanged, this, [this] {
+    if (editando_linha == 1) ok_txtvalor = 0;
+    habilita();
+  });
+  connect(optaliesim, &QRadioButton::toggled, this, [this](bool marcado) {
+    if (marcado) optaliesim_Click();
+  });
+
+  connect(cmdincluir, &QPushButton::clicked, this, [this] { cmdincluir_Click(); });
+  connect(cmdatualizar, &QPushButton::clicked, this, [this] { cmdatualizar_Click(); });
+  connect(cmdnovo, &QPushButton::clicked, this, [this] { cmdnovo_Click(); });
+  connect(cmdexcluir, &QPushButton::clicked, this, [this] { cmdexcluir_Click(); });
+  connect(cmddesfazer, &QPushButton::clicked, this, [this] { cmddesfazer_Click(); });
+  connect(CmdLimpar, &QPushButton::clicked, this, [this] { CmdLimpar_Click(); });
+  connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(cmdRel, &QPushButton::clicked, this, [this] { cmdRel_Click(); });
+  connect(cmddarf, &QPushButton::clicked, this, [this] { cmddarf_Click(); });
+
+  connect(gridmostra, &QTableWidget::cellPressed, this, [this](int linha, int) { gridmostra_MouseDown(linha); });
+  connect(gridcabec, &QTableWidget::cellPressed, this, [this] { limpa_frmdarf(); });
+  connect(Gridtotal, &QTableWidget::cellPressed, this, [this] { limpa_frmdarf(); });
+
+  connect(opttodasrec, &QRadioButton::clicked, this, [this] { opcao_darf = kTodas; });
+  connect(opttodoscts, &QRadioButton::clicked, this, [this] { opcao_darf = kAgrupado; });
+  connect(optctn, &QRadioButton::clicked, this, [this] {
+    cmbnct->clear();
+    for (int i = 1; i <= linhas_.linha_aux(); ++i) cmbnct->addItem(QStringLiteral("%1").arg(i, 2, 10, QChar('0')));
+    cmbreceita->setEnabled(false);
+    cmbnct->setEnabled(true);
+    cmbnct->setCurrentIndex(0);
+    opcao_darf = kUmaLinha;
+    linha_darf = 0;
+  });
+  connect(cmbnct, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (i < 0) return;
+    opcao_darf = kUmaLinha;
+    linha_darf = i;
+  });
+  connect(optrec, &QRadioButton::clicked, this, [this] {
+    cmbnct->setEnabled(false);
+    cmbreceita->clear();
+    for (const auto& c : receitas_distintas(linhas_)) cmbreceita->addItem(q(c));
+    cmbreceita->setEnabled(true);
+    cmbreceita->setCurrentIndex(0);
+    opcao_darf = kUmCodigo;
+  });
+  connect(cmbreceita, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (i >= 0) opcao_darf = kUmCodigo;
+  });
+}
+
+bool TelaCalculoAutomatico::eventFilter(QObject* objeto, QEvent* evento) {
+  if (evento->type() == QEvent::MouseButtonPress && (objeto == Image3 || objeto == Label7)) {
+    abre_pagina();
+    return true;
+  }
+  if (evento->type() != QEvent::FocusIn && evento->type() != QEvent::FocusOut) return QWidget::eventFilter(objeto, evento);
+  const auto razao = static_cast<QFocusEvent*>(evento)->reason();
+  if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason) return false;
+  if (evento->type() == QEvent::FocusIn) {
+    if (objeto == txtreceita) {
+      txtreceita->setSelection(0, 4);
+      limpa_frmdarf();
+    } else if (objeto == cmbtipoperiodo) {
+      limpa_frmdarf();
+    } else if (objeto == TxtPA) {
+      TxtPA_GotFocus();
+    } else if (objeto == cmbVcto) {
+      txtAuxiliar->setEnabled(false);
+      txtAuxiliar2->setEnabled(false);
+    } else if (objeto == txtvcto) {
+      txtvcto_GotFocus();
+    } else if (objeto == txtvalor) {
+      txtvalor_GotFocus();
+    } else if (objeto == txtpermultaof) {
+      limpa_frmdarf();
+      txtpermultaof->setSelection(0, 5);
+    } else if (objeto == txtdtvctomulta) {
+      txtdtvctomulta_GotFocus();
+    } else if (objeto == txtdtalienacao) {
+      txtdtalienacao_GotFocus();
+    } else if (objeto == txtdtconsolidacao) {
+      txtdtconsolidacao_GotFocus();
+    } else if (objeto == opttodasrec || objeto == opttodoscts) {
+      cmbnct->setEnabled(false);
+      cmbreceita->setEnabled(false);
+    } else if (objeto == cmbreceita) {
+      opcao_darf = kUmCodigo;
+    }
+    return false;
+  }
+  // Leaving a field: its check runs once the focus has settled.
+  QPointer<QWidget> campo = qobject_cast<QWidget*>(objeto);
+  QMetaObject::invokeMethod(
+      this,
+      [this, campo] {
+        if (!campo) return;
+        QWidget* destino = controle_ativo();
+        if (destino == campo) return;
+        if (campo == txtreceita) txtreceita_LostFocus(destino);
+        else if (campo == TxtPA) TxtPA_LostFocus(destino);
+        else if (campo == cmbVcto) cmbVcto_LostFocus();
+        else if (campo == txtvcto) txtvcto_LostFocus(destino);
+        else if (campo == txtvalor) txtvalor_LostFocus(destino);
+        else if (campo == txtpermultaof) txtpermultaof_LostFocus(destino);
+        else if (campo == txtdtvctomulta) txtdtvctomulta_LostFocus(destino);
+        else if (campo == txtdtalienacao) txtdtalienacao_LostFocus();
+        else if (campo == txtdtconsolidacao) txtdtconsolidacao_LostFocus(destino);
+      },
+      Qt::QueuedConnection);
+  return false;
+}
+
+void TelaCalculoAutomatico::showEvent(QShowEvent* evento) {
+  QWidget::showEvent(evento);
+  shell::estado().calculo_aberto = true;
+}
+
+QWidget* TelaCalculoAutomatico::controle_ativo() const { return window()->focusWidget(); }
+
+bool TelaCalculoAutomatico::outra_janela_ativa() const {
+  QWidget* ativa = QApplication::activeWindow();
+  return ativa != nullptr && ativa != window();
+}
+
+bool TelaCalculoAutomatico::eh_botao(QWidget* w) { return qobject_cast<QPushButton*>(w) != nullptr; }
+
+void TelaCalculoAutomatico::foca(QLineEdit* campo, int inicio, int tamanho) {
+  if (campo->isHidden() && campo == txtvcto) {
+    cmbVcto->hide();
+    txtvcto->show();
+  }
+  campo->setFocus();
+  campo->setSelection(inicio, tamanho);
+}
+
+void TelaCalculoAutomatico::aviso(const std::string& texto) {
+  message_box(shell::estado().titulo_aplicacao, texto, MsgIcon::Exclamation, MsgButtons::Ok);
+}
+
+void TelaCalculoAutomatico::Form_Load() {
+  auto& e = shell::estado();
+  if (e.titulo_aplicacao.empty()) e.titulo_aplicacao = shell::kTituloAplicacao;
+  darf_.gcheck1 = 0;
+  if (e.ident_tipo_ct == 0) e.ident_tipo_ct = 1;
+  Frame2->setTitle(QString::fromUtf8("Cálculo para pagamento em"));
+  editando_linha = 0;
+  limpa_variaveis_frm();
+  linhas_.limpa();
+  // Default payment date: from today, or from the limit when today is past it.
+  ultima_data_selic();
+  const QDate hoje = QDate::currentDate();
+  strDate = hoje.toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+  PHOJE = hoje.toString(QStringLiteral("yyyyMMdd")).toStdString();
+  const auto hoje_serial = *date_serial(hoje.year(), hoje.month(), hoje.day());
+  std::string inicio;
+  if (limite_.data > hoje_serial) inicio = strDate.substr(0, 2) + strDate.substr(3, 2) + strDate.substr(8, 2);
+  else if (limite_.data > 0) inicio = format_ddmmyyyy(limite_.data).substr(0, 2) + format_ddmmyyyy(limite_.data).substr(3, 2) + format_ddmmyyyy(limite_.data).substr(8, 2);
+  if (const auto d = formata_dt_consolidacao(inicio, [this](Serial s) { return dia_inutil_instalacao(s); }))
+    txtdtconsolidacao->setText(q(*d));
+  dt_consolidacao_linhas = txtdtconsolidacao->text().toStdString();
+
+  cmbCondPagto->addItem(QStringLiteral("Normal, sem regras especiais"), 7);
+  cmbCondPagto->addItem(QString::fromUtf8("Art. 1º, da Lei 11.941/09, c.c. art. 2º, da Lei 12.996/14"), 32);
+  e.mostra_condicao_pagamento = cmbCondPagto->isEnabled();
+  cmbCondPagto->setCurrentIndex(0);
+  cmbtipoperiodo->clear();
+  limpa_frmdarf();
+  cmdnovo_Click();
+  carregada_ = true;
+}
+
+// ---- Enable rules ------------------------------------------------------------
+
+void TelaCalculoAutomatico::habilita() {
+  habilita_botao_incluir();
+  habilita_botao_desfazer();
+  habilita_botao_darf();
+  habilita_grids();
+  habilita_frmdarf();
+}
+
+void TelaCalculoAutomatico::habilita_botao_incluir() {
+  const bool preenchido = !txtreceita->text().isEmpty() && !txtdescricao->text().isEmpty() &&
+                          !cmbtipoperiodo->currentText().isEmpty() && !TxtPA->text().isEmpty() &&
+                          !txtvalor->text().isEmpty() && !txtdtconsolidacao->text().isEmpty();
+  const bool alienacao = !txtdtalienacao->text().isEmpty() || !FrameAlienacao->isEnabled();
+  cmdincluir->setEnabled(preenchido && alienacao && !linhas_.cheia() && !cmdexcluir->isEnabled());
+}
+
+void TelaCalculoAutomatico::habilita_botao_desfazer() {
+  bool algum = false;
+  for (QLineEdit* e : {txtreceita, txtdescricao, TxtPA, txtvalor, txtvcto, txtdtvctomulta, txtpermultaof})
+    algum = algum || !e->text().isEmpty();
+  cmddesfazer->setEnabled(algum);
+}
+
+void TelaCalculoAutomatico::habilita_botao_darf() {
+  cmddarf->setEnabled(linhas_.linha_aux() >= 1);
+  cmdRel->setEnabled(linhas_.linha_aux() >= 1);
+}
+
+void TelaCalculoAutomatico::habilita_grids() {
+  for (QTableWidget* g : {gridcabec, gridmostra, Gridtotal}) g->setEnabled(linhas_.linha_aux() >= 1);
+}
+
+void TelaCalculoAutomatico::habilita_frmdarf() {
+  const int n = linhas_.linha_aux();
+  frmdarf->setEnabled(n >= 1);
+  opttodasrec->setEnabled(n >= 1);
+  opttodoscts->setEnabled(n >= 1);
+  optctn->setEnabled(n >= 2);
+  optrec->setEnabled(n >= 2);
+  if (n < 2) {
+    cmbnct->setEnabled(false);
+    cmbreceita->setEnabled(false);
+  }
+}
+
+void TelaCalculoAutomatico::limpa_frmdarf() {
+  opttodasrec->setChecked(true);
+  opcao_darf = kTodas;
+  cmbnct->clear();
+  cmbreceita->clear();
+}
+
+void TelaCalculoAutomatico::limpa_variaveis_frm() {
+  txtpermultaof->clear();
+  txtdtvctomulta->clear();
+  txtvalor->clear();
+  txtvcto->setMaxLength(6);
+  txtvcto->clear();
+  txtdtalienacao->setMaxLength(6);
+  txtdtalienacao->clear();
+  optalienao->setChecked(true);
+  cmbVcto->clear();
+  cmbtipoperiodo->clear();
+  TxtPA->clear();
+  txtdescricao->clear();
+  txtreceita->clear();
+  pergunta_alienacao = true;
+}
+
+void TelaCalculoAutomatico::habilita_entrada(bool sim) {
+  for (QWidget* w : std::initializer_list<QWidget*>{txtreceita, Label1, Command2, lbltipo, cmbtipoperiodo, lblpa,
+                                                    TxtPA, lblvcto, txtvcto, cmbVcto, Label3, txtvalor})
+    w->setEnabled(sim);
+}
+
+void TelaCalculoAutomatico::cmdnovo_Click() {
+  if (!txtreceita->isEnabled()) {
+    txtreceita->setEnabled(true);
+    Label1->setEnabled(true);
+    Command2->setEnabled(true);
+  }
+  limpa_variaveis_frm();
+  for (QPushButton* b : {cmdatualizar, cmdexcluir, cmdincluir, cmddesfazer, cmdnovo}) b->setEnabled(false);
+  editando_linha = 0;
+  txtdtvctomulta->setEnabled(false);
+  txtpermultaof->setEnabled(false);
+  cmdatualizar->setDefault(false);
+  cmdincluir->setDefault(true);
+  txtreceita->setFocus();
+}
+
+}  // namespace pelorn::calc

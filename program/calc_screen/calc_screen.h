@@ -1,0 +1,173 @@
+// The automatic calculation screen frm_5cts: debt lines entered field by
+// field, each checked when it is left, calculated by the program's
+// calculation object, shown in three grids with their totals, printed as a
+// report and turned into DARF slips.
+//
+// The widgets only wire events: the checks, the line store, the totals,
+// the slips and the report text are the plain rules beside this class.
+// Leave-field checks run posted to the event loop once the focus has
+// moved, so that they know which control received it and so that their
+// message boxes never run inside a focus change.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "program/calc_screen/darf_batches.h"
+#include "program/calc_screen/field_checks.h"
+#include "program/calc_screen/line_store.h"
+#include "program/calc_screen/period_check.h"
+#include "program/shell/screens.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace pelorn::calc {
+
+// Hand-over of one slip to the calculated DARF screen: shows it modal and
+// returns when it closes; the screen writes the batch texts (name,
+// telephone, CPF/CNPJ, reference, text mode, cancel flag) back into `v`.
+using EntregaDarf = std::function<void(const TelaDarf& darf, VariaveisDarf& v)>;
+void define_entrega_darf(EntregaDarf entrega);
+
+class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
+ public:
+  explicit TelaCalculoAutomatico(QWidget* parent = nullptr);
+  ~TelaCalculoAutomatico() override;
+
+  // Read by the main window.
+  int linha_aux() const override { return linhas_.linha_aux(); }
+  void refaz_calculo() override { refaz_calculo(true); }
+
+  const LinhasCalculadas& linhas() const { return linhas_; }
+  const Totais& totais() const { return totais_; }
+  VariaveisDarf& variaveis_darf() { return darf_; }
+
+  // Controls (objectName = member name).
+  QGroupBox *Frame1, *Frame2, *Frame3, *FrameAlienacao, *frmdarf;
+  QLabel *Label1, *lbltipo, *lblpa, *lblvcto, *Label3, *Label4, *Label5, *Label9, *Label10, *Label7, *Image3;
+  QLineEdit *txtreceita, *txtdescricao, *TxtPA, *txtAuxiliar, *txtAuxiliar2, *txtvcto, *txtvalor, *txtpermultaof,
+      *txtdtvctomulta, *txtdtalienacao, *txtdtconsolidacao;
+  QComboBox *cmbtipoperiodo, *cmbVcto, *cmbCondPagto, *cmbnct, *cmbreceita;
+  QRadioButton *optaliesim, *optalienao, *opttodasrec, *opttodoscts, *optctn, *optrec;
+  QPushButton *Command2, *cmdincluir, *cmdatualizar, *cmdnovo, *cmddesfazer, *cmdexcluir, *CmdLimpar, *cmdRel,
+      *cmddarf, *CmdCancelar;
+  QTableWidget *gridcabec, *gridmostra, *Gridtotal;
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+  void showEvent(QShowEvent* evento) override;
+
+ private:
+  void monta_controles();
+  void liga_eventos();
+  void Form_Load();
+
+  // Where the focus is, and whether another window of the program is active.
+  QWidget* controle_ativo() const;
+  bool outra_janela_ativa() const;
+  static bool eh_botao(QWidget* w);
+  void foca(QLineEdit* campo, int inicio, int tamanho);
+  void aviso(const std::string& texto);
+
+  // Revenue code.
+  int critica_txtreceita();
+  int trata_codigo_receita();
+  void txtreceita_Change();
+  void txtreceita_LostFocus(QWidget* destino);
+  void entrega_ao_darf_manual(const std::string& codigo);
+  // Periodicity, PA and due dates.
+  void cmbtipoperiodo_Click();
+  void formata_label_pa();
+  void vrf_length_pa();
+  int critica_txtpa(ChamadorPa chamador);
+  void TxtPA_GotFocus();
+  void TxtPA_Change();
+  void TxtPA_LostFocus(QWidget* destino);
+  void fim_saida_pa();
+  void cmbVcto_LostFocus();
+  void txtAuxiliar_Change();
+  void txtAuxiliar2_Change();
+  int critica_txtvcto();
+  void txtvcto_GotFocus();
+  void txtvcto_LostFocus(QWidget* destino);
+  void aplica_estado_multa(const ResultadoVencimento& r);
+  // Amount, ex officio fine.
+  int critica_txtvalor();
+  void txtvalor_GotFocus();
+  void txtvalor_LostFocus(QWidget* destino);
+  int critica_txtpermultaof();
+  void txtpermultaof_LostFocus(QWidget* destino);
+  int critica_txtdtvctomulta();
+  void txtdtvctomulta_GotFocus();
+  void txtdtvctomulta_LostFocus(QWidget* destino);
+  // Alienation (revenue 4600).
+  void optaliesim_Click();
+  void txtdtalienacao_GotFocus();
+  void txtdtalienacao_LostFocus();
+  void opcoes_alienacao_pelo_pa();
+  // Payment date.
+  void ultima_data_selic();
+  bool dia_inutil_instalacao(Serial d);
+  bool dia_inutil_pa(Serial d);
+  void txtdtconsolidacao_GotFocus();
+  void txtdtconsolidacao_LostFocus(QWidget* destino);
+  bool bloco_data_pagamento();
+  // Commands.
+  bool checagens_do_comando(bool atualizar);
+  void cmdincluir_Click();
+  void cmdatualizar_Click();
+  void cmdnovo_Click();
+  void cmdexcluir_Click();
+  void cmddesfazer_Click();
+  void CmdLimpar_Click();
+  void CmdCancelar_Click();
+  void Command2_Click();
+  void abre_pagina();
+  void cmdRel_Click();
+  void cmddarf_Click();
+  bool chama_calculo(int indice, bool atualizar);
+  void refaz_calculo(bool prepara_nova_linha);
+  void guarda_entradas(Linha& l) const;
+  // Grids.
+  void montagrids();
+  void mostra_linhas();
+  void mostra_totais();
+  void ajusta_linhas_grid();
+  void gridmostra_MouseDown(int linha);
+  void monta_valores_no_gridmostra(int linha);
+  void mostra_linha_clicada_no_grid();
+  // Enable rules and clearing.
+  void habilita();
+  void habilita_botao_incluir();
+  void habilita_botao_desfazer();
+  void habilita_botao_darf();
+  void habilita_grids();
+  void habilita_frmdarf();
+  void limpa_frmdarf();
+  void limpa_variaveis_frm();
+  void habilita_entrada(bool sim);
+
+  LinhasCalculadas linhas_;
+  Totais totais_;
+  VariaveisDarf darf_;
+  LimiteSelic limite_;
+  std::string strDate, PHOJE, dt_consolidacao_linhas;
+  std::int16_t pcd_tributo = 0;
+  std::string pin_Multa_Isolada = "0", pin_Lcto_Oficio = "0";
+  int TipoVcto = 0;
+  int ultima_linha = -1, linha_clicada = 0, linha_grid = 0, editando_linha = 0, ok_txtvalor = 0;
+  int opcao_darf = kTodas, linha_darf = 0;
+  bool pergunta_alienacao = true;
+  bool carregada_ = false;
+};
+
+}  // namespace pelorn::calc

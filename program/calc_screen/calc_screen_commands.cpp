@@ -1,0 +1,608 @@
+// frm_5cts: the commands, the calculation of a line, the recalculation,
+// the grids' mouse handling, the DARF batches and the printed report.
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "platform/desktop/printer.h"
+#include "platform/desktop/web_pages.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "program/calc_screen/calc_screen.h"
+#include "program/calc_screen/calculation_call.h"
+#include "program/calc_screen/period_check.h"
+#include "program/calc_screen/period_forms.h"
+#include "program/calc_screen/report_text.h"
+#include "program/shell/database_access.h"
+#include "program/shell/reference_tables.h"
+#include "program/shell/revenue_lookup.h"
+#include "program/shell/state.h"
+#include "service/class/clsVetrasco.h"
+
+namespace pelorn::calc {
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string t(const QLineEdit* e) { return e->text().toStdString(); }
+
+constexpr const char* kSemImpressora =
+    "Não existe nenhuma impressora instalada no Windows. Não é possível imprimir/visualizar sem haver pelo menos "
+    "uma impressora instalada. ";
+constexpr const char* kAvisoCondicao32 =
+    "A seleção de uma Condição de Pagamento no Pelorn não gera, por si só, direito ao benefício. A efetiva "
+    "concessão das reduções na utilização do pagamento para amortização do débito estará sujeita à confirmação, "
+    "pela TZV, de que a dívida do contribuinte enquadra-se nas condições estabelecidas pelo Art. 1º, da Lei "
+    "11.941/09, c.c. art. 2º, da Lei 12.996/14.";
+
+EntregaDarf& entrega() {
+  static EntregaDarf e;
+  return e;
+}
+
+// The one calculation object of the program (created here when the
+// start-up has not done so).
+clsVetrasco& objeto_calculo() {
+  auto& e = shell::estado();
+  if (!e.obj_vetrasco) e.obj_vetrasco = std::make_shared<clsVetrasco>();
+  return *std::static_pointer_cast<clsVetrasco>(e.obj_vetrasco);
+}
+
+// Municipality of the installation (first personalisation row) and its
+// state; empty texts when the database cannot be read.
+void municipio_e_uf(std::string& mun, std::string& uf) {
+  shell::Personalizacao p;
+  if (shell::le_personalizacao(p) != shell::Leitura::Lida) return;
+  mun = p.cd_mun;
+  shell::Municipio m;
+  if (shell::le_municipio(mun, m) == shell::Leitura::Lida) uf = m.uf;
+}
+
+}  // namespace
+
+void define_entrega_darf(EntregaDarf e) { entrega() = std::move(e); }
+
+// ---- Checks of the commands -----------------------------------------------------
+
+bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
+  const ChamadorPa chamador = atualizar ? ChamadorPa::Atualizar : ChamadorPa::Calcular;
+  // 1. Revenue code.
+  if (critica_txtreceita() != 0) {
+    foca(txtreceita, 0, 4);
+    aviso("Receita inválida.");
+    return false;
+  }
+  // 2. Period of assessment, unless already in its edited form.
+  const bool exercicio = cmbtipoperiodo->currentText() == QString::fromUtf8("Exercício");
+  const auto n = TxtPA->text().size();
+  if ((!exercicio && n != 7 && n != 10) || (exercicio && n == 2)) {
+    const int codigo = critica_txtpa(chamador);
+    if (codigo != 0) {
+      if (codigo == 8) formata_label_pa();
+      vrf_length_pa();
+      foca(TxtPA, 0, 10);
+      const std::string msg = mensagem_pa(codigo, chamador);
+      aviso(msg.empty() ? "Período de apuração inválido." : msg);
+      return false;
+    }
+  }
+  // 3. Due date.
+  if (txtvcto->text().size() != 10) {
+    const int codigo = critica_txtvcto();
+    const auto volta = [&](const char* texto) {
+      if (codigo != 1) txtvcto_GotFocus();
+      else txtvcto->setMaxLength(6);
+      foca(txtvcto, 0, 10);
+      aviso(texto);
+      return false;
+    };
+    switch (codigo) {
+      case 0: case 6: break;
+      case 1: return volta("Data de vencimento inválida.");
+      case 2:
+        return volta(atualizar ? "Este módulo só permite PA a partir de 01/01/95 e Exercício a partir de 1996."
+                               : "Este módulo só permite PA a partir de 01/01/1995 e Exercício a partir de 1996.");
+      case 3: return volta("A data de vencimento informada não é dia útil.");
+      case 4:
+        TxtPA->setFocus();
+        aviso("Informe o Período de apuração.");
+        return false;
+      default: return volta("Data de vencimento incompatível com período de apuração.");
+    }
+  }
+  // 4. Amount.
+  if (ok_txtvalor == 0) {
+    const int codigo = critica_txtvalor();
+    if (codigo != 0) {
+      foca(txtvalor, 0, 15);
+      aviso(codigo == 1 ? "Valor excede o limite do Sistema." : "Valor inválido.");
+      return false;
+    }
+    ok_txtvalor = 1;
+  }
+  // 5. Fine due date.
+  if (!txtdtvctomulta->text().isEmpty() && txtdtvctomulta->text().size() != 10) {
+    const int codigo = critica_txtdtvctomulta();
+    if (codigo == 3) {
+      foca(txtvcto, 0, 10);
+      aviso("Informe a data de vencimento.");
+      return false;
+    }
+    if (codigo != 0) {
+      if (codigo == 1) txtdtvctomulta->setMaxLength(6);
+      if (codigo == 4) txtdtvctomulta_GotFocus();
+      foca(txtdtvctomulta, 0, 10);
+      if (codigo == 1) aviso(atualizar ? "Data multa de ofício inválida." : "Data multa de ofício inválida");
+      else if (codigo == 2) aviso("A data de vencimento informada não é dia útil.");
+      else aviso("Data de vencimento da multa deve ser no mínimo igual a data de vencimento.");
+      return false;
+    }
+  }
+  // 6. Fine percentage.
+  if (txtdtvctomulta->text().size() == 10) {
+    const int codigo = critica_txtpermultaof();
+    if (codigo == 1) {
+      txtpermultaof->clear();
+      foca(txtdtvctomulta, 0, 5);
+      aviso(atualizar ? "Data de vencimento da multa inválida." : "Data vencimento da multa inválida.");
+      return false;
+    }
+    if (codigo != 0) {
+      foca(txtpermultaof, 0, 5);
+      aviso("Valor do percentual de Multa inválido.");
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- Calculation of a line ---------------------------------------------------------
+
+bool TelaCalculoAutomatico::chama_calculo(int indice, bool atualizar) {
+  EntradaLinha e;
+  e.receita = t(txtreceita);
+  e.vcto = t(txtvcto);
+  e.dtvctomulta = t(txtdtvctomulta);
+  e.permultaof = t(txtpermultaof);
+  e.valor = t(txtvalor);
+  e.pa = t(TxtPA);
+  e.tipo_periodo = cmbtipoperiodo->currentText().toStdString();
+  e.dtalienacao = t(txtdtalienacao);
+  e.alienacao_nao = optalienao->isChecked();
+  e.dtconsolidacao = t(txtdtconsolidacao);
+  e.condicao_pagamento = static_cast<std::int16_t>(cmbCondPagto->currentData().toInt());
+  e.pcd_tributo = pcd_tributo;
+  e.pin_multa_isolada = pin_Multa_Isolada;
+  e.pin_lcto_oficio = pin_Lcto_Oficio;
+  municipio_e_uf(e.cd_municipio, e.sg_uf);
+  const auto r = calcula_linha(objeto_calculo(), e, shell::texto_conexao(), Modo::Calculo,
+                               atualizar ? linhas_[indice] : Linha{});
+  if (!r.ok) {
+    message_box("Cálculo", r.erro, MsgIcon::None, MsgButtons::Ok);
+    return false;
+  }
+  if (r.aviso_condicao_32) message_box(shell::estado().titulo_aplicacao, kAvisoCondicao32);
+  Linha l = atualizar ? linhas_[indice] : Linha{};
+  l.celulas = r.linha.celulas;
+  l.tb_ident_tipo_ct = r.linha.tb_ident_tipo_ct;
+  l.tb_natureza_ct = r.linha.tb_natureza_ct;
+  l.tb_dt_pa = r.linha.tb_dt_pa;
+  l.tb_juros_principal = r.linha.tb_juros_principal;
+  l.tb_juros_multa = r.linha.tb_juros_multa;
+  l.tb_ind_cond_pagto = std::to_string(std::max(0, cmbCondPagto->currentIndex()));
+  l.tb_dt_consolidacao = e.dtconsolidacao;
+  l.tb_dt_limite = r.linha.tb_dt_limite;
+  guarda_entradas(l);
+  if (atualizar) linhas_[indice] = l;
+  else linhas_.acrescenta(l);
+  return true;
+}
+
+void TelaCalculoAutomatico::guarda_entradas(Linha& l) const {
+  l.tb_percentual_multa = t(txtpermultaof);
+  l.tb_dt_consolidacao = t(txtdtconsolidacao);
+  l.tb_dt_alienacao = t(txtdtalienacao);
+  l.tb_alienacao = optaliesim->isChecked();
+  l.tb_dt_vcto_multa = t(txtdtvctomulta);
+  l.tb_descricao = t(txtdescricao);
+  l.tb_tributo = std::to_string(pcd_tributo);
+  l.tb_tipo_periodo = cmbtipoperiodo->currentText().toStdString();
+  l.tb_pa = t(TxtPA);
+}
+
+void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha) {
+  auto& estado = shell::estado();
+  const std::string pagamento = t(txtdtconsolidacao);
+  EntradaLinha base;
+  municipio_e_uf(base.cd_municipio, base.sg_uf);
+  for (int i = 0; i < linhas_.linha_aux(); ++i) {
+    Linha& l = linhas_[i];
+    pin_Multa_Isolada = l.tb_ident_tipo_ct == 3 ? "1" : "0";
+    pin_Lcto_Oficio = l.tb_natureza_ct != 0 ? "1" : "0";
+    pcd_tributo = static_cast<std::int16_t>(leading_number(l.tb_tributo));
+    if (l.tb_ind_cond_pagto == "0") {
+      estado.condicao_pagamento = 7;
+    } else if (l.tb_ind_cond_pagto == "1") {
+      if (condicao_especial_vale(pagamento)) {
+        estado.condicao_pagamento = 32;
+      } else {
+        estado.condicao_pagamento = 7;
+        l.tb_ind_cond_pagto = "0";
+      }
+    }
+    EntradaLinha e = base;
+    e.receita = l.celulas[kColReceita];
+    e.valor = l.celulas[kColValorOriginal];
+    e.vcto = l.celulas[kColVencimento];
+    e.dtvctomulta = l.tb_dt_vcto_multa;
+    e.permultaof = l.tb_percentual_multa;
+    e.pa = l.tb_pa;
+    e.tipo_periodo = l.tb_tipo_periodo;
+    e.dtalienacao = l.tb_dt_alienacao;
+    e.alienacao_nao = !l.tb_alienacao;
+    e.dtconsolidacao = pagamento;
+    e.condicao_pagamento = estado.condicao_pagamento;
+    e.pcd_tributo = pcd_tributo;
+    e.pin_multa_isolada = pin_Multa_Isolada;
+    e.pin_lcto_oficio = pin_Lcto_Oficio;
+    const auto r = calcula_linha(objeto_calculo(), e, shell::texto_conexao(), Modo::Recalculo, l);
+    if (!r.ok) {
+      message_box("Cálculo", r.erro, MsgIcon::None, MsgButtons::Ok);
+      continue;
+    }
+    l.celulas = r.linha.celulas;
+    l.tb_ident_tipo_ct = r.linha.tb_ident_tipo_ct;
+    l.tb_natureza_ct = r.linha.tb_natureza_ct;
+    l.tb_dt_pa = r.linha.tb_dt_pa;
+    l.tb_juros_principal = r.linha.tb_juros_principal;
+    l.tb_juros_multa = r.linha.tb_juros_multa;
+    l.tb_dt_limite = r.linha.tb_dt_limite;
+  }
+  soma_totais(linhas_, linhas_.linha_aux() - 1, totais_);
+  mostra_linhas();
+  mostra_totais();
+  cmdincluir->setEnabled(false);
+  if (prepara_nova_linha && !linhas_.cheia()) cmdnovo_Click();
+}
+
+// ---- Calcular and Atualizar ----------------------------------------------------------
+
+void TelaCalculoAutomatico::cmdincluir_Click() {
+  cmdincluir->setFocus();
+  QCoreApplication::processEvents();
+  if (controle_ativo() != cmdincluir) return;
+  if (linhas_.cheia()) {
+    aviso("Total de linhas ultrapassado.");
+    return;
+  }
+  if (!bloco_data_pagamento()) return;
+  if (!checagens_do_comando(false)) return;
+  const int indice = linhas_.linha_aux();
+  ultima_linha = indice;
+  if (!chama_calculo(indice, false)) return;
+  soma_totais(linhas_, ultima_linha, totais_);
+  mostra_linhas();
+  mostra_totais();
+  cmbCondPagto->setCurrentIndex(0);
+  habilita();
+  if (linhas_.cheia()) {
+    cmdincluir->setDefault(false);
+    cmdincluir->setEnabled(false);
+    cmdatualizar->setDefault(true);
+    cmddesfazer->setEnabled(false);
+    cmdatualizar->setEnabled(false);
+    limpa_variaveis_frm();
+    CmdLimpar->setFocus();
+    habilita_entrada(false);
+    return;
+  }
+  limpa_variaveis_frm();
+  vrf_length_pa();
+  txtreceita->setFocus();
+}
+
+void TelaCalculoAutomatico::cmdatualizar_Click() {
+  cmdatualizar->setFocus();
+  QCoreApplication::processEvents();
+  if (controle_ativo() != cmdatualizar) return;
+  if (!checagens_do_comando(true)) return;
+  ultima_linha = linhas_.linha_aux();
+  if (linha_clicada < 0 || linha_clicada >= linhas_.linha_aux()) return;
+  if (!chama_calculo(linha_clicada, true)) return;
+  soma_totais(linhas_, linhas_.linha_aux() - 1, totais_);
+  mostra_linhas();
+  mostra_totais();
+  if (linhas_.cheia()) {
+    cmdnovo->setEnabled(false);
+  } else {
+    cmdnovo_Click();
+  }
+}
+
+// ---- Grid: loading a line ---------------------------------------------------------------
+
+void TelaCalculoAutomatico::gridmostra_MouseDown(int linha) {
+  QCoreApplication::processEvents();
+  limpa_frmdarf();
+  linha_grid = linha;
+  linha_clicada = linha;
+  if (linha < 0 || linha >= linhas_.linha_aux()) {
+    for (QPushButton* b : {cmdatualizar, cmddesfazer, cmdexcluir, cmdincluir}) b->setEnabled(false);
+    cmdnovo->setEnabled(true);
+    return;
+  }
+  monta_valores_no_gridmostra(linha);
+  txtreceita->setEnabled(false);
+  Label1->setEnabled(false);
+  Command2->setEnabled(false);
+  cmdatualizar->setEnabled(true);
+  cmdincluir->setDefault(false);
+  cmdatualizar->setDefault(true);
+  cmddesfazer->setEnabled(false);
+  if (!cmbtipoperiodo->isEnabled()) {
+    TxtPA->setFocus();
+    TxtPA->selectAll();
+  } else {
+    cmbtipoperiodo->setFocus();
+  }
+  if (linhas_.cheia()) cmdnovo->setEnabled(false);
+}
+
+void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
+  if (linha < 0 || linha >= linhas_.linha_aux()) return;
+  editando_linha = 1;
+  linha_grid = linha;
+  linha_clicada = linha;
+  cmdincluir->setEnabled(false);
+  for (QPushButton* b : {cmdatualizar, cmdexcluir, cmdnovo}) b->setEnabled(true);
+  const Linha l = linhas_[linha];
+  txtreceita->setText(q(l.celulas[kColReceita]));
+  if (critica_txtreceita() == 0 && is_numeric_br(l.celulas[kColReceita]) && leading_number(l.celulas[kColReceita]) == 4600)
+    optalienao->setChecked(true);
+  txtdescricao->setText(q(l.tb_descricao));
+  const int item = cmbtipoperiodo->findText(q(l.tb_tipo_periodo), Qt::MatchExactly);
+  if (item >= 0) cmbtipoperiodo->setCurrentIndex(item);
+  if (cmbtipoperiodo->count() > 1) {
+    cmbtipoperiodo->setEnabled(true);
+    lbltipo->setEnabled(true);
+  }
+  TxtPA->setMaxLength(static_cast<int>(l.tb_pa.size()));
+  lblpa->setEnabled(true);
+  TxtPA->setEnabled(true);
+  TxtPA->setText(q(l.tb_pa));
+  Label3->setEnabled(true);
+  txtvalor->setEnabled(true);
+  txtvalor->setMaxLength(static_cast<int>(l.celulas[kColValorOriginal].size()));
+  txtvalor->setText(q(l.celulas[kColValorOriginal]));
+  ok_txtvalor = 1;
+  txtvcto->setMaxLength(static_cast<int>(l.celulas[kColVencimento].size()));
+  lblvcto->setEnabled(true);
+  txtvcto->setEnabled(true);
+  txtvcto->setText(q(l.celulas[kColVencimento]));
+  if (cmbVcto->count() >= 1) {
+    txtvcto->hide();
+    cmbVcto->show();
+    cmbVcto->setEnabled(true);
+    const int igual = cmbVcto->findText(txtvcto->text(), Qt::MatchExactly);
+    cmbVcto->setCurrentIndex(igual >= 0 ? igual : 0);
+  } else {
+    cmbVcto->hide();
+    txtvcto->show();
+  }
+  txtpermultaof->setText(q(l.tb_percentual_multa));
+  txtdtvctomulta->setMaxLength(std::max<int>(6, static_cast<int>(l.tb_dt_vcto_multa.size())));
+  txtdtvctomulta->setText(q(l.tb_dt_vcto_multa));
+  if (l.tb_dt_alienacao.empty()) {
+    txtdtalienacao->clear();
+  } else {
+    pergunta_alienacao = false;
+    if (l.tb_alienacao) optaliesim->setChecked(true);
+    else optalienao->setChecked(true);
+    pergunta_alienacao = true;
+    txtdtalienacao->setMaxLength(static_cast<int>(l.tb_dt_alienacao.size()));
+    txtdtalienacao->setText(q(l.tb_dt_alienacao));
+  }
+  opcoes_alienacao_pelo_pa();
+  if (l.tb_ind_cond_pagto == "0") {
+    cmbCondPagto->setCurrentIndex(0);
+  } else if (l.tb_ind_cond_pagto == "1") {
+    if (condicao_especial_vale(t(txtdtconsolidacao))) {
+      cmbCondPagto->setCurrentIndex(1);
+    } else {
+      cmbCondPagto->setCurrentIndex(0);
+      linhas_[linha].tb_ind_cond_pagto = "0";
+    }
+  }
+}
+
+void TelaCalculoAutomatico::mostra_linha_clicada_no_grid() {
+  linha_clicada = linha_grid;
+  if (linha_grid < 0 || linha_grid >= linhas_.linha_aux()) return;
+  const int salvo = editando_linha;
+  const int ok = ok_txtvalor;
+  monta_valores_no_gridmostra(linha_grid);
+  editando_linha = salvo;
+  ok_txtvalor = ok;
+}
+
+// ---- Delete, undo, clear ---------------------------------------------------------------------
+
+void TelaCalculoAutomatico::cmdexcluir_Click() {
+  if (message_box(shell::estado().titulo_aplicacao, "Confirma a Exclusão?", MsgIcon::Exclamation,
+                  MsgButtons::OkCancel, 1) != MsgAnswer::Ok)
+    return;
+  linhas_.exclui(linha_clicada);
+  ultima_linha = linhas_.linha_aux() - 1;
+  if (linhas_.linha_aux() == 0) zera_totais(totais_);
+  else soma_totais(linhas_, ultima_linha, totais_);
+  mostra_linhas();
+  mostra_totais();
+  limpa_variaveis_frm();
+  habilita_entrada(true);
+  txtreceita->setEnabled(true);
+  Label1->setEnabled(true);
+  Command2->setEnabled(true);
+  limpa_variaveis_frm();
+  for (QPushButton* b : {cmdatualizar, cmdincluir, cmddesfazer, cmdnovo}) b->setEnabled(false);
+  editando_linha = 0;
+  txtdtvctomulta->setEnabled(false);
+  txtpermultaof->setEnabled(false);
+  cmdatualizar->setDefault(false);
+  cmdincluir->setDefault(true);
+  txtreceita->setFocus();
+  cmdexcluir->setEnabled(false);
+  habilita();
+}
+
+void TelaCalculoAutomatico::cmddesfazer_Click() {
+  if (editando_linha == 1) {
+    if (linhas_.linha_aux() > 0) mostra_linha_clicada_no_grid();
+  } else {
+    limpa_variaveis_frm();
+  }
+  if (txtreceita->isEnabled()) {
+    txtreceita->setFocus();
+    return;
+  }
+  limpa_variaveis_frm();
+  habilita_entrada(true);
+  txtreceita->setFocus();
+  cmdexcluir->setEnabled(false);
+  cmddesfazer->setEnabled(false);
+  cmdnovo_Click();
+}
+
+void TelaCalculoAutomatico::CmdLimpar_Click() {
+  if (message_box(shell::estado().titulo_aplicacao,
+                  "Atenção! Todas as informações digitadas serão perdidas! Deseja continuar?", MsgIcon::Exclamation,
+                  MsgButtons::YesNo) != MsgAnswer::Yes)
+    return;
+  zera_totais(totais_);
+  limpa_variaveis_frm();
+  linhas_.limpa();
+  mostra_linhas();
+  mostra_totais();
+  habilita_frmdarf();
+  cmdRel->setEnabled(false);
+  cmddarf->setEnabled(false);
+  cmbCondPagto->setCurrentIndex(0);
+  if (!txtreceita->isEnabled()) {
+    habilita_entrada(true);
+    cmdatualizar->setDefault(false);
+    cmdincluir->setDefault(true);
+  }
+  txtreceita->setFocus();
+  cmdnovo_Click();
+}
+
+void TelaCalculoAutomatico::CmdCancelar_Click() {
+  if (message_box(shell::estado().titulo_aplicacao, "Deseja encerrar o Pelorn Vesto Dabril?", MsgIcon::Exclamation,
+                  MsgButtons::YesNo) == MsgAnswer::Yes)
+    shell::encerra_programa(0);
+}
+
+void TelaCalculoAutomatico::Command2_Click() {
+  shell::estado().chamador_consulta_receita = 1;
+  shell::mostra_consulta_receitas(this, 1);
+  txtreceita->setFocus();
+}
+
+void TelaCalculoAutomatico::abre_pagina() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool aberta = open_web_page(Label7->text());
+  QApplication::restoreOverrideCursor();
+  if (!aberta) message_box(shell::estado().titulo_aplicacao, "Não é possível abrir a página da TZV.");
+}
+
+// ---- Report ---------------------------------------------------------------------
+
+void TelaCalculoAutomatico::cmdRel_Click() {
+  auto& e = shell::estado();
+  if (!has_default_printer()) {
+    message_box(e.titulo_aplicacao, kSemImpressora, MsgIcon::Exclamation);
+    return;
+  }
+  const auto paginas = texto_relatorio({&linhas_, &totais_, t(txtdtconsolidacao), strDate});
+  auto impressora = open_default_printer(QStringLiteral("Relatório"));
+  QPainter p;
+  if (!impressora || !p.begin(impressora.get())) {
+    message_box(e.titulo_aplicacao, "Verifique se a impressora está ligada e corretamente conectada.",
+                MsgIcon::Exclamation);
+    return;
+  }
+  // A line printer: fixed pitch, the lines one below the other; a page too
+  // long for the paper goes on on the next sheet.
+  QFont fonte(QStringLiteral("Courier New"), 8);
+  fonte.setStyleHint(QFont::TypeWriter);
+  fonte.setFixedPitch(true);
+  p.setFont(fonte);
+  const QFontMetrics m(p.fontMetrics());
+  const QRect area = p.viewport();
+  const int altura = m.lineSpacing();
+  bool primeira = true;
+  for (const auto& pagina : paginas) {
+    if (!primeira) impressora->newPage();
+    primeira = false;
+    int y = m.ascent();
+    for (const auto& linha : pagina) {
+      if (y + m.descent() > area.height()) {
+        impressora->newPage();
+        y = m.ascent();
+      }
+      p.drawText(0, y, q(linha));
+      y += altura;
+    }
+  }
+  p.end();
+  message_box("", "Relatório enviado à impressora.");
+  txtdtconsolidacao->setFocus();
+}
+
+// ---- DARF batches ---------------------------------------------------------------------
+
+void TelaCalculoAutomatico::cmddarf_Click() {
+  auto& e = shell::estado();
+  if (!has_default_printer()) {
+    message_box(e.titulo_aplicacao, kSemImpressora, MsgIcon::Exclamation);
+    return;
+  }
+  const int indicador = indicador_relatorio(opcao_darf);
+  zera_ct_darfs(darf_);
+  if (indicador == 2 && (linhas_.linha_aux() == 0 || linhas_[0].celulas[kColReceita].empty())) {
+    message_box("", "Não existe CT para impressão.", MsgIcon::Exclamation);
+    return;
+  }
+  const auto plano = plano_do_lote(indicador, linhas_, linha_darf, cmbreceita->currentText().toStdString());
+  const std::string pagamento = t(txtdtconsolidacao);
+  for (const auto& passo : plano) {
+    const Darf darf = passo.linha >= 0 ? darf_da_linha(linhas_, passo.linha, pagamento)
+                                       : darf_da_receita(linhas_, passo.receita);
+    if (darf.condicao_pagamento) e.condicao_pagamento = *darf.condicao_pagamento;
+    darf_.pdtvaldarf = darf.pdtvaldarf;
+    linha_grid = 0;
+    TelaDarf tela = tela_do_darf(darf, linhas_, darf_, passo.proximo);
+    tela.condicao_pagamento = e.condicao_pagamento;
+    darf_.pcancel_darf.clear();
+    if (entrega()) {
+      entrega()(tela, darf_);
+    } else {
+      // No calculated DARF screen in this program yet: the batch stops here.
+      aviso(shell::kTelaIndisponivel);
+      darf_.pcancel_darf = "1";
+    }
+    if (darf_.pcancel_darf == "1") {
+      darf_.pcancel_darf.clear();
+      break;
+    }
+  }
+}
+
+}  // namespace pelorn::calc

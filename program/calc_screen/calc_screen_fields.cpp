@@ -1,0 +1,743 @@
+// frm_5cts: the entry fields, their checks and their focus handling.
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTime>
+#include <optional>
+
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "platform/texts.h"
+#include "program/calc_screen/calc_screen.h"
+#include "program/calc_screen/period_check.h"
+#include "program/calc_screen/period_forms.h"
+#include "program/shell/database_access.h"
+#include "program/shell/date_texts.h"
+#include "program/shell/money_texts.h"
+#include "program/shell/reference_tables.h"
+#include "program/shell/state.h"
+#include "service/class/clsVetrasco.h"
+
+namespace pelorn::calc {
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string t(const QLineEdit* e) { return e->text().toStdString(); }
+
+bool eh_4600(const std::string& codigo) { return is_numeric_br(codigo) && leading_number(codigo) == 4600; }
+
+// A call to a short-lived calculation object that failed: its number and
+// description, then the caller goes on as after a refusal.
+void mostra_erro_servico(const ErroVetrasco& e) {
+  message_box(shell::estado().titulo_aplicacao, std::to_string(e.numero()) + " - " + e.descricao(),
+              MsgIcon::Exclamation, MsgButtons::Ok);
+}
+
+// Last day of the PA's month (PA read as MM/AAAA); nothing for other texts.
+std::optional<Serial> fim_do_mes_do_pa(const std::string& pa) {
+  if (pa.size() != 7 || !shell::so_digitos(pa.substr(0, 2)) || !shell::so_digitos(pa.substr(3, 4))) return std::nullopt;
+  return data_com_transporte(static_cast<int>(leading_number(pa.substr(3, 4))),
+                             static_cast<int>(leading_number(pa.substr(0, 2))) + 1, 0);
+}
+
+}  // namespace
+
+// ---- Revenue code ------------------------------------------------------------
+
+int TelaCalculoAutomatico::trata_codigo_receita() {
+  std::optional<Connection> cn;
+  if (!shell::abre_banco(cn)) return 99;
+  std::optional<Recordset> rs;
+  if (!shell::abre_tabela(shell::sql::kReceitaPorCodigo, *cn, rs, {Variant(t(txtreceita))})) return 99;
+  try {
+    if (rs->eof()) return 99;
+    txtdescricao->setText(q(rs->text("nm_receita")));
+    pcd_tributo = static_cast<std::int16_t>(leading_number(rs->text("CD_TRIBUTO")));
+    QWidget* ativo = controle_ativo();
+    if (ativo != cmdincluir && ativo != cmdatualizar) {
+      std::optional<Recordset> per;
+      if (!shell::abre_tabela(shell::sql::kPeriodicidadesDaReceita, *cn, per, {Variant(t(txtreceita))})) return 99;
+      if (!per->eof()) {
+        cmbtipoperiodo->clear();
+        for (; !per->eof(); per->move_next()) {
+          const std::string item = item_da_periodicidade(per->text("IN_PERIODICIDADE"));
+          if (!item.empty()) cmbtipoperiodo->addItem(q(item));
+        }
+        if (cmbtipoperiodo->count() > 0) {
+          cmbtipoperiodo->setCurrentIndex(0);
+          cmbtipoperiodo_Click();
+        }
+        const bool varias = cmbtipoperiodo->count() != 1;
+        cmbtipoperiodo->setEnabled(varias);
+        lbltipo->setEnabled(varias);
+      }
+    }
+    pin_Multa_Isolada = rs->boolean("in_multa_isolada") ? "1" : "0";
+    pin_Lcto_Oficio = rs->boolean("IN_LANCAMENTO_OFIC") ? "1" : "0";
+    return 1;
+  } catch (const DbError& e) {
+    shell::mostra_erro(e);
+    return 99;
+  }
+}
+
+int TelaCalculoAutomatico::critica_txtreceita() {
+  if (!is_numeric_br(t(txtreceita))) return 1;
+  if (trata_codigo_receita() != 1) return 1;
+  const bool multa = pin_Lcto_Oficio != "0" && pin_Multa_Isolada != "1";
+  for (QWidget* w : std::initializer_list<QWidget*>{Label5, Label4, txtpermultaof, txtdtvctomulta, Frame3})
+    w->setEnabled(multa);
+  if (multa) {
+    FrameAlienacao->hide();
+    FrameAlienacao->setEnabled(false);
+  } else {
+    txtdtvctomulta->clear();
+    txtpermultaof->clear();
+    const bool alienacao = eh_4600(t(txtreceita));
+    FrameAlienacao->setVisible(alienacao);
+    FrameAlienacao->setEnabled(alienacao);
+  }
+  return 0;
+}
+
+void TelaCalculoAutomatico::txtreceita_Change() {
+  txtdescricao->clear();
+  habilita();
+}
+
+void TelaCalculoAutomatico::txtreceita_LostFocus(QWidget* destino) {
+  if (eh_botao(destino)) {
+    if (destino != cmddesfazer && destino != cmdexcluir) return;
+  } else if (outra_janela_ativa()) {
+    return;
+  }
+  if (destino == txtdtconsolidacao || qobject_cast<QRadioButton*>(destino) || txtreceita->text().isEmpty()) return;
+  if (critica_txtreceita() == 1) {
+    foca(txtreceita, 0, 4);
+    aviso("Receita inválida.");
+  } else {
+    // Second reading: extinction and where the code may be paid.
+    std::optional<Connection> cn;
+    if (!shell::abre_banco(cn)) return;
+    std::optional<Recordset> rs;
+    if (!shell::abre_tabela(shell::sql::kReceitaPorCodigo, *cn, rs, {Variant(t(txtreceita))})) return;
+    try {
+      const auto recusa = [&](const char* texto) {
+        foca(txtreceita, 0, txtreceita->maxLength());
+        aviso(texto);
+      };
+      if (rs->eof()) return recusa("Código de receita inexistente.");
+      const auto extincao = rs->date("DT_EXTIN_RECEITA");
+      const QDate hoje = QDate::currentDate();
+      if (extincao && *extincao < *date_serial(hoje.year(), hoje.month(), hoje.day()))
+        return recusa("Código de receita extinto.");
+      const Variant uso = rs->field("IN_USO_PELORN_AUTO");
+      const auto n = uso.as_number();
+      const bool vazio = uso.is_null() || (uso.as_text() && uso.as_text()->empty());
+      if (n && *n == 0) {
+        recusa("Esta aplicação não permite o pagamento da receita informada.");
+        rs.reset();
+        limpa_variaveis_frm();
+        if (linhas_.linha_aux() == 0) {
+          linhas_.limpa();
+          zera_totais(totais_);
+          mostra_totais();
+        } else {
+          monta_valores_no_gridmostra(0);
+        }
+        ajusta_linhas_grid();
+        cmdnovo_Click();
+        return;
+      }
+      if (!vazio && !(n && *n == 1)) {
+        const std::string codigo = rs->text("CD_RECEITA");
+        rs.reset();
+        cn.reset();
+        entrega_ao_darf_manual(codigo);
+        return;
+      }
+    } catch (const DbError& e) {
+      shell::mostra_erro(e);
+      return;
+    }
+  }
+  if (eh_4600(t(txtreceita))) optalienao->setChecked(true);
+}
+
+void TelaCalculoAutomatico::entrega_ao_darf_manual(const std::string& codigo) {
+  txtreceita->clear();
+  auto& e = shell::estado();
+  QWidget* darf = shell::instancia_tela(shell::Tela::Frm_darf);
+  if (!darf) {
+    aviso(shell::kTelaIndisponivel);
+    return;
+  }
+  darf->setEnabled(true);
+  if (QLineEdit* campo = shell::campo_receita(shell::Tela::Frm_darf)) campo->setText(q(codigo));
+  e.tela_atual = 1;
+  if (e.calculo_aberto) shell::esconde_tela(shell::Tela::frm_5cts);
+  shell::mostra_tela(shell::Tela::Frm_darf);
+}
+
+// ---- Periodicity and PA --------------------------------------------------------
+
+void TelaCalculoAutomatico::formata_label_pa() {
+  if (const auto* p = periodicidade(cmbtipoperiodo->currentText().toStdString())) {
+    lblpa->setText(QString::fromLatin1(p->mascara));
+    TxtPA->setMaxLength(p->tamanho_digitacao);
+  }
+}
+
+void TelaCalculoAutomatico::vrf_length_pa() {
+  if (const auto* p = periodicidade(cmbtipoperiodo->currentText().toStdString())) TxtPA->setMaxLength(p->tamanho_digitacao);
+}
+
+void TelaCalculoAutomatico::cmbtipoperiodo_Click() {
+  formata_label_pa();
+  txtvcto->setMaxLength(6);
+  txtvcto->clear();
+  vrf_length_pa();
+  TxtPA->clear();
+}
+
+void TelaCalculoAutomatico::TxtPA_Change() {
+  if (editando_linha != 1) {
+    txtvcto->setMaxLength(6);
+    txtvcto->clear();
+    cmbVcto->clear();
+  }
+  habilita_botao_desfazer();
+  habilita_botao_darf();
+  habilita_grids();
+  habilita_frmdarf();
+}
+
+void TelaCalculoAutomatico::TxtPA_GotFocus() {
+  limpa_frmdarf();
+  std::string pa = t(TxtPA);
+  // A text already in its typing form is left as it is.
+  const auto* p = periodicidade(cmbtipoperiodo->currentText().toStdString());
+  const bool digitacao = p && static_cast<int>(pa.size()) == p->tamanho_digitacao && shell::so_digitos(pa);
+  if (!pa.empty() && !digitacao) {
+    const std::string compacto = shell::compacta_pa(pa);
+    TxtPA->setMaxLength(std::max<int>(lblpa->text().size(), static_cast<int>(compacto.size())));
+    TxtPA->setText(q(compacto));
+  }
+  TxtPA->setMaxLength(std::max<int>(lblpa->text().size(), TxtPA->text().size()));
+  TxtPA->setSelection(0, 10);
+}
+
+bool TelaCalculoAutomatico::dia_inutil_pa(Serial d) {
+  auto& e = shell::estado();
+  try {
+    clsVetrasco objeto;
+    objeto.STRING_CONEXAO(shell::texto_conexao());
+    objeto.E_CD_IDENT_TIPO_CT = e.ident_tipo_ct;
+    Variant data = Variant::date(d);
+    std::string uf = e.sg_uf_fixo, mun = e.cd_municipio_fixo;
+    const auto r = objeto.ChamaCOTBDIASinuteis(data, uf, mun);
+    e.sg_uf_fixo = fixed_text(uf, 2);
+    e.cd_municipio_fixo = fixed_text(mun, 4);
+    return r != 0;
+  } catch (const ErroVetrasco& erro) {
+    mostra_erro_servico(erro);
+    return true;
+  }
+}
+
+int TelaCalculoAutomatico::critica_txtpa(ChamadorPa chamador) {
+  (void)chamador;
+  if (txtvcto->text().isEmpty()) txtvcto->setMaxLength(6);
+  CampoPa campo{t(TxtPA), TxtPA->maxLength()};
+  ContextoPa ctx{cmbtipoperiodo->currentText().toStdString(), t(txtreceita),
+                 static_cast<int>(leading_number(PHOJE.substr(0, 4))), [this](Serial d) { return dia_inutil_pa(d); }};
+  const auto r = calc::critica_txtpa(campo, ctx);
+  TxtPA->setMaxLength(std::max<int>(campo.tamanho_maximo, static_cast<int>(campo.texto.size())));
+  if (campo.texto != t(TxtPA)) TxtPA->setText(q(campo.texto));
+  TxtPA->setMaxLength(campo.tamanho_maximo);
+  if (r.codigo == 0) TipoVcto = r.tipo_vcto;
+  return r.codigo;
+}
+
+void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
+  if (txtvcto->text().isEmpty()) txtvcto->setMaxLength(6);
+  if (eh_botao(destino) || outra_janela_ativa()) return;
+  if (TxtPA->text().isEmpty()) {
+    if (destino == txtAuxiliar) txtAuxiliar_Change();
+    return;
+  }
+  const int codigo = critica_txtpa(ChamadorPa::SaidaDoCampo);
+  if (codigo != 0) {
+    const std::string msg = mensagem_pa(codigo, ChamadorPa::SaidaDoCampo);
+    if (!msg.empty()) {
+      vrf_length_pa();
+      foca(TxtPA, 0, 10);
+      aviso(msg);
+      if (codigo == 8) formata_label_pa();
+    }
+    fim_saida_pa();
+    return;
+  }
+  // The legal due dates of the period, from a calculation object of its own.
+  const std::string per = cmbtipoperiodo->currentText().toStdString();
+  PartesPeriodo partes;
+  const bool tem_partes = partes_por_periodicidade(per, t(TxtPA), partes);
+  cmbVcto->clear();
+  auto& e = shell::estado();
+  try {
+    clsVetrasco objeto;
+    objeto.STRING_CONEXAO(shell::texto_conexao());
+    if (tem_partes) {
+      objeto.E_AN_PERIODO = partes.ano;
+      objeto.E_ME_PERIODO = partes.mes;
+      objeto.E_DI_PERIODO = partes.dia;
+    }
+    objeto.E_CD_SUBGRUPO_TRIBUTO = pcd_tributo;
+    objeto.E_IN_TIPO_PERIODO = codigo_periodicidade(per);
+    objeto.E_CD_RECEITA = static_cast<std::int16_t>(leading_number(t(txtreceita)));
+    objeto.E_CD_MUNICIPIO = e.cd_municipio_fixo;
+    objeto.E_CD_UF = e.sg_uf_fixo;
+    objeto.E_CD_IDENT_TIPO_CT = e.ident_tipo_ct;
+    Variant lista;
+    auto tipo = static_cast<std::int16_t>(TipoVcto);
+    if (objeto.ApresentaVencimentos(lista, tipo)) {
+      if (const auto* datas = lista.as_text_array())
+        for (const auto& d : *datas) cmbVcto->addItem(q(d));
+      const int igual = cmbVcto->findText(txtvcto->text(), Qt::MatchExactly);
+      cmbVcto->setCurrentIndex(igual >= 0 ? igual : 0);
+    }
+  } catch (const ErroVetrasco& erro) {
+    mostra_erro_servico(erro);
+  }
+  if (destino == txtAuxiliar) {
+    txtAuxiliar_Change();
+  } else if (cmbVcto->count() >= 1) {
+    cmbVcto->show();
+    txtvcto->hide();
+    if (cmbVcto->count() == 1) cmbVcto_LostFocus();
+  } else {
+    txtvcto->show();
+    cmbVcto->hide();
+  }
+  fim_saida_pa();
+}
+
+void TelaCalculoAutomatico::opcoes_alienacao_pelo_pa() {
+  const auto fim = fim_do_mes_do_pa(t(TxtPA));
+  if (eh_4600(t(txtreceita)) && fim && *fim < *date_serial(2005, 10, 1)) {
+    optalienao->setChecked(true);
+    optaliesim->setEnabled(false);
+    optalienao->setEnabled(false);
+  } else {
+    optaliesim->setEnabled(true);
+    optalienao->setEnabled(true);
+  }
+}
+
+void TelaCalculoAutomatico::fim_saida_pa() {
+  if (cmdexcluir->isEnabled()) cmdatualizar->setEnabled(true);
+  opcoes_alienacao_pelo_pa();
+  const auto fim = fim_do_mes_do_pa(t(TxtPA));
+  const auto alienacao = data_do_texto(t(txtdtalienacao));
+  if (alienacao && fim && *alienacao > *fim) {
+    aviso("Data de alienação maior que o Período de apuração.");
+    txtdtalienacao->setMaxLength(6);
+    txtdtalienacao->clear();
+  }
+  editando_linha = 0;
+}
+
+void TelaCalculoAutomatico::cmbVcto_LostFocus() {
+  txtAuxiliar->setEnabled(true);
+  txtAuxiliar2->setEnabled(true);
+  txtvcto->setMaxLength(10);
+  txtvcto->setText(cmbVcto->currentText());
+}
+
+void TelaCalculoAutomatico::txtAuxiliar_Change() {
+  if (!carregada_) return;
+  if (cmbVcto->count() >= 1) {
+    cmbVcto->show();
+    txtvcto->hide();
+    if (cmbVcto->count() == 1) {
+      cmbVcto_LostFocus();
+      txtvalor->setFocus();
+    } else {
+      cmbVcto->setFocus();
+    }
+  } else {
+    txtvcto->show();
+    cmbVcto->hide();
+    txtvcto->setFocus();
+  }
+}
+
+void TelaCalculoAutomatico::txtAuxiliar2_Change() {
+  if (!carregada_) return;
+  if (cmbVcto->count() >= 1) {
+    cmbVcto->show();
+    txtvcto->hide();
+    cmbVcto->setFocus();
+  } else {
+    txtvcto->show();
+    cmbVcto->hide();
+    txtvcto->setFocus();
+  }
+}
+
+// ---- Due date ----------------------------------------------------------------
+
+void TelaCalculoAutomatico::aplica_estado_multa(const ResultadoVencimento& r) {
+  switch (r.multa) {
+    case EstadoMulta::Inalterado: break;
+    case EstadoMulta::SoDesabilitaMulta:
+      txtdtvctomulta->setEnabled(false);
+      txtpermultaof->setEnabled(false);
+      break;
+    case EstadoMulta::HabilitaMulta:
+      for (QWidget* w : std::initializer_list<QWidget*>{Label5, Label4, txtpermultaof, txtdtvctomulta, Frame3})
+        w->setEnabled(true);
+      FrameAlienacao->hide();
+      FrameAlienacao->setEnabled(false);
+      break;
+    case EstadoMulta::DesabilitaMulta:
+      for (QWidget* w : std::initializer_list<QWidget*>{Label5, Label4, txtpermultaof, txtdtvctomulta, Frame3})
+        w->setEnabled(false);
+      FrameAlienacao->setVisible(r.mostra_alienacao);
+      FrameAlienacao->setEnabled(r.mostra_alienacao);
+      break;
+  }
+}
+
+int TelaCalculoAutomatico::critica_txtvcto() {
+  const std::string vcto = t(txtvcto), receita = t(txtreceita), pa = t(TxtPA), per = cmbtipoperiodo->currentText().toStdString();
+  const auto r = calc::critica_txtvcto(
+      {vcto, receita, pa, per, strDate, pin_Multa_Isolada == "1", pin_Lcto_Oficio != "0"});
+  aplica_estado_multa(r);
+  if (!r.texto.empty()) {
+    txtvcto->setMaxLength(10);
+    txtvcto->setText(q(r.texto));
+  }
+  if (r.trimestre_incompativel) message_box(shell::estado().titulo_aplicacao, "Trimestre Incompatível");
+  return r.codigo;
+}
+
+void TelaCalculoAutomatico::txtvcto_GotFocus() {
+  txtAuxiliar->setEnabled(false);
+  txtAuxiliar2->setEnabled(false);
+  limpa_frmdarf();
+  QWidget* ativo = controle_ativo();
+  if (eh_botao(ativo) ? (ativo != cmdincluir && ativo != cmdatualizar) : outra_janela_ativa()) return;
+  if (txtvcto->text().size() == 10) txtvcto->setText(q(shell::edita_data(t(txtvcto))));
+  txtvcto->setMaxLength(6);
+  txtvcto->setSelection(0, 10);
+}
+
+void TelaCalculoAutomatico::txtvcto_LostFocus(QWidget* destino) {
+  if (editando_linha == 1) return;
+  txtAuxiliar->setEnabled(true);
+  txtAuxiliar2->setEnabled(true);
+  if (eh_botao(destino) || outra_janela_ativa() || txtvcto->text().isEmpty()) return;
+  if (destino == txtdtconsolidacao) {
+    txtvcto->setFocus();
+    return;
+  }
+  switch (critica_txtvcto()) {
+    case 0: break;
+    case 1:
+      aviso("Data de vencimento inválida.");
+      txtvcto->setMaxLength(6);
+      foca(txtvcto, 0, 10);
+      break;
+    case 2:
+      aviso("Este módulo só permite PA a partir de 01/01/1995 e Exercício a partir de 1996.");
+      foca(txtvcto, 0, 10);
+      break;
+    case 3:
+      aviso("A data de vencimento informada não é dia útil.");
+      foca(txtvcto, 0, 10);
+      break;
+    case 4:
+      TxtPA->setFocus();
+      aviso("Informe o Período de apuração.");
+      break;
+    case 5:
+      aviso("Data de vencimento incompatível com período de apuração.");
+      foca(txtvcto, 0, 10);
+      break;
+    case 6:
+      txtvcto->clear();
+      txtreceita->setFocus();
+      aviso("Informe o código da Receita.");
+      break;
+  }
+}
+
+// ---- Amount and ex officio fine ------------------------------------------------------
+
+int TelaCalculoAutomatico::critica_txtvalor() {
+  const auto r = calc::critica_txtvalor(t(txtvalor));
+  if (r.codigo == 0) {
+    txtvalor->setMaxLength(static_cast<int>(r.texto.size()));
+    txtvalor->setText(q(r.texto));
+  }
+  return r.codigo;
+}
+
+void TelaCalculoAutomatico::txtvalor_GotFocus() {
+  ok_txtvalor = 0;
+  limpa_frmdarf();
+  txtvalor->setMaxLength(15);
+  if (!txtvalor->text().isEmpty()) {
+    std::string v = t(txtvalor);
+    if (tem_pontos_e_virg(v) == "1") txtvalor->setText(q(shell::edita_valor(v)));
+    txtvalor->setSelection(0, 15);
+  }
+}
+
+void TelaCalculoAutomatico::txtvalor_LostFocus(QWidget* destino) {
+  ok_txtvalor = 0;
+  if (eh_botao(destino)) {
+    if (destino != cmdincluir && destino != cmdatualizar) return;
+  } else if (outra_janela_ativa()) {
+    return;
+  }
+  if (!txtvalor->text().isEmpty()) {
+    const int codigo = critica_txtvalor();
+    if (codigo == 0) {
+      ok_txtvalor = 1;
+    } else {
+      aviso(codigo == 1 ? "Valor excede o limite do Sistema." : "Valor inválido.");
+      foca(txtvalor, 0, 15);
+    }
+  }
+  if (destino == txtAuxiliar2) txtAuxiliar2_Change();
+}
+
+int TelaCalculoAutomatico::critica_txtpermultaof() {
+  QCoreApplication::processEvents();
+  const auto r = calc::critica_txtpermultaof(t(txtpermultaof), t(txtdtvctomulta));
+  if (r.codigo == 0) txtpermultaof->setText(q(r.texto));
+  return r.codigo;
+}
+
+void TelaCalculoAutomatico::txtpermultaof_LostFocus(QWidget* destino) {
+  if (eh_botao(destino)) {
+    if (destino != cmdincluir) return;
+  } else if (outra_janela_ativa()) {
+    return;
+  }
+  if (txtpermultaof->text().isEmpty()) return;
+  const int codigo = critica_txtpermultaof();
+  if (codigo == 1) {
+    txtpermultaof->clear();
+    foca(txtdtvctomulta, 0, 5);
+    aviso("Data multa vcto inválida.");
+  } else if (codigo >= 2 && codigo <= 4) {
+    foca(txtpermultaof, 0, 5);
+    aviso("Valor do percentual de Multa inválido.");
+  }
+}
+
+int TelaCalculoAutomatico::critica_txtdtvctomulta() {
+  const auto r = calc::critica_txtdtvctomulta(t(txtdtvctomulta), t(txtvcto));
+  if (!r.texto.empty()) {
+    txtdtvctomulta->setMaxLength(10);
+    txtdtvctomulta->setText(q(r.texto));
+  }
+  return r.codigo;
+}
+
+void TelaCalculoAutomatico::txtdtvctomulta_GotFocus() {
+  limpa_frmdarf();
+  if (txtdtvctomulta->text().size() == 10) {
+    const std::string digitacao = shell::edita_data(t(txtdtvctomulta));
+    txtdtvctomulta->setText(q(digitacao));
+    txtdtvctomulta->setMaxLength(6);
+  }
+  txtdtvctomulta->setSelection(0, 10);
+}
+
+void TelaCalculoAutomatico::txtdtvctomulta_LostFocus(QWidget* destino) {
+  if (eh_botao(destino) || outra_janela_ativa()) return;
+  if (txtdtvctomulta->text().isEmpty()) {
+    txtpermultaof->clear();
+    return;
+  }
+  const int codigo = critica_txtdtvctomulta();
+  if (codigo == 0) return;
+  if (codigo == 3) {
+    foca(txtvcto, 0, 10);
+    aviso("Informe a data de vencimento.");
+    return;
+  }
+  txtdtvctomulta->setMaxLength(6);
+  txtdtvctomulta_GotFocus();
+  txtdtvctomulta->setFocus();
+  txtdtvctomulta->setSelection(0, 10);
+  if (codigo == 1) aviso("Data multa de ofício inválida");
+  else if (codigo == 2) aviso("A data de vencimento informada não é dia útil.");
+  else aviso("Data de vencimento da multa deve ser no mínimo igual a data de vencimento da Receita.");
+}
+
+// ---- Alienation (revenue 4600) --------------------------------------------------
+
+void TelaCalculoAutomatico::optaliesim_Click() {
+  if (pergunta_alienacao) {
+    const auto data = data_do_texto(t(txtdtalienacao));
+    if (!txtdtalienacao->text().isEmpty() && data && *data < *date_serial(2005, 10, 14)) {
+      aviso("A vigência inicial do art. 39 da Lei 11.196/2005 é 14/10/2005.");
+      optalienao->setChecked(true);
+    } else {
+      const auto resposta = message_box(
+          shell::estado().titulo_aplicacao,
+          "Trata-se de imposto sobre ganho auferido por pessoa física residente no País decorrente da venda de "
+          "imóvel residencial cujo produto não foi aplicado na aquisição de imóveis residenciais dentro do prazo "
+          "de 180 dias, nos termos do Art. 39 da Lei nº 11.196/2005?",
+          MsgIcon::Question, MsgButtons::YesNo);
+      if (resposta != MsgAnswer::Yes) optalienao->setChecked(true);
+    }
+  }
+  pergunta_alienacao = true;
+}
+
+void TelaCalculoAutomatico::txtdtalienacao_GotFocus() {
+  if (txtdtalienacao->text().size() == 10) txtdtalienacao->setText(q(shell::edita_data(t(txtdtalienacao))));
+  txtdtalienacao->setMaxLength(6);
+  txtdtalienacao->setSelection(0, 6);
+}
+
+void TelaCalculoAutomatico::txtdtalienacao_LostFocus() {
+  if (txtdtalienacao->text().isEmpty()) return;
+  const auto recusa = [&](const char* texto) {
+    txtdtalienacao->setMaxLength(6);
+    foca(txtdtalienacao, 0, 10);
+    aviso(texto);
+  };
+  const std::string dt = shell::formata_data(t(txtdtalienacao));
+  const auto data = dt == "0" ? std::nullopt : data_do_texto(dt);
+  if (!data) return recusa("Data de alienação inválida.");
+  if (*data < *date_serial(2005, 10, 14) && optaliesim->isChecked()) {
+    optalienao->setChecked(true);
+    return recusa("A vigência inicial do art. 39 da Lei 11.196/2005 é 14/10/2005.");
+  }
+  const auto fim = fim_do_mes_do_pa(t(TxtPA));
+  if (TxtPA->text().size() == 7 && fim && *data > *fim) return recusa("A Data de alienação é maior que o Período de apuração.");
+  txtdtalienacao->setMaxLength(10);
+  txtdtalienacao->setText(q(dt));
+}
+
+// ---- Payment date ------------------------------------------------------------
+
+void TelaCalculoAutomatico::ultima_data_selic() {
+  std::optional<Connection> cn;
+  if (!shell::abre_banco(cn)) return;
+  std::optional<Recordset> rs;
+  if (!shell::abre_tabela(shell::sql::kLimitesSerie, *cn, rs, {Variant("SELIC")})) return;
+  std::optional<Serial> ultima;
+  try {
+    if (!rs->eof()) ultima = rs->date("ultima");
+  } catch (const DbError& e) {
+    shell::mostra_erro(e);
+    return;
+  }
+  if (!ultima) {
+    // Without SELIC no payment date passes the limit.
+    aviso("Não existe SELIC no Banco de Dados.");
+    return;
+  }
+  limite_ = calc::ultima_data_selic(*ultima, [this](Serial d) { return dia_inutil_instalacao(d); });
+}
+
+bool TelaCalculoAutomatico::dia_inutil_instalacao(Serial d) {
+  auto& e = shell::estado();
+  if (e.ident_tipo_ct == 0) e.ident_tipo_ct = 1;
+  // Municipality of the personalisation and its state.
+  shell::Personalizacao p;
+  std::string mun, uf;
+  if (shell::le_personalizacao(p) == shell::Leitura::Lida) {
+    mun = p.cd_mun;
+    shell::Municipio m;
+    if (shell::le_municipio(mun, m) == shell::Leitura::Lida) uf = m.uf;
+  }
+  try {
+    clsVetrasco objeto;
+    objeto.STRING_CONEXAO(shell::texto_conexao());
+    objeto.E_CD_IDENT_TIPO_CT = e.ident_tipo_ct;
+    Variant data = Variant::date(d);
+    return objeto.ChamaCOTBDIASinuteis(data, uf, mun) == 1;
+  } catch (const ErroVetrasco& erro) {
+    mostra_erro_servico(erro);
+    return false;
+  }
+}
+
+void TelaCalculoAutomatico::txtdtconsolidacao_GotFocus() {
+  if (txtdtconsolidacao->text().size() == 10) txtdtconsolidacao->setText(q(shell::edita_data(t(txtdtconsolidacao))));
+  txtdtconsolidacao->setMaxLength(6);
+  txtdtconsolidacao->setSelection(0, 10);
+}
+
+void TelaCalculoAutomatico::txtdtconsolidacao_LostFocus(QWidget* destino) {
+  if (!eh_botao(destino) && outra_janela_ativa()) return;
+  if (txtdtconsolidacao->text().isEmpty()) return;
+  const auto r = critica_dtconsolidacao(t(txtdtconsolidacao), limite_.amd(), ChamadorData::SaidaDoCampo,
+                                        [this](Serial d) { return dia_inutil_instalacao(d); });
+  if (r.codigo != 0) {
+    if (r.codigo == 3 || r.codigo == 5) {
+      txtdtconsolidacao_GotFocus();
+      txtdtconsolidacao->setFocus();
+    } else {
+      txtdtconsolidacao->setMaxLength(6);
+      foca(txtdtconsolidacao, 0, 10);
+    }
+    aviso(mensagem_dtconsolidacao(r.codigo, ChamadorData::SaidaDoCampo));
+    return;
+  }
+  txtdtconsolidacao->setMaxLength(10);
+  txtdtconsolidacao->setText(q(r.texto));
+  if (linhas_.linha_aux() > 0 && r.texto != dt_consolidacao_linhas) {
+    dt_consolidacao_linhas = r.texto;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    refaz_calculo(true);
+    QApplication::restoreOverrideCursor();
+  } else {
+    dt_consolidacao_linhas = r.texto;
+  }
+}
+
+bool TelaCalculoAutomatico::bloco_data_pagamento() {
+  std::string texto = t(txtdtconsolidacao);
+  if (texto.size() == 10) {
+    texto = shell::edita_data(texto);
+    txtdtconsolidacao->setText(q(texto));
+  }
+  const auto r = critica_dtconsolidacao(texto, limite_.amd(), ChamadorData::Comando, {});
+  if (r.codigo != 0) {
+    if (r.codigo == 3) {
+      txtdtconsolidacao_GotFocus();
+      txtdtconsolidacao->setFocus();
+    } else {
+      txtdtconsolidacao->setMaxLength(6);
+      foca(txtdtconsolidacao, 0, 10);
+    }
+    aviso(mensagem_dtconsolidacao(r.codigo, ChamadorData::Comando));
+    return false;
+  }
+  txtdtconsolidacao->setMaxLength(10);
+  txtdtconsolidacao->setText(q(r.texto));
+  if (linhas_.linha_aux() > 0 && r.texto != dt_consolidacao_linhas) {
+    dt_consolidacao_linhas = r.texto;
+    refaz_calculo(false);
+  } else {
+    dt_consolidacao_linhas = r.texto;
+  }
+  return true;
+}
+
+}  // namespace pelorn::calc
