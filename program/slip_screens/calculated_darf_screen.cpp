@@ -90,7 +90,7 @@ void FrmDarlr::monta() {
     e->setObjectName(QString::fromLatin1(nome));
     e->setGeometry(g);
     e->setMaxLength(limite);
-    if (ajuda) e->setProperty("HelpContextID", ajuda);
+    if (ajuda) e->setProperty("help_topic", ajuda);
     if (direita) e->setAlignment(Qt::AlignRight);
     e->setStyleSheet(QString::fromLatin1(cinza ? kCinza : kPreto));
     return e;
@@ -134,7 +134,7 @@ void FrmDarlr::monta() {
     b->setObjectName(QString::fromLatin1(nome));
     b->setGeometry(g);
     b->setAutoDefault(false);
-    b->setProperty("HelpContextID", ajuda);
+    b->setProperty("help_topic", ajuda);
     return b;
   };
   CmdImprimir = botao("CmdImprimir", QStringLiteral("&Imprimir"), tw(120, 3240, 1095, 300), 28);
@@ -271,8 +271,8 @@ void FrmDarlr::preenche(const GuiaCalculada& g) {
     Label2->setText(QStringLiteral("03 - Número do CNPJ"));
     Label4->setText(QStringLiteral("05 - Receita Bruta"));
     Label1->setText(QStringLiteral("06 - Percentual"));
-    TxtRef->setProperty("HelpContextID", 109);
-    TxtDTvcto->setProperty("HelpContextID", 110);
+    TxtRef->setProperty("help_topic", 109);
+    TxtDTvcto->setProperty("help_topic", 110);
   } else {
     TxtDTvcto->setEnabled(false);
     TxtDTvcto->setMaxLength(10);

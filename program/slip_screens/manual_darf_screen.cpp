@@ -51,7 +51,7 @@ QLineEdit* caixa(QWidget* pai, const char* nome, QRect geometria, int limite, in
   e->setObjectName(QString::fromLatin1(nome));
   e->setGeometry(geometria);
   e->setMaxLength(limite);
-  if (ajuda) e->setProperty("HelpContextID", ajuda);
+  if (ajuda) e->setProperty("help_topic", ajuda);
   return e;
 }
 
@@ -67,7 +67,7 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& legenda, QRect
   b->setObjectName(QString::fromLatin1(nome));
   b->setGeometry(geometria);
   b->setAutoDefault(false);
-  if (ajuda) b->setProperty("HelpContextID", ajuda);
+  if (ajuda) b->setProperty("help_topic", ajuda);
   return b;
 }
 
