@@ -70,10 +70,14 @@ struct RegraEspecial {
 
 constexpr Window kQualquerV{kFirstDate, kLastDate};
 
+// Rules 1 and 10 keep "tjm09" for a payment before 2009-07-01, that is
+// A < 20090701 as integers: the cut is the integer just below.
+constexpr int32_t kAntesDeJulho2009 = 20090700;
+
 // Rules 1 to 8: before the regime rules.
 constexpr RegraEspecial kRegras1a8[] = {
     // no grupo       D         M             A >       V window                 V|E from  cut      A <= cut          A > cut
-    {1, Grupo::E,      20081231, kM1,          0,        kQualquerV,              0,        20090630, kTjm09,           m85(20090701)},
+    {1, Grupo::E,      20081231, kM1,          0,        kQualquerV,              0,        kAntesDeJulho2009, kTjm09,  m85(20090701)},
     {2, Grupo::ELinha, 20091231, kM2,          20100630, {20101201, 20110531},    0,        20101130, m85(20100401, 20100601), m86(20100401, 20100601, 20101101)},
     {3, Grupo::E,      20101231, k8879,        0,        {20110901, 20120430},    0,        20110930, kTjm09,           m85(20110901)},
     {4, Grupo::ELinha, 20101231, kM4,          20110930, {20120301, 20120531},    0,        20120331, m85(20110401, 20110901), m86(20110401, 20110901, 20120201)},
@@ -85,7 +89,7 @@ constexpr RegraEspecial kRegras1a8[] = {
 
 // Rules 10 to 21 (rule 9, a month rule, is written out in the code).
 constexpr RegraEspecial kRegras10a21[] = {
-    {10, Grupo::A,     20081231, kM1,          0,        kQualquerV,              0,        20090630, kTjm09,           m85(20090701)},
+    {10, Grupo::A,     20081231, kM1,          0,        kQualquerV,              0,        kAntesDeJulho2009, kTjm09,  m85(20090701)},
     {11, Grupo::B,     20100331, kM2,          20100630, {20101201, 20101231},    0,        20101130, m85(20100401, 20100601), m86(20100401, 20100601, 20101101)},
     {12, Grupo::B,     20100630, kM2,          0,        {20110101, 20110331},    0,        20110131, kTjm09,           m85(20110101)},
     {13, Grupo::B,     20101231, kM3,          0,        {20110701, 20110930},    0,        20110731, kTjm09,           m85(20110701)},

@@ -125,6 +125,19 @@ TEST(KernelInterestSelection, SubgroupsOfTheIncomeTax) {
     EXPECT_EQ(e.codigo, "tjm86");
     EXPECT_EQ(e.s3, 20101101);
 
+    // Rule 1 keeps tjm09 for A < 20090701 as integers, also for day
+    // numbers past the end of June; from 20090701 it is tjm85.
+    P43 regra1;
+    regra1.R = 211, regra1.D = 20081231, regra1.M = 8043, regra1.V = 20090815;
+    for (int32_t a : {20090630, 20090631, 20090700}) {
+        regra1.A = a;
+        EXPECT_EQ(p43(regra1).codigo, "tjm09") << a;
+    }
+    regra1.A = 20090701;
+    e = p43(regra1);
+    EXPECT_EQ(e.codigo, "tjm85");
+    EXPECT_EQ(e.s1, 20090701);
+
     P43 base_juros = trimestre;
     base_juros.B = 1, base_juros.V = 19970731, base_juros.A = 19970801;
     EXPECT_EQ(p43(base_juros).codigo, "tjm17") << "interest base date: only the months count";
