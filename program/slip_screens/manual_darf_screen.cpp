@@ -280,6 +280,8 @@ void FrmDarf::showEvent(QShowEvent* event) {
   if (ligado_ao_mdi_) return;
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea()) {
     ligado_ao_mdi_ = true;
+    // Centred across the main window's area, 1000 twips below its top.
+    sub->move((sub->mdiArea()->width() - sub->width()) / 2, px(1000));
     connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
       if (w == sub) ativa();
     });

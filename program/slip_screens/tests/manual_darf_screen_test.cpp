@@ -176,6 +176,29 @@ TEST_F(TelaManual, ReferenceRetypedToConfirm) {
   EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "Código de Referência Inválido");
 }
 
+TEST_F(TelaManual, RemarkLinesMoveTheFocusAndLoseQuotes) {
+  digita(caixa("Text1"), QString(25, QLatin1Char('a')));
+  QTest::keyClick(caixa("Text1"), Qt::Key_B);
+  assenta();
+  EXPECT_EQ(QApplication::focusWidget(), caixa("Text2"));
+  EXPECT_TRUE(caixa("Text2")->text().isEmpty());  // the key stayed with the full line
+  QTest::keyClick(caixa("Text2"), Qt::Key_Backspace);
+  assenta();
+  EXPECT_EQ(QApplication::focusWidget(), caixa("Text1"));
+  caixa("Text1")->setText(QStringLiteral("a\"b\""));
+  foca(caixa("Text2"));
+  EXPECT_EQ(caixa("Text1")->text(), "ab");
+}
+
+TEST_F(TelaManual, ActivationChecksACodeWrittenFromOutside) {
+  caixa("TxtCodRec")->setText(QStringLiteral("0220"));  // as the lookup writes it
+  foca(caixa("TxtNome"));
+  tela_->ativa();
+  assenta();
+  EXPECT_EQ(tela_->findChild<QLabel*>("LblReceita")->text(), "Receita: Manual sem referência");
+  EXPECT_TRUE(tela_->flags().receita_valida);
+}
+
 TEST_F(TelaManual, CodesOfTheCalculationAreHandedOver) {
   std::string entregue;
   vizinhos().entrega_ao_calculo = [&](const std::string& c) { entregue = c; };
