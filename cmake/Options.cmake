@@ -38,11 +38,16 @@ function(pelorn_install_to_program_folder target)
   endif()
 endfunction()
 
+# Entry point of the test programs (sets PELORN_PROGRAM_DIR and the
+# offscreen Qt platform unless the environment already has them).
+add_library(pelorn_test_main STATIC ${PROJECT_SOURCE_DIR}/platform/testing/test_main.cpp)
+target_link_libraries(pelorn_test_main PUBLIC GTest::gtest)
+target_compile_definitions(pelorn_test_main PRIVATE PELORN_TEST_PROGRAM_DIR="${PELORN_PROGRAM_DIR}")
+
 # A GoogleTest program beside its code: pelorn_add_gtest(name SOURCES ... LIBS ...)
 function(pelorn_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock pelorn_warnings)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PELORN_PROGRAM_DIR=${PELORN_PROGRAM_DIR}")
+  target_link_libraries(${name} PRIVATE ${T_LIBS} pelorn_test_main GTest::gtest GTest::gmock pelorn_warnings)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
