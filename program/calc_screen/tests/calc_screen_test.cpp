@@ -1,0 +1,244 @@
+// The screen driven through its widgets (offscreen): a line entered field
+// by field, calculated and totalled, loaded back and deleted, handed over
+// as slips, and the report printed to PDF.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "program/calc_screen/calc_screen.h"
+#include "program/calc_screen/tests/work_folder.h"
+
+namespace pelorn::calc {
+namespace {
+
+std::string saida_de(const std::string& comando) {
+  std::string r;
+  if (FILE* f = ::popen(comando.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) r.append(buf, n);
+    ::pclose(f);
+  }
+  return r;
+}
+
+class TelaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tela_ = std::make_unique<TelaCalculoAutomatico>();
+    tela_->show();
+    tela_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
+    teste::PastaDeTrabalho::mensagens().clear();
+  }
+  void TearDown() override { define_entrega_darf({}); }
+
+  // Types a text into a field and leaves it towards `proximo`.
+  void digita(QLineEdit* campo, const char* texto, QWidget* proximo) {
+    campo->setFocus();
+    QApplication::processEvents();
+    campo->selectAll();
+    QTest::keyClicks(campo, QString::fromUtf8(texto));
+    proximo->setFocus();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  void clica(QPushButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  // One ordinary monthly line of revenue 0190.
+  void entra_linha(const char* pa, const char* valor) {
+    auto& w = *tela_;
+    digita(w.txtreceita, "0190", w.TxtPA);
+    digita(w.TxtPA, pa, w.txtAuxiliar);
+    digita(w.txtvalor, valor, w.cmdincluir);
+    clica(w.cmdincluir);
+  }
+  std::string celula(QTableWidget* g, int r, int c) { return g->item(r, c)->text().toStdString(); }
+
+  teste::PastaDeTrabalho pasta_ = teste::PastaDeTrabalho::base_completa(
+      "INSERT INTO Personalizacao (cd_inicializacao, in_barras, no_usuario, cd_mun, pe_multa_padrao) "
+      "VALUES (1, 1, 'Teste', '7107', 100);");
+  std::unique_ptr<TelaCalculoAutomatico> tela_;
+};
+
+TEST_F(TelaTest, EnterCalculateAndTotal) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  EXPECT_EQ(w.txtdtconsolidacao->text(), "15/03/2021");
+
+  digita(w.txtreceita, "0190", w.TxtPA);
+  EXPECT_EQ(w.cmbtipoperiodo->currentText(), "Mensal");
+  EXPECT_FALSE(w.cmbtipoperiodo->isEnabled());  // the only periodicity of the code
+  EXPECT_FALSE(w.txtdescricao->text().isEmpty());
+
+  // Leaving the PA forward: its one legal due date goes into the due date.
+  digita(w.TxtPA, "1219", w.txtAuxiliar);
+  EXPECT_EQ(w.TxtPA->text(), "12/2019");
+  ASSERT_EQ(w.cmbVcto->count(), 1);
+  EXPECT_EQ(w.txtvcto->text(), w.cmbVcto->itemText(0));
+  EXPECT_EQ(w.txtvcto->text().size(), 10);
+
+  digita(w.txtvalor, "1000", w.cmdincluir);
+  clica(w.cmdincluir);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  ASSERT_EQ(w.linha_aux(), 1);
+  EXPECT_EQ(celula(w.gridmostra, 0, 0), "0190");
+  EXPECT_EQ(celula(w.gridmostra, 0, 2), "1.000,00");
+  EXPECT_EQ(celula(w.gridmostra, 0, 3), "0");
+  EXPECT_EQ(celula(w.gridmostra, 0, 4), "0,00");
+  EXPECT_EQ(celula(w.gridmostra, 0, 5), "20");
+  EXPECT_EQ(celula(w.gridmostra, 0, 6), "200,00");
+  EXPECT_EQ(celula(w.Gridtotal, 0, 2), "1.000,00");
+  EXPECT_EQ(celula(w.Gridtotal, 0, 10), celula(w.gridmostra, 0, 10));
+  // Ready for the next line.
+  EXPECT_TRUE(w.txtreceita->text().isEmpty());
+  EXPECT_TRUE(w.cmdRel->isEnabled());
+  EXPECT_TRUE(w.cmddarf->isEnabled());
+
+  entra_linha("1119", "10");
+  ASSERT_EQ(w.linha_aux(), 2);
+  EXPECT_EQ(celula(w.Gridtotal, 0, 2), "1.010,00");
+}
+
+TEST_F(TelaTest, RefusalsKeepTheFieldAndTheLines) {
+  auto& w = *tela_;
+  digita(w.txtreceita, "12A4", w.TxtPA);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|Receita inválida."});
+  EXPECT_EQ(w.txtreceita->text(), "12A4");
+  teste::PastaDeTrabalho::mensagens().clear();
+
+  digita(w.txtreceita, "0190", w.TxtPA);
+  digita(w.TxtPA, "0194", w.txtAuxiliar);
+  ASSERT_EQ(teste::PastaDeTrabalho::mensagens().size(), 1u);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens()[0],
+            "Pelorn Vesto Dabril|Este aplicativo só permite a inclusão de Receitas com Período de apuração a "
+            "partir de 01/01/1995 ou de Exercício a partir de 1996.");
+  teste::PastaDeTrabalho::mensagens().clear();
+
+  digita(w.TxtPA, "1219", w.txtAuxiliar);
+  digita(w.txtvalor, "abc", w.cmdnovo);  // towards "&Novo": no check
+  EXPECT_TRUE(teste::PastaDeTrabalho::mensagens().empty());
+  digita(w.txtvalor, "abc", w.cmdincluir);
+  clica(w.cmdincluir);
+  ASSERT_FALSE(teste::PastaDeTrabalho::mensagens().empty());
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens()[0], "Pelorn Vesto Dabril|Valor inválido.");
+  EXPECT_EQ(w.linha_aux(), 0);
+}
+
+TEST_F(TelaTest, LoadDeleteAndClear) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  entra_linha("1219", "1000");
+  entra_linha("1119", "10");
+  ASSERT_EQ(w.linha_aux(), 2);
+
+  // Pressing on the first row loads it for editing.
+  QTest::mouseClick(w.gridmostra->viewport(), Qt::LeftButton, {}, w.gridmostra->visualItemRect(w.gridmostra->item(0, 0)).center());
+  QApplication::processEvents();
+  EXPECT_EQ(w.txtreceita->text(), "0190");
+  EXPECT_EQ(w.TxtPA->text(), "1219");  // the PA has the focus: typing form
+  EXPECT_EQ(w.txtvalor->text(), "1.000,00");
+  EXPECT_FALSE(w.txtreceita->isEnabled());
+  EXPECT_TRUE(w.cmdexcluir->isEnabled());
+
+  // "A&tualizar" recalculates the line in its own row.
+  digita(w.txtvalor, "2000", w.cmdatualizar);
+  clica(w.cmdatualizar);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  ASSERT_EQ(w.linha_aux(), 2);
+  EXPECT_EQ(celula(w.gridmostra, 0, 2), "2.000,00");
+  EXPECT_EQ(w.linhas()[0].tb_pa, "12/2019");
+  EXPECT_EQ(celula(w.Gridtotal, 0, 2), "2.010,00");
+  EXPECT_TRUE(w.txtreceita->isEnabled());  // ready for a new line
+
+  QTest::mouseClick(w.gridmostra->viewport(), Qt::LeftButton, {}, w.gridmostra->visualItemRect(w.gridmostra->item(0, 0)).center());
+  QApplication::processEvents();
+
+  teste::PastaDeTrabalho::responde({MsgAnswer::Ok});
+  clica(w.cmdexcluir);
+  ASSERT_EQ(w.linha_aux(), 1);
+  EXPECT_EQ(celula(w.gridmostra, 0, 2), "10,00");
+  EXPECT_EQ(celula(w.Gridtotal, 0, 2), "10,00");
+  EXPECT_TRUE(w.txtreceita->isEnabled());
+
+  teste::PastaDeTrabalho::responde({MsgAnswer::No});
+  clica(w.CmdLimpar);
+  EXPECT_EQ(w.linha_aux(), 1);
+  teste::PastaDeTrabalho::responde({MsgAnswer::Yes});
+  clica(w.CmdLimpar);
+  EXPECT_EQ(w.linha_aux(), 0);
+  EXPECT_EQ(celula(w.Gridtotal, 0, 2), "");
+  EXPECT_FALSE(w.cmdRel->isEnabled());
+}
+
+TEST_F(TelaTest, SlipsAndReport) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  entra_linha("1219", "1000");
+  entra_linha("1119", "10");
+  ASSERT_EQ(w.linha_aux(), 2);
+  const auto pasta = std::filesystem::temp_directory_path() / ("pelorn-calc-pdf-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(pasta);
+  const auto pdf = pasta / "relatorio.pdf";
+  ::setenv("PELORN_PRINT_PDF", pdf.c_str(), 1);
+
+  // One slip per line; "&Cancelar" on the first ends the batch.
+  std::vector<TelaDarf> entregues;
+  define_entrega_darf([&](const TelaDarf& d, VariaveisDarf& v) {
+    entregues.push_back(d);
+    v.pnome_darf = "Fulano";
+  });
+  clica(w.cmddarf);
+  ASSERT_EQ(entregues.size(), 2u);
+  EXPECT_EQ(entregues[0].cod_rec, "0190");
+  EXPECT_EQ(entregues[0].val_receita, "1.000,00");
+  EXPECT_TRUE(entregues[0].proximo);
+  EXPECT_FALSE(entregues[1].proximo);
+  EXPECT_EQ(entregues[1].nome, "Fulano");  // carried from slip to slip
+  entregues.clear();
+  define_entrega_darf([&](const TelaDarf& d, VariaveisDarf& v) {
+    entregues.push_back(d);
+    v.pcancel_darf = "1";
+  });
+  clica(w.cmddarf);
+  EXPECT_EQ(entregues.size(), 1u);
+  EXPECT_EQ(w.variaveis_darf().pcancel_darf, "");
+
+  // Grouped by code: one slip with both lines added up.
+  entregues.clear();
+  define_entrega_darf([&](const TelaDarf& d, VariaveisDarf&) { entregues.push_back(d); });
+  QTest::mouseClick(w.opttodoscts, Qt::LeftButton);
+  clica(w.cmddarf);
+  ASSERT_EQ(entregues.size(), 1u);
+  EXPECT_EQ(entregues[0].val_receita, "1.010,00");
+
+  teste::PastaDeTrabalho::mensagens().clear();
+  clica(w.cmdRel);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"|Relatório enviado à impressora."});
+  const std::string texto = saida_de("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+  EXPECT_NE(texto.find("RELACAO DAS RECEITAS CALCULADAS"), std::string::npos);
+  EXPECT_NE(texto.find("CALCULO PARA PAGAMENTO EM :15/03/2021"), std::string::npos);
+  EXPECT_NE(texto.find("12/2019"), std::string::npos);
+  EXPECT_NE(texto.find("TOTAL GERAL:"), std::string::npos);
+  EXPECT_NE(texto.find("1.010,00"), std::string::npos);
+  ::unsetenv("PELORN_PRINT_PDF");
+  std::filesystem::remove_all(pasta);
+}
+
+}  // namespace
+}  // namespace pelorn::calc
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
