@@ -173,6 +173,74 @@ TEST(Calculo, ImputationWithoutAProcedureShowsTheLibrarysBox) {
   EXPECT_EQ(linha, "|Amortização Proporcional com parâmetros de Amortização Linear não está implementado nesta plataforma");
 }
 
+// Given 1 with a period up to April 2002 and a payment in a 2002 window:
+// the 2002 programme, kept only when the payment covers the whole debt.
+TEST(Calculo, The2002ProgrammeNeedsTheWholePayment) {
+  struct Caso {
+    double pago;
+    int receita_pagto;
+    int condicao;
+  };
+  const Caso casos[] = {{1e6, 0, 5}, {10, 0, 1}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.condicao);
+    clsVetrasco o;
+    DebitoTela t;
+    t.ano = "2002";
+    t.mes = "03";
+    t.vencimento = dia(2002, 4, 15);
+    t.pagamento = dia(2002, 9, 30);
+    t.condicao = 1;
+    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    o.E_VA_SALDO_PAGTO = c.pago;
+    o.E_CD_RECEITA_PAGTO = static_cast<std::int16_t>(c.receita_pagto);
+    o.Chama_Calculo();
+    EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+    EXPECT_EQ(o.E_CD_CONDICAO_PAGAMENTO_DEBITO, c.condicao);
+    EXPECT_EQ(o.S_CD_COND_PAG_DEBITO_EFETIV_EMP(), c.condicao == 1 ? 7.0 : c.condicao);
+  }
+}
+
+// A small debt paid between 04/12/2008 and 31/03/2009: condition 10 when the
+// trial run with the normal condition totals at most 10000.
+TEST(Calculo, SmallDebtOf2009) {
+  for (const double valor : {1000.0, 9000.0}) {
+    SCOPED_TRACE(valor);
+    clsVetrasco o;
+    DebitoTela t;
+    t.ano = "2005";
+    t.mes = "01";
+    t.vencimento = dia(2005, 2, 28);
+    t.pagamento = dia(2009, 1, 15);
+    t.valor = valor;
+    t.condicao = 1;
+    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    o.E_IN_DIVIDA_PEQUENO_VALOR = 1;
+    o.Chama_Calculo();
+    EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+    EXPECT_EQ(o.E_CD_CONDICAO_PAGAMENTO_DEBITO, valor < 5000 ? 10 : 1);
+  }
+}
+
+// Consolidation 7 corrects what the previous line left to impute; no amounts
+// are calculated, so the two dates of that phase stay empty.
+TEST(Calculo, Consolidation7) {
+  clsVetrasco o;
+  pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+  o.Chama_Calculo();
+  ASSERT_EQ(o.S_MENSAGEM_ERRO(), "");
+  o.E_IN_CONSOLIDACAO_IMPUTACAO = 7;
+  o.E_CD_IDENT_TIPO_CT = 0;
+  o.E_CD_RECEITA = 0;
+  o.E_CD_MOEDA = 0;
+  o.Chama_Calculo();
+  EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+  EXPECT_EQ(o.S_DA_DAM(), Variant(""));
+  EXPECT_EQ(o.S_DA_PA(), Variant(""));
+  EXPECT_EQ(o.S_VA_RECEITA_CALCULADA(), 0);
+  EXPECT_EQ(o.S_DT_LIMITE_PAGAMENTO(), Variant("15/03/2021"));
+}
+
 TEST(Calculo, WholePaymentTest) {
   auto& d = pelorn::servico::dados();
   d = pelorn::servico::Dados_Calculo{};
