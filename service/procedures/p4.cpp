@@ -21,7 +21,6 @@ namespace {
 constexpr std::int32_t kConsolidacaoSemJuros = 2;
 constexpr std::int32_t kCondicaoPiso1999 = 5;
 constexpr std::int32_t kPiso1999 = 19990101;
-constexpr int kErroSemMetodo = 5;  // the runtime's "invalid procedure call"
 
 bool uma_de(std::int32_t v, std::initializer_list<std::int32_t> lista) {
   return std::find(lista.begin(), lista.end(), v) != lista.end();
@@ -205,7 +204,7 @@ void P4() {
   // part's amount standing as its interest: it is reported instead.
   const std::string metodo = j.CD_REGRA_TJM + "()";
   if (!procura_chave_eval(metodo))
-    levanta_erro_calculo(kErroSemMetodo, "Nenhum método de cálculo de juros se aplica às datas informadas");
+    levanta_erro_calculo(kErroChamadaInvalida, "Nenhum método de cálculo de juros se aplica às datas informadas");
   Eval(metodo).como_inteiro16();
 
   // the rates become fractions (the due date goes back on leaving).

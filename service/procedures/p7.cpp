@@ -19,7 +19,6 @@ namespace pelorn::servico {
 
 namespace {
 
-constexpr int kErroSemVariante = 5;  // the runtime's "invalid procedure call"
 
 // Working values of the module, one set per thread; each run writes them
 // before it reads them.
@@ -351,7 +350,7 @@ void P7() {
     // payment of 0 would be a wrong result.
     const std::string texto = "Nenhuma variante de atualização monetária para o pagamento em " +
                               std::to_string(a) + " e a referência em " + std::to_string(d);
-    levanta_erro_calculo(m.CD_STATUS_P7C != 0 ? m.CD_STATUS_P7C : kErroSemVariante,
+    levanta_erro_calculo(m.CD_STATUS_P7C != 0 ? m.CD_STATUS_P7C : kErroChamadaInvalida,
                          m.CD_STATUS_P7C != 0 ? texto + " (situação " + std::to_string(m.CD_STATUS_P7C) + ")" : texto);
   }
   Eval(variante + "()").como_inteiro16();
