@@ -81,3 +81,26 @@ TEST(PeriodoApuracao, AdjustmentForKind1) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PeriodoApuracao, TextOfTheRunByPeriodicity) {
+  struct Caso {
+    int codigo;
+    const char* texto;
+  };
+  const Caso casos[] = {{5, "2005"}, {4, "022005"}, {7, "022005"}, {1, "15022005"}, {6, "15022005"}, {9, "0000"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    clsVetrasco o;
+    o.E_DI_PERIODO = " 15";
+    o.E_ME_PERIODO = "02 ";
+    o.E_AN_PERIODO = " 2005 ";
+    pelorn::servico::Dados_Calculo d;
+    d.E_IN_TIPO_PERIODO = c.codigo;
+    EXPECT_EQ(pelorn::servico::Texto_Periodo_Calculo(o, d), c.texto);
+    EXPECT_EQ(d.E_AN_PERIODO, pelorn::Variant(c.codigo == 9 ? "0000" : "2005"));
+  }
+}
+
+}  // namespace
