@@ -39,6 +39,10 @@ struct VariaveisDarf {
   std::string pnome_darf, pfone_darf, pcpf_darf, pcgc_darf, pref_darf, pcancel_darf, pdtvaldarf;
 };
 
+// The one set of these variables of the run (the calculation screen may
+// keep its own instead; the registered screen instance uses this one).
+VariaveisDarf& variaveis_darf_do_programa();
+
 // One slip of the batch, as the calculation screen's slip table holds it.
 struct GuiaCalculada {
   std::string periodo;     // "dd/mm/yyyy"; for revenue 4600 the line's alienation date

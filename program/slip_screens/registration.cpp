@@ -14,12 +14,6 @@
 
 namespace pelorn::slip {
 
-// The calculation screen's variables of the DARF batch, for the whole run.
-VariaveisDarf& variaveis_darf_do_programa() {
-  static VariaveisDarf v;
-  return v;
-}
-
 namespace {
 
 using namespace pelorn::shell;
