@@ -238,6 +238,8 @@ TEST_F(TelaTest, SlipsAndReport) {
 }  // namespace pelorn::calc
 
 int main(int argc, char** argv) {
+  // Also when the tests are listed: no display is needed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
