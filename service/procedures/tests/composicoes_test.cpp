@@ -3,6 +3,8 @@
 // starts of the SELIC sums it sets.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "service/calendar/dados_calculo.h"
 #include "service/procedures/procedimentos.h"
 #include "servico_simulado.h"
@@ -87,6 +89,20 @@ TEST_F(Composicoes, FactorIsTheUfirZeroOrKept) {
   EXPECT_EQ(dados_juros().FATOR, 0.9108);
   executa("TJM01()");  // 0
   EXPECT_EQ(dados_juros().FATOR, 0);
+}
+
+TEST_F(Composicoes, AKeptFactorStartsAtZeroOnANewThread) {
+  double fator = -1;
+  std::thread outra([&] {
+    Dados_Calculo& c = dados();
+    define_data(c.DA_VENCIMENTO_JUROS, c.DA_VENCIMENTO_JUROS_AAAAMMDD, data(15, 3, 1990));
+    define_data(c.DA_ARRECADACAO_JUROS, c.DA_ARRECADACAO_JUROS_AAAAMMDD, data(10, 9, 1991));
+    c.VA_UFIR_CONVERSAO = 0.9108;
+    Eval("TJM81()");
+    fator = dados_juros().FATOR;
+  });
+  outra.join();
+  EXPECT_EQ(fator, 0);
 }
 
 TEST_F(Composicoes, StartsOfTheSelicSums) {

@@ -107,6 +107,22 @@ TEST_F(JurosP4, PaidWithinTheLimitOwesInterestOnlyForListedRevenues) {
   }
 }
 
+TEST_F(JurosP4, AnExtendedDueDateCountsForTheTaxOnly) {
+  // Due 20/06/1997, extended to 30/06/1997, paid 25/06/1997.
+  for (const std::int16_t parcela : {0, 2}) {
+    SCOPED_TRACE(parcela);
+    prepara({.pagamento = data(25, 6, 1997)});
+    dados().CD_PARCELA_JUROS = parcela;
+    define_data(dados().E_DA_PRORROGADA_VENCTO, dados().E_DA_PRORROGADA_VENCTO_AAAAMMDD, data(30, 6, 1997));
+    ASSERT_FALSE(servico_.executa("P4()").erro);
+    if (parcela == 0) {
+      EXPECT_EQ(dados_juros().CD_REGRA_TJM, "xxxxx");  // within the extended limit
+    } else {
+      EXPECT_EQ(dados_juros().CD_REGRA_TJM.substr(0, 3), "tjm");  // the fine compares with its due date
+    }
+  }
+}
+
 TEST_F(JurosP4, ConsolidationTwoOwesNoInterest) {
   prepara({.pagamento = data(21, 7, 1998), .consolidacao = 2});
   ASSERT_FALSE(servico_.executa("P4()").erro);

@@ -161,6 +161,9 @@ TEST_F(BlocosTj, MonthlySelicSumTj23) {
        {.pagamento = data(10, 4, 1998), .condicao = 6, .inicio_selic = 19980115}, (0.9 + 0.8 + 0.7) * 100},
       {"TJLP, payment in the month after the start",
        {.pagamento = data(10, 2, 1998), .condicao = 6, .inicio_selic = 19980115}, 100},
+      {"condition 5 from 1999: the sum starts in February 1999",
+       {.vencimento = data(1, 1, 1999), .pagamento = data(10, 4, 1999), .condicao = 5, .inicio_selic = 19980115},
+       (2.48 + 3.39) * 100 + 100},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
