@@ -26,7 +26,7 @@ pelorn::Serial dia(int a, int m, int d) { return *pelorn::date_serial(a, m, d); 
 
 std::string numero_da_mensagem(const std::string& m) { return m.substr(0, m.find(' ')); }
 
-TEST(Calculo, TheNormalConditionComesBackAs1AndIsReportedAs7) {
+TEST(ServicoCalculo, TheNormalConditionComesBackAs1AndIsReportedAs7) {
   for (int consolidacao : {0, 2}) {
     clsVetrasco o;
     pelorn::teste::poe_como_a_tela(o, {}, base_completa());
@@ -41,7 +41,7 @@ TEST(Calculo, TheNormalConditionComesBackAs1AndIsReportedAs7) {
 // Condition 10 given by the caller: a trial run with the normal condition
 // must total at most 10000. Paid before the due date the total is the
 // principal itself.
-TEST(Calculo, Condition10TotalOfExactly10000Passes) {
+TEST(ServicoCalculo, Condition10TotalOfExactly10000Passes) {
   for (const double valor : {10000.00, 10000.01}) {
     SCOPED_TRACE(valor);
     clsVetrasco o;
@@ -60,7 +60,7 @@ TEST(Calculo, Condition10TotalOfExactly10000Passes) {
   }
 }
 
-TEST(Calculo, AFailureOnTheFirstLoaderStillGetsTheLastPaymentDate) {
+TEST(ServicoCalculo, AFailureOnTheFirstLoaderStillGetsTheLastPaymentDate) {
   clsVetrasco o;
   pelorn::teste::poe_como_a_tela(o, {}, base_completa());
   o.Chama_Calculo();
@@ -75,7 +75,7 @@ TEST(Calculo, AFailureOnTheFirstLoaderStillGetsTheLastPaymentDate) {
   EXPECT_FALSE(pelorn::servico::conexao_aberta());
 }
 
-TEST(Calculo, Origin3KeepsTheCallersFactors) {
+TEST(ServicoCalculo, Origin3KeepsTheCallersFactors) {
   clsVetrasco o;
   pelorn::teste::poe_como_a_tela(o, {}, base_completa());
   o.E_CD_ORIGEM_SISTEMA = 3;
@@ -88,7 +88,7 @@ TEST(Calculo, Origin3KeepsTheCallersFactors) {
   EXPECT_EQ(o.E_PE_MULTA_MORA, 0);
 }
 
-TEST(Calculo, LastPaymentDate) {
+TEST(ServicoCalculo, LastPaymentDate) {
   struct Caso {
     const char* descricao;
     pelorn::Serial vencimento, pagamento;
@@ -120,7 +120,7 @@ TEST(Calculo, LastPaymentDate) {
 
 // The isolated interest of a fine record starts from the inputs on every
 // run: what an earlier calculation left in the state changes nothing.
-TEST(Calculo, AFineRecordDoesNotDependOnTheLineBefore) {
+TEST(ServicoCalculo, AFineRecordDoesNotDependOnTheLineBefore) {
   const auto calcula = [](double resto_anterior) {
     pelorn::servico::dados().VA_JUROS_ISOL_PRINCIPAL_REDUZIDO = resto_anterior;
     pelorn::servico::dados().VA_JUROS_ISOL_MULTA_REDUZIDO = resto_anterior;
@@ -139,7 +139,7 @@ TEST(Calculo, AFineRecordDoesNotDependOnTheLineBefore) {
   EXPECT_EQ(calcula(0), calcula(1234.56));
 }
 
-TEST(Calculo, AConnectionThatCannotBeOpenedReplacesAnEarlierMessage) {
+TEST(ServicoCalculo, AConnectionThatCannotBeOpenedReplacesAnEarlierMessage) {
   clsVetrasco o;
   pelorn::teste::poe_como_a_tela(o, {}, base_completa());
   o.E_IN_FORMA_ATUALIZACAO = 5;
@@ -154,7 +154,7 @@ TEST(Calculo, AConnectionThatCannotBeOpenedReplacesAnEarlierMessage) {
 
 // Consolidation 8 with linked-lines code 2 has no imputation procedure: a
 // message box, and the calculation goes on without an error.
-TEST(Calculo, ImputationWithoutAProcedureShowsTheLibrarysBox) {
+TEST(ServicoCalculo, ImputationWithoutAProcedureShowsTheLibrarysBox) {
   const std::filesystem::path registro = std::filesystem::temp_directory_path() / "pelorn_class_caixas.log";
   std::filesystem::remove(registro);
   ::setenv("PELORN_MSGBOX_LOG", registro.c_str(), 1);
@@ -175,7 +175,7 @@ TEST(Calculo, ImputationWithoutAProcedureShowsTheLibrarysBox) {
 
 // Given 1 with a period up to April 2002 and a payment in a 2002 window:
 // the 2002 programme, kept only when the payment covers the whole debt.
-TEST(Calculo, The2002ProgrammeNeedsTheWholePayment) {
+TEST(ServicoCalculo, The2002ProgrammeNeedsTheWholePayment) {
   struct Caso {
     double pago;
     int receita_pagto;
@@ -203,7 +203,7 @@ TEST(Calculo, The2002ProgrammeNeedsTheWholePayment) {
 
 // A small debt paid between 04/12/2008 and 31/03/2009: condition 10 when the
 // trial run with the normal condition totals at most 10000.
-TEST(Calculo, SmallDebtOf2009) {
+TEST(ServicoCalculo, SmallDebtOf2009) {
   for (const double valor : {1000.0, 9000.0}) {
     SCOPED_TRACE(valor);
     clsVetrasco o;
@@ -224,7 +224,7 @@ TEST(Calculo, SmallDebtOf2009) {
 
 // Consolidation 7 corrects what the previous line left to impute; no amounts
 // are calculated, so the two dates of that phase stay empty.
-TEST(Calculo, Consolidation7) {
+TEST(ServicoCalculo, Consolidation7) {
   clsVetrasco o;
   pelorn::teste::poe_como_a_tela(o, {}, base_completa());
   o.Chama_Calculo();
@@ -241,7 +241,7 @@ TEST(Calculo, Consolidation7) {
   EXPECT_EQ(o.S_DT_LIMITE_PAGAMENTO(), Variant("15/03/2021"));
 }
 
-TEST(Calculo, WholePaymentTest) {
+TEST(ServicoCalculo, WholePaymentTest) {
   auto& d = pelorn::servico::dados();
   d = pelorn::servico::Dados_Calculo{};
   clsVetrasco o;

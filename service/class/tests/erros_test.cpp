@@ -48,12 +48,12 @@ std::set<int> numeros_nas_fontes(const fs::path& pasta) {
   return numeros;
 }
 
-TEST(Erros, ServiceTableHasNoRepeatedNumber) {
+TEST(ServicoErros, ServiceTableHasNoRepeatedNumber) {
   std::set<int> vistos;
   for (const auto& e : pelorn::servico::kErrosServico) EXPECT_TRUE(vistos.insert(e.numero).second) << e.numero;
 }
 
-TEST(Erros, EveryNumberHasAText) {
+TEST(ServicoErros, EveryNumberHasAText) {
   std::set<int> numeros;
   for (const auto& e : pelorn::servico::kErrosServico) numeros.insert(e.numero);
   const fs::path fontes = PELORN_SOURCE_DIR;

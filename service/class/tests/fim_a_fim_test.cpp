@@ -16,7 +16,7 @@ std::string conexao_base_completa() {
   return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + pelorn::testing::full_database_file().string() + ";";
 }
 
-TEST(FimAFim, MonthlyDebtAfter1997) {
+TEST(ServicoFimAFim, MonthlyDebtAfter1997) {
   ASSERT_TRUE(std::filesystem::exists(pelorn::testing::full_database_file()));
   clsVetrasco o;
   pelorn::teste::poe_como_a_tela(o, {}, conexao_base_completa());

@@ -88,7 +88,7 @@ void sem_falha(const std::function<void()>& f) {
   }
 }
 
-TEST(Fuzz, RandomInputsThroughEveryMethod) {
+TEST(ServicoFuzz, RandomInputsThroughEveryMethod) {
   const std::filesystem::path caixas = std::filesystem::temp_directory_path() / "pelorn_class_fuzz_caixas.log";
   ::setenv("PELORN_MSGBOX_LOG", caixas.c_str(), 1);
   const std::string conexao =

@@ -12,7 +12,7 @@ namespace {
 
 using pelorn::Variant;
 
-TEST(Objeto, ANewObjectHasEveryOutputAtZeroOrEmpty) {
+TEST(ServicoObjeto, ANewObjectHasEveryOutputAtZeroOrEmpty) {
   const clsVetrasco o;
   EXPECT_EQ(o.S_VA_RECEITA_CALCULADA(), 0.0);
   EXPECT_EQ(o.S_PE_REDUCAO_MULTA(), 0);
@@ -24,7 +24,7 @@ TEST(Objeto, ANewObjectHasEveryOutputAtZeroOrEmpty) {
   EXPECT_EQ(o.E_CD_UF, "");
 }
 
-TEST(Objeto, VersionTexts) {
+TEST(ServicoObjeto, VersionTexts) {
   const clsVetrasco o;
   EXPECT_EQ(o.Version(), "72.0.0");
   EXPECT_EQ(o.S_DT_VERSAO_VETRASCO(), "19/08/2002");
@@ -32,14 +32,14 @@ TEST(Objeto, VersionTexts) {
   EXPECT_EQ(o.Get("version"), Variant("72.0.0"));
 }
 
-TEST(Objeto, TheEffectiveConditionGoesOutAsADouble) {
+TEST(ServicoObjeto, TheEffectiveConditionGoesOutAsADouble) {
   const clsVetrasco o;
   const double c = o.S_CD_COND_PAG_DEBITO_EFETIV_EMP();
   EXPECT_EQ(c, 0.0);
   EXPECT_TRUE(o.Get("S_CD_COND_PAG_DEBITO_EFETIV_EMP").is_number());
 }
 
-TEST(Objeto, PutAndGetByNameReachTheMembers) {
+TEST(ServicoObjeto, PutAndGetByNameReachTheMembers) {
   clsVetrasco o;
   o.Put("e_cd_receita", Variant(1234));
   EXPECT_EQ(o.E_CD_RECEITA, 1234);
@@ -57,7 +57,7 @@ TEST(Objeto, PutAndGetByNameReachTheMembers) {
   EXPECT_EQ(o.Get("E_IN_USA_IN44"), Variant(-1));
 }
 
-TEST(Objeto, PutRefusesWhatTheDispatchLayerRefuses) {
+TEST(ServicoObjeto, PutRefusesWhatTheDispatchLayerRefuses) {
   struct Caso {
     const char* nome;
     Variant valor;
@@ -87,7 +87,7 @@ TEST(Objeto, PutRefusesWhatTheDispatchLayerRefuses) {
   EXPECT_THROW(o.Get("E_NAO_EXISTE"), ErroVetrasco);
 }
 
-TEST(Objeto, TheConnectionTextBelongsToTheThread) {
+TEST(ServicoObjeto, TheConnectionTextBelongsToTheThread) {
   clsVetrasco longo;
   {
     clsVetrasco curto;

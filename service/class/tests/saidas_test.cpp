@@ -13,7 +13,7 @@ namespace {
 using namespace pelorn::servico;
 using pelorn::Variant;
 
-TEST(Saidas, RoundedHalfToEvenWhenStored) {
+TEST(ServicoSaidas, RoundedHalfToEvenWhenStored) {
   clsVetrasco o;
   Dados_Calculo d;
   d.VA_RECEITA_CALCULADA = 0.125;
@@ -30,7 +30,7 @@ TEST(Saidas, RoundedHalfToEvenWhenStored) {
   EXPECT_EQ(o.S_PE_JUROS_MORA_PARC(), 0);
 }
 
-TEST(Saidas, ClearingLeavesZerosAndEmptyTexts) {
+TEST(ServicoSaidas, ClearingLeavesZerosAndEmptyTexts) {
   clsVetrasco o;
   Dados_Calculo d;
   d.VA_RECEITA_CALCULADA = 10;
@@ -44,7 +44,7 @@ TEST(Saidas, ClearingLeavesZerosAndEmptyTexts) {
   EXPECT_EQ(dados().DA_PA, Variant(""));
 }
 
-TEST(Saidas, ErrorTexts) {
+TEST(ServicoSaidas, ErrorTexts) {
   const auto base = pelorn::testing::FixtureDb::from_file("service/class/tests/servico.sql");
   STRING_CONEXAO() = base.connection_text();
   ConexaoServico conexao;
