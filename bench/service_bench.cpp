@@ -52,7 +52,7 @@ void BM_Chama_Calculo(benchmark::State& state) {
   ::setenv("PELORN_PROGRAM_DIR", PELORN_PROGRAM_DIR, 0);
   clsVetrasco o;
   poe_debito(o);
-  o.STRING_CONEXAO("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+  o.STRING_CONEXAO("Provider=SQLite;Data Source=" +
                    pelorn::testing::full_database_file().string() + ";");
   o.Chama_Calculo();
   if (!o.S_MENSAGEM_ERRO().empty()) {

@@ -19,7 +19,7 @@ using pelorn::Variant;
 using pelorn::teste::DebitoTela;
 
 std::string base_completa() {
-  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + pelorn::testing::full_database_file().string() + ";";
+  return "Provider=SQLite;Data Source=" + pelorn::testing::full_database_file().string() + ";";
 }
 
 pelorn::Serial dia(int a, int m, int d) { return *pelorn::date_serial(a, m, d); }

@@ -13,7 +13,7 @@ namespace {
 using pelorn::Variant;
 
 std::string conexao_base_completa() {
-  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + pelorn::testing::full_database_file().string() + ";";
+  return "Provider=SQLite;Data Source=" + pelorn::testing::full_database_file().string() + ";";
 }
 
 TEST(ServicoFimAFim, MonthlyDebtAfter1997) {
