@@ -564,7 +564,12 @@ void FrmDarlr::CmdImprimir_Click() {
                                                                           t.vencimento));
   const QRect painel = pnlstatus->geometry(), rotulo = Label15->geometry();
   Label15->setText(QString::fromUtf8(gera ? kGerandoBarras : kPreparando));
-  if (!gera) Label15->setAlignment(Qt::AlignCenter);
+  if (!gera) {
+    // Centred across this screen (across the display it could fall outside
+    // the screen's own area and never be seen).
+    Label15->setAlignment(Qt::AlignCenter);
+    pnlstatus->move((width() - pnlstatus->width()) / 2, pnlstatus->y());
+  }
   QApplication::processEvents();
   pnlstatus->show();
   pnlstatus->repaint();

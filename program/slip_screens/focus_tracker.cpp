@@ -12,24 +12,33 @@ RastreadorFoco::RastreadorFoco(QWidget* tela, Entrada entrada, Saida saida)
 }
 
 void RastreadorFoco::foco_mudou(QWidget* antigo, QWidget* novo) {
-  if (antigo && tela_->isAncestorOf(antigo) && !devolvendo_) {
-    // A second move before the first check ran: the first check runs now.
-    executa_pendente();
-    pendente_caixa_ = antigo;
-    pendente_novo_ = novo;
-    ha_pendente_ = true;
-    QMetaObject::invokeMethod(this, &RastreadorFoco::executa_pendente, Qt::QueuedConnection);
+  const bool entra = novo && tela_->isAncestorOf(novo);
+  if (devolvendo_) {
+    // A refused box taking the focus back: prepared at once, and the box
+    // the user had moved to is not checked.
+    if (entra) entrada_(novo);
+    return;
   }
-  if (novo && tela_->isAncestorOf(novo)) entrada_(novo);
+  const bool sai = antigo && tela_->isAncestorOf(antigo);
+  if (!sai && !entra) return;
+  // A second move before the first was handled: the first goes now.
+  executa_pendente();
+  pendente_caixa_ = sai ? antigo : nullptr;
+  pendente_novo_ = novo;
+  pendente_entrada_ = entra ? novo : nullptr;
+  ha_pendente_ = true;
+  QMetaObject::invokeMethod(this, &RastreadorFoco::executa_pendente, Qt::QueuedConnection);
 }
 
 void RastreadorFoco::executa_pendente() {
   if (!ha_pendente_) return;
   ha_pendente_ = false;
-  QPointer<QWidget> caixa = pendente_caixa_, novo = pendente_novo_;
-  pendente_caixa_ = nullptr;
-  pendente_novo_ = nullptr;
+  QPointer<QWidget> caixa = pendente_caixa_, novo = pendente_novo_, alvo = pendente_entrada_;
+  pendente_caixa_ = pendente_novo_ = pendente_entrada_ = nullptr;
+  // LostFocus of the box left, then GotFocus of the box entered, unless the
+  // check sent the focus elsewhere.
   if (caixa) saida_(caixa, novo);
+  if (alvo && QApplication::focusWidget() == alvo) entrada_(alvo);
 }
 
 void RastreadorFoco::devolve_foco(QWidget* caixa) {

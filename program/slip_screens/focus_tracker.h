@@ -1,8 +1,9 @@
-// Focus events of a DARF screen: the box that gets the focus is prepared
-// at once (GotFocus); the check of the box that lost it (LostFocus) is
-// posted to the event loop with the control that took the focus, so its
-// message boxes never run inside Qt's focus handling. A click handler runs
-// the posted check first, as the check came before the click.
+// Focus events of a DARF screen: the check of the box that lost the focus
+// (LostFocus, with the control that took it) and then the preparing of the
+// box that got it (GotFocus) are posted to the event loop together, so no
+// message box runs inside Qt's focus handling and the order is the desktop
+// runtime's. A click handler runs the posted work first, as it came before
+// the click.
 #pragma once
 
 #include <QObject>
@@ -37,6 +38,7 @@ class RastreadorFoco : public QObject {
   Saida saida_;
   QPointer<QWidget> pendente_caixa_;
   QPointer<QWidget> pendente_novo_;
+  QPointer<QWidget> pendente_entrada_;
   bool ha_pendente_ = false;
   bool devolvendo_ = false;
 };

@@ -785,6 +785,9 @@ void FrmDarf::CmdImprimir_Click() {
   Label15->setText(QString::fromUtf8(
       com_barras && previsao_codigo_barras(guia[5], guia[9], guia[8], t.periodo, t.vencimento) ? kGerandoBarras
                                                                                              : kPreparando));
+  // Centred across this screen (across the display it could fall outside
+  // the screen's own area and never be seen).
+  pnlstatus->move((width() - pnlstatus->width()) / 2, pnlstatus->y());
   QApplication::processEvents();
   pnlstatus->show();
   pnlstatus->repaint();

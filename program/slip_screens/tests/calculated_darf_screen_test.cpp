@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "program/slip_screens/calculated_darf_screen.h"
 #include "program/slip_screens/tests/pdf_text.h"
@@ -106,6 +107,24 @@ TEST_F(TelaCalculada, BatchCarriesNameAndStopsOnCancel) {
   EXPECT_TRUE(variaveis_.pnome_darf.empty());
   EXPECT_TRUE(variaveis_.pfone_darf.empty());
   EXPECT_TRUE(variaveis_.pcancel_darf.empty());  // a new slip empties the flag
+}
+
+// The hand-over function itself: a modal screen per slip; Cancelar stops
+// the batch, Próximo goes on.
+TEST_F(TelaCalculada, ModalSlipOfABatch) {
+  for (const char* botao_fim : {"cmdproximo", "CmdCancelar"}) {
+    SCOPED_TRACE(botao_fim);
+    QTimer::singleShot(0, [botao_fim] {
+      auto* tela = qobject_cast<FrmDarlr*>(QApplication::activeModalWidget());
+      ASSERT_NE(tela, nullptr);
+      EXPECT_EQ(tela->findChild<QLineEdit*>("TxtCodRec")->text(), "0220");
+      tela->findChild<QLineEdit*>("TxtNome")->setText(QStringLiteral("Lote"));
+      tela->findChild<QPushButton*>(botao_fim)->click();
+    });
+    imprime_darf(guia("0220"), true, variaveis_);
+    EXPECT_EQ(variaveis_.pnome_darf, "Lote");
+  }
+  EXPECT_EQ(variaveis_.pcancel_darf, "1");
 }
 
 TEST_F(TelaCalculada, SimplesPercentageAndGrossRevenue) {

@@ -162,9 +162,14 @@ TEST_F(TelaManual, ReferenceRetypedToConfirm) {
   foca(caixa("TxtDTvcto"));
   EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
   EXPECT_TRUE(tela_->flags().referencia_valida);
-  // A required reference that fails its check digits is always refused.
+  // A code that requires a reference asks for it when the box is entered.
   digita(caixa("TxtRef"), QString());
+  ambiente_.mensagens().clear();
   digita(caixa("TxtCodRec"), QStringLiteral("0221"));
+  foca(caixa("TxtRef"));
+  EXPECT_TRUE(tela_->referencia_obrigatoria());
+  EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "Informe o Número do Processo");
+  // A required reference that fails its check digits is always refused.
   digita(caixa("TxtRef"), QStringLiteral("12345"));
   foca(caixa("TxtDTvcto"));
   EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "O Número de referência informado é inválido.");
