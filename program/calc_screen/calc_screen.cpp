@@ -10,13 +10,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTime>
+#include <vector>
 
+#include "platform/desktop/calculator.h"
 #include "platform/messages.h"
 #include "program/calc_screen/period_forms.h"
 #include "program/shell/database_access.h"
@@ -102,7 +106,8 @@ TelaCalculoAutomatico::TelaCalculoAutomatico(QWidget* parent) : QWidget(parent) 
   Form_Load();
 }
 
-TelaCalculoAutomatico::~TelaCalculoAutomatico() = default;
+// Unloading the screen closes the calculator that the program started.
+TelaCalculoAutomatico::~TelaCalculoAutomatico() { close_calculator(); }
 
 void TelaCalculoAutomatico::monta_controles() {
   Frame1 = moldura(this, "Frame1", "Receita", tw(120, 60, 7020, 1860));
@@ -388,6 +393,11 @@ bool TelaCalculoAutomatico::eventFilter(QObject* objeto, QEvent* evento) {
 void TelaCalculoAutomatico::showEvent(QShowEvent* evento) {
   QWidget::showEvent(evento);
   shell::estado().calculo_aberto = true;
+  // First display: 150 twips from the top of the work area, centred.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !posicionada_) {
+    posicionada_ = true;
+    if (QMdiArea* area = sub->mdiArea()) sub->move(std::max(0, (area->width() - sub->width()) / 2), shell::px(150));
+  }
 }
 
 QWidget* TelaCalculoAutomatico::controle_ativo() const { return window()->focusWidget(); }
@@ -418,6 +428,28 @@ void TelaCalculoAutomatico::Form_Load() {
   darf_.gcheck1 = 0;
   if (e.ident_tipo_ct == 0) e.ident_tipo_ct = 1;
   Frame2->setTitle(QString::fromUtf8("Cálculo para pagamento em"));
+  // Help topics of the controls (F1).
+  const std::pair<std::vector<QWidget*>, int> topicos[] = {
+      {{txtreceita, Command2}, 6},
+      {{txtdescricao}, 7},
+      {{cmbtipoperiodo}, 8},
+      {{txtvcto, cmbVcto, txtdtvctomulta}, 9},
+      {{txtpermultaof}, 12},
+      {{TxtPA}, 32},
+      {{txtvalor}, 77},
+      {{txtdtconsolidacao}, 82},
+      {{cmdatualizar}, 123},
+      {{CmdCancelar}, 125},
+      {{cmddesfazer}, 126},
+      {{cmdexcluir}, 127},
+      {{cmdincluir}, 128},
+      {{cmdnovo}, 129},
+      {{cmdRel}, 130},
+      {{CmdLimpar}, 132},
+      {{cmddarf, opttodasrec, opttodoscts, optctn, cmbnct, optrec}, 27},
+  };
+  for (const auto& [controles, topico] : topicos)
+    for (QWidget* w : controles) w->setProperty("help_topic", topico);
   editando_linha = 0;
   limpa_variaveis_frm();
   linhas_.limpa();

@@ -168,6 +168,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   int opcao_darf = kTodas, linha_darf = 0;
   bool pergunta_alienacao = true;
   bool carregada_ = false;
+  bool posicionada_ = false;
 };
 
 }  // namespace pelorn::calc
