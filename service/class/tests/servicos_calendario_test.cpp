@@ -70,6 +70,30 @@ TEST_F(ServicosCalendario, DueDatesOfARule) {
   EXPECT_FALSE(pelorn::servico::conexao_aberta());
 }
 
+// The kind of debt record that decides which holiday rows count is the
+// object's own, whatever an earlier calculation left on the thread.
+TEST_F(ServicosCalendario, DueDatesUseTheObjectsKind) {
+  o_.E_CD_SUBGRUPO_TRIBUTO = 117;
+  o_.E_IN_TIPO_PERIODO = "ME";
+  o_.E_ME_PERIODO = "03";
+  o_.E_AN_PERIODO = "2021";
+  struct Caso {
+    int tipo_objeto, tipo_anterior;
+    const char* vencimento;
+  };
+  const Caso casos[] = {{1, 2, "30/04/2021"}, {2, 1, "29/04/2021"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo_objeto);
+    pelorn::servico::dados().E_CD_IDENT_TIPO_CT = c.tipo_anterior;
+    o_.E_CD_IDENT_TIPO_CT = static_cast<clsVetrasco::Integer>(c.tipo_objeto);
+    Variant lista;
+    clsVetrasco::Integer tipo = 1;
+    ASSERT_TRUE(o_.ApresentaVencimentos(lista, tipo));
+    ASSERT_EQ(lista.as_text_array()->size(), 1u);
+    EXPECT_EQ(lista.as_text_array()->front(), c.vencimento);
+  }
+}
+
 TEST_F(ServicosCalendario, NoRuleGivesAnEmptyList) {
   const auto hoje = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
   const std::string texto_hoje = pelorn::format_ddmmyyyy(*pelorn::date_serial(
