@@ -620,8 +620,7 @@ void FrmDarf::TxtCodRec_LostFocus(QWidget* novo) {
   if (linha.in_uso_pelorn_auto != 2) {
     // A code of the automatic calculation: handed over, and this screen goes.
     shell::fecha_banco(cn);
-    if (vizinhos().entrega_ao_calculo) vizinhos().entrega_ao_calculo(linha.cd_receita);
-    descarrega();
+    if (vizinhos().entrega_ao_calculo && vizinhos().entrega_ao_calculo(linha.cd_receita)) descarrega();
     return;
   }
   const int n = TxtCpfCgc->text().size();

@@ -11,8 +11,9 @@ namespace pelorn::slip {
 
 struct Vizinhos {
   // Enables and shows the automatic calculation screen with the code in its
-  // revenue-code box, which takes the focus.
-  std::function<void(const std::string& codigo)> entrega_ao_calculo;
+  // revenue-code box, which takes the focus; false when that screen is not
+  // available (the manual screen then stays, with what was typed).
+  std::function<bool(const std::string& codigo)> entrega_ao_calculo;
   // Hides the automatic calculation screen (manual screen activated while
   // the calculation screen is open).
   std::function<void()> esconde_calculo;

@@ -24,11 +24,12 @@ bool registra() {
 
   Vizinhos& v = vizinhos();
   v.entrega_ao_calculo = [](const std::string& codigo) {
-    if (!mostra_tela(Tela::frm_5cts)) return;
+    if (!mostra_tela(Tela::frm_5cts)) return false;
     if (QLineEdit* campo = campo_receita(Tela::frm_5cts)) {
       campo->setText(QString::fromStdString(codigo));
       campo->setFocus(Qt::OtherFocusReason);
     }
+    return true;
   };
   v.esconde_calculo = [] { esconde_tela(Tela::frm_5cts); };
   v.carrega_telainic = [] {

@@ -206,7 +206,10 @@ TEST_F(TelaManual, ActivationChecksACodeWrittenFromOutside) {
 
 TEST_F(TelaManual, CodesOfTheCalculationAreHandedOver) {
   std::string entregue;
-  vizinhos().entrega_ao_calculo = [&](const std::string& c) { entregue = c; };
+  vizinhos().entrega_ao_calculo = [&](const std::string& c) {
+    entregue = c;
+    return true;
+  };
   digita(caixa("TxtCodRec"), QStringLiteral("1082"));
   foca(caixa("TxtRef"));
   assenta();
