@@ -73,7 +73,7 @@ TEST(Personalisation, OkRefusesACodeThatNamesNoMunicipality) {
   QApplication::setActiveWindow(&d);
   struct Case { const char* codigo; const char* mensagem; };
   const Case cases[] = {
-      {"", "Informe o Código do Município ."},
+      {"", "Informe o Código do Município."},  // the check of the code, as the focus reaches OK
       {"ab", "Código Inválido"},
       {"9999", "Município inexistente na tabela."},
   };
@@ -89,6 +89,15 @@ TEST(Personalisation, OkRefusesACodeThatNamesNoMunicipality) {
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(QApplication::focusWidget(), d.txtMun);
   }
+  // OK's own test of an empty box: the box was left towards Cancelar (no
+  // check), then OK is clicked.
+  d.txtMun->clear();
+  d.Command2->setFocus();
+  d.Command1->setFocus();
+  PastaDeTrabalho::limpa_mensagens();
+  d.Command1_Click();
+  ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
+  EXPECT_EQ(PastaDeTrabalho::mensagens().back(), "Pelorn Vesto Dabril|Informe o Código do Município .");
   // Enter in the code box clicks OK without moving the focus: nothing happens.
   d.txtMun->setText("7107");
   d.txtMun->setFocus();
@@ -205,16 +214,16 @@ TEST(RevenueLookup, ListsByPersonTypeAndOrder) {
   FrmCore c;
   EXPECT_TRUE(c.Command1->isHidden());
   EXPECT_EQ(linhas(c), (std::vector<std::string>{
+                           "0190 -> Imposto com um nome muito longo que passa de cinqu",  // trimmed, cut to 50
                            "0211 -> IRPF - Carnê-Leão",
-                           "0190 -> Imposto com um nome muito longo que passa de cinquenta c",
                            "1708 -> IRRF - Remuneração Serviços Prestados",
                        }));
   c.cmbPFouPJ->setCurrentIndex(1);  // companies
   EXPECT_EQ(linhas(c).size(), 3u);
-  EXPECT_EQ(linhas(c)[0], "0190 -> Imposto com um nome muito longo que passa de cinquenta c");
+  EXPECT_EQ(linhas(c)[1], "2089 -> IRPJ - Lucro Presumido");
   c.Check1->click();  // by code
   EXPECT_EQ(linhas(c), (std::vector<std::string>{
-                           "0190 -> Imposto com um nome muito longo que passa de cinquenta c",
+                           "0190 -> Imposto com um nome muito longo que passa de cinqu",
                            "1708 -> IRRF - Remuneração Serviços Prestados",
                            "2089 -> IRPJ - Lucro Presumido",
                        }));
@@ -252,7 +261,7 @@ class LookupFromAScreen : public ::testing::Test {
 
 TEST_F(LookupFromAScreen, UseWritesTheCodeAndTheScreenKind) {
   struct Case { int linha; const char* codigo; int tela_atual; };
-  const Case cases[] = {{0, "0211", 0}, {2, "1708", 1}};
+  const Case cases[] = {{1, "0211", 0}, {2, "1708", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codigo);
     test_support::ao_abrir_modal([&](QWidget* modal) {

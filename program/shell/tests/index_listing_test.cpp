@@ -106,6 +106,11 @@ class IndexDialog : public ::testing::Test {
     para->setFocus();
     QCoreApplication::processEvents();
   }
+  // A box showing a month in display form, as a check leaves it.
+  static void exibe(QLineEdit* caixa, const char* texto) {
+    caixa->setMaxLength(7);
+    caixa->setText(texto);
+  }
   PastaDeTrabalho pasta{kSerie};
   FrmSer d;
 };
@@ -141,19 +146,19 @@ TEST_F(IndexDialog, LeavingABoxChecksTheMonth) {
 }
 
 TEST_F(IndexDialog, PrintChecksTheOrderAndTheEarliestStart) {
-  d.txtDe->setText("03/1995");
-  d.txtAte->setText("02/1995");
+  exibe(d.txtDe, "03/1995");
+  exibe(d.txtAte, "02/1995");
   d.imprime(1);
   EXPECT_EQ(PastaDeTrabalho::mensagens().back(), "Pelorn Vesto Dabril|Atenção data final menor que a data inicial.");
   EXPECT_EQ(g_pedido.vezes, 0);
 
-  d.txtDe->setText("03/1964");
-  d.txtAte->setText("");
+  exibe(d.txtDe, "03/1964");
+  exibe(d.txtAte, "");
   d.imprime(1);
   EXPECT_EQ(PastaDeTrabalho::mensagens().back(), "Pelorn Vesto Dabril|Atenção data inicial inferior ao permitido.");
   EXPECT_EQ(g_pedido.vezes, 0);
 
-  d.txtDe->setText("02/1995");
+  exibe(d.txtDe, "02/1995");
   d.imprime(2);  // an empty end: no upper bound
   ASSERT_EQ(g_pedido.vezes, 1);
   EXPECT_EQ(g_pedido.sigla, "SELIC");
@@ -163,12 +168,13 @@ TEST_F(IndexDialog, PrintChecksTheOrderAndTheEarliestStart) {
 }
 
 TEST_F(IndexDialog, EmptyEndBoxStaysEmptyWhenEntered) {
-  d.txtAte->setText("");
+  exibe(d.txtAte, "");
   d.txtAte->setFocus();
   QCoreApplication::processEvents();
   EXPECT_EQ(d.txtAte->text(), "");
-  d.txtAte->setText("04/1995");
+  exibe(d.txtAte, "04/1995");
   d.txtDe->setFocus();
+  QCoreApplication::processEvents();
   d.txtAte->setFocus();
   QCoreApplication::processEvents();
   EXPECT_EQ(d.txtAte->text(), "0495");  // the editing form

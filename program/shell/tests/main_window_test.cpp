@@ -192,7 +192,7 @@ class TelasRegistradas : public ::testing::Test {
     registra_tela(Tela::frm_5cts, nullptr);
     registra_tela(Tela::Frm_darf, nullptr);
   }
-  PastaDeTrabalho pasta{kMunicipios};
+  PastaDeTrabalho pasta{std::string(kMunicipios) + "INSERT INTO Personalizacao VALUES ('7107', 'x', 1, 1, 100);"};
   MainWindow w;
   TelaFalsa* calculo = nullptr;
   TelaFalsa* darf = nullptr;
@@ -214,8 +214,6 @@ TEST_F(TelasRegistradas, SwitchingScreensKeepsTheCalculationScreen) {
 }
 
 TEST_F(TelasRegistradas, MunicipalityCommandRecalculatesUnlessTheManualDarfIsCurrent) {
-  pelorn::Connection(pasta.conexao(), OpenMode::ReadWrite)
-      .execute_script("INSERT INTO Personalizacao VALUES ('7107', 'x', 1, 1, 100);");
   w.bmCalcAuto_Click();
   calculo->linhas = 2;
   auto fecha = [](QWidget* modal) { qobject_cast<FrmPersp*>(modal)->Command2_Click(); };
@@ -266,14 +264,16 @@ TEST(Screens, UnregisteredScreenIsReportedAsNotAvailable) {
 }
 
 TEST(MainWindowCommands, MenuCutAndPasteActOnTheFocusedBox) {
-  PastaDeTrabalho pasta;
+  PastaDeTrabalho pasta(std::string(kMunicipios) + "INSERT INTO Personalizacao VALUES ('7107', 'x', 1, 1, 100);");
   MainWindow w;
   w.show();
   auto* caixa = new QLineEdit(&w);
   caixa->setText("1234,56");
-  w.activateWindow();
-  caixa->setFocus();
+  caixa->show();
   QApplication::setActiveWindow(&w);
+  caixa->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), caixa);
   caixa->setSelection(0, 4);
   w.edita_menu(0);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "1234");
