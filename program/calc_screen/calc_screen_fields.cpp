@@ -150,7 +150,7 @@ void TelaCalculoAutomatico::txtreceita_LostFocus(QWidget* destino) {
         } else {
           monta_valores_no_gridmostra(0);
         }
-        ajusta_linhas_grid();
+        mostra_linhas();
         cmdnovo_Click();
         return;
       }

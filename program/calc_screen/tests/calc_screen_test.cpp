@@ -3,6 +3,7 @@
 // as slips, and the report printed to PDF.
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -232,6 +233,87 @@ TEST_F(TelaTest, SlipsAndReport) {
   EXPECT_NE(texto.find("1.010,00"), std::string::npos);
   ::unsetenv("PELORN_PRINT_PDF");
   std::filesystem::remove_all(pasta);
+}
+
+TEST_F(TelaTest, NewPaymentDateRecalculatesEveryLine) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  entra_linha("1219", "1000");
+  entra_linha("1119", "1000");
+  ASSERT_EQ(w.linha_aux(), 2);
+  const std::string juros_antes = celula(w.gridmostra, 0, 9);
+  const std::string total_antes = celula(w.Gridtotal, 0, 10);
+
+  digita(w.txtdtconsolidacao, "150322", w.txtreceita);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  EXPECT_NE(celula(w.gridmostra, 0, 9), juros_antes);
+  EXPECT_NE(celula(w.Gridtotal, 0, 10), total_antes);
+  // The line keeps the payment date of its own calculation.
+  EXPECT_EQ(w.linhas()[0].tb_dt_consolidacao, "15/03/2021");
+  EXPECT_EQ(w.linhas()[0].tb_dt_limite, "31/03/2022");
+  const std::string juros_depois = celula(w.gridmostra, 0, 9);
+  // Leaving the field again with the same date recalculates nothing.
+  digita(w.txtdtconsolidacao, "150322", w.txtreceita);
+  EXPECT_EQ(celula(w.gridmostra, 0, 9), juros_depois);
+  // Weekend and too late: refused with the field's own messages.
+  digita(w.txtdtconsolidacao, "130322", w.txtreceita);
+  digita(w.txtdtconsolidacao, "010130", w.txtreceita);
+  const auto& m = teste::PastaDeTrabalho::mensagens();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0], "Pelorn Vesto Dabril|A data informada é sábado ou domingo.");
+  EXPECT_NE(m[1].find("Só é possível efetuar cálculos para pagamento até o último dia útil"), std::string::npos);
+}
+
+TEST_F(TelaTest, AlienationOfProperty) {
+  auto& w = *tela_;
+  digita(w.txtreceita, "4600", w.TxtPA);
+  EXPECT_FALSE(w.FrameAlienacao->isHidden());
+  EXPECT_TRUE(w.optalienao->isChecked());
+  digita(w.TxtPA, "0905", w.txtAuxiliar);
+  EXPECT_FALSE(w.optaliesim->isEnabled());  // the period's month ends before 01/10/2005
+  digita(w.TxtPA, "1105", w.txtAuxiliar);
+  EXPECT_TRUE(w.optaliesim->isEnabled());
+  teste::PastaDeTrabalho::mensagens().clear();
+  teste::PastaDeTrabalho::responde({MsgAnswer::No});
+  QTest::mouseClick(w.optaliesim, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(teste::PastaDeTrabalho::mensagens().size(), 1u);
+  EXPECT_TRUE(w.optalienao->isChecked());  // answered No
+  teste::PastaDeTrabalho::responde({MsgAnswer::Yes});
+  QTest::mouseClick(w.optaliesim, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(w.optaliesim->isChecked());
+  teste::PastaDeTrabalho::mensagens().clear();
+  digita(w.txtdtalienacao, "131005", w.txtvalor);  // before art. 39 took effect
+  ASSERT_EQ(teste::PastaDeTrabalho::mensagens().size(), 1u);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens()[0],
+            "Pelorn Vesto Dabril|A vigência inicial do art. 39 da Lei 11.196/2005 é 14/10/2005.");
+  EXPECT_TRUE(w.optalienao->isChecked());
+  digita(w.txtdtalienacao, "011205", w.txtvalor);  // after the period's month
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens().back(),
+            "Pelorn Vesto Dabril|A Data de alienação é maior que o Período de apuração.");
+  digita(w.txtdtalienacao, "301105", w.txtvalor);
+  EXPECT_EQ(w.txtdtalienacao->text(), "30/11/2005");
+}
+
+TEST_F(TelaTest, ThirtyLinesFillTheScreen) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  for (int i = 0; i < kMaxLinhas; ++i) entra_linha("1219", "10");
+  ASSERT_EQ(w.linha_aux(), kMaxLinhas);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  EXPECT_FALSE(w.cmdincluir->isEnabled());
+  EXPECT_FALSE(w.cmdatualizar->isEnabled());
+  EXPECT_FALSE(w.txtreceita->isEnabled());
+  EXPECT_FALSE(w.txtvalor->isEnabled());
+  EXPECT_EQ(celula(w.Gridtotal, 0, 2), "300,00");
+  EXPECT_EQ(w.gridmostra->rowCount(), kMaxLinhas);
+  teste::PastaDeTrabalho::responde({MsgAnswer::Yes});
+  clica(w.CmdLimpar);
+  EXPECT_EQ(w.linha_aux(), 0);
+  EXPECT_TRUE(w.txtreceita->isEnabled());
+  EXPECT_TRUE(w.txtvalor->isEnabled());
+  EXPECT_EQ(w.gridmostra->rowCount(), 6);
 }
 
 }  // namespace
