@@ -243,7 +243,14 @@ void TelaCalculoAutomatico::mostra_linhas() {
     for (int c = 0; c < kColunas; ++c) {
       auto* it = gridmostra->item(r, c);
       if (!it) gridmostra->setItem(r, c, it = new QTableWidgetItem());
-      it->setTextAlignment(kColunasGrid[c].alinhamento);
+      // After a recalculation the money columns stand left and vertically
+      // centred, the rates left and at the bottom, until the next layout.
+      Qt::Alignment a = kColunasGrid[c].alinhamento;
+      if (alinhamento_recalculo_ && c >= kColValorOriginal)
+        a = (c == kColPercMultaOficio || c == kColPercMultaMora || c == kColPercJurosRec || c == kColPercJurosMulta)
+                ? Qt::AlignLeft | Qt::AlignBottom
+                : Qt::AlignLeft | Qt::AlignVCenter;
+      it->setTextAlignment(a);
       it->setText(r < linhas_.linha_aux() ? q(linhas_[r].celulas[static_cast<std::size_t>(c)]) : QString());
     }
 }
@@ -258,7 +265,9 @@ void TelaCalculoAutomatico::ajusta_linhas_grid() {
   const int n = linhas_.linha_aux();
   gridmostra->setRowCount(n > 5 ? std::min(n + 1, kMaxLinhas) : 6);
   gridmostra->setVerticalScrollBarPolicy(n > 5 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  if (n > 5) gridmostra->scrollToItem(gridmostra->item(std::max(0, n - 1), 0));
+  if (n > 5)
+    if (QTableWidgetItem* topo = gridmostra->item(n - 6, 0))
+      gridmostra->scrollToItem(topo, QAbstractItemView::PositionAtTop);
 }
 
 void TelaCalculoAutomatico::liga_eventos() {
@@ -274,8 +283,14 @@ void TelaCalculoAutomatico::liga_eventos() {
   connect(TxtPA, &QLineEdit::textChanged, this, [this] { TxtPA_Change(); });
   connect(txtAuxiliar, &QLineEdit::textChanged, this, [this] { txtAuxiliar_Change(); });
   connect(txtAuxiliar2, &QLineEdit::textChanged, this, [this] { txtAuxiliar2_Change(); });
-  for (QLineEdit* e : {txtvcto, txtpermultaof, txtdtvctomulta, txtdtalienacao, txtdtconsolidacao})
+  for (QLineEdit* e : {txtvcto, txtpermultaof, txtdtalienacao, txtdtconsolidacao})
     connect(e, &QLineEdit::textChanged, this, [this] { habilita(); });
+  connect(txtdtvctomulta, &QLineEdit::textChanged, this, [this] {
+    habilita_botao_desfazer();
+    habilita_botao_darf();
+    habilita_grids();
+    habilita_frmdarf();
+  });
   connect(txtvalor, &QLineEdit::textChanged, this, [this] {
     if (editando_linha == 1) ok_txtvalor = 0;
     habilita();

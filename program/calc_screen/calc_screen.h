@@ -169,6 +169,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   bool pergunta_alienacao = true;
   bool carregada_ = false;
   bool posicionada_ = false;
+  bool alinhamento_recalculo_ = false;
 };
 
 }  // namespace pelorn::calc

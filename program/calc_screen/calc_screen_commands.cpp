@@ -265,6 +265,7 @@ void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha) {
     l.tb_juros_principal = r.linha.tb_juros_principal;
     l.tb_juros_multa = r.linha.tb_juros_multa;
     l.tb_dt_limite = r.linha.tb_dt_limite;
+    if (l.tb_ident_tipo_ct >= 1 && l.tb_ident_tipo_ct <= 3) alinhamento_recalculo_ = true;
   }
   soma_totais(linhas_, linhas_.linha_aux() - 1, totais_);
   mostra_linhas();
