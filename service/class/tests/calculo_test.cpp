@@ -222,6 +222,36 @@ TEST(ServicoCalculo, SmallDebtOf2009) {
   }
 }
 
+// A tax with its ex-officio fine (kind 2) paid at least ten days before the
+// fine is due: the fine gives way to the late-payment fine.
+TEST(ServicoCalculo, FineReplacedByTheLatePaymentFine) {
+  struct Caso {
+    pelorn::Serial pagamento;
+    int substituida;
+  };
+  const Caso casos[] = {{dia(2021, 3, 15), 1}, {dia(2021, 4, 15), 0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.substituida);
+    clsVetrasco o;
+    DebitoTela t;
+    t.pagamento = c.pagamento;
+    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    o.E_CD_IDENT_TIPO_CT = 2;
+    o.E_DA_VENCIMENTO_MULTA = Variant::date(dia(2021, 4, 20));
+    o.E_PE_MULTA = 75;
+    o.E_IN_SUBS_MULTA_MORA = 1;
+    o.Chama_Calculo();
+    EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+    EXPECT_EQ(o.S_IN_SUBS_MULTA_MORA_SAIDA(), c.substituida);
+    EXPECT_EQ(o.S_VA_RECEITA_CALCULADA(), 1000.00);
+    if (c.substituida) {
+      EXPECT_EQ(o.S_VA_MULTA_CALCULADA(), 0);
+    } else {
+      EXPECT_GT(o.S_VA_MULTA_CALCULADA(), 0);
+    }
+  }
+}
+
 // Consolidation 7 corrects what the previous line left to impute; no amounts
 // are calculated, so the two dates of that phase stay empty.
 TEST(ServicoCalculo, Consolidation7) {
