@@ -1,6 +1,7 @@
 #include "program/slip_screens/calculated_darf_screen.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,6 +85,10 @@ FrmDarlr::~FrmDarlr() = default;
 
 void FrmDarlr::monta() {
   setFixedSize(px(9270), px(3795));
+  // The designs were laid out for an 8-point screen font.
+  QFont fonte = font();
+  fonte.setPixelSize(11);
+  setFont(fonte);
   auto rotulo = [this](const char* nome, const QString& texto, QRect g) {
     auto* l = new QLabel(texto, this);
     if (nome) l->setObjectName(QString::fromLatin1(nome));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QCloseEvent>
+#include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -87,6 +88,10 @@ FrmDarf::~FrmDarf() = default;
 
 void FrmDarf::monta() {
   resize(px(9600), px(5040));
+  // The designs were laid out for an 8-point screen font.
+  QFont fonte = font();
+  fonte.setPixelSize(11);
+  setFont(fonte);
   // Left half: name, telephone, revenue name, remarks.
   rotulo(this, QStringLiteral("01 - Nome"), tw(120, 120, 3600, 240));
   TxtNome = caixa(this, "TxtNome", tw(120, 360, 3600, 300), 50, 30);
