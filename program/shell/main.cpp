@@ -3,7 +3,6 @@
 
 #include "platform/desktop/qt_messages.h"
 #include "program/shell/main_window.h"
-#include "program/shell/screen_registrations.h"
 #include "program/shell/splash.h"
 #include "program/shell/startup.h"
 
@@ -11,7 +10,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("PelornVD"));
   pelorn::install_qt_message_handler();
-  pelorn::shell::registra_telas_do_programa();
 
   pelorn::shell::MainWindow janela;
   auto* logo = new pelorn::shell::FrmLogo(&janela);

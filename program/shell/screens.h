@@ -1,7 +1,8 @@
 // The working screens that other parts of the program provide (the
 // automatic calculation screen, the manual DARF screen and the DARF screen
 // filled from a calculation) reach the shell through this registry: each
-// registers a factory at start, and the shell creates the one instance of a
+// screen library registers its factory from a static initializer when it is
+// linked into the program, and the shell creates the one instance of a
 // screen at its first use, as a child window of the main window. A screen
 // that nothing has registered is reported as not available.
 #pragma once

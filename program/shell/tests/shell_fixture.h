@@ -13,7 +13,6 @@
 
 #include "data/testing/fixture_db.h"
 #include "platform/database.h"
-#include "platform/desktop/single_instance.h"
 #include "platform/messages.h"
 #include "program/shell/state.h"
 

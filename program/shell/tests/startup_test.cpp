@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "platform/desktop/install_manifest.h"
+#include "platform/desktop/single_instance.h"
 #include "program/shell/orientation_notice.h"
 #include "program/shell/splash.h"
 #include "program/shell/startup.h"
@@ -120,6 +121,7 @@ TEST_F(StartupSequence, MakesTheWorkingCopyAndWarnsOnAMissingManifest) {
   EXPECT_TRUE(QFile::exists(copia_de_trabalho()));
   EXPECT_EQ(estado().dados_usuario, QDir(usuario_.path()).filePath("Programas TZV/Pelorn Vesto Dabril").toStdString());
   EXPECT_EQ(estado().versao_aplicacao, "Versão 5.70.72");
+  EXPECT_NE(estado().obj_vetrasco, nullptr);  // the one calculation object
   ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);  // the install entries: a warning only
   EXPECT_EQ(PastaDeTrabalho::mensagens()[0],
             "Pelorn Vesto Dabril|A aplicação não foi instalada corretamente. Executar a instalação.");
