@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/desktop/printer.h"
 #include "program/slip_screens/manual_darf_screen.h"
 #include "program/slip_screens/neighbours.h"
 #include "program/slip_screens/tests/pdf_text.h"
@@ -202,6 +203,40 @@ TEST_F(TelaManual, ActivationChecksACodeWrittenFromOutside) {
   assenta();
   EXPECT_EQ(tela_->findChild<QLabel*>("LblReceita")->text(), "Receita: Manual sem referência");
   EXPECT_TRUE(tela_->flags().receita_valida);
+}
+
+TEST_F(TelaManual, CodeRulesOnIdentifierAndReference) {
+  // Leaving an empty period shows nothing and leaves it unaccepted.
+  ambiente_.mensagens().clear();
+  digita(caixa("TxtPA"), QString());
+  foca(caixa("TxtNome"));
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_FALSE(tela_->flags().pa_valido);
+  // A reference typed before any revenue code.
+  digita(caixa("TxtRef"), QStringLiteral("123"));
+  foca(caixa("TxtDTvcto"));
+  EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "Informe primeiro o Código de Receita");
+  EXPECT_TRUE(caixa("TxtRef")->text().isEmpty());
+  // A CPF with a code paid only by a CNPJ: the focus goes to the identifier, in digits.
+  digita(caixa("TxtCpfCgc"), QStringLiteral("12345678909"));
+  foca(caixa("TxtCodRec"));
+  ASSERT_EQ(caixa("TxtCpfCgc")->text(), "123.456.789-09");
+  digita(caixa("TxtCodRec"), QStringLiteral("0224"));
+  foca(caixa("TxtRef"));
+  EXPECT_EQ(ambiente_.ultima(),
+            std::string(kTitulo) + "Código de receita não pode ser usado com CPF. Informe um CNPJ válido.");
+  EXPECT_EQ(QApplication::focusWidget(), caixa("TxtCpfCgc"));
+  EXPECT_EQ(caixa("TxtCpfCgc")->text(), "12345678909");
+}
+
+TEST_F(TelaManual, NoPrinterInstalled) {
+  preenche();
+  ::unsetenv("PELORN_PRINT_PDF");
+  if (has_default_printer()) GTEST_SKIP() << "this machine has a printer";
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  ASSERT_EQ(ambiente_.mensagens().size(), 1u);
+  EXPECT_NE(ambiente_.ultima().find("Não existe nenhuma impressora instalada no Windows."), std::string::npos);
 }
 
 TEST_F(TelaManual, CodesOfTheCalculationAreHandedOver) {
