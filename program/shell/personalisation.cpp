@@ -251,9 +251,10 @@ FrmPersp* frm_persp() {
   return instancia();
 }
 
-void mostra_personalizacao(QWidget* parent) {
+void mostra_personalizacao(QWidget* /*parent*/) {
+  // Not a child of the main window: the start-up keeps the main window
+  // disabled, and a child window would be disabled with it.
   FrmPersp* f = frm_persp();
-  if (parent && f->parentWidget() != parent) f->setParent(parent, f->windowFlags());
   f->setEnabled(true);
   f->exec();
   delete f;  // unloaded: the next use loads it anew

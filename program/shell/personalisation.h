@@ -58,7 +58,8 @@ class FrmPersp : public QDialog {
 
 // The program-wide instance, created (loaded, not shown) at its first use.
 FrmPersp* frm_persp();
-// Shows the dialog modally; it is unloaded when it closes.
+// Shows the dialog modally, over the whole program; it is unloaded when it
+// closes.
 void mostra_personalizacao(QWidget* parent);
 
 }  // namespace pelorn::shell

@@ -6,16 +6,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/desktop/printer.h"
+#include "program/shell/about_box.h"
 #include "program/shell/choice_screen.h"
 #include "program/shell/main_window.h"
 #include "program/shell/personalisation.h"
@@ -82,9 +85,11 @@ TEST(MainWindow, StoredMunicipalityMissingEndsTheProgram) {
 TEST(MainWindow, FirstRunForcesThePersonalisationDialog) {
   PastaDeTrabalho pasta(kMunicipios);
   MainWindow w;
+  w.setEnabled(false);  // as while the splash is up
   test_support::ao_abrir_modal([](QWidget* modal) {
     auto* d = qobject_cast<FrmPersp*>(modal);
     ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isEnabled());
     d->txtMun->setText("7107");
     d->Command1->setFocus();
     d->Command1_Click();
@@ -254,6 +259,27 @@ TEST_F(TelasRegistradas, ChoiceScreenOpensTheChosenScreen) {
   QTest::mouseDClick(t->Opt1Telainic, Qt::LeftButton);
   EXPECT_TRUE(tela_visivel(Tela::frm_5cts));
   EXPECT_FALSE(tela_visivel(Tela::Frm_darf));
+}
+
+TEST(MainWindow, ClockEmptyUntilItsFirstTick) {
+  PastaDeTrabalho pasta;
+  MainWindow w;
+  EXPECT_TRUE(w.relogio()->text().isEmpty());
+  w.atualiza_relogio();
+  EXPECT_TRUE(QRegularExpression("^\\d{2}/\\d{2}/\\d{4}  \\d{2}:\\d{2}:\\d{2}$")
+                  .match(w.relogio()->text())
+                  .hasMatch())
+      << w.relogio()->text().toStdString();
+}
+
+TEST(AboutBox, VersionPublishedOnThreeLines) {
+  EXPECT_EQ(texto_versao_sobre("Versão 5.70.72", "Dezembro de 2026"),
+            "Versão 5.70.72\r\nPublicada em:\r\nDezembro de 2026");
+  EXPECT_EQ(texto_versao_sobre("Versão 5.70.72", ""), "Versão 5.70.72\r\nPublicada em:\r\n");
+  estado().versao_aplicacao = "Versão 5.70.72";
+  FrmSobre caixa;
+  EXPECT_EQ(caixa.windowTitle(), "Pelorn Vesto Dabril");
+  EXPECT_TRUE(caixa.Label1->text().startsWith("Versão 5.70.72\r\nPublicada em:\r\n"));
 }
 
 TEST(Screens, UnregisteredScreenIsReportedAsNotAvailable) {

@@ -3,7 +3,13 @@
 // of the orientation notice.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPushButton>
@@ -11,6 +17,8 @@
 
 #include "platform/desktop/install_manifest.h"
 #include "platform/desktop/single_instance.h"
+#include "program/shell/main_window.h"
+#include "program/shell/choice_screen.h"
 #include "program/shell/orientation_notice.h"
 #include "program/shell/splash.h"
 #include "program/shell/startup.h"
@@ -149,6 +157,53 @@ TEST_F(StartupSequence, LibrariesOfDifferentMajorsEndTheProgram) {
   bibliotecas(programa_.path(), QString(), "73.0.0");
   EXPECT_THROW(verifica_inicio(ambiente_), ProgramaEncerrado);
   EXPECT_NE(PastaDeTrabalho::mensagens().back().find("Tessor Mavind, 72, 73"), std::string::npos);
+}
+
+TEST_F(StartupSequence, SplashLoadShowsTheMainWindowDisabledAndItsTimerHandsItOver) {
+  QFile::copy(QString::fromStdString(pasta_.banco().string()), QDir(programa_.path()).filePath("PelornVD.db"));
+  ::setenv("PELORN_SHORT_DATE_FORMAT", "dd/MM/yyyy", 1);
+  MainWindow w;
+  auto* logo = new FrmLogo(&w);
+  QPointer<FrmLogo> vivo(logo);
+  logo->carrega(ambiente_);
+  EXPECT_EQ(logo->Label1->text(), "Versão 5.70.72");
+  EXPECT_EQ(logo->Timer1->interval(), 3000);
+  EXPECT_TRUE(logo->Timer1->isActive());
+  EXPECT_FALSE(w.isEnabled());
+  EXPECT_FALSE(w.findChild<QToolButton*>("cmd_colar")->isEnabled());
+  EXPECT_EQ(w.findChild<QLabel*>("lblPath")->text(), texto_pasta(programa_.path()));
+  EXPECT_EQ(estado().formato_data, "dd/MM/yyyy");
+
+  // The working database cannot be opened: the tick stops, the splash stays.
+  const QString trabalho = copia_de_trabalho();
+  QFile::rename(trabalho, trabalho + ".fora");
+  EXPECT_FALSE(logo->Timer1_Timer(false));
+  EXPECT_FALSE(w.isEnabled());
+  ASSERT_TRUE(vivo);
+  QFile::rename(trabalho + ".fora", trabalho);
+
+  // No personalisation row: the initial choice screen, marked in the menu.
+  EXPECT_TRUE(logo->Timer1_Timer(false));
+  EXPECT_TRUE(w.isEnabled());
+  EXPECT_TRUE(w.findChild<QToolButton*>("cmd_colar")->isEnabled());
+  EXPECT_TRUE(w.acao("bmTelaInic")->isChecked());
+  EXPECT_TRUE(w.telainic()->isVisible());
+  EXPECT_FALSE(logo->Timer1->isActive());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(vivo);  // unloaded with its timer
+  ::unsetenv("PELORN_SHORT_DATE_FORMAT");
+}
+
+TEST_F(StartupSequence, OneDigitYearFormatEndsTheProgram) {
+  QFile::copy(QString::fromStdString(pasta_.banco().string()), QDir(programa_.path()).filePath("PelornVD.db"));
+  ::setenv("PELORN_SHORT_DATE_FORMAT", "d/M/y", 1);
+  MainWindow w;
+  FrmLogo logo(&w);
+  EXPECT_THROW(logo.carrega(ambiente_), ProgramaEncerrado);
+  EXPECT_EQ(PastaDeTrabalho::mensagens().back(),
+            "Pelorn Vesto Dabril|Altere em Configurações, Painel de Controle, Opções regionais o formato do ano para "
+            "pelo menos 2 dígitos.\n");
+  ::unsetenv("PELORN_SHORT_DATE_FORMAT");
 }
 
 TEST(StartWindow, ChosenByThePersonalisation) {
