@@ -23,7 +23,9 @@
 #include "platform/desktop/calculator.h"
 #include "platform/messages.h"
 #include "program/calc_screen/period_forms.h"
+#include "program/shell/choice_screen.h"
 #include "program/shell/database_access.h"
+#include "program/shell/main_window.h"
 #include "program/shell/reference_tables.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
@@ -486,6 +488,11 @@ void TelaCalculoAutomatico::Form_Load() {
   e.mostra_condicao_pagamento = cmbCondPagto->isEnabled();
   cmbCondPagto->setCurrentIndex(0);
   cmbtipoperiodo->clear();
+  // Start window of the installation: the initial choice screen offers the
+  // automatic calculation first.
+  shell::Personalizacao p;
+  if (shell::le_personalizacao(p) == shell::Leitura::Lida && p.cd_inicializacao == 1)
+    if (shell::MainWindow* janela = shell::janela_principal()) janela->telainic()->Opt1Telainic->setChecked(true);
   limpa_frmdarf();
   cmdnovo_Click();
   carregada_ = true;
