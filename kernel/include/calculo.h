@@ -19,7 +19,9 @@
  *    (40 characters), 6 bytes for an interest-method code ("tjm01".."tjm86"),
  *    5 bytes for an update-variant code ("p701".."p732").
  *  - Pointers are trusted; arguments are not validated. No input produces
- *    undefined behaviour, NaN or infinity out of a finite input.
+ *    undefined behaviour, and a zero divisor or a date outside a monthly
+ *    table never makes NaN or infinity out of finite inputs. Amounts whose
+ *    products or sums leave the double range are not guarded.
  *
  * The library's version is its shared-library version: file
  * libcalculo.so.72.0.0, soname libcalculo.so.72 ("72.00", internal name
