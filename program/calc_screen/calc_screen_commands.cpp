@@ -228,16 +228,9 @@ void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha) {
     pin_Multa_Isolada = l.tb_ident_tipo_ct == 3 ? "1" : "0";
     pin_Lcto_Oficio = l.tb_natureza_ct != 0 ? "1" : "0";
     pcd_tributo = static_cast<std::int16_t>(leading_number(l.tb_tributo));
-    if (l.tb_ind_cond_pagto == "0") {
-      estado.condicao_pagamento = 7;
-    } else if (l.tb_ind_cond_pagto == "1") {
-      if (condicao_especial_vale(pagamento)) {
-        estado.condicao_pagamento = 32;
-      } else {
-        estado.condicao_pagamento = 7;
-        l.tb_ind_cond_pagto = "0";
-      }
-    }
+    // Before the calculation, so that a line that fails loses the special
+    // condition all the same when it no longer applies.
+    if (const auto condicao = condicao_da_linha(l, pagamento)) estado.condicao_pagamento = *condicao;
     EntradaLinha e = base;
     e.receita = l.celulas[kColReceita];
     e.valor = l.celulas[kColValorOriginal];
