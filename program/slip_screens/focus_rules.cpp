@@ -2,7 +2,7 @@
 
 namespace pelorn::slip {
 
-bool verifica_saida_manual(CampoManual campo, Destino d, bool especial) {
+bool verifica_saida_manual(CampoManual campo, Destino d, bool proprio) {
   const bool outro_botao = d == Destino::OutroBotao;
   const bool outro_controle = d == Destino::OutroControle;
   const bool outra_janela = d == Destino::OutraJanela;
@@ -11,10 +11,10 @@ bool verifica_saida_manual(CampoManual campo, Destino d, bool especial) {
     case CampoManual::Valor: return true;      // amounts are checked whatever takes the focus
     case CampoManual::Nome: return !(d == Destino::BotaoImprimir || outro_botao || outro_controle || outra_janela);
     case CampoManual::PA: return !(outro_botao || outra_janela);
-    case CampoManual::CpfCgc: return !(outro_botao || outra_janela || especial);
+    case CampoManual::CpfCgc: return !(outro_botao || outra_janela || proprio);
     case CampoManual::CodRec:
     case CampoManual::Ref:
-      return !(outro_botao || outro_controle || outra_janela || especial);
+      return !(outro_botao || outro_controle || outra_janela || proprio);
     case CampoManual::DTvcto: return !(outro_botao || outro_controle || outra_janela);
   }
   return false;

@@ -19,10 +19,10 @@ enum class Destino {
 // The boxes of the manual DARF screen with a check.
 enum class CampoManual { Nome, Telefone, PA, CpfCgc, CodRec, Ref, DTvcto, Valor };
 
-// `destino_especial`: the focus went to the box that the field's own row
+// `destino_proprio`: the focus went to the box that the field's own row
 // names (TxtCpfCgc for the code, TxtDTvcto for an empty CPF/CNPJ, TxtCodRec
 // for the reference).
-bool verifica_saida_manual(CampoManual campo, Destino destino, bool destino_especial);
+bool verifica_saida_manual(CampoManual campo, Destino destino, bool destino_proprio);
 
 // The calculated DARF screen: one rule for all its checked boxes.
 bool verifica_saida_calculado(Destino destino);

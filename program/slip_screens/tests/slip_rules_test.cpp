@@ -149,3 +149,37 @@ TEST(SlipRecord, SimplesRecord) {
 
 }  // namespace
 }  // namespace pelorn::slip
+
+#include "program/slip_screens/focus_rules.h"
+
+namespace pelorn::slip {
+namespace {
+
+// Which focus moves run the check of the box left (manual screen).
+TEST(FocusRules, ManualScreen) {
+  using D = Destino;
+  using C = CampoManual;
+  struct Case { C campo; D destino; bool proprio; bool verifica; };
+  const Case cases[] = {
+      {C::PA, D::CaixaTexto, false, true},      {C::PA, D::BotaoImprimir, false, true},
+      {C::PA, D::OutroControle, false, true},   {C::PA, D::OutroBotao, false, false},
+      {C::PA, D::OutraJanela, false, false},    {C::DTvcto, D::OutroControle, false, false},
+      {C::CodRec, D::CaixaTexto, true, false},  {C::CodRec, D::BotaoImprimir, false, true},
+      {C::Ref, D::CaixaTexto, true, false},     {C::CpfCgc, D::OutroControle, false, true},
+      {C::CpfCgc, D::CaixaTexto, true, false},  {C::Nome, D::BotaoImprimir, false, false},
+      {C::Nome, D::CaixaTexto, false, true},    {C::Telefone, D::OutraJanela, false, true},
+      {C::Valor, D::OutroBotao, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.campo) << " " << static_cast<int>(c.destino));
+    EXPECT_EQ(verifica_saida_manual(c.campo, c.destino, c.proprio), c.verifica);
+  }
+  EXPECT_TRUE(verifica_saida_calculado(D::BotaoImprimir));
+  EXPECT_TRUE(verifica_saida_calculado(D::CaixaTexto));
+  EXPECT_FALSE(verifica_saida_calculado(D::OutroBotao));
+  EXPECT_FALSE(verifica_saida_calculado(D::OutroControle));
+  EXPECT_FALSE(verifica_saida_calculado(D::OutraJanela));
+}
+
+}  // namespace
+}  // namespace pelorn::slip
