@@ -68,7 +68,6 @@ FrmSer::FrmSer(QWidget* parent) : QDialog(parent), relatorio_(&relatorio_indices
   CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
   CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
   CmdCancelar->setGeometry(tw(3660, 2400, 1455, 375));
-  for (QPushButton* b : {CmdImprimir, CmdVisualizar, CmdCancelar}) b->setAutoDefault(false);
 
   connect(Cmbindice, &QComboBox::activated, this, [this] { Cmbindice_Click(); });
   connect(CmdImprimir, &QPushButton::clicked, this, [this] { imprime(1); });

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -353,6 +354,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->activeAction()) {
+      // F1 on a menu item opens its topic.
+      const int topico = menu->activeAction()->property("help_topic").toInt();
+      if (topico) show_help_topic(arquivos_ajuda(), topico, this);
+      else show_help_contents(arquivos_ajuda(), this);
+      return true;
+    }
     if (QWidget* w = qobject_cast<QWidget*>(watched); w && w == QApplication::focusWidget()) {
       const int topico = topico_de(w);
       if (topico) show_help_topic(arquivos_ajuda(), topico, this);

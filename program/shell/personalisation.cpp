@@ -91,7 +91,6 @@ FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
   Command3 = new QPushButton(QStringLiteral("Procurar..."), this);
   Command3->setObjectName(QStringLiteral("Command3"));
   Command3->setGeometry(tw(1140, 2490, 1215, 375));
-  Command3->setAutoDefault(false);
 
   auto* label4 = new QLabel(QStringLiteral("Município"), this);
   label4->setObjectName(QStringLiteral("Label4"));
@@ -115,7 +114,6 @@ FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
   Command2 = new QPushButton(QStringLiteral("Cancelar"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setGeometry(tw(5520, 3840, 1095, 375));
-  Command2->setAutoDefault(false);
 
   setTabOrder(txtMun, Command1);
   setTabOrder(Command1, Command2);

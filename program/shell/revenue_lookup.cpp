@@ -72,7 +72,6 @@ FrmCore::FrmCore(QWidget* parent) : QDialog(parent) {
   Command1 = new QPushButton(QStringLiteral("&Utilizar"), Frame1);
   Command1->setObjectName(QStringLiteral("Command1"));
   Command1->setGeometry(tw(5310, 2820, 1140, 375));
-  Command1->setAutoDefault(false);
   Command1->hide();
   Command1->setEnabled(false);
   CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), Frame1);

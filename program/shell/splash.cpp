@@ -100,7 +100,10 @@ bool FrmLogo::Timer1_Timer(bool mostra_aviso) {
   // modal window waits for the user (the first-run personalisation) come
   // back at the next tick.
   if (!carregado_ || em_tick_) return false;
-  if (QApplication::activeModalWidget()) return false;
+  if (QApplication::activeModalWidget()) {
+    hide();  // it would cover the window that waits for the user
+    return false;
+  }
   em_tick_ = true;
   struct Fim {
     bool& f;
