@@ -534,12 +534,25 @@ void TelaCalculoAutomatico::cmdRel_Click() {
   }
   // A line printer: fixed pitch, the lines one below the other; a page too
   // long for the paper goes on on the next sheet.
-  QFont fonte(QStringLiteral("Courier New"), 8);
+  // The font is made small enough for the widest line (the remarks at
+  // column 86) to fit the width of the paper.
+  const QRect area = p.viewport();
+  qsizetype colunas = 1;
+  for (const auto& pagina : paginas)
+    for (const auto& linha : pagina) colunas = std::max(colunas, QString::fromStdString(linha).size());
+  QFont fonte(QStringLiteral("Courier New"));
   fonte.setStyleHint(QFont::TypeWriter);
   fonte.setFixedPitch(true);
+  qreal pontos = 10;
+  fonte.setPointSizeF(pontos);
   p.setFont(fonte);
+  const qreal largura = QFontMetricsF(p.font()).horizontalAdvance(QString(colunas, QLatin1Char('M')));
+  if (largura > area.width()) {
+    pontos = std::max<qreal>(4, pontos * area.width() / largura * 0.98);
+    fonte.setPointSizeF(pontos);
+    p.setFont(fonte);
+  }
   const QFontMetrics m(p.fontMetrics());
-  const QRect area = p.viewport();
   const int altura = m.lineSpacing();
   bool primeira = true;
   for (const auto& pagina : paginas) {

@@ -231,6 +231,8 @@ TEST_F(TelaTest, SlipsAndReport) {
   EXPECT_NE(texto.find("12/2019"), std::string::npos);
   EXPECT_NE(texto.find("TOTAL GERAL:"), std::string::npos);
   EXPECT_NE(texto.find("1.010,00"), std::string::npos);
+  // The remarks at the right end of the lines fit on the paper.
+  EXPECT_NE(texto.find("Condição de pagamento utilizada: Normal, sem regras especiais."), std::string::npos);
   ::unsetenv("PELORN_PRINT_PDF");
   std::filesystem::remove_all(pasta);
 }
