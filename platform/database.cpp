@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "platform/texts.h"
@@ -74,6 +76,59 @@ struct StatementCache {
   }
 };
 
+namespace {
+
+using FileStamp = std::array<long long, 5>;
+
+// Identity of a database file as it is now; nothing when it cannot be told.
+std::optional<FileStamp> stamp_of(const std::string& path) {
+  if (path.rfind("file:", 0) == 0 || path == ":memory:") return std::nullopt;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                   static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                   static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
+// Idle read-only engine handles of this thread, most recent last.
+struct PooledHandle {
+  std::string path;
+  FileStamp stamp;
+  sqlite3* db;
+  std::shared_ptr<StatementCache> statements;
+};
+
+enum class PoolState : unsigned char { Unborn, Alive, Gone };
+thread_local PoolState t_pool_state = PoolState::Unborn;  // trivially destructible
+
+struct HandlePool {
+  static constexpr std::size_t kMaxIdle = 4;
+  std::vector<PooledHandle> idle;
+  HandlePool() { t_pool_state = PoolState::Alive; }
+  ~HandlePool() {
+    t_pool_state = PoolState::Gone;
+    for (auto& h : idle) close_handle(h);
+  }
+  static void close_handle(PooledHandle& h) noexcept {
+    if (h.statements) h.statements->clear();
+    sqlite3_close_v2(h.db);
+  }
+};
+
+HandlePool& pool() {
+  thread_local HandlePool p;
+  return p;
+}
+
+// No statement of the handle is in the middle of a result.
+bool is_quiet(sqlite3* db) noexcept {
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+    if (sqlite3_stmt_busy(s)) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string data_source_of(std::string_view text) {
   // Look for "Data Source=" without regard to case; its value runs to ';'.
   const std::string upper = to_upper_ascii(text);
@@ -95,6 +150,25 @@ Connection::Connection(std::string_view connection_text, OpenMode mode) {
     case OpenMode::Create: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
   }
   if (path.rfind("file:", 0) == 0) flags |= SQLITE_OPEN_URI;
+  const auto stamp = mode == OpenMode::ReadOnly && t_pool_state != PoolState::Gone ? stamp_of(path) : std::nullopt;
+  if (stamp) {
+    auto& idle = pool().idle;
+    // Handles of an earlier state of this file are of no further use.
+    std::erase_if(idle, [&](PooledHandle& h) {
+      if (h.path != path || h.stamp == *stamp) return false;
+      HandlePool::close_handle(h);
+      return true;
+    });
+    const auto it = std::find_if(idle.rbegin(), idle.rend(), [&](const PooledHandle& h) { return h.path == path; });
+    if (it != idle.rend()) {
+      db_ = it->db;
+      statements_ = std::move(it->statements);
+      idle.erase(std::next(it).base());
+      pool_path_ = path;
+      pool_stamp_ = *stamp;
+      return;
+    }
+  }
   const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = "cannot open database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
@@ -102,24 +176,53 @@ Connection::Connection(std::string_view connection_text, OpenMode mode) {
     db_ = nullptr;
     throw DbError(rc, msg);
   }
+  if (stamp) {
+    pool_path_ = path;
+    pool_stamp_ = *stamp;
+  }
 }
 
-Connection::~Connection() {
-  if (statements_) statements_->clear();
-  if (db_) sqlite3_close_v2(db_);
+void Connection::release() noexcept {
+  if (!db_) return;
+  bool keep = !pool_path_.empty() && t_pool_state == PoolState::Alive;
+  if (keep && !sqlite3_get_autocommit(db_))
+    keep = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+  keep = keep && is_quiet(db_) && stamp_of(pool_path_) == pool_stamp_;
+  PooledHandle h{std::move(pool_path_), pool_stamp_, db_, std::move(statements_)};
+  db_ = nullptr;
+  pool_path_.clear();
+  if (!keep) {
+    HandlePool::close_handle(h);
+    return;
+  }
+  auto& idle = pool().idle;
+  if (idle.size() >= HandlePool::kMaxIdle) {
+    HandlePool::close_handle(idle.front());
+    idle.erase(idle.begin());
+  }
+  idle.push_back(std::move(h));
 }
 
-Connection::Connection(Connection&& other) noexcept : db_(other.db_), statements_(std::move(other.statements_)) {
+Connection::~Connection() { release(); }
+
+Connection::Connection(Connection&& other) noexcept
+    : db_(other.db_),
+      statements_(std::move(other.statements_)),
+      pool_path_(std::move(other.pool_path_)),
+      pool_stamp_(other.pool_stamp_) {
   other.db_ = nullptr;
+  other.pool_path_.clear();
 }
 
 Connection& Connection::operator=(Connection&& other) noexcept {
   if (this != &other) {
-    if (statements_) statements_->clear();
-    if (db_) sqlite3_close_v2(db_);
+    release();
     db_ = other.db_;
     statements_ = std::move(other.statements_);
+    pool_path_ = std::move(other.pool_path_);
+    pool_stamp_ = other.pool_stamp_;
     other.db_ = nullptr;
+    other.pool_path_.clear();
   }
   return *this;
 }

@@ -11,6 +11,7 @@
 // non-zero reads true), texts UTF-8.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -51,6 +52,13 @@ class Connection {
  public:
   // Opens the database; a missing file is an error (never a new empty
   // file) unless mode is Create.
+  //
+  // Read-only connections are pooled per thread, as the desktop data
+  // providers pool sessions: closing one hands its engine handle (with any
+  // open read transaction rolled back) to this thread's pool, and the next
+  // read-only open of the same, unchanged file takes it back instead of
+  // opening and reading the schema again. A file replaced or modified in
+  // between (other inode, size or modification time) is opened afresh.
   explicit Connection(std::string_view connection_text, OpenMode mode = OpenMode::ReadOnly);
   ~Connection();
   Connection(const Connection&) = delete;
@@ -67,8 +75,13 @@ class Connection {
 
  private:
   friend class Recordset;
+  void release() noexcept;
+
   sqlite3* db_ = nullptr;
   std::shared_ptr<StatementCache> statements_;
+  // Pool identity of a read-only connection (empty path: never pooled).
+  std::string pool_path_;
+  std::array<long long, 5> pool_stamp_{};
 };
 
 class Recordset {

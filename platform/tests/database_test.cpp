@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -71,6 +73,42 @@ TEST_F(DatabaseTest, QuoteInAParameterFindsNothingAndRaisesNothing) {
   }
   Recordset still(c, "SELECT COUNT(*) AS n FROM Municipios");
   EXPECT_EQ(still.number("n"), 2.0);
+}
+
+TEST_F(DatabaseTest, ReadOnlyHandlesAreReusedUntilTheFileChanges) {
+  sqlite3* first = nullptr;
+  {
+    Connection c(path_.string());
+    first = c.handle();
+    c.execute_script("BEGIN");  // left open: closing must end it
+    Recordset rs(c, "SELECT COUNT(*) AS n FROM Municipios");
+  }
+  {
+    Connection again("Data Source=" + path_.string() + ";");
+    EXPECT_EQ(again.handle(), first);
+    Recordset rs(again, "SELECT COUNT(*) AS n FROM Municipios");
+    EXPECT_EQ(rs.number("n"), 2.0);
+  }
+  // A writer is not blocked by the idle handle, and the change is seen.
+  {
+    Connection w(path_.string(), OpenMode::ReadWrite);
+    EXPECT_EQ(w.execute("DELETE FROM Municipios WHERE SG_UF = ?", {Variant("RJ")}), 1);
+  }
+  {
+    Connection c(path_.string());
+    Recordset rs(c, "SELECT COUNT(*) AS n FROM Municipios");
+    EXPECT_EQ(rs.number("n"), 1.0);
+  }
+  // A file replaced under the same name is read afresh.
+  const auto other = path_.string() + ".new";
+  {
+    Connection n(other, OpenMode::Create);
+    n.execute_script("CREATE TABLE Municipios (CD_MUNICIPIO INTEGER); INSERT INTO Municipios VALUES (1), (2), (3);");
+  }
+  std::filesystem::rename(other, path_);
+  Connection c(path_.string());
+  Recordset rs(c, "SELECT COUNT(*) AS n FROM Municipios");
+  EXPECT_EQ(rs.number("n"), 3.0);
 }
 
 TEST_F(DatabaseTest, Misuse) {
