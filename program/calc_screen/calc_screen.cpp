@@ -103,6 +103,10 @@ TelaCalculoAutomatico::TelaCalculoAutomatico(QWidget* parent) : QWidget(parent) 
   setObjectName(QStringLiteral("frm_5cts"));
   setWindowTitle(QStringLiteral("Vesto Dabril"));
   resize(shell::px(10500), shell::px(7700));
+  // The layout's twips were made for the 8-point screen font.
+  QFont fonte = font();
+  fonte.setPointSize(8);
+  setFont(fonte);
   monta_controles();
   liga_eventos();
   Form_Load();
@@ -218,6 +222,10 @@ void TelaCalculoAutomatico::montagrids() {
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setWordWrap(true);
+    t->setTextElideMode(Qt::ElideNone);
+    t->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px; }"));
+    t->verticalHeader()->setMinimumSectionSize(1);
+    t->verticalHeader()->setDefaultSectionSize(shell::px(255));
     for (int r = 0; r < linhas; ++r)
       for (int c = 0; c < kColunas; ++c) t->setItem(r, c, new QTableWidgetItem());
     return t;
