@@ -191,6 +191,7 @@ TEST_F(StartupSequence, SplashLoadShowsTheMainWindowDisabledAndItsTimerHandsItOv
   EXPECT_FALSE(logo->Timer1->isActive());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(vivo);  // unloaded with its timer
+  guarda_instancia(nullptr);  // gives up the single-instance lock before the folder goes
   ::unsetenv("PELORN_SHORT_DATE_FORMAT");
 }
 
