@@ -25,6 +25,7 @@
 #include "program/calc_screen/period_forms.h"
 #include "program/shell/choice_screen.h"
 #include "program/shell/database_access.h"
+#include "program/shell/date_texts.h"
 #include "program/shell/main_window.h"
 #include "program/shell/reference_tables.h"
 #include "program/shell/state.h"
@@ -484,9 +485,11 @@ void TelaCalculoAutomatico::Form_Load() {
   strDate = hoje.toString(QStringLiteral("dd/MM/yyyy")).toStdString();
   PHOJE = hoje.toString(QStringLiteral("yyyyMMdd")).toStdString();
   const auto hoje_serial = *date_serial(hoje.year(), hoje.month(), hoje.day());
+  // Past the limit, the default starts from the limit itself (a business
+  // day), not from the day texts, which may name the weekend day after it.
   std::string inicio;
-  if (limite_.data > hoje_serial) inicio = strDate.substr(0, 2) + strDate.substr(3, 2) + strDate.substr(8, 2);
-  else if (limite_.data > 0) inicio = format_ddmmyyyy(limite_.data).substr(0, 2) + format_ddmmyyyy(limite_.data).substr(3, 2) + format_ddmmyyyy(limite_.data).substr(8, 2);
+  if (limite_.data > hoje_serial) inicio = shell::edita_data(strDate);
+  else if (limite_.data > 0) inicio = shell::edita_data(format_ddmmyyyy(limite_.data));
   if (const auto d = formata_dt_consolidacao(inicio, [this](Serial s) { return dia_inutil_instalacao(s); }))
     txtdtconsolidacao->setText(q(*d));
   dt_consolidacao_linhas = txtdtconsolidacao->text().toStdString();

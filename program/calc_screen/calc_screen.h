@@ -88,7 +88,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void cmbtipoperiodo_Click();
   void formata_label_pa();
   void vrf_length_pa();
-  int critica_txtpa(ChamadorPa chamador);
+  int critica_txtpa();
   void TxtPA_GotFocus();
   void TxtPA_Change();
   void TxtPA_LostFocus(QWidget* destino);

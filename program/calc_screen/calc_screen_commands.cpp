@@ -84,7 +84,7 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
   const bool exercicio = cmbtipoperiodo->currentText() == QString::fromUtf8("Exercício");
   const auto n = TxtPA->text().size();
   if ((!exercicio && n != 7 && n != 10) || (exercicio && n == 2)) {
-    const int codigo = critica_txtpa(chamador);
+    const int codigo = critica_txtpa();
     if (codigo != 0) {
       if (codigo == 8) formata_label_pa();
       vrf_length_pa();

@@ -250,8 +250,7 @@ bool TelaCalculoAutomatico::dia_inutil_pa(Serial d) {
   }
 }
 
-int TelaCalculoAutomatico::critica_txtpa(ChamadorPa chamador) {
-  (void)chamador;
+int TelaCalculoAutomatico::critica_txtpa() {
   if (txtvcto->text().isEmpty()) txtvcto->setMaxLength(6);
   CampoPa campo{t(TxtPA), TxtPA->maxLength()};
   ContextoPa ctx{cmbtipoperiodo->currentText().toStdString(), t(txtreceita),
@@ -271,7 +270,7 @@ void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
     if (destino == txtAuxiliar) txtAuxiliar_Change();
     return;
   }
-  const int codigo = critica_txtpa(ChamadorPa::SaidaDoCampo);
+  const int codigo = critica_txtpa();
   if (codigo != 0) {
     const std::string msg = mensagem_pa(codigo, ChamadorPa::SaidaDoCampo);
     if (!msg.empty()) {
