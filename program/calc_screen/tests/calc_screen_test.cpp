@@ -3,6 +3,7 @@
 // as slips, and the report printed to PDF.
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -264,6 +265,21 @@ TEST_F(TelaTest, NewPaymentDateRecalculatesEveryLine) {
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(m[0], "Pelorn Vesto Dabril|A data informada é sábado ou domingo.");
   EXPECT_NE(m[1].find("Só é possível efetuar cálculos para pagamento até o último dia útil"), std::string::npos);
+}
+
+TEST_F(TelaTest, PaymentDateUpToTheLastBusinessDayAfterTheSelicMonth) {
+  auto& w = *tela_;
+  // The series ends in April 2026: payments up to Friday 29/05/2026.
+  if (QDate::currentDate() > QDate(2026, 5, 29)) {
+    EXPECT_EQ(w.txtdtconsolidacao->text(), "29/05/2026");
+  }
+  digita(w.txtdtconsolidacao, "290526", w.txtreceita);
+  EXPECT_EQ(w.txtdtconsolidacao->text(), "29/05/2026");
+  EXPECT_TRUE(teste::PastaDeTrabalho::mensagens().empty());
+  digita(w.txtdtconsolidacao, "010626", w.txtreceita);
+  ASSERT_EQ(teste::PastaDeTrabalho::mensagens().size(), 1u);
+  EXPECT_NE(teste::PastaDeTrabalho::mensagens()[0].find("Só é possível efetuar cálculos"), std::string::npos);
+  EXPECT_EQ(w.txtdtconsolidacao->maxLength(), 6);
 }
 
 TEST_F(TelaTest, AlienationOfProperty) {
