@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -280,6 +281,25 @@ TEST_F(TelaTest, PaymentDateUpToTheLastBusinessDayAfterTheSelicMonth) {
   ASSERT_EQ(teste::PastaDeTrabalho::mensagens().size(), 1u);
   EXPECT_NE(teste::PastaDeTrabalho::mensagens()[0].find("Só é possível efetuar cálculos"), std::string::npos);
   EXPECT_EQ(w.txtdtconsolidacao->maxLength(), 6);
+}
+
+TEST_F(TelaTest, CodeOfTheManualDarfIsHandedOver) {
+  auto& w = *tela_;
+  QPointer<QWidget> manual;
+  shell::registra_tela(shell::Tela::Frm_darf, [&] {
+    manual = new QWidget();
+    auto* campo = new QLineEdit(manual);
+    campo->setObjectName(QStringLiteral("TxtCodRec"));
+    return manual.data();
+  });
+  digita(w.txtreceita, "6106", w.TxtPA);
+  EXPECT_TRUE(teste::PastaDeTrabalho::mensagens().empty());
+  ASSERT_TRUE(manual);
+  EXPECT_EQ(manual->findChild<QLineEdit*>(QStringLiteral("TxtCodRec"))->text(), "6106");
+  EXPECT_TRUE(w.txtreceita->text().isEmpty());
+  EXPECT_EQ(shell::estado().tela_atual, 1);
+  shell::registra_tela(shell::Tela::Frm_darf, {});
+  delete manual.data();
 }
 
 TEST_F(TelaTest, AlienationOfProperty) {
