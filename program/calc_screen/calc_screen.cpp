@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -424,6 +425,20 @@ void TelaCalculoAutomatico::showEvent(QShowEvent* evento) {
     posicionada_ = true;
     if (QMdiArea* area = sub->mdiArea()) sub->move(std::max(0, (area->width() - sub->width()) / 2), shell::px(150));
   }
+}
+
+// Enter runs the default command (Calcular, or Atualizar while a line is
+// being edited), as in a dialog.
+void TelaCalculoAutomatico::keyPressEvent(QKeyEvent* evento) {
+  if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+    for (QPushButton* b : {cmdincluir, cmdatualizar})
+      if (b->isDefault() && b->isEnabled() && b->isVisible()) {
+        evento->accept();
+        b->click();
+        return;
+      }
+  }
+  QWidget::keyPressEvent(evento);
 }
 
 QWidget* TelaCalculoAutomatico::controle_ativo() const { return window()->focusWidget(); }

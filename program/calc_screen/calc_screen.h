@@ -65,6 +65,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;
   void showEvent(QShowEvent* evento) override;
+  void keyPressEvent(QKeyEvent* evento) override;
 
  private:
   void monta_controles();

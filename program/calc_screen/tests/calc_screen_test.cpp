@@ -107,7 +107,13 @@ TEST_F(TelaTest, EnterCalculateAndTotal) {
   EXPECT_TRUE(w.cmdRel->isEnabled());
   EXPECT_TRUE(w.cmddarf->isEnabled());
 
-  entra_linha("1119", "10");
+  // Enter in a field runs the default command, Calcular.
+  digita(w.txtreceita, "0190", w.TxtPA);
+  digita(w.TxtPA, "1119", w.txtAuxiliar);
+  w.txtvalor->setFocus();
+  QTest::keyClicks(w.txtvalor, "10");
+  QTest::keyClick(w.txtvalor, Qt::Key_Return);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
   ASSERT_EQ(w.linha_aux(), 2);
   EXPECT_EQ(celula(w.Gridtotal, 0, 2), "1.010,00");
 }
