@@ -2,6 +2,8 @@
 // sequence (P1..P4) on the full reference database.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "service/procedures/eval.h"
 #include "service/procedures/tests/servico_simulado.h"
 
@@ -21,6 +23,8 @@ BENCHMARK_CAPTURE(BM_Procura_Chave_Eval, unknown, "TJM06()");
 
 // A monthly tax of 2019 paid in 2021: P2, P3 and P4 for tax and fine.
 void BM_Debito_Completo(benchmark::State& state) {
+  // The kernel is loaded from the program folder of this build.
+  ::setenv("PELORN_PROGRAM_DIR", PELORN_PROGRAM_DIR, 0);
   Servico_Simulado servico = Servico_Simulado::banco_completo();
   Debito d;
   d.da_pa = data(31, 12, 2019);

@@ -12,10 +12,9 @@
 // ErroCalculo 453, each with a text naming the file or the export; nothing
 // crashes. Binding is thread-safe.
 //
-// Test programs: the test runner's environment list currently reaches the
-// tests without PELORN_PROGRAM_DIR, so each calendar test program also
-// compiles service/calendar/tests/pasta_programa.cpp, which sets this
-// build's program folder when the variable is missing.
+// Test programs link the static library, so the module's own folder is the
+// test's; their common entry point sets PELORN_PROGRAM_DIR to the build's
+// program folder.
 #pragma once
 
 #include <filesystem>
