@@ -119,6 +119,9 @@ std::string critica_percentual(std::string_view texto) {
   if (leading_number(sem_virgula) == 0) return erro;
   if (texto.size() > 5) return erro;
   const std::string t(trim_blanks(texto));
+  // A percentage is digits and at most one comma: a signed text such as -5
+  // reads as a number but would become a negative fine.
+  if (t.find_first_not_of("0123456789,") != std::string::npos) return erro;
   const auto v = t.find(',');  // 0-based, npos when none
   switch (t.size()) {
     case 1: return t == "," ? erro : t + ",0";
