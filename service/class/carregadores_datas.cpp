@@ -5,7 +5,6 @@
 // of a real calendar date; Null means not given; anything else (the Empty of
 // a member never written included) is not a date. Each date is stored twice:
 // as a date value and as its yyyymmdd number (0 when not given).
-#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -92,10 +91,7 @@ bool depois_do_vencimento_do_tipo(const Dados_Calculo& d, Serial data) {
   return vencimento && data > *vencimento;
 }
 
-int ano_de_hoje() {
-  const auto hoje = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-  return static_cast<int>(std::chrono::year_month_day(hoje).year());
-}
+int ano_de_hoje() { return pelorn::ymd_of(Hoje()).year; }
 
 
 }  // namespace

@@ -2,7 +2,7 @@
 // of a place, and the list of legal due dates of a period. Each call opens
 // the thread's connection from the connection text and closes it on every
 // path; a failure reaches the caller as ErroVetrasco (number, description).
-#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "platform/dates.h"
@@ -21,15 +21,6 @@ namespace {
   throw ErroVetrasco(f.numero, f.descricao);
 }
 
-std::string hoje_ddmmyyyy() {
-  const auto hoje = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-  const std::chrono::year_month_day ymd(hoje);
-  const std::optional<pelorn::Serial> s = pelorn::date_serial(
-      static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-      static_cast<int>(static_cast<unsigned>(ymd.day())));
-  return pelorn::format_ddmmyyyy(*s);
-}
-
 // The place of the due-date rules' business-day rolls, the due-date key and
 // the rule of that key.
 bool Busca_Vencimentos(const clsVetrasco& o, const std::string& periodo, std::int16_t tipo_vencimento,
@@ -42,6 +33,13 @@ bool Busca_Vencimentos(const clsVetrasco& o, const std::string& periodo, std::in
 }
 
 }  // namespace
+
+pelorn::Serial Hoje() {
+  const std::time_t agora = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&agora, &local);
+  return *pelorn::date_serial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
 
 std::string Texto_Periodo_Vencimentos(const clsVetrasco& o) {
   const std::string& p = o.E_IN_TIPO_PERIODO;
@@ -74,7 +72,7 @@ bool clsVetrasco::ApresentaVencimentos(Variant& mVcto, Integer& TipoVcto) {
     Lista_Vencimentos lista;
     const bool achou = Busca_Vencimentos(*this, periodo, TipoVcto, lista);
     if (!achou) {
-      E_DA_VENCIMENTO_IMPOSTO = pelorn::Variant(hoje_ddmmyyyy());
+      E_DA_VENCIMENTO_IMPOSTO = pelorn::Variant(pelorn::format_ddmmyyyy(Hoje()));
       pelorn::Variant veredito;
       Critica_Periodo(*this, veredito, periodo);
     }

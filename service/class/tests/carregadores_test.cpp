@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -144,9 +144,10 @@ TEST(Carregadores, Periodicity) {
 }
 
 TEST(Carregadores, PeriodText) {
-  const int ano_que_vem_mais_um =
-      static_cast<int>(std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()))
-                           .year()) + 2;
+  const std::time_t agora = std::time(nullptr);
+  std::tm hoje{};
+  localtime_r(&agora, &hoje);
+  const int ano_que_vem_mais_um = hoje.tm_year + 1900 + 2;
   struct Caso {
     int periodicidade;
     std::string texto;

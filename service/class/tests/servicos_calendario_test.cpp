@@ -3,7 +3,8 @@
 // non-business days are 01/01 (national) and 25/01 (city 7107).
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "data/testing/fixture_db.h"
@@ -94,11 +95,30 @@ TEST_F(ServicosCalendario, DueDatesUseTheObjectsKind) {
   }
 }
 
+// Today as the computer's clock shows it in the time zone TZ names.
+class FusoHorario {
+ public:
+  explicit FusoHorario(const char* tz) {
+    if (const char* antes = std::getenv("TZ")) antes_ = antes;
+    ::setenv("TZ", tz, 1);
+    ::tzset();
+  }
+  ~FusoHorario() {
+    if (antes_.empty()) ::unsetenv("TZ"); else ::setenv("TZ", antes_.c_str(), 1);
+    ::tzset();
+  }
+  static std::string hoje() {
+    const std::time_t agora = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&agora, &local);
+    return pelorn::format_ddmmyyyy(*pelorn::date_serial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
+  }
+
+ private:
+  std::string antes_;
+};
+
 TEST_F(ServicosCalendario, NoRuleGivesAnEmptyList) {
-  const auto hoje = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
-  const std::string texto_hoje = pelorn::format_ddmmyyyy(*pelorn::date_serial(
-      static_cast<int>(hoje.year()), static_cast<int>(static_cast<unsigned>(hoje.month())),
-      static_cast<int>(static_cast<unsigned>(hoje.day()))));
   struct Caso {
     const char* periodicidade;
     int subgrupo;
@@ -110,19 +130,25 @@ TEST_F(ServicosCalendario, NoRuleGivesAnEmptyList) {
       {"an", 117, "", ""},  // small letters match no rule
       {"TR", 126, "05", "Trimestre Incompatível"},
   };
+  // The current date is the local one: far east and far west of Greenwich,
+  // at any hour one of the two differs from the date in Greenwich.
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.periodicidade);
-    o_.E_CD_SUBGRUPO_TRIBUTO = static_cast<clsVetrasco::Integer>(c.subgrupo);
-    o_.E_IN_TIPO_PERIODO = c.periodicidade;
-    o_.E_ME_PERIODO = c.mes;
-    o_.E_AN_PERIODO = "2005";
-    Variant lista = Variant("antes");
-    clsVetrasco::Integer tipo = 1;
-    EXPECT_FALSE(o_.ApresentaVencimentos(lista, tipo));
-    ASSERT_TRUE(lista.is_text_array());
-    EXPECT_TRUE(lista.as_text_array()->empty());
-    EXPECT_EQ(o_.E_DA_VENCIMENTO_IMPOSTO, Variant(texto_hoje));
-    EXPECT_EQ(o_.S_MENSAGEM_ERRO(), c.mensagem);
+    for (const char* tz : {"UTC-14", "UTC+12"}) {
+      SCOPED_TRACE(std::string(tz) + " " + c.periodicidade);
+      const FusoHorario fuso(tz);
+      const std::string texto_hoje = FusoHorario::hoje();
+      o_.E_CD_SUBGRUPO_TRIBUTO = static_cast<clsVetrasco::Integer>(c.subgrupo);
+      o_.E_IN_TIPO_PERIODO = c.periodicidade;
+      o_.E_ME_PERIODO = c.mes;
+      o_.E_AN_PERIODO = "2005";
+      Variant lista = Variant("antes");
+      clsVetrasco::Integer tipo = 1;
+      EXPECT_FALSE(o_.ApresentaVencimentos(lista, tipo));
+      ASSERT_TRUE(lista.is_text_array());
+      EXPECT_TRUE(lista.as_text_array()->empty());
+      EXPECT_EQ(o_.E_DA_VENCIMENTO_IMPOSTO, Variant(texto_hoje));
+      EXPECT_EQ(o_.S_MENSAGEM_ERRO(), c.mensagem);
+    }
   }
 }
 
