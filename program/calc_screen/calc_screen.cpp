@@ -105,9 +105,9 @@ TelaCalculoAutomatico::TelaCalculoAutomatico(QWidget* parent) : QWidget(parent) 
   setObjectName(QStringLiteral("frm_5cts"));
   setWindowTitle(QStringLiteral("Vesto Dabril"));
   resize(shell::px(10500), shell::px(7700));
-  // The layout's twips were made for the 8-point screen font.
+  // The layout's twips were made for the 8-point screen font (11 pixels).
   QFont fonte = font();
-  fonte.setPointSize(8);
+  fonte.setPixelSize(11);
   setFont(fonte);
   monta_controles();
   liga_eventos();

@@ -1,6 +1,7 @@
 #include "program/shell/choice_screen.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include "program/shell/screens.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
+#include "program/shell/wrapping_option.h"
 
 namespace pelorn::shell {
 
@@ -23,13 +25,13 @@ Telainic::Telainic(QWidget* parent) : QWidget(parent) {
   frame1->setObjectName(QStringLiteral("Frame1"));
   frame1->setFrameShape(QFrame::StyledPanel);
   frame1->setGeometry(tw(120, 120, 10815, 1575));
-  Opt1Telainic = new QRadioButton(
+  Opt1Telainic = new OpcaoComQuebra(
       QStringLiteral("1- Cálculo dos Acréscimos Legais dos Tributos e Contribuições administrados pela Talvora "
                      "Quendir do Brasil  e respectiva emissão de DARF."),
       frame1);
   Opt1Telainic->setObjectName(QStringLiteral("Opt1Telainic"));
   Opt1Telainic->setGeometry(tw(120, 240, 10575, 495));
-  Opt2Telainic = new QRadioButton(
+  Opt2Telainic = new OpcaoComQuebra(
       QStringLiteral("2- Preenchimento de DARF pelo próprio contribuinte para as demais Receitas não contempladas "
                      "na opção 1."),
       frame1);
@@ -55,11 +57,18 @@ Telainic::Telainic(QWidget* parent) : QWidget(parent) {
   // Load: the window is as wide as the frame plus three times its left
   // margin and half as high as the screen; the line of labels and the
   // button are centred.
+  // A label is never narrower than its text, so the line is not cut.
   const int largura = 10815 + 3 * 120;
-  const int l1 = (largura - 2175) / 2;
-  label1->setGeometry(tw(l1, 1920, 2175, 255));
-  atencao->setGeometry(tw(l1 - 975, 1920, 975, 255));
-  codigo->setGeometry(tw(l1 + 2175, 1920, 1575, 255));
+  auto largura_rotulo = [](QLabel* l, int twips) {
+    return std::max(px(twips), l->fontMetrics().horizontalAdvance(l->text()) + 2);
+  };
+  const int w_atencao = largura_rotulo(atencao, 975);
+  const int w_label1 = largura_rotulo(label1, 2175);
+  const int w_codigo = largura_rotulo(codigo, 1575);
+  const int l1 = (px(largura) - w_label1) / 2;
+  label1->setGeometry(l1, px(1920), w_label1, px(255));
+  atencao->setGeometry(l1 - w_atencao, px(1920), w_atencao, px(255));
+  codigo->setGeometry(l1 + w_label1, px(1920), w_codigo, px(255));
   CmdContinuar->setGeometry(tw((largura - 1455) / 2, 2400, 1455, 375));
   const QScreen* tela = QGuiApplication::primaryScreen();
   setFixedSize(px(largura), tela ? tela->geometry().height() / 2 : px(4000));

@@ -5,11 +5,13 @@
 #include "program/shell/main_window.h"
 #include "program/shell/splash.h"
 #include "program/shell/startup.h"
+#include "program/shell/twips.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("PelornVD"));
   pelorn::install_qt_message_handler();
+  pelorn::shell::prepara_aparencia();
 
   pelorn::shell::MainWindow janela;
   auto* logo = new pelorn::shell::FrmLogo(&janela);

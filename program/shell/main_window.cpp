@@ -98,7 +98,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   instancia() = this;
   setObjectName(QStringLiteral("MDIpelorn"));
   setWindowTitle(QStringLiteral("Pelorn Vesto Dabril"));
+  // The working screens are laid out for a frame that fills the screen.
   resize(800, 600);
+  setWindowState(Qt::WindowMaximized);
 
   auto* centro = new QWidget(this);
   auto* layout = new QVBoxLayout(centro);

@@ -65,6 +65,10 @@ void mostra_filha(QWidget* janela) {
     sub = area()->addSubWindow(janela);
     // Closing the frame unloads the window: the next use creates it anew.
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window of fixed size has a fixed border: it cannot be maximised.
+    if (janela->minimumSize() == janela->maximumSize())
+      sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint);
   }
   janela->setEnabled(true);
   if (sub) {

@@ -2,6 +2,7 @@
 // pixel at 96 dpi.
 #pragma once
 
+#include <QFont>
 #include <QRect>
 
 class QWidget;
@@ -12,6 +13,21 @@ constexpr int px(int twips) { return twips / 15; }
 constexpr QRect tw(int left, int top, int width, int height) {
   return QRect(px(left), px(top), px(width), px(height));
 }
+
+// The screen font the twips geometry was designed for: a narrow sans-serif
+// face of 8.25 points at 96 dpi, i.e. 11 pixels. Sizes are in pixels so the
+// texts keep their proportion to the pixel geometry whatever dpi the display
+// reports.
+constexpr int kPixelsFonteTela = 11;
+QFont fonte_tela();
+
+// A font of the screen face at `pontos` points as a 96-dpi screen shows
+// them (12 points = 16 pixels).
+QFont fonte_tela_pontos(double pontos, bool negrito = false);
+
+// Makes the screen font the program's default font and gives every window
+// the program's icon. Called once, after the application object exists.
+void prepara_aparencia();
 
 // Places a window at the centre of the screen it is on.
 void centraliza(QWidget* janela);
