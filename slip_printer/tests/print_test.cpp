@@ -46,6 +46,7 @@ constexpr const char* kCodigoPreto = "856200000123456015350580123456789090019050
 // of white space read as one blank.
 constexpr const char* kLinhaPreto = "85620000012-8 34560153505-6 80123456789-0 09001905031-0";
 constexpr const char* kCodigoSimples = "85670000012345601545051123456780001234560547";
+constexpr const char* kLinhaSimples = "85670000012-3 34560154505-5 11234567800-0 01234560547-6";
 
 std::string executa(const std::string& comando) {
   std::string saida;
@@ -197,6 +198,7 @@ TEST_F(Impressao, DarfSimplesWithBarCode) {
   EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Title:           DARF SIMPLES\n"), std::string::npos) << info;
   const std::string texto = texto_do_pdf();
+  EXPECT_EQ(conta(texto, kLinhaSimples), 2u) << texto;
   for (std::size_t campo : {0, 1, 2, 3, 4, 5, 6, 7, 11})
     EXPECT_GE(conta(texto, t[campo]), 2u) << "field " << campo + 1 << ": " << t[campo];
   EXPECT_EQ(conta(texto, "DARF válido para pagamento até 20/02/2015"), 2u);
