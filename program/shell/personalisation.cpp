@@ -79,6 +79,7 @@ FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
   Label1 = new QLabel(frame);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setWordWrap(true);
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Label1->setGeometry(tw(120, 90, 6360, 1780));
 
   auto* label2 = new QLabel(QStringLiteral("Código do Município de domicílio tributário do contribuinte"), this);

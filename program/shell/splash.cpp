@@ -149,17 +149,23 @@ bool FrmLogo::Timer1_Timer(bool mostra_aviso) {
   QCoreApplication::processEvents();
   Timer1->stop();
   guarda_instancia(std::move(instancia_));
-  hide();
-  deleteLater();  // the splash is unloaded, its timer with it
+  hide();  // the splash is unloaded; the object goes at the end, below
 
   principal_->setEnabled(true);
   principal_->habilita_botoes(true);
   principal_->activateWindow();
+  // The splash goes away and the main window becomes the active window:
+  // its activation runs now, also where the window system activates
+  // nothing by itself (the first run must show the personalisation).
+  principal_->ativacao();
 
   if (mostra_aviso) {
     FrmOrienta aviso(principal_);
     aviso.exec();
   }
+  // Deleted only now: the modal windows above run event loops of their own,
+  // which would delete it under this handling.
+  deleteLater();
   return true;
 }
 

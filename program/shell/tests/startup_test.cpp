@@ -182,8 +182,16 @@ TEST_F(StartupSequence, SplashLoadShowsTheMainWindowDisabledAndItsTimerHandsItOv
   ASSERT_TRUE(vivo);
   QFile::rename(trabalho + ".fora", trabalho);
 
-  // No personalisation row: the initial choice screen, marked in the menu.
+  // No personalisation row: the initial choice screen, marked in the menu,
+  // and the main window's activation at the hand-over forces the
+  // personalisation dialog even though no window system activated it.
+  QString modal;
+  test_support::ao_abrir_modal([&modal](QWidget* m) {
+    modal = m->objectName();
+    m->close();  // its close box: nothing saved, no question
+  });
   EXPECT_TRUE(logo->Timer1_Timer(false));
+  EXPECT_EQ(modal, "frm_persp");
   EXPECT_TRUE(w.isEnabled());
   EXPECT_TRUE(w.findChild<QToolButton*>("cmd_colar")->isEnabled());
   EXPECT_TRUE(w.acao("bmTelaInic")->isChecked());
