@@ -1,7 +1,6 @@
 #include "service/procedures/p7.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -124,12 +123,6 @@ void confere_receita_do_pagamento() {
     return;
   }
   if (c.E_CD_SUBGRUPO_TRIBUTO_PAGTO != c.E_CD_SUBGRUPO_TRIBUTO) levanta_erro_calculo(21260);
-}
-
-Serial hoje() {
-  const auto agora = std::chrono::system_clock::now();
-  const std::chrono::year_month_day d{std::chrono::floor<std::chrono::days>(agora)};
-  return constroi_data(int(d.year()), int(unsigned(d.month())), int(unsigned(d.day())));
 }
 
 // The due dates that P7 replaces by the reference date, put back on leaving.
@@ -325,7 +318,7 @@ void P7() {
   } else if (r < constroi_data(1992, 1, 1)) {
     levanta_erro_calculo(21224);
   }
-  if (aaaamm(r) > aaaamm(hoje())) levanta_erro_calculo(21253);
+  if (aaaamm(r) > aaaamm(data_de_hoje())) levanta_erro_calculo(21253);
   if (consolidacao == 1 && (a >= 20021001 || d >= 20021001 || c.E_CD_IDENT_TIPO_CT != 1) &&
       a < c.E_DA_ESPONTANEA_AAAAMMDD)
     levanta_erro_calculo(21160);

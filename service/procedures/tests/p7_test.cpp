@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "service/calendar/dados_calculo.h"
+#include "service/procedures/comum.h"
 #include "service/procedures/procedimentos.h"
 #include "servico_simulado.h"
 
@@ -161,6 +165,31 @@ TEST_F(AtualizacaoP7, DateChecks) {
     EXPECT_EQ(r.erro.value_or(0), c.erro) << r.mensagem;
     EXPECT_EQ(dados().E_DA_VENCIMENTO_IMPOSTO, data(20, 1, 1998));  // put back on every path
   }
+}
+
+TEST_F(AtualizacaoP7, TheFutureMonthCheckTakesTodayOnTheLocalCalendar) {
+  // Twenty-six hours apart, these two zones never share the UTC date at once:
+  // a clock in UTC would be a day off in one of them, and a reference at the
+  // turn of a month would pass or fail with it.
+  const char* antes = std::getenv("TZ");
+  const std::string tz_anterior = antes ? antes : "";
+  for (const char* zona : {"<+14>-14", "<-12>+12"}) {
+    SCOPED_TRACE(zona);
+    setenv("TZ", zona, 1);
+    tzset();
+    const std::time_t agora = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&agora, &local);
+    const Serial hoje = data_de_hoje();
+    std::time_t depois = std::time(nullptr);
+    if (depois / 3600 != agora / 3600) continue;  // the hour turned in between
+    EXPECT_EQ(hoje, serial(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900));
+  }
+  if (antes)
+    setenv("TZ", tz_anterior.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
 }
 
 TEST_F(AtualizacaoP7, NoUpdateVariantIsAnErrorNotACorrectedPaymentOfZero) {
