@@ -1,6 +1,7 @@
 #include "platform/dates.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace pelorn {
 namespace {
@@ -75,6 +76,13 @@ int weekday(Serial s) noexcept {
   // 31/12/1899 (serial 1) was a Sunday.
   const int r = static_cast<int>(((static_cast<std::int64_t>(s) - 1) % 7 + 7) % 7);
   return r + 1;
+}
+
+Serial today() noexcept {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return *date_serial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 int expand_two_digit_year(int year) noexcept {

@@ -43,6 +43,9 @@ std::optional<Serial> date_serial(int year, int month, int day) noexcept;
 Ymd ymd_of(Serial s) noexcept;
 int weekday(Serial s) noexcept;  // Sunday = 1 .. Saturday = 7
 
+// Today's date on the computer's local calendar (the date the user sees).
+Serial today() noexcept;
+
 // The two-digit year pivot of the desktop runtime: 0..29 -> 2000..2029,
 // 30..99 -> 1930..1999; other years unchanged. Only for callers whose
 // rules say a two-digit year is meant.

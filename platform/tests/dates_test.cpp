@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 namespace pelorn {
 namespace {
 
@@ -81,6 +85,30 @@ TEST(Dates, StrictTexts) {
   EXPECT_EQ(parse_iso_date("2024-11-20"), date_serial(2024, 11, 20));
   EXPECT_EQ(format_iso_date(*date_serial(812, 7, 4)), "0812-07-04");
   EXPECT_FALSE(parse_iso_date("2024-02-30"));
+}
+
+TEST(Dates, TodayIsTheLocalCalendarDate) {
+  // Two zones 26 hours apart: at any hour one of them is on another date
+  // than UTC, so a clock read in UTC fails in one of them.
+  const char* saved = std::getenv("TZ");
+  const std::string old = saved ? saved : "";
+  for (const char* zone : {"UTC-14", "UTC+12"}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    auto local_date = [] {
+      const std::time_t now = std::time(nullptr);
+      std::tm local{};
+      localtime_r(&now, &local);
+      return *date_serial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    };
+    const Serial before = local_date();
+    const Serial t = today();
+    const Serial after = local_date();  // midnight may pass in between
+    EXPECT_TRUE(t == before || t == after) << zone;
+  }
+  if (saved) setenv("TZ", old.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
 }
 
 TEST(Dates, TwoDigitYearPivot) {

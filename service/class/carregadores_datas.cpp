@@ -91,7 +91,7 @@ bool depois_do_vencimento_do_tipo(const Dados_Calculo& d, Serial data) {
   return vencimento && data > *vencimento;
 }
 
-int ano_de_hoje() { return pelorn::ymd_of(Hoje()).year; }
+int ano_de_hoje() { return pelorn::ymd_of(pelorn::today()).year; }
 
 
 }  // namespace

@@ -67,10 +67,6 @@ std::string Texto_Periodo_Vencimentos(const clsVetrasco& o);
 // passed for a periodicity outside the eight.
 void Critica_Periodo(clsVetrasco& o, pelorn::Variant& resultado, const std::string& texto);
 
-// Today's date on this computer's calendar (local time, as the program's
-// screens have it).
-pelorn::Serial Hoje();
-
 // The revenue code the special conditions judge: the debt's under
 // consolidation 0, else the payment's.
 std::int32_t Receita_Relevante(const Dados_Calculo& d, std::int32_t receita, std::int32_t receita_pagto);

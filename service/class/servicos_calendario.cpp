@@ -34,13 +34,6 @@ bool Busca_Vencimentos(const clsVetrasco& o, const std::string& periodo, std::in
 
 }  // namespace
 
-pelorn::Serial Hoje() {
-  const std::time_t agora = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&agora, &local);
-  return *pelorn::date_serial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
 std::string Texto_Periodo_Vencimentos(const clsVetrasco& o) {
   const std::string& p = o.E_IN_TIPO_PERIODO;
   if (p == "AN") return o.E_AN_PERIODO;
@@ -72,7 +65,7 @@ bool clsVetrasco::ApresentaVencimentos(Variant& mVcto, Integer& TipoVcto) {
     Lista_Vencimentos lista;
     const bool achou = Busca_Vencimentos(*this, periodo, TipoVcto, lista);
     if (!achou) {
-      E_DA_VENCIMENTO_IMPOSTO = pelorn::Variant(pelorn::format_ddmmyyyy(Hoje()));
+      E_DA_VENCIMENTO_IMPOSTO = pelorn::Variant(pelorn::format_ddmmyyyy(pelorn::today()));
       pelorn::Variant veredito;
       Critica_Periodo(*this, veredito, periodo);
     }

@@ -16,13 +16,6 @@ Serial primeiro_dia_mes(Serial d) {
   return constroi_data(x.year, x.month, 1);
 }
 
-Serial data_de_hoje() {
-  const std::time_t agora = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&agora, &local);
-  return constroi_data(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
 Serial mais_dias(Serial d, int dias) {
   const Ymd x = ymd_of(d);
   return constroi_data(x.year, x.month, x.day + dias);

@@ -21,8 +21,6 @@ inline constexpr int kErroDivisaoPorZero = 11;  // division by zero
 inline Dados_Calculo& dc() noexcept { return dados(); }
 
 Serial primeiro_dia_mes(Serial d);
-// Today's date on the calendar of this machine (local time, not UTC).
-Serial data_de_hoje();
 Serial mais_dias(Serial d, int dias);
 // yyyymmdd -> date; 0 or an impossible number is error 13 naming the field.
 Serial data_aaaammdd(std::int32_t v, const char* campo);

@@ -318,7 +318,7 @@ void P7() {
   } else if (r < constroi_data(1992, 1, 1)) {
     levanta_erro_calculo(21224);
   }
-  if (aaaamm(r) > aaaamm(data_de_hoje())) levanta_erro_calculo(21253);
+  if (aaaamm(r) > aaaamm(pelorn::today())) levanta_erro_calculo(21253);
   if (consolidacao == 1 && (a >= 20021001 || d >= 20021001 || c.E_CD_IDENT_TIPO_CT != 1) &&
       a < c.E_DA_ESPONTANEA_AAAAMMDD)
     levanta_erro_calculo(21160);

@@ -180,7 +180,7 @@ TEST_F(AtualizacaoP7, TheFutureMonthCheckTakesTodayOnTheLocalCalendar) {
     const std::time_t agora = std::time(nullptr);
     std::tm local{};
     localtime_r(&agora, &local);
-    const Serial hoje = data_de_hoje();
+    const Serial hoje = pelorn::today();
     std::time_t depois = std::time(nullptr);
     if (depois / 3600 != agora / 3600) continue;  // the hour turned in between
     EXPECT_EQ(hoje, serial(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900));
