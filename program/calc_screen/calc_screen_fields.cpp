@@ -41,7 +41,7 @@ void mostra_erro_servico(const ErroVetrasco& e) {
 // Last day of the PA's month (PA read as MM/AAAA); nothing for other texts.
 std::optional<Serial> fim_do_mes_do_pa(const std::string& pa) {
   if (pa.size() != 7 || !shell::so_digitos(pa.substr(0, 2)) || !shell::so_digitos(pa.substr(3, 4))) return std::nullopt;
-  return data_com_transporte(static_cast<int>(leading_number(pa.substr(3, 4))),
+  return date_serial(static_cast<int>(leading_number(pa.substr(3, 4))),
                              static_cast<int>(leading_number(pa.substr(0, 2))) + 1, 0);
 }
 

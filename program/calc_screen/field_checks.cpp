@@ -15,20 +15,9 @@ std::string dois(int v) {
   return s.size() < 2 ? "0" + s : s;
 }
 
-Serial ultimo_dia_do_mes(int ano, int mes) { return data_com_transporte(ano, mes + 1, 0).value_or(0); }
+Serial ultimo_dia_do_mes(int ano, int mes) { return date_serial(ano, mes + 1, 0).value_or(0); }
 
 }  // namespace
-
-std::optional<Serial> data_com_transporte(int ano, int mes, int dia) {
-  const int m0 = mes - 1;
-  ano += (m0 >= 0 ? m0 / 12 : -((11 - m0) / 12));
-  const int m = ((m0 % 12) + 12) % 12 + 1;
-  const auto primeiro = date_serial(ano, m, 1);
-  if (!primeiro) return std::nullopt;
-  const long long s = static_cast<long long>(*primeiro) + dia - 1;
-  if (s < kMinSerial || s > kMaxSerial) return std::nullopt;
-  return static_cast<Serial>(s);
-}
 
 std::optional<Serial> data_do_texto(std::string_view t) {
   if (t.size() != 10) return std::nullopt;
@@ -109,7 +98,7 @@ bool data_dentro_do_periodo(std::string_view per, std::string_view pa, Serial d,
       return false;
     }
     inicio = date_serial(y, mes_inicio, 1);
-    fim = data_com_transporte(y, mes_inicio + 7, 1);
+    fim = date_serial(y, mes_inicio + 7, 1);
   } else if (per == "Mensal") {
     inicio = date_serial(y, m, 1);
     fim = ultimo_dia_do_mes(y, m + 13);
@@ -122,11 +111,11 @@ bool data_dentro_do_periodo(std::string_view per, std::string_view pa, Serial d,
     inicio = date_serial(y, m, dia);
     fim = ultimo_dia_do_mes(y, m + 3);
   } else if (per == "Semanal") {
-    inicio = n == "01" ? data_com_transporte(y, m - 1, 1) : date_serial(y, m, 1);
+    inicio = n == "01" ? date_serial(y, m - 1, 1) : date_serial(y, m, 1);
     fim = ultimo_dia_do_mes(y, m + 3);
   } else if (per == "Diário") {
     inicio = date_serial(y, m, numero(n));
-    fim = data_com_transporte(y, m + 2, numero(n));
+    fim = date_serial(y, m + 2, numero(n));
   } else {
     return false;
   }
@@ -167,13 +156,13 @@ std::int32_t LimiteSelic::amd() const {
 LimiteSelic ultima_data_selic(Serial ultima, const TesteFeriado& feriado) {
   const Ymd s = ymd_of(ultima);
   LimiteSelic l;
-  const Serial candidato = data_com_transporte(s.year, s.month + 2, 0).value_or(ultima);
+  const Serial candidato = date_serial(s.year, s.month + 2, 0).value_or(ultima);
   const Ymd c = ymd_of(candidato);
   l.dia = dois(c.day);
   l.mes = dois(c.month);
   l.ano = std::to_string(c.year);
   for (int passos = 0; passos < 62; ++passos) {
-    const Serial d = data_com_transporte(c.year, c.month, numero(l.dia)).value_or(candidato);
+    const Serial d = date_serial(c.year, c.month, numero(l.dia)).value_or(candidato);
     const int w = weekday(d);
     l.data = w == 1 ? d - 2 : w == 7 ? d - 1 : d;
     if (!feriado || !feriado(l.data)) break;

@@ -16,10 +16,6 @@
 
 namespace pelorn::calc {
 
-// A date from numbers with carry: a month outside 1..12 runs into the
-// neighbouring years, day 0 is the last day of the month before, a day past
-// the month's end runs into the next month. Nothing outside 100..9999.
-std::optional<Serial> data_com_transporte(int ano, int mes, int dia);
 // "dd/mm/yyyy" read by its parts (no check of the separators).
 std::optional<Serial> data_do_texto(std::string_view ddmmyyyy);
 bool fim_de_semana(Serial d);

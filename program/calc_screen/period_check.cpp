@@ -103,7 +103,7 @@ ResultadoPa critica_txtpa(CampoPa& campo, const ContextoPa& c) {
     campo.tamanho_maximo = 8;
     t = t.substr(0, 4) + std::to_string(shell::seculo_do_ano(t.substr(4, 2))) + t.substr(4, 2);
     if (c.periodicidade == "Diário") {
-      const auto d = data_com_transporte(static_cast<int>(leading_number(t.substr(4, 4))),
+      const auto d = date_serial(static_cast<int>(leading_number(t.substr(4, 4))),
                                          static_cast<int>(leading_number(t.substr(2, 2))),
                                          static_cast<int>(leading_number(t.substr(0, 2))));
       if (!d || fim_de_semana(*d) || (c.dia_inutil && c.dia_inutil(*d))) return recusa(15);
