@@ -62,6 +62,7 @@ void mostra_filha(QWidget* janela) {
   if (!janela) return;
   QMdiSubWindow* sub = moldura(janela);
   if (!sub && area()) {
+    const QSize tamanho = janela->size();
     sub = area()->addSubWindow(janela);
     // Closing the frame unloads the window: the next use creates it anew.
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -69,6 +70,9 @@ void mostra_filha(QWidget* janela) {
     if (janela->minimumSize() == janela->maximumSize())
       sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint);
+    // The frame holds the window at its designed size: a window placed by
+    // twips has no layout, so the frame's own size hint knows nothing of it.
+    sub->resize(tamanho.grownBy(sub->contentsMargins()));
   }
   janela->setEnabled(true);
   if (sub) {

@@ -261,6 +261,20 @@ TEST_F(TelasRegistradas, ChoiceScreenOpensTheChosenScreen) {
   EXPECT_FALSE(tela_visivel(Tela::Frm_darf));
 }
 
+TEST_F(TelasRegistradas, AScreenPlacedByTwipsOpensAtItsDesignedSize) {
+  // No layout, hence no size hint: its frame must go by its size.
+  registra_tela(Tela::Frmdarlr, [] {
+    auto* tela = new QWidget;
+    tela->resize(700, 513);
+    (new QPushButton("Sair", tela))->setGeometry(600, 480, 90, 25);
+    return tela;
+  });
+  ASSERT_TRUE(mostra_tela(Tela::Frmdarlr));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tela_existente(Tela::Frmdarlr)->size(), QSize(700, 513));
+  registra_tela(Tela::Frmdarlr, nullptr);
+}
+
 TEST(MainWindow, ClockEmptyUntilItsFirstTick) {
   PastaDeTrabalho pasta;
   MainWindow w;
