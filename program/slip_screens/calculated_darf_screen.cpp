@@ -85,7 +85,9 @@ FrmDarlr::~FrmDarlr() = default;
 
 void FrmDarlr::monta() {
   setFixedSize(px(9270), px(3795));
-  // The designs were laid out for an 8-point screen font.
+  // The designs were laid out for an 8-point screen font. The right-hand
+  // boxes start 60 twips further right and the options are wider than
+  // designed, so the captions are not cut in the wider screen face.
   QFont fonte = font();
   fonte.setPixelSize(11);
   setFont(fonte);
@@ -109,24 +111,24 @@ void FrmDarlr::monta() {
   rotulo("Label11", QStringLiteral("01 - Telefone"), tw(4200, 600, 1332, 240));
   TxtNome = caixa("TxtNome", tw(120, 840, 3972, 288), 50, 30, false, false);
   TxtTelefone = caixa("TxtTelefone", tw(4200, 840, 1332, 288), 13, 28, false, false);
-  rotulo("Label5", QStringLiteral("02 - Período  Apuração"), tw(5640, 480, 1800, 285));
-  TxtPA = caixa("TxtPA", tw(7440, 480, 1695, 285), 6, 0, true, true);
-  Label2 = rotulo("Label2", QStringLiteral("03 - Número  CPF/CNPJ"), tw(5640, 840, 1800, 285));
-  TxtCpfCgc = caixa("TxtCpfCgc", tw(7440, 840, 1695, 285), 14, 60, true, false);
-  rotulo("Label3", QStringLiteral("04 - Código da Receita"), tw(5640, 1200, 1800, 285));
-  TxtCodRec = caixa("TxtCodRec", tw(7440, 1200, 1695, 285), 4, 0, true, true);
-  Label4 = rotulo("Label4", QStringLiteral("05 - Referência"), tw(5640, 1560, 1800, 285));
-  TxtRef = caixa("TxtRef", tw(7440, 1560, 1695, 285), 17, 71, true, false);
-  Label1 = rotulo("Label1", QStringLiteral("06 - Data de Vencimento"), tw(5640, 1920, 1800, 285));
-  TxtDTvcto = caixa("TxtDTvcto", tw(7440, 1920, 1695, 285), 5, 0, true, true);
-  rotulo("Label6", QStringLiteral("07 - Valor do Principal"), tw(5640, 2280, 1800, 285));
-  TxtValReceita = caixa("TxtValReceita", tw(7440, 2280, 1695, 285), 15, 0, true, true);
-  rotulo("Label7", QStringLiteral("08 - Valor da Multa"), tw(5640, 2640, 1800, 285));
-  TxtValMulta = caixa("TxtValMulta", tw(7440, 2640, 1695, 285), 15, 0, true, true);
-  rotulo("Label8", QStringLiteral("09 - Valor dos Juros"), tw(5640, 3000, 1800, 285));
-  TxtValJuros = caixa("TxtValJuros", tw(7440, 3000, 1695, 285), 15, 0, true, true);
-  rotulo("Label9", QStringLiteral("10 - Valor Total"), tw(5640, 3360, 1800, 285));
-  LblTotal = rotulo("LblTotal", QString(), tw(7440, 3360, 1695, 285));
+  rotulo("Label5", QStringLiteral("02 - Período  Apuração"), tw(5640, 480, 1860, 285));
+  TxtPA = caixa("TxtPA", tw(7500, 480, 1635, 285), 6, 0, true, true);
+  Label2 = rotulo("Label2", QStringLiteral("03 - Número  CPF/CNPJ"), tw(5640, 840, 1860, 285));
+  TxtCpfCgc = caixa("TxtCpfCgc", tw(7500, 840, 1635, 285), 14, 60, true, false);
+  rotulo("Label3", QStringLiteral("04 - Código da Receita"), tw(5640, 1200, 1860, 285));
+  TxtCodRec = caixa("TxtCodRec", tw(7500, 1200, 1635, 285), 4, 0, true, true);
+  Label4 = rotulo("Label4", QStringLiteral("05 - Referência"), tw(5640, 1560, 1860, 285));
+  TxtRef = caixa("TxtRef", tw(7500, 1560, 1635, 285), 17, 71, true, false);
+  Label1 = rotulo("Label1", QStringLiteral("06 - Data de Vencimento"), tw(5640, 1920, 1860, 285));
+  TxtDTvcto = caixa("TxtDTvcto", tw(7500, 1920, 1635, 285), 5, 0, true, true);
+  rotulo("Label6", QStringLiteral("07 - Valor do Principal"), tw(5640, 2280, 1860, 285));
+  TxtValReceita = caixa("TxtValReceita", tw(7500, 2280, 1635, 285), 15, 0, true, true);
+  rotulo("Label7", QStringLiteral("08 - Valor da Multa"), tw(5640, 2640, 1860, 285));
+  TxtValMulta = caixa("TxtValMulta", tw(7500, 2640, 1635, 285), 15, 0, true, true);
+  rotulo("Label8", QStringLiteral("09 - Valor dos Juros"), tw(5640, 3000, 1860, 285));
+  TxtValJuros = caixa("TxtValJuros", tw(7500, 3000, 1635, 285), 15, 0, true, true);
+  rotulo("Label9", QStringLiteral("10 - Valor Total"), tw(5640, 3360, 1860, 285));
+  LblTotal = rotulo("LblTotal", QString(), tw(7500, 3360, 1635, 285));
   LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   LblTotal->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray; color: #808080;"));
   rotulo("Label12", QStringLiteral("11- Observações :"), tw(120, 1320, 2000, 285));
@@ -135,10 +137,10 @@ void FrmDarlr::monta() {
   Label13 = rotulo("Label13", QString(), tw(120, 2280, 4695, 285));
   OptBarra = new QRadioButton(QStringLiteral("Com código de barras"), this);
   OptBarra->setObjectName(QStringLiteral("OptBarra"));
-  OptBarra->setGeometry(tw(240, 2640, 1900, 375));
+  OptBarra->setGeometry(tw(240, 2640, 2400, 375));
   OptCrystal = new QRadioButton(QStringLiteral("Sem código de barras"), this);
   OptCrystal->setObjectName(QStringLiteral("OptCrystal"));
-  OptCrystal->setGeometry(tw(2880, 2640, 1900, 255));
+  OptCrystal->setGeometry(tw(2880, 2640, 2400, 255));
   auto botao = [this](const char* nome, const QString& legenda, QRect g, int ajuda) {
     auto* b = new QPushButton(legenda, this);
     b->setObjectName(QString::fromLatin1(nome));
