@@ -42,7 +42,9 @@ FrmSobre::FrmSobre(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSobre"));
   setWindowTitle(QStringLiteral("Pelorn Vesto Dabril"));
   setFixedSize(px(7170), px(4485));
-  const QFont verdana(QStringLiteral("Verdana"), 9);
+  borda_fixa(this);
+  QFont verdana(QStringLiteral("Verdana"));
+  verdana.setPixelSize(px_pontos(9));
   auto rotulo = [&](const char* nome, const QString& texto, QRect onde) {
     auto* l = new QLabel(texto, this);
     l->setObjectName(QString::fromLatin1(nome));
@@ -57,7 +59,7 @@ FrmSobre::FrmSobre(QWidget* parent) : QDialog(parent) {
   findChild<QWidget*>(QStringLiteral("Picture2"))->setGeometry(tw(6000, 240, 900, 900));
   QLabel* titulo = rotulo("Label3", QStringLiteral("Pelorn Vesto Dabril"), tw(1320, 240, 4500, 375));
   QFont grande = verdana;
-  grande.setPointSize(12);
+  grande.setPixelSize(px_pontos(12));
   grande.setBold(true);
   titulo->setFont(grande);
   titulo->setAlignment(Qt::AlignCenter);

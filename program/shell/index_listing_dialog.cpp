@@ -38,6 +38,7 @@ std::string data_do_mes(const std::string& texto) {
 FrmSer::FrmSer(QWidget* parent) : QDialog(parent), relatorio_(&relatorio_indices) {
   setObjectName(QStringLiteral("Frm_ser"));
   setFixedSize(px(5400), px(3000));
+  borda_fixa(this);
   auto* frame = new QGroupBox(QStringLiteral("Séries Históricas"), this);
   frame->setObjectName(QStringLiteral("Frame1"));
   frame->setGeometry(tw(120, 60, 5160, 2220));

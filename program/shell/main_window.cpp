@@ -41,6 +41,7 @@
 #include "program/shell/revenue_lookup.h"
 #include "program/shell/screens.h"
 #include "program/shell/state.h"
+#include "program/shell/twips.h"
 
 namespace pelorn::shell {
 
@@ -83,7 +84,7 @@ class Logo : public QWidget {
     p.fillRect(rect(), g);
     p.setPen(Qt::white);
     QFont f = font();
-    f.setPointSize(16);
+    f.setPixelSize(px_pontos(16));
     f.setBold(true);
     p.setFont(f);
     p.drawText(rect().adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Pelorn Vesto Dabril"));

@@ -48,6 +48,7 @@ FrmComu::FrmComu(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frm_comu"));
   setWindowTitle(QStringLiteral("Consulta Municípios"));
   setFixedSize(px(7200), px(5400));
+  borda_fixa(this);
   auto* frame = new QFrame(this);
   frame->setObjectName(QStringLiteral("frmescolha"));
   frame->setFrameShape(QFrame::StyledPanel);

@@ -82,6 +82,7 @@ FrmOrienta::FrmOrienta(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmOrienta"));
   setWindowTitle(QStringLiteral("Esclarecimento ao Contribuinte"));
   setFixedSize(px(6690), px(3135));
+  borda_fixa(this);
   cmdCont = new QPushButton(QStringLiteral("&Continuar"), this);
   cmdCont->setObjectName(QStringLiteral("cmdCont"));
   cmdCont->resize(px(1095), px(375));
@@ -100,7 +101,7 @@ FrmOrienta::FrmOrienta(QWidget* parent) : QDialog(parent) {
 
 QFont FrmOrienta::fonte_segmento(int segmento) const {
   QFont f = font();
-  f.setPointSize(12);
+  f.setPixelSize(px_pontos(12));
   f.setBold(segmentos_aviso()[static_cast<std::size_t>(segmento)].negrito);
   return f;
 }

@@ -71,6 +71,7 @@ FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Personalizar"));
   setProperty("help_topic", 56);
   setFixedSize(px(6840), px(4365));
+  borda_fixa(this);
 
   auto* frame = new QFrame(this);
   frame->setObjectName(QStringLiteral("Frame1"));

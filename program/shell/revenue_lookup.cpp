@@ -29,6 +29,7 @@ FrmCore::FrmCore(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Consulta Receitas"));
   setProperty("help_topic", 80);
   setFixedSize(px(7000), px(3800));
+  borda_fixa(this);
 
   Frame1 = new QFrame(this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -62,8 +63,8 @@ FrmCore::FrmCore(QWidget* parent) : QDialog(parent) {
   lblnome->setGeometry(tw(1100, 900, 2000, 240));
   lstreceita = new QListWidget(Frame1);
   lstreceita->setObjectName(QStringLiteral("lstreceita"));
-  QFont mono(QStringLiteral("Courier New"), 8);
-  mono.setPointSizeF(8.25);
+  QFont mono(QStringLiteral("Courier New"));
+  mono.setPixelSize(px_pontos(8.25));
   mono.setStyleHint(QFont::Monospace);
   lstreceita->setFont(mono);
   lstreceita->setGeometry(tw(120, 1140, 6520, 1560));

@@ -65,11 +65,11 @@ void FrmLogo::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), g);
   p.setPen(QColor(230, 200, 60));
   QFont f = font();
-  f.setPointSize(22);
+  f.setPixelSize(px_pontos(22));
   f.setBold(true);
   p.setFont(f);
   p.drawText(QRect(0, 70, width(), 60), Qt::AlignCenter, QStringLiteral("Pelorn Vesto Dabril"));
-  f.setPointSize(10);
+  f.setPixelSize(px_pontos(10));
   f.setBold(false);
   p.setFont(f);
   p.setPen(Qt::white);

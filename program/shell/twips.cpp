@@ -22,13 +22,6 @@ QFont fonte_tela() {
   return f;
 }
 
-QFont fonte_tela_pontos(double pontos, bool negrito) {
-  QFont f = fonte_tela();
-  f.setPixelSize(static_cast<int>(std::lround(pontos * 96.0 / 72.0)));
-  f.setBold(negrito);
-  return f;
-}
-
 namespace {
 
 QIcon icone_programa() {
@@ -60,6 +53,11 @@ QIcon icone_programa() {
 void prepara_aparencia() {
   QApplication::setFont(fonte_tela());
   QApplication::setWindowIcon(icone_programa());
+}
+
+void borda_fixa(QWidget* dialogo) {
+  dialogo->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 }
 
 void centraliza(QWidget* janela) {

@@ -21,13 +21,18 @@ constexpr QRect tw(int left, int top, int width, int height) {
 constexpr int kPixelsFonteTela = 11;
 QFont fonte_tela();
 
-// A font of the screen face at `pontos` points as a 96-dpi screen shows
-// them (12 points = 16 pixels).
-QFont fonte_tela_pontos(double pontos, bool negrito = false);
+// Pixels of a font size in points as a 96-dpi screen shows it (12 points =
+// 16 pixels): sizes set this way keep their proportion to the twips layout
+// whatever dpi the display reports.
+constexpr int px_pontos(double pontos) { return static_cast<int>(pontos * 96.0 / 72.0 + 0.5); }
 
 // Makes the screen font the program's default font and gives every window
 // the program's icon. Called once, after the application object exists.
 void prepara_aparencia();
+
+// A dialog of fixed size: a title bar with its close button only, no
+// maximise or minimise button. Called before the window is first shown.
+void borda_fixa(QWidget* dialogo);
 
 // Places a window at the centre of the screen it is on.
 void centraliza(QWidget* janela);
