@@ -17,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTextEdit>
 #include <QTime>
 #include <QTimer>
@@ -90,6 +89,75 @@ class Logo : public QWidget {
     p.drawText(rect().adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Pelorn Vesto Dabril"));
   }
 };
+
+// Pictures of the toolbar buttons where the desktop offers no icon theme.
+enum class Desenho { Tesoura, Copias, Prancheta, Calculadora, Envelope, Ajuda };
+
+QIcon icone_desenhado(Desenho d) {
+  constexpr int kLado = 24;
+  QPixmap pm(kLado, kLado);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor tinta(40, 40, 40), papel(Qt::white), azul(30, 90, 170);
+  p.setPen(QPen(tinta, 1.5));
+  auto folha = [&](QRectF r) {
+    p.setBrush(papel);
+    p.drawRect(r);
+    for (double y = r.top() + 4; y < r.bottom() - 2; y += 3) p.drawLine(QPointF(r.left() + 3, y), QPointF(r.right() - 3, y));
+  };
+  switch (d) {
+    case Desenho::Tesoura:
+      p.drawLine(QPointF(7, 3), QPointF(15, 17));
+      p.drawLine(QPointF(17, 3), QPointF(9, 17));
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(azul, 2));
+      p.drawEllipse(QPointF(7, 19), 3.2, 3.2);
+      p.drawEllipse(QPointF(17, 19), 3.2, 3.2);
+      break;
+    case Desenho::Copias:
+      folha(QRectF(3.5, 2.5, 12, 14));
+      folha(QRectF(8.5, 7.5, 12, 14));
+      break;
+    case Desenho::Prancheta:
+      p.setBrush(QColor(170, 120, 60));
+      p.drawRoundedRect(QRectF(4.5, 3.5, 15, 18), 2, 2);
+      folha(QRectF(7.5, 6.5, 9, 12));
+      p.setBrush(QColor(150, 150, 150));
+      p.drawRect(QRectF(9, 2, 6, 3));
+      break;
+    case Desenho::Calculadora:
+      p.setBrush(QColor(220, 220, 220));
+      p.drawRoundedRect(QRectF(5.5, 2.5, 13, 19), 2, 2);
+      p.setBrush(QColor(190, 220, 190));
+      p.drawRect(QRectF(7.5, 4.5, 9, 4));
+      p.setPen(Qt::NoPen);
+      p.setBrush(tinta);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) p.drawRect(QRectF(8 + j * 3, 11 + i * 3, 2, 2));
+      break;
+    case Desenho::Envelope:
+      p.setBrush(papel);
+      p.drawRect(QRectF(2.5, 6.5, 19, 12));
+      p.drawLine(QPointF(2.5, 6.5), QPointF(12, 13));
+      p.drawLine(QPointF(21.5, 6.5), QPointF(12, 13));
+      break;
+    case Desenho::Ajuda: {
+      p.setPen(Qt::NoPen);
+      p.setBrush(azul);
+      p.drawEllipse(QRectF(2, 2, 20, 20));
+      QFont f;
+      f.setPixelSize(15);
+      f.setBold(true);
+      p.setFont(f);
+      p.setPen(Qt::white);
+      p.drawText(QRectF(2, 2, 20, 20), Qt::AlignCenter, QStringLiteral("?"));
+      break;
+    }
+  }
+  p.end();
+  return QIcon(pm);
+}
 
 }  // namespace
 
@@ -226,17 +294,17 @@ void MainWindow::monta_barra() {
     const char* nome;
     const char* dica;
     const char* icone;
-    QStyle::StandardPixmap reserva;
+    Desenho desenho;
     std::function<void()> acao;
   };
   const Botao botoes[] = {
-      {"cmd_recortar", "Recortar", "edit-cut", QStyle::SP_DialogDiscardButton, [this] { edita_toolbar(0); }},
-      {"cmd_copiar", "Copiar", "edit-copy", QStyle::SP_FileDialogDetailedView, [this] { edita_toolbar(1); }},
-      {"cmd_colar", "Colar", "edit-paste", QStyle::SP_DialogSaveButton, [this] { edita_toolbar(2); }},
-      {nullptr, nullptr, nullptr, QStyle::SP_CustomBase, nullptr},
-      {"cmd_calculadora", "Calculadora", "accessories-calculator", QStyle::SP_ComputerIcon, [this] { calculadora(); }},
-      {"cmd_email", "Email", "mail-send", QStyle::SP_DriveNetIcon, [this] { pagina_contato(); }},
-      {"cmd_ajuda", "Ajuda", "help-contents", QStyle::SP_DialogHelpButton, [this] { ajuda_toolbar(); }},
+      {"cmd_recortar", "Recortar", "edit-cut", Desenho::Tesoura, [this] { edita_toolbar(0); }},
+      {"cmd_copiar", "Copiar", "edit-copy", Desenho::Copias, [this] { edita_toolbar(1); }},
+      {"cmd_colar", "Colar", "edit-paste", Desenho::Prancheta, [this] { edita_toolbar(2); }},
+      {nullptr, nullptr, nullptr, Desenho::Ajuda, nullptr},
+      {"cmd_calculadora", "Calculadora", "accessories-calculator", Desenho::Calculadora, [this] { calculadora(); }},
+      {"cmd_email", "Email", "mail-send", Desenho::Envelope, [this] { pagina_contato(); }},
+      {"cmd_ajuda", "Ajuda", "help-contents", Desenho::Ajuda, [this] { ajuda_toolbar(); }},
   };
   for (const Botao& b : botoes) {
     if (!b.nome) {
@@ -247,7 +315,7 @@ void MainWindow::monta_barra() {
     botao->setObjectName(QString::fromLatin1(b.nome));
     botao->setToolTip(QString::fromUtf8(b.dica));
     botao->setText(QString::fromUtf8(b.dica));
-    botao->setIcon(QIcon::fromTheme(QString::fromLatin1(b.icone), style()->standardIcon(b.reserva)));
+    botao->setIcon(QIcon::fromTheme(QString::fromLatin1(b.icone), icone_desenhado(b.desenho)));
     botao->setFocusPolicy(Qt::NoFocus);
     connect(botao, &QToolButton::clicked, this, b.acao);
     barra->addWidget(botao);
