@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTime>
@@ -167,8 +168,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   instancia() = this;
   setObjectName(QStringLiteral("MDIpelorn"));
   setWindowTitle(QStringLiteral("Pelorn Vesto Dabril"));
-  // The working screens are laid out for a frame that fills the screen.
-  resize(800, 600);
+  // The working screens are laid out for a frame that fills the screen,
+  // also where no window manager maximises it.
+  if (const QScreen* tela = QGuiApplication::primaryScreen()) setGeometry(tela->availableGeometry());
+  else resize(800, 600);
   setWindowState(Qt::WindowMaximized);
 
   auto* centro = new QWidget(this);
