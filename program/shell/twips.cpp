@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTranslator>
 #include <QWidget>
 #include <cmath>
 
@@ -53,6 +56,10 @@ QIcon icone_programa() {
 void prepara_aparencia() {
   QApplication::setFont(fonte_tela());
   QApplication::setWindowIcon(icone_programa());
+  static QTranslator textos_qt;
+  if (textos_qt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&textos_qt);
 }
 
 void borda_fixa(QWidget* dialogo) {

@@ -26,8 +26,10 @@ QFont fonte_tela();
 // whatever dpi the display reports.
 constexpr int px_pontos(double pontos) { return static_cast<int>(pontos * 96.0 / 72.0 + 0.5); }
 
-// Makes the screen font the program's default font and gives every window
-// the program's icon. Called once, after the application object exists.
+// Makes the screen font the program's default font, gives every window the
+// program's icon and shows the toolkit's own texts (message-box buttons,
+// print dialogs) in Brazilian Portuguese where their translation is
+// installed. Called once, after the application object exists.
 void prepara_aparencia();
 
 // A dialog of fixed size: a title bar with its close button only, no
