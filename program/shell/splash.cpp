@@ -53,9 +53,20 @@ FrmLogo::FrmLogo(MainWindow* principal, QWidget* parent)
   Timer1->setInterval(3000);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
   Timer1->start();
+  qApp->installEventFilter(this);
 }
 
-FrmLogo::~FrmLogo() = default;
+FrmLogo::~FrmLogo() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+bool FrmLogo::eventFilter(QObject* watched, QEvent* event) {
+  // A modal window that waits for the user (the first-run personalisation)
+  // is not left under the splash, which stays on top of everything.
+  if (event->type() == QEvent::Show && watched != this && isVisible())
+    if (auto* janela = qobject_cast<QWidget*>(watched); janela && janela->isWindow() && janela->isModal()) hide();
+  return QWidget::eventFilter(watched, event);
+}
 
 void FrmLogo::paintEvent(QPaintEvent*) {
   QPainter p(this);
