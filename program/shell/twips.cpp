@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QTranslator>
 #include <QWidget>
-#include <cmath>
+#include <algorithm>
 
 namespace pelorn::shell {
 

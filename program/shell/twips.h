@@ -14,10 +14,9 @@ constexpr QRect tw(int left, int top, int width, int height) {
   return QRect(px(left), px(top), px(width), px(height));
 }
 
-// The screen font the twips geometry was designed for: a narrow sans-serif
-// face of 8.25 points at 96 dpi, i.e. 11 pixels. Sizes are in pixels so the
-// texts keep their proportion to the pixel geometry whatever dpi the display
-// reports.
+// The screen font the twips geometry was designed for: a sans-serif face of
+// 8.25 points at 96 dpi, i.e. 11 pixels, set in pixels so the texts keep
+// their proportion to the pixel geometry whatever dpi the display reports.
 constexpr int kPixelsFonteTela = 11;
 QFont fonte_tela();
 
