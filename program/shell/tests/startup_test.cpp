@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -201,6 +202,22 @@ TEST_F(StartupSequence, SplashLoadShowsTheMainWindowDisabledAndItsTimerHandsItOv
   EXPECT_FALSE(vivo);  // unloaded with its timer
   guarda_instancia(nullptr);  // gives up the single-instance lock before the folder goes
   ::unsetenv("PELORN_SHORT_DATE_FORMAT");
+}
+
+TEST(Splash, StepsAsideForAModalWindowThatWaitsForTheUser) {
+  PastaDeTrabalho pasta;
+  MainWindow w;
+  FrmLogo logo(&w);
+  logo.show();
+  ASSERT_TRUE(logo.isVisible());
+  QDialog modal;
+  bool splash_visivel = true;
+  QTimer::singleShot(0, &modal, [&] {
+    splash_visivel = logo.isVisible();
+    modal.reject();
+  });
+  modal.exec();
+  EXPECT_FALSE(splash_visivel);
 }
 
 TEST_F(StartupSequence, OneDigitYearFormatEndsTheProgram) {
