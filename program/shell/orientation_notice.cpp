@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
 
 #include "program/shell/twips.h"
 
@@ -97,6 +99,17 @@ FrmOrienta::FrmOrienta(QWidget* parent) : QDialog(parent) {
   medidas.largura = [this](int s, const QString& t) { return QFontMetricsF(fonte_segmento(s)).horizontalAdvance(t); };
   medidas.altura_linha = [this](int s) { return QFontMetricsF(fonte_segmento(s)).height(); };
   trechos_ = dispoe_aviso(segmentos_aviso(), width(), QFontMetricsF(font()).height(), medidas);
+
+  // A face wider than the designed one needs more lines: the window grows
+  // downwards rather than let the button cover the end of the text.
+  double fim_texto = 0;
+  for (const TrechoImpresso& t : trechos_) fim_texto = std::max(fim_texto, t.y + medidas.altura_linha(t.segmento));
+  const int falta = static_cast<int>(std::ceil(fim_texto)) + cmdCont->height() / 4 - cmdCont->y();
+  if (falta > 0) {
+    setFixedSize(width(), height() + falta);
+    centraliza(this);
+    cmdCont->move(cmdCont->x(), height() - static_cast<int>(2.5 * cmdCont->height()));
+  }
 }
 
 QFont FrmOrienta::fonte_segmento(int segmento) const {

@@ -259,9 +259,12 @@ TEST(OrientationNotice, LinesRunFrom10To90PercentAndNeverSplitAWord) {
   QString esperado;
   for (const auto& s : segmentos_aviso()) esperado += s.texto;
   EXPECT_EQ(impresso.simplified(), esperado.simplified());
-  // The cmdCont button: centred, 2.5 button heights above the bottom.
+  // The cmdCont button: centred, 2.5 button heights above the bottom, and
+  // below the last line of the text whatever the width of the face.
   EXPECT_EQ(aviso.cmdCont->x(), (aviso.width() - aviso.cmdCont->width()) / 2);
   EXPECT_EQ(aviso.cmdCont->y(), aviso.height() - static_cast<int>(2.5 * aviso.cmdCont->height()));
+  const auto& ultimo = trechos.back();
+  EXPECT_LE(ultimo.y + QFontMetricsF(aviso.fonte_segmento(ultimo.segmento)).height(), aviso.cmdCont->y());
 }
 
 TEST(OrientationNotice, BoldSegmentGoesOnTheLineWhereTheFirstEnds) {
