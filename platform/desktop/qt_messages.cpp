@@ -1,6 +1,7 @@
 #include "platform/desktop/qt_messages.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -50,6 +51,13 @@ MsgAnswer show_qt_box(const MessageRequest& r) {
     case MsgButtons::AbortRetryIgnore: set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
   }
   box.setStandardButtons(set);
+  // A short text makes a narrow box whose title bar cuts the title: keep
+  // the box at least as wide as its title plus the title bar's buttons.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
   box.setDefaultButton(qt_button(fallback));
   const int result = box.exec();
   for (MsgAnswer a : kAll)
