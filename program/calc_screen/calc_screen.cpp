@@ -283,11 +283,11 @@ void TelaCalculoAutomatico::ajusta_linhas_grid() {
 }
 
 void TelaCalculoAutomatico::liga_eventos() {
-  for (QWidget* w : std::initializer_list<QWidget*>{txtreceita, cmbtipoperiodo, TxtPA, txtAuxiliar, cmbVcto,
-                                                    txtAuxiliar2, txtvcto, txtvalor, txtpermultaof, txtdtvctomulta,
-                                                    txtdtalienacao, txtdtconsolidacao, opttodasrec, opttodoscts,
-                                                    cmbreceita})
-    w->installEventFilter(this);
+  campos_com_foco_ = {txtreceita,     cmbtipoperiodo, TxtPA,          txtAuxiliar,       cmbVcto,
+                      txtAuxiliar2,   txtvcto,        txtvalor,       txtpermultaof,     txtdtvctomulta,
+                      txtdtalienacao, txtdtconsolidacao, opttodasrec, opttodoscts,       cmbreceita};
+  for (QWidget* w : campos_com_foco_) w->installEventFilter(this);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* novo) { foco_mudou(novo); });
 
   connect(txtreceita, &QLineEdit::textChanged, this, [this] { txtreceita_Change(); });
   connect(cmbtipoperiodo, &QComboBox::activated, this, [this] { cmbtipoperiodo_Click(); });
@@ -361,42 +361,70 @@ bool TelaCalculoAutomatico::eventFilter(QObject* objeto, QEvent* evento) {
     return true;
   }
   if (evento->type() != QEvent::FocusIn && evento->type() != QEvent::FocusOut) return QWidget::eventFilter(objeto, evento);
+  auto* campo = qobject_cast<QWidget*>(objeto);
   const auto razao = static_cast<QFocusEvent*>(evento)->reason();
-  if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason) return false;
-  if (evento->type() == QEvent::FocusIn) {
-    if (objeto == txtreceita) {
-      txtreceita->setSelection(0, 4);
-      limpa_frmdarf();
-    } else if (objeto == cmbtipoperiodo) {
-      limpa_frmdarf();
-    } else if (objeto == TxtPA) {
-      TxtPA_GotFocus();
-    } else if (objeto == cmbVcto) {
-      txtAuxiliar->setEnabled(false);
-      txtAuxiliar2->setEnabled(false);
-    } else if (objeto == txtvcto) {
-      txtvcto_GotFocus();
-    } else if (objeto == txtvalor) {
-      txtvalor_GotFocus();
-    } else if (objeto == txtpermultaof) {
-      limpa_frmdarf();
-      txtpermultaof->setSelection(0, 5);
-    } else if (objeto == txtdtvctomulta) {
-      txtdtvctomulta_GotFocus();
-    } else if (objeto == txtdtalienacao) {
-      txtdtalienacao_GotFocus();
-    } else if (objeto == txtdtconsolidacao) {
-      txtdtconsolidacao_GotFocus();
-    } else if (objeto == opttodasrec || objeto == opttodoscts) {
-      cmbnct->setEnabled(false);
-      cmbreceita->setEnabled(false);
-    } else if (objeto == cmbreceita) {
-      opcao_darf = kUmCodigo;
-    }
+  if (evento->type() == QEvent::FocusOut) {
+    // A message box, a popup list or another window takes the focus for a
+    // while: the field is not left, it gets the focus back as it was.
+    if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason) return false;
+    if (campo == entrado_) entrado_ = nullptr;
+    posta_saida(campo);
     return false;
   }
-  // Leaving a field: its check runs once the focus has settled.
-  QPointer<QWidget> campo = qobject_cast<QWidget*>(objeto);
+  // Entering, whatever brought the focus: a focus given while a message box
+  // was open arrives only when the window is activated again. Coming back
+  // to the field that never lost it changes nothing.
+  if (campo == entrado_) return false;
+  if (entrado_) posta_saida(entrado_);
+  entrado_ = campo;
+  entra(campo);
+  return false;
+}
+
+// The focus reached a control without a field's handling (a button, a grid)
+// while a field still counted as entered: the focus moved while the window
+// was inactive, so the field is left now.
+void TelaCalculoAutomatico::foco_mudou(QWidget* novo) {
+  if (!entrado_ || novo == entrado_ || !novo || !isAncestorOf(novo) || campos_com_foco_.contains(novo)) return;
+  posta_saida(entrado_);
+  entrado_ = nullptr;
+}
+
+void TelaCalculoAutomatico::entra(QWidget* objeto) {
+  if (objeto == txtreceita) {
+    txtreceita->setSelection(0, 4);
+    limpa_frmdarf();
+  } else if (objeto == cmbtipoperiodo) {
+    limpa_frmdarf();
+  } else if (objeto == TxtPA) {
+    TxtPA_GotFocus();
+  } else if (objeto == cmbVcto) {
+    txtAuxiliar->setEnabled(false);
+    txtAuxiliar2->setEnabled(false);
+  } else if (objeto == txtvcto) {
+    txtvcto_GotFocus();
+  } else if (objeto == txtvalor) {
+    txtvalor_GotFocus();
+  } else if (objeto == txtpermultaof) {
+    limpa_frmdarf();
+    txtpermultaof->setSelection(0, 5);
+  } else if (objeto == txtdtvctomulta) {
+    txtdtvctomulta_GotFocus();
+  } else if (objeto == txtdtalienacao) {
+    txtdtalienacao_GotFocus();
+  } else if (objeto == txtdtconsolidacao) {
+    txtdtconsolidacao_GotFocus();
+  } else if (objeto == opttodasrec || objeto == opttodoscts) {
+    cmbnct->setEnabled(false);
+    cmbreceita->setEnabled(false);
+  } else if (objeto == cmbreceita) {
+    opcao_darf = kUmCodigo;
+  }
+}
+
+// Leaving a field: its check runs once the focus has settled.
+void TelaCalculoAutomatico::posta_saida(QWidget* objeto) {
+  QPointer<QWidget> campo = objeto;
   QMetaObject::invokeMethod(
       this,
       [this, campo] {
@@ -414,7 +442,6 @@ bool TelaCalculoAutomatico::eventFilter(QObject* objeto, QEvent* evento) {
         else if (campo == txtdtconsolidacao) txtdtconsolidacao_LostFocus(destino);
       },
       Qt::QueuedConnection);
-  return false;
 }
 
 void TelaCalculoAutomatico::showEvent(QShowEvent* evento) {

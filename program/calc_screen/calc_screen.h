@@ -10,6 +10,8 @@
 // message boxes never run inside a focus change.
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -77,6 +79,10 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   bool outra_janela_ativa() const;
   static bool eh_botao(QWidget* w);
   void foca(QLineEdit* campo, int inicio, int tamanho);
+  // Entering and leaving the fields (their GotFocus and LostFocus).
+  void entra(QWidget* campo);
+  void posta_saida(QWidget* campo);
+  void foco_mudou(QWidget* novo);
   void aviso(const std::string& texto);
 
   // Revenue code.
@@ -156,6 +162,11 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void limpa_frmdarf();
   void limpa_variaveis_frm();
   void habilita_entrada(bool sim);
+
+  // The controls with entering and leaving handlers, and the one entered
+  // last whose leaving has not been handled yet.
+  QList<QWidget*> campos_com_foco_;
+  QPointer<QWidget> entrado_;
 
   LinhasCalculadas linhas_;
   Totais totais_;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +23,21 @@
 
 namespace pelorn::calc {
 namespace {
+
+// A message box as the desktop shows it: a modal window of its own takes
+// the activation while it is open; when it closes, the screen is not
+// active again until the window manager gives the activation back.
+MsgAnswer caixa_modal(const MessageRequest& r) {
+  teste::PastaDeTrabalho::mensagens().push_back(r.title + "|" + r.text);
+  QDialog caixa;
+  QTimer::singleShot(0, &caixa, [&caixa] {
+    caixa.activateWindow();
+    if (QTest::qWaitForWindowActive(&caixa)) caixa.accept();
+    else caixa.reject();
+  });
+  caixa.exec();
+  return MsgAnswer::Ok;
+}
 
 std::string saida_de(const std::string& comando) {
   std::string r;
@@ -287,6 +304,58 @@ TEST_F(TelaTest, PaymentDateUpToTheLastBusinessDayAfterTheSelicMonth) {
   ASSERT_EQ(teste::PastaDeTrabalho::mensagens().size(), 1u);
   EXPECT_NE(teste::PastaDeTrabalho::mensagens()[0].find("Só é possível efetuar cálculos"), std::string::npos);
   EXPECT_EQ(w.txtdtconsolidacao->maxLength(), 6);
+}
+
+// The focus given to a field while a message box has the activation
+// reaches the field only when the screen is activated again. The field is
+// still entered (the payment date in its typing form) and left (back in
+// its display form) as with any other focus change.
+TEST_F(TelaTest, FocusGivenWhileAMessageBoxIsOpen) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  entra_linha("1219", "1000");
+  ASSERT_EQ(w.linha_aux(), 1);
+  const auto pdf = std::filesystem::temp_directory_path() / ("pelorn-calc-foco-" + std::to_string(::getpid()) + ".pdf");
+  ::setenv("PELORN_PRINT_PDF", pdf.c_str(), 1);
+  std::vector<std::string> datas;
+  define_entrega_darf([&](const TelaDarf&, VariaveisDarf& v) { datas.push_back(v.pdtvaldarf); });
+  const auto reativa = [&] {
+    tela_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+
+  // "Relatório": after its box the focus goes to the payment date.
+  const auto anterior = set_message_handler(&caixa_modal);
+  teste::PastaDeTrabalho::mensagens().clear();
+  clica(w.cmdRel);
+  set_message_handler(anterior);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"|Relatório enviado à impressora."});
+  reativa();
+  ASSERT_EQ(QApplication::focusWidget(), w.txtdtconsolidacao);
+  EXPECT_EQ(w.txtdtconsolidacao->text(), "150321");
+  EXPECT_EQ(w.txtdtconsolidacao->maxLength(), 6);
+
+  // "DARF": the date is left and checked; the slip is valid to the end of
+  // the payment's month.
+  teste::PastaDeTrabalho::mensagens().clear();
+  clica(w.cmddarf);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  EXPECT_EQ(w.txtdtconsolidacao->text(), "15/03/2021");
+  EXPECT_EQ(datas, std::vector<std::string>{"31/03/2021"});
+
+  // A refused amount: its box closes before the focus goes back to it. The
+  // payment date, entered on the way, is left again and checked.
+  set_message_handler(&caixa_modal);
+  teste::PastaDeTrabalho::mensagens().clear();
+  digita(w.txtvalor, "abc", w.txtdtconsolidacao);
+  reativa();
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|Valor inválido."});
+  EXPECT_EQ(QApplication::focusWidget(), w.txtvalor);
+  EXPECT_EQ(w.txtdtconsolidacao->text(), "15/03/2021");
+  set_message_handler(anterior);
+  ::unsetenv("PELORN_PRINT_PDF");
+  std::filesystem::remove(pdf);
 }
 
 TEST_F(TelaTest, CodeOfTheManualDarfIsHandedOver) {
