@@ -11,6 +11,14 @@ RastreadorFoco::RastreadorFoco(QWidget* tela, Entrada entrada, Saida saida)
   connect(qApp, &QApplication::focusChanged, this, &RastreadorFoco::foco_mudou);
 }
 
+namespace {
+
+// The focus leaves for a while only: to a message box (or any other modal
+// window) or nowhere, when the program lost the activation.
+bool de_passagem(const QWidget* novo) { return !novo || novo->window()->isModal(); }
+
+}  // namespace
+
 void RastreadorFoco::foco_mudou(QWidget* antigo, QWidget* novo) {
   const bool entra = novo && tela_->isAncestorOf(novo);
   if (devolvendo_) {
@@ -20,10 +28,20 @@ void RastreadorFoco::foco_mudou(QWidget* antigo, QWidget* novo) {
     return;
   }
   const bool sai = antigo && tela_->isAncestorOf(antigo);
-  if (!sai && !entra) return;
+  if (!entra && de_passagem(novo)) {
+    // The box keeps the focus of this screen meanwhile: it is not left.
+    if (sai) retida_ = antigo;
+    return;
+  }
+  // Back to the box that kept the focus: neither left nor entered. A focus
+  // given elsewhere meanwhile arrives now: the box that kept it is left.
+  QPointer<QWidget> deixada = sai ? QPointer<QWidget>(antigo) : retida_;
+  retida_ = nullptr;
+  if (entra && novo == deixada) return;
+  if (!deixada && !entra) return;
   // A second move before the first was handled: the first goes now.
   executa_pendente();
-  pendente_caixa_ = sai ? antigo : nullptr;
+  pendente_caixa_ = deixada;
   pendente_novo_ = novo;
   pendente_entrada_ = entra ? novo : nullptr;
   ha_pendente_ = true;
@@ -42,11 +60,16 @@ void RastreadorFoco::executa_pendente() {
 }
 
 void RastreadorFoco::devolve_foco(QWidget* caixa) {
+  // A box that kept the focus while a message box was open has it still.
+  const bool ja_tinha = retida_ == caixa;
   devolvendo_ = true;
   caixa->setFocus(Qt::OtherFocusReason);
   devolvendo_ = false;
-  // Without an active window no focus event came: prepare the box anyway.
-  if (QApplication::focusWidget() != caixa) entrada_(caixa);
+  if (QApplication::focusWidget() == caixa) return;
+  // Without an active window no focus event came: the box is prepared now
+  // and counts as holding the focus until the window is active again.
+  retida_ = caixa;
+  if (!ja_tinha) entrada_(caixa);
 }
 
 Destino RastreadorFoco::destino(QWidget* novo, const QWidget* botao_imprimir) const {

@@ -3,7 +3,9 @@
 // box that got it (GotFocus) are posted to the event loop together, so no
 // message box runs inside Qt's focus handling and the order is the desktop
 // runtime's. A click handler runs the posted work first, as it came before
-// the click.
+// the click. A message box taking the focus for a while is no move: the
+// box keeps it, and a focus given while the window was inactive counts as
+// a move when the window is active again.
 #pragma once
 
 #include <QObject>
@@ -39,6 +41,9 @@ class RastreadorFoco : public QObject {
   QPointer<QWidget> pendente_caixa_;
   QPointer<QWidget> pendente_novo_;
   QPointer<QWidget> pendente_entrada_;
+  // The box that had the focus when a message box took it, or that was
+  // given the focus while the window was inactive.
+  QPointer<QWidget> retida_;
   bool ha_pendente_ = false;
   bool devolvendo_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <optional>
 
 #include "platform/desktop/printer.h"
 #include "program/slip_screens/manual_darf_screen.h"
@@ -106,7 +107,9 @@ TEST_F(TelaManual, RefusedValuesKeepTheTextForCorrection) {
   struct Caso { const char* caixa; const char* digitado; const char* mensagem; const char* fica; };
   const Caso casos[] = {
       {"TxtValReceita", "-5", "Valor inválido.", "5"},
+      {"TxtValReceita", "abc", "Valor inválido.", ""},
       {"TxtValMulta", "1.234,56", "Valor inválido.", "1234,56"},
+      {"TxtValMulta", "12,345", "Valor inválido.", "12,345"},
       {"TxtValJuros", "1234567890", "Informe um valor com no máximo 12 dígitos, incluindo a vírgula e os centavos.",
        "1234567890"},
       {"TxtPA", "311279", "A Data do PA deve estar entre 01/01/1980 e o último dia do mês corrente.", "311279"},
@@ -118,17 +121,26 @@ TEST_F(TelaManual, RefusedValuesKeepTheTextForCorrection) {
       {"TxtCodRec", "0225", "Código de receita extinto.", "0225"},
       {"TxtCodRec", "0226", "Esta aplicação não permite o pagamento da receita informada.", "0226"},
   };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(::testing::Message() << c.caixa << " " << c.digitado);
-    ambiente_.mensagens().clear();
-    digita(caixa(c.caixa), QString::fromLatin1(c.digitado));
-    foca(caixa("TxtNome"));
-    ASSERT_EQ(ambiente_.mensagens().size(), 1u);
-    EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + c.mensagem);
-    EXPECT_EQ(QApplication::focusWidget(), caixa(c.caixa));
-    EXPECT_EQ(caixa(c.caixa)->text(), QString::fromLatin1(c.fica));
-    digita(caixa(c.caixa), QString());
-    foca(caixa("Text1"));
+  // Also with the boxes as windows of their own: the box taking the focus
+  // neither leaves the refused field again nor enters it anew.
+  for (const bool na_tela : {false, true}) {
+    std::optional<CaixasNaTela> caixas;
+    if (na_tela) caixas.emplace();
+    for (const auto& c : casos) {
+      SCOPED_TRACE(::testing::Message() << c.caixa << " " << c.digitado << (na_tela ? " (modal box)" : ""));
+      ambiente_.mensagens().clear();
+      digita(caixa(c.caixa), QString::fromLatin1(c.digitado));
+      const QString total_antes = total();
+      foca(caixa("TxtNome"));
+      mostra(tela_);
+      ASSERT_EQ(ambiente_.mensagens().size(), 1u);
+      EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + c.mensagem);
+      EXPECT_EQ(QApplication::focusWidget(), caixa(c.caixa));
+      EXPECT_EQ(caixa(c.caixa)->text(), QString::fromLatin1(c.fica));
+      EXPECT_EQ(total(), total_antes);
+      digita(caixa(c.caixa), QString());
+      foca(caixa("Text1"));
+    }
   }
   // A period on the SELIC limit is accepted, the next day is not.
   ambiente_.mensagens().clear();
@@ -180,6 +192,20 @@ TEST_F(TelaManual, ReferenceRetypedToConfirm) {
   foca(caixa("TxtDTvcto"));
   ASSERT_EQ(ambiente_.mensagens().size(), 1u);
   EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "Código de Referência Inválido");
+}
+
+// The prompt for a required reference, shown as a window of its own: the
+// box gets the focus back once and asks once.
+TEST_F(TelaManual, ReferencePromptAsksOnce) {
+  digita(caixa("TxtCodRec"), QStringLiteral("0221"));
+  ambiente_.mensagens().clear();
+  {
+    CaixasNaTela caixas;
+    foca(caixa("TxtRef"));
+    mostra(tela_);
+  }
+  EXPECT_EQ(ambiente_.mensagens(), std::vector<std::string>{std::string(kTitulo) + "Informe o Número do Processo"});
+  EXPECT_EQ(QApplication::focusWidget(), caixa("TxtRef"));
 }
 
 TEST_F(TelaManual, RemarkLinesMoveTheFocusAndLoseQuotes) {

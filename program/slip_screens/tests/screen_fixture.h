@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +38,37 @@ struct Caixas {
     fila().erase(fila().begin());
     return a;
   }
+};
+
+// A message box as the desktop shows it: a modal window of its own takes
+// the activation while it is open, and the screen is active again only
+// when the test gives the activation back (`mostra`). A screen that keeps
+// opening boxes is cut short after a few.
+struct CaixasNaTela {
+  static int& abertas() {
+    static int n = 0;
+    return n;
+  }
+  static MsgAnswer responde(const MessageRequest& r) {
+    Caixas::registro().push_back(r.title + "|" + r.text);
+    if (++abertas() > 8) return default_answer(r.buttons, r.default_button);
+    QDialog caixa;
+    QTimer::singleShot(0, &caixa, [&caixa] {
+      caixa.activateWindow();
+      if (QTest::qWaitForWindowActive(&caixa)) caixa.accept();
+      else caixa.reject();
+    });
+    caixa.exec();
+    return default_answer(r.buttons, r.default_button);
+  }
+  // Modal windows for the boxes while it lives.
+  CaixasNaTela() : anterior_(set_message_handler(&responde)) { abertas() = 0; }
+  ~CaixasNaTela() { set_message_handler(anterior_); }
+  CaixasNaTela(const CaixasNaTela&) = delete;
+  CaixasNaTela& operator=(const CaixasNaTela&) = delete;
+
+ private:
+  MessageHandler anterior_;
 };
 
 // Revenue rows used by the screen tests (columns of Receita in order).
