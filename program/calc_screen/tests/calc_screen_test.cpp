@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -12,32 +11,19 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
 
 #include "program/calc_screen/calc_screen.h"
-#include "program/calc_screen/tests/work_folder.h"
+#include "program/test_support/modal_boxes.h"
+#include "program/test_support/work_folder.h"
 
 namespace pelorn::calc {
 namespace {
 
-// A message box as the desktop shows it: a modal window of its own takes
-// the activation while it is open; when it closes, the screen is not
-// active again until the window manager gives the activation back.
-MsgAnswer caixa_modal(const MessageRequest& r) {
-  teste::PastaDeTrabalho::mensagens().push_back(r.title + "|" + r.text);
-  QDialog caixa;
-  QTimer::singleShot(0, &caixa, [&caixa] {
-    caixa.activateWindow();
-    if (QTest::qWaitForWindowActive(&caixa)) caixa.accept();
-    else caixa.reject();
-  });
-  caixa.exec();
-  return MsgAnswer::Ok;
-}
+namespace teste = pelorn::test_support;
 
 std::string saida_de(const std::string& comando) {
   std::string r;
@@ -326,10 +312,11 @@ TEST_F(TelaTest, FocusGivenWhileAMessageBoxIsOpen) {
   };
 
   // "Relatório": after its box the focus goes to the payment date.
-  const auto anterior = set_message_handler(&caixa_modal);
   teste::PastaDeTrabalho::mensagens().clear();
-  clica(w.cmdRel);
-  set_message_handler(anterior);
+  {
+    teste::CaixasNaTela caixas;
+    clica(w.cmdRel);
+  }
   EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"|Relatório enviado à impressora."});
   reativa();
   ASSERT_EQ(QApplication::focusWidget(), w.txtdtconsolidacao);
@@ -346,14 +333,15 @@ TEST_F(TelaTest, FocusGivenWhileAMessageBoxIsOpen) {
 
   // A refused amount: its box closes before the focus goes back to it. The
   // payment date, entered on the way, is left again and checked.
-  set_message_handler(&caixa_modal);
   teste::PastaDeTrabalho::mensagens().clear();
-  digita(w.txtvalor, "abc", w.txtdtconsolidacao);
-  reativa();
+  {
+    teste::CaixasNaTela caixas;
+    digita(w.txtvalor, "abc", w.txtdtconsolidacao);
+    reativa();
+  }
   EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|Valor inválido."});
   EXPECT_EQ(QApplication::focusWidget(), w.txtvalor);
   EXPECT_EQ(w.txtdtconsolidacao->text(), "15/03/2021");
-  set_message_handler(anterior);
   ::unsetenv("PELORN_PRINT_PDF");
   std::filesystem::remove(pdf);
 }

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "program/calc_screen/period_check.h"
-#include "program/calc_screen/tests/work_folder.h"
+#include "program/test_support/work_folder.h"
 
 namespace pelorn::calc {
 namespace {
+
+namespace teste = pelorn::test_support;
 
 constexpr const char* kRegras = R"(
 INSERT INTO Receita_Vencimento VALUES ('0190', 'ME', '01/1995', '12/2008', '01');

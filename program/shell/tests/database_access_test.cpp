@@ -6,12 +6,12 @@
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/reference_tables.h"
-#include "program/shell/tests/shell_fixture.h"
+#include "program/test_support/work_folder.h"
 
 namespace pelorn::shell {
 namespace {
 
-using test_support::PastaDeTrabalho;
+using pelorn::test_support::PastaDeTrabalho;
 
 TEST(DatabaseAccess, OpensReadsAndClosesTheWorkingCopy) {
   PastaDeTrabalho pasta("INSERT INTO Municipios VALUES ('7107', 'São Paulo', 'SP');");

@@ -24,12 +24,12 @@
 #include "program/shell/personalisation.h"
 #include "program/shell/screens.h"
 #include "program/shell/tests/qt_test_env.h"
-#include "program/shell/tests/shell_fixture.h"
+#include "program/test_support/work_folder.h"
 
 namespace pelorn::shell {
 namespace {
 
-using test_support::PastaDeTrabalho;
+using pelorn::test_support::PastaDeTrabalho;
 
 const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new test_support::AmbienteQt);
 

@@ -1,75 +1,26 @@
-// Test helper for the DARF screens: a working folder holding a fixture
-// database as the program's working copy, message boxes recorded and
-// answered from a queue, printing into a PDF file, and focus moves that
-// let the posted field checks run.
+// Test helper for the DARF screens: the shared working folder with the
+// revenue rows of these tests, printing into a PDF file, and focus moves
+// that let the posted field checks run.
 #pragma once
 
 #include <QApplication>
-#include <QDialog>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
-#include "data/testing/fixture_db.h"
 #include "platform/messages.h"
 #include "program/shell/state.h"
+#include "program/test_support/modal_boxes.h"
+#include "program/test_support/work_folder.h"
 
 namespace pelorn::slip::test_support {
 
-struct Caixas {
-  static std::vector<std::string>& registro() {
-    static std::vector<std::string> r;
-    return r;
-  }
-  static std::vector<MsgAnswer>& fila() {
-    static std::vector<MsgAnswer> f;
-    return f;
-  }
-  static MsgAnswer responde(const MessageRequest& r) {
-    registro().push_back(r.title + "|" + r.text);
-    if (fila().empty()) return default_answer(r.buttons, r.default_button);
-    const MsgAnswer a = fila().front();
-    fila().erase(fila().begin());
-    return a;
-  }
-};
-
-// A message box as the desktop shows it: a modal window of its own takes
-// the activation while it is open, and the screen is active again only
-// when the test gives the activation back (`mostra`). A screen that keeps
-// opening boxes is cut short after a few.
-struct CaixasNaTela {
-  static int& abertas() {
-    static int n = 0;
-    return n;
-  }
-  static MsgAnswer responde(const MessageRequest& r) {
-    Caixas::registro().push_back(r.title + "|" + r.text);
-    if (++abertas() > 8) return default_answer(r.buttons, r.default_button);
-    QDialog caixa;
-    QTimer::singleShot(0, &caixa, [&caixa] {
-      caixa.activateWindow();
-      if (QTest::qWaitForWindowActive(&caixa)) caixa.accept();
-      else caixa.reject();
-    });
-    caixa.exec();
-    return default_answer(r.buttons, r.default_button);
-  }
-  // Modal windows for the boxes while it lives.
-  CaixasNaTela() : anterior_(set_message_handler(&responde)) { abertas() = 0; }
-  ~CaixasNaTela() { set_message_handler(anterior_); }
-  CaixasNaTela(const CaixasNaTela&) = delete;
-  CaixasNaTela& operator=(const CaixasNaTela&) = delete;
-
- private:
-  MessageHandler anterior_;
-};
+using pelorn::test_support::Caixas;
+using pelorn::test_support::CaixasNaTela;
 
 // Revenue rows used by the screen tests (columns of Receita in order).
 inline constexpr const char* kFixture = R"SQL(
@@ -92,41 +43,24 @@ INSERT INTO Receita VALUES ('0227', 'Matriz calculada', 'Matriz', NULL, '0999', 
 
 class Ambiente {
  public:
-  explicit Ambiente(std::string_view sql = kFixture) : db_(sql) {
-    static int contador = 0;
-    pasta_ = std::filesystem::temp_directory_path() /
-             ("pelorn-darf-" + std::to_string(::getpid()) + "-" + std::to_string(contador++));
-    std::filesystem::remove_all(pasta_);
-    std::filesystem::create_directories(pasta_);
-    std::filesystem::copy_file(db_.path(), pasta_ / "PelornVD.db");
-    ::unsetenv("PELORN_MSGBOX_LOG");
-    set_message_handler(&Caixas::responde);
-    Caixas::registro().clear();
-    Caixas::fila().clear();
+  explicit Ambiente(std::string_view sql = kFixture) : pasta_(sql) {
     auto& e = shell::estado();
-    e.dados_usuario = pasta_.string();
-    e.titulo_aplicacao = shell::kTituloAplicacao;
     e.versao_aplicacao = "Versão 5.70.72";
     e.cd_municipio = "7107";
-    e.pasta_programa = PELORN_PROGRAM_FOLDER;  // where the build puts libbrevant.so
+    e.pasta_programa = pelorn::test_support::kPastaDoPrograma;  // where the build puts libbrevant.so
     e.mostra_condicao_pagamento = false;
     e.condicao_pagamento = 0;
-    pdf_ = pasta_ / "saida.pdf";
+    pdf_ = pasta_.pasta() / "saida.pdf";
     ::setenv("PELORN_PRINT_PDF", pdf_.c_str(), 1);
   }
-  ~Ambiente() {
-    ::unsetenv("PELORN_PRINT_PDF");
-    std::error_code ignorado;
-    std::filesystem::remove_all(pasta_, ignorado);
-  }
+  ~Ambiente() { ::unsetenv("PELORN_PRINT_PDF"); }
   const std::filesystem::path& pdf() const { return pdf_; }
   static std::vector<std::string>& mensagens() { return Caixas::registro(); }
   static void responde(std::vector<MsgAnswer> r) { Caixas::fila() = std::move(r); }
-  static std::string ultima() { return mensagens().empty() ? std::string() : mensagens().back(); }
+  static std::string ultima() { return pelorn::test_support::PastaDeTrabalho::ultima(); }
 
  private:
-  pelorn::testing::FixtureDb db_;
-  std::filesystem::path pasta_;
+  pelorn::test_support::PastaDeTrabalho pasta_;
   std::filesystem::path pdf_;
 };
 
