@@ -54,9 +54,10 @@ void RastreadorFoco::executa_pendente() {
   QPointer<QWidget> caixa = pendente_caixa_, novo = pendente_novo_, alvo = pendente_entrada_;
   pendente_caixa_ = pendente_novo_ = pendente_entrada_ = nullptr;
   // LostFocus of the box left, then GotFocus of the box entered, unless the
-  // check sent the focus elsewhere.
+  // check sent the focus elsewhere. A message box of the check may leave
+  // the window inactive for a while: the window's own focus counts.
   if (caixa) saida_(caixa, novo);
-  if (alvo && QApplication::focusWidget() == alvo) entrada_(alvo);
+  if (alvo && alvo->window()->focusWidget() == alvo) entrada_(alvo);
 }
 
 void RastreadorFoco::devolve_foco(QWidget* caixa) {
