@@ -283,9 +283,9 @@ void TelaCalculoAutomatico::ajusta_linhas_grid() {
 }
 
 void TelaCalculoAutomatico::liga_eventos() {
-  campos_com_foco_ = {txtreceita,     cmbtipoperiodo, TxtPA,          txtAuxiliar,       cmbVcto,
-                      txtAuxiliar2,   txtvcto,        txtvalor,       txtpermultaof,     txtdtvctomulta,
-                      txtdtalienacao, txtdtconsolidacao, opttodasrec, opttodoscts,       cmbreceita};
+  campos_com_foco_ = {txtreceita, cmbtipoperiodo, TxtPA, txtAuxiliar, cmbVcto, txtAuxiliar2, txtvcto, txtvalor,
+                      txtpermultaof, txtdtvctomulta, txtdtalienacao, txtdtconsolidacao, opttodasrec, opttodoscts,
+                      cmbreceita};
   for (QWidget* w : campos_com_foco_) w->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* novo) { foco_mudou(novo); });
 
