@@ -29,6 +29,13 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string t(const QLineEdit* e) { return e->text().toStdString(); }
 
+// The toolkit's box cuts a text longer than its maximum length. A refused
+// period may still hold its written-out form (four-digit year): it stays
+// whole, and entering the box turns it back into the digits typed.
+int tamanho_sem_cortar(const QLineEdit* campo, int tamanho) {
+  return std::max<int>(tamanho, static_cast<int>(campo->text().size()));
+}
+
 bool eh_4600(const std::string& codigo) { return is_numeric_br(codigo) && leading_number(codigo) == 4600; }
 
 // A call to a short-lived calculation object that failed: its number and
@@ -189,12 +196,13 @@ void TelaCalculoAutomatico::entrega_ao_darf_manual(const std::string& codigo) {
 void TelaCalculoAutomatico::formata_label_pa() {
   if (const auto* p = periodicidade(cmbtipoperiodo->currentText().toStdString())) {
     lblpa->setText(QString::fromLatin1(p->mascara));
-    TxtPA->setMaxLength(p->tamanho_digitacao);
+    TxtPA->setMaxLength(tamanho_sem_cortar(TxtPA, p->tamanho_digitacao));
   }
 }
 
 void TelaCalculoAutomatico::vrf_length_pa() {
-  if (const auto* p = periodicidade(cmbtipoperiodo->currentText().toStdString())) TxtPA->setMaxLength(p->tamanho_digitacao);
+  if (const auto* p = periodicidade(cmbtipoperiodo->currentText().toStdString()))
+    TxtPA->setMaxLength(tamanho_sem_cortar(TxtPA, p->tamanho_digitacao));
 }
 
 void TelaCalculoAutomatico::cmbtipoperiodo_Click() {
@@ -258,7 +266,6 @@ int TelaCalculoAutomatico::critica_txtpa() {
   const auto r = calc::critica_txtpa(campo, ctx);
   TxtPA->setMaxLength(std::max<int>(campo.tamanho_maximo, static_cast<int>(campo.texto.size())));
   if (campo.texto != t(TxtPA)) TxtPA->setText(q(campo.texto));
-  TxtPA->setMaxLength(campo.tamanho_maximo);
   if (r.codigo == 0) TipoVcto = r.tipo_vcto;
   return r.codigo;
 }

@@ -146,6 +146,20 @@ TEST_F(TelaTest, RefusalsKeepTheFieldAndTheLines) {
   EXPECT_EQ(w.linha_aux(), 0);
 }
 
+// A period refused after its year was written out in four digits comes
+// back as the digits typed, never cut into the digits of another period.
+TEST_F(TelaTest, RefusedPeriodComesBackAsTyped) {
+  auto& w = *tela_;
+  digita(w.txtreceita, "0211", w.TxtPA);
+  digita(w.TxtPA, "08", w.txtAuxiliar);  // 2008: before the revenue's only rule
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(),
+            std::vector<std::string>{
+                "Pelorn Vesto Dabril|Período de apuração inexistente para o Código de Receita informado."});
+  EXPECT_EQ(QApplication::focusWidget(), w.TxtPA);
+  EXPECT_EQ(w.TxtPA->text(), "08");
+  EXPECT_EQ(w.TxtPA->maxLength(), 2);
+}
+
 TEST_F(TelaTest, LoadDeleteAndClear) {
   auto& w = *tela_;
   digita(w.txtdtconsolidacao, "150321", w.txtreceita);
