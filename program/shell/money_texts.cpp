@@ -134,7 +134,11 @@ std::string critica_percentual(std::string_view texto) {
 }
 
 int critica_valor_campo(std::string& texto, int tipo, int& tamanho_maximo) {
+  // A negative amount is refused also below one real: the leading number of
+  // "-0,5" stops at the comma and reads as zero, so the amount in the
+  // Brazilian form is asked as well.
   if (leading_number(texto) < 0) return 99;
+  if (const auto v = parse_number_br(texto); v && *v < 0) return 99;
   if (!is_numeric_br(texto)) return 99;
   if (texto.empty() || texto.size() > 14) return 99;
   std::string r = normaliza_valor(texto);

@@ -198,7 +198,8 @@ TEST(MoneyTexts, ValueBoxes) {
   struct Case { const char* texto; int tipo; int esperado; const char* depois; int tamanho; };
   const Case cases[] = {
       {"1234,56", 1, 1, "1.234,56", 8}, {"5", 2, 1, "5,00", 4},      {"0,5", 4, 1, "0,50", 4},
-      {"-5", 1, 99, "-5", -1},          {"abc", 1, 99, "abc", -1},   {"0", 1, 99, "0,00", -1},  // completed in place, then refused
+      {"-5", 1, 99, "-5", -1},          {"-0,5", 2, 99, "-0,5", -1},  // negative below one real
+      {"abc", 1, 99, "abc", -1},   {"0", 1, 99, "0,00", -1},  // completed in place, then refused
       {"1.234,56", 1, 99, "1.234,56", -1},  // thousands points are not typed
       {"123456789012345", 1, 99, "123456789012345", -1},
       {"7", 5, 1, "7,00", -1},          // other kinds leave the box length alone
