@@ -97,7 +97,8 @@ TEST(CheckDigits, Cpf) {
   struct Case { const char* cpf; int esperado; };
   const Case cases[] = {
       {"52998224725", 1},  {"52998224752", 99},  // digits swapped
-      {"10000003700", 1},                         // both digits 0 by the 10-becomes-0 rule
+      {"10000003700", 1},                         // both digits 0 (remainder 0)
+      {"10000004600", 1},  {"10000004601", 99},  // both digits 0 by the 10-becomes-0 rule
       {"11111111111", 1},                         // repeated digits pass the rule itself
       {"00000000191", 1},  {"12345678909", 1},   {"12345678900", 99},
       {"1234567890", 99},                         // too short
