@@ -362,8 +362,13 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
   if (critica_txtreceita() == 0 && is_numeric_br(l.celulas[kColReceita]) && leading_number(l.celulas[kColReceita]) == 4600)
     optalienao->setChecked(true);
   txtdescricao->setText(q(l.tb_descricao));
+  // Choosing the line's periodicity runs the list's own click handling, as
+  // the revenue code's first item did: the PA's mask follows the line.
   const int item = cmbtipoperiodo->findText(q(l.tb_tipo_periodo), Qt::MatchExactly);
-  if (item >= 0) cmbtipoperiodo->setCurrentIndex(item);
+  if (item >= 0) {
+    cmbtipoperiodo->setCurrentIndex(item);
+    cmbtipoperiodo_Click();
+  }
   if (cmbtipoperiodo->count() > 1) {
     cmbtipoperiodo->setEnabled(true);
     lbltipo->setEnabled(true);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -158,6 +159,32 @@ TEST_F(TelaTest, RefusedPeriodComesBackAsTyped) {
   EXPECT_EQ(QApplication::focusWidget(), w.TxtPA);
   EXPECT_EQ(w.TxtPA->text(), "08");
   EXPECT_EQ(w.TxtPA->maxLength(), 2);
+}
+
+// A line whose periodicity is not the first one of its revenue loads with
+// the typing mask of its own periodicity.
+TEST_F(TelaTest, LoadedLineShowsTheMaskOfItsPeriodicity) {
+  auto& w = *tela_;
+  Connection(pasta_.banco().string(), OpenMode::ReadWrite)
+      .execute_script("INSERT INTO Receita_Vencimento VALUES ('0190', 'AN', '1995', NULL, '01');");
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  digita(w.txtreceita, "0190", w.TxtPA);
+  ASSERT_EQ(w.cmbtipoperiodo->count(), 2);
+  ASSERT_EQ(w.cmbtipoperiodo->currentText(), QString::fromUtf8("Exercício"));
+  w.cmbtipoperiodo->setCurrentIndex(1);
+  emit w.cmbtipoperiodo->activated(1);
+  EXPECT_EQ(w.lblpa->text(), "MMAA");
+  digita(w.TxtPA, "1219", w.txtAuxiliar);
+  digita(w.txtvalor, "1000", w.cmdincluir);
+  clica(w.cmdincluir);
+  ASSERT_EQ(w.linha_aux(), 1);
+
+  QTest::mouseClick(w.gridmostra->viewport(), Qt::LeftButton, {}, w.gridmostra->visualItemRect(w.gridmostra->item(0, 0)).center());
+  QApplication::processEvents();
+  EXPECT_EQ(w.cmbtipoperiodo->currentText(), "Mensal");
+  EXPECT_EQ(w.lblpa->text(), "MMAA");
+  EXPECT_EQ(w.TxtPA->text(), "12/2019");
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
 }
 
 TEST_F(TelaTest, LoadDeleteAndClear) {
