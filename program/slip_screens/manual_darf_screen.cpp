@@ -718,7 +718,12 @@ void FrmDarf::CmdImprimir_Click() {
   CursorOcupado ocupado;
   if (!has_default_printer()) return mensagem(kSemImpressora);
   TxtCodRec_LostFocus(CmdImprimir);
-  if (!eu || !CmdImprimir->isEnabled()) return;
+  if (!eu) return;
+  // An accepted reference enables printing without the code having been
+  // checked; a code that this check then refuses or hands over to the
+  // calculation must not be printed on a manual slip.
+  if (!f_.receita_valida && !TxtCodRec->text().isEmpty()) habilita_impressao();
+  if (!CmdImprimir->isEnabled()) return;
 
   std::optional<Connection> cn;
   if (!shell::abre_banco(cn)) return;

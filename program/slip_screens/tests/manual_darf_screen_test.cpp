@@ -279,6 +279,45 @@ TEST_F(TelaManual, CodesOfTheCalculationAreHandedOver) {
   EXPECT_FALSE(tela_->isVisible());
 }
 
+// A code never checked (the user stepped back to the identifier) and then
+// an accepted reference enable printing; the print's check of the code
+// refuses it or hands it over, and nothing is printed.
+TEST_F(TelaManual, PrintStopsAtACodeItsCheckDoesNotAccept) {
+  struct Caso { const char* codigo; const char* mensagem; };
+  const Caso casos[] = {
+      {"0225", "Código de receita extinto."},
+      {"0226", "Esta aplicação não permite o pagamento da receita informada."},
+      {"1082", nullptr},  // handed over to the calculation screen
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    delete tela_.data();
+    tela_ = new FrmDarf;
+    mostra(tela_);
+    vizinhos().entrega_ao_calculo = [](const std::string&) { return true; };
+    digita(caixa("TxtNome"), QStringLiteral("Maria"));
+    digita(caixa("TxtPA"), QStringLiteral("310120"));
+    digita(caixa("TxtCpfCgc"), QStringLiteral("12345678909"));
+    digita(caixa("TxtCodRec"), QString::fromLatin1(c.codigo));
+    foca(caixa("TxtCpfCgc"));  // back to the identifier: the code is not checked
+    digita(caixa("TxtRef"), QString());
+    digita(caixa("TxtDTvcto"), QStringLiteral("280220"));
+    digita(caixa("TxtValReceita"), QStringLiteral("100"));
+    foca(caixa("Text1"));
+    ASSERT_TRUE(botao("CmdImprimir")->isEnabled());
+    ambiente_.mensagens().clear();
+    QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+    assenta();
+    if (c.mensagem) {
+      EXPECT_EQ(ambiente_.mensagens(), std::vector<std::string>{std::string(kTitulo) + c.mensagem});
+      EXPECT_FALSE(botao("CmdImprimir")->isEnabled());
+    } else {
+      EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+    }
+    EXPECT_FALSE(std::filesystem::exists(ambiente_.pdf()));
+  }
+}
+
 TEST_F(TelaManual, CodesWithoutBarCodeSwitchTheOption) {
   digita(caixa("TxtCodRec"), QStringLiteral("4570"));
   foca(caixa("TxtRef"));
