@@ -290,6 +290,9 @@ void FrmDarf::showEvent(QShowEvent* event) {
     connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
       if (w == sub) ativa();
     });
+    // Showing the frame may have activated it already, before this
+    // connection: the first activation counts as well.
+    if (sub->mdiArea()->activeSubWindow() == sub) ativa();
   }
 }
 
@@ -301,12 +304,14 @@ bool FrmDarf::event(QEvent* e) {
 void FrmDarf::ativa() {
   if (shell::estado().calculo_aberto && vizinhos().esconde_calculo) vizinhos().esconde_calculo();
   if (!TxtCodRec->text().isEmpty()) {
-    QPointer<QWidget> atual = QApplication::focusWidget();
+    // Judged by the control that holds the focus once the activation has
+    // settled: while the window is being activated the focus may still be
+    // in the window left, which would skip the check.
     QPointer<FrmDarf> eu = this;
     QMetaObject::invokeMethod(
         this,
-        [eu, atual] {
-          if (eu) eu->TxtCodRec_LostFocus(atual);
+        [eu] {
+          if (eu) eu->TxtCodRec_LostFocus(QApplication::focusWidget());
         },
         Qt::QueuedConnection);
   }

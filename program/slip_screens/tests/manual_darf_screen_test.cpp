@@ -4,6 +4,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -229,6 +232,36 @@ TEST_F(TelaManual, ActivationChecksACodeWrittenFromOutside) {
   assenta();
   EXPECT_EQ(tela_->findChild<QLabel*>("LblReceita")->text(), "Receita: Manual sem referência");
   EXPECT_TRUE(tela_->flags().receita_valida);
+}
+
+// In the main window: a code written before the screen is first shown (the
+// calculation screen's hand-over), and one written while another window
+// was active, are checked when the screen becomes the active window.
+TEST_F(TelaManual, ActivationInTheMainWindowChecksTheCode) {
+  QMainWindow janela;
+  auto* area = new QMdiArea;
+  janela.setCentralWidget(area);
+  janela.resize(1000, 700);
+  auto* outra = area->addSubWindow(new QLineEdit);
+  mostra(&janela);
+  outra->show();
+  assenta();
+  auto* darf = new FrmDarf;
+  const auto rotulo = [darf] { return darf->findChild<QLabel*>("LblReceita")->text(); };
+  darf->findChild<QLineEdit*>("TxtCodRec")->setText(QStringLiteral("0220"));
+  QMdiSubWindow* moldura = area->addSubWindow(darf);
+  moldura->show();
+  area->setActiveSubWindow(moldura);
+  assenta();
+  EXPECT_EQ(rotulo(), "Receita: Manual sem referência");
+  area->setActiveSubWindow(outra);
+  outra->widget()->setFocus();
+  assenta();
+  darf->findChild<QLineEdit*>("TxtCodRec")->setText(QStringLiteral("0224"));
+  area->setActiveSubWindow(moldura);
+  assenta();
+  EXPECT_EQ(rotulo(), "Receita: Só CNPJ");
+  EXPECT_TRUE(darf->flags().receita_valida);
 }
 
 TEST_F(TelaManual, CodeRulesOnIdentifierAndReference) {
