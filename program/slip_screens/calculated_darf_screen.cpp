@@ -544,20 +544,7 @@ void FrmDarlr::CmdImprimir_Click() {
   }
 
   // The slip's texts.
-  TelaGuia t;
-  t.nome = txt(TxtNome);
-  t.telefone = txt(TxtTelefone);
-  t.periodo = txt(TxtPA);
-  t.identificador = txt(TxtCpfCgc);
-  t.receita = codigo;
-  t.referencia = txt(TxtRef);
-  t.vencimento = txt(TxtDTvcto);
-  t.principal = txt(TxtValReceita);
-  t.multa = txt(TxtValMulta);
-  t.juros = txt(TxtValJuros);
-  t.total = LblTotal->text().toStdString();
-  t.obs1 = txt(Text1);
-  t.obs2 = txt(Text2);
+  const TelaGuia t = tela_guia();
   const auto& estado = shell::estado();
   const std::string aplicativo = texto_aplicativo(estado.versao_aplicacao, estado.cd_municipio, 1);
   std::string domicilio;
@@ -605,24 +592,7 @@ void FrmDarlr::CmdImprimir_Click() {
 }
 
 bool FrmDarlr::ImpressaoSemCodBarrasAutomatico(const TextosSemBarras& s) {
-  TextosFiller t;
-  t.nome = txt(TxtNome);
-  t.telefone = txt(TxtTelefone);
-  t.periodo = txt(TxtPA);
-  t.identificador = txt(TxtCpfCgc);
-  t.receita = txt(TxtCodRec);
-  t.referencia = txt(TxtRef);
-  t.vencimento = txt(TxtDTvcto);
-  t.principal = txt(TxtValReceita);
-  t.multa = txt(TxtValMulta);
-  t.juros = txt(TxtValJuros);
-  t.total = LblTotal->text().toStdString();
-  t.validade = s.validade;
-  t.aplicativo = s.aplicativo;
-  t.obs1 = txt(Text1);
-  t.obs2 = txt(Text2);
-  t.condicao1 = s.condicao1;
-  t.condicao2 = s.condicao2;
+  const TextosFiller t = textos_filler(s);
   const bool ok = simples() ? imprime_darf_simples_sem_barras(t) : imprime_darf_sem_barras(t);
   if (!ok) message_box(titulo(), kProblemaImpressao);
   QApplication::processEvents();

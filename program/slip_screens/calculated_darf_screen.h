@@ -20,6 +20,8 @@
 #include <QDialog>
 #include <string>
 
+#include "program/slip_screens/slip_boxes.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,7 +31,6 @@ class QFrame;
 namespace pelorn::slip {
 
 class RastreadorFoco;
-struct TextosSemBarras;
 
 // The calculation screen's public variables that the DARF screen reads and
 // writes (pnome_darf, pfone_darf, pcpf_darf, pcgc_darf, pref_darf: texts
@@ -52,7 +53,7 @@ struct GuiaCalculada {
   bool alienacao = false;  // revenue 4600: the property was residential
 };
 
-class FrmDarlr : public QDialog {
+class FrmDarlr : public QDialog, private CaixasGuia {
   Q_OBJECT
  public:
   explicit FrmDarlr(VariaveisDarf& variaveis, QWidget* parent = nullptr);
@@ -98,9 +99,7 @@ class FrmDarlr : public QDialog {
   bool critica_identificador_impressao(int in_cpf_cnpj);
 
   VariaveisDarf& v_;
-  QLineEdit *TxtNome, *TxtTelefone, *TxtPA, *TxtCpfCgc, *TxtCodRec, *TxtRef, *TxtDTvcto, *TxtValReceita,
-      *TxtValMulta, *TxtValJuros, *Text1, *Text2;
-  QLabel *LblTotal, *Label1, *Label2, *Label4, *Label10, *Label13, *Label15;
+  QLabel *Label1, *Label2, *Label4, *Label10, *Label13, *Label15;
   QFrame* pnlstatus;
   QRadioButton *OptBarra, *OptCrystal;
   QPushButton *CmdImprimir, *cmdproximo, *cmddesfazer, *CmdCancelar;

@@ -771,20 +771,7 @@ void FrmDarf::CmdImprimir_Click() {
   }
   if (so_sem_codigo_barras(codigo) && shell::estado().imprime_com_barras) return mensagem(kSoSemBarras);
 
-  TelaGuia t;
-  t.nome = txt(TxtNome);
-  t.telefone = txt(TxtTelefone);
-  t.periodo = txt(TxtPA);
-  t.identificador = txt(TxtCpfCgc);
-  t.receita = codigo;
-  t.referencia = txt(TxtRef);
-  t.vencimento = txt(TxtDTvcto);
-  t.principal = txt(TxtValReceita);
-  t.multa = txt(TxtValMulta);
-  t.juros = txt(TxtValJuros);
-  t.total = LblTotal->text().toStdString();
-  t.obs1 = txt(Text1);
-  t.obs2 = txt(Text2);
+  const TelaGuia t = tela_guia();
   const auto& estado = shell::estado();
   const std::string aplicativo = texto_aplicativo(estado.versao_aplicacao, estado.cd_municipio, 2);
   const std::string condicao1 = linha_condicao(estado.mostra_condicao_pagamento, estado.condicao_pagamento);
@@ -820,24 +807,7 @@ void FrmDarf::CmdImprimir_Click() {
 }
 
 bool FrmDarf::ImpressaoSemCodBarrasManual(const TextosSemBarras& s) {
-  TextosFiller t;
-  t.nome = txt(TxtNome);
-  t.telefone = txt(TxtTelefone);
-  t.periodo = txt(TxtPA);
-  t.identificador = txt(TxtCpfCgc);
-  t.receita = txt(TxtCodRec);
-  t.referencia = txt(TxtRef);
-  t.vencimento = txt(TxtDTvcto);
-  t.principal = txt(TxtValReceita);
-  t.multa = txt(TxtValMulta);
-  t.juros = txt(TxtValJuros);
-  t.total = LblTotal->text().toStdString();
-  t.validade = s.validade;
-  t.aplicativo = s.aplicativo;
-  t.obs1 = txt(Text1);
-  t.obs2 = txt(Text2);
-  t.condicao1 = s.condicao1;
-  t.condicao2 = s.condicao2;
+  const TextosFiller t = textos_filler(s);
   if (!imprime_darf_sem_barras(t)) message_box(titulo(), kProblemaImpressao);
   QApplication::processEvents();
   return true;

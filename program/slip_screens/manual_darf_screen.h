@@ -13,6 +13,7 @@
 #include <string>
 
 #include "program/slip_screens/money_fields.h"
+#include "program/slip_screens/slip_boxes.h"
 
 class QLabel;
 class QLineEdit;
@@ -23,9 +24,8 @@ class QFrame;
 namespace pelorn::slip {
 
 class RastreadorFoco;
-struct TextosSemBarras;
 
-class FrmDarf : public QWidget {
+class FrmDarf : public QWidget, private CaixasGuia {
   Q_OBJECT
  public:
   explicit FrmDarf(QWidget* parent = nullptr);
@@ -86,9 +86,7 @@ class FrmDarf : public QWidget {
   void cmdCalcula_Click();
   void cmdreceita_Click();
 
-  QLineEdit *TxtNome, *TxtTelefone, *TxtPA, *TxtCpfCgc, *TxtCodRec, *TxtRef, *TxtDTvcto, *TxtValReceita,
-      *TxtValMulta, *TxtValJuros, *Text1, *Text2;
-  QLabel *LblTotal, *LblReceita, *LblCodRec, *Label15;
+  QLabel *LblReceita, *LblCodRec, *Label15;
   QFrame* pnlstatus;
   QRadioButton *OptBarra, *OptCrystal;
   QPushButton *CmdImprimir, *CmdCancelar, *cmddesfazer, *cmdCalcula, *cmdreceita;
