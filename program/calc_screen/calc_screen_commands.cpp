@@ -48,6 +48,18 @@ EntregaDarf& entrega() {
   return e;
 }
 
+// Takes what a calculation wrote (the cells and the result entries) into
+// the grid's line; the line's inputs stay as they are.
+void toma_resultado(Linha& l, const Linha& calculada) {
+  l.celulas = calculada.celulas;
+  l.tb_ident_tipo_ct = calculada.tb_ident_tipo_ct;
+  l.tb_natureza_ct = calculada.tb_natureza_ct;
+  l.tb_dt_pa = calculada.tb_dt_pa;
+  l.tb_juros_principal = calculada.tb_juros_principal;
+  l.tb_juros_multa = calculada.tb_juros_multa;
+  l.tb_dt_limite = calculada.tb_dt_limite;
+}
+
 // The one calculation object of the program (created here when the
 // start-up has not done so).
 clsVetrasco& objeto_calculo() {
@@ -191,15 +203,9 @@ bool TelaCalculoAutomatico::chama_calculo(int indice, bool atualizar) {
   }
   if (r.aviso_condicao_32) message_box(shell::estado().titulo_aplicacao, kAvisoCondicao32);
   Linha l = atualizar ? linhas_[indice] : Linha{};
-  l.celulas = r.linha.celulas;
-  l.tb_ident_tipo_ct = r.linha.tb_ident_tipo_ct;
-  l.tb_natureza_ct = r.linha.tb_natureza_ct;
-  l.tb_dt_pa = r.linha.tb_dt_pa;
-  l.tb_juros_principal = r.linha.tb_juros_principal;
-  l.tb_juros_multa = r.linha.tb_juros_multa;
+  toma_resultado(l, r.linha);
   l.tb_ind_cond_pagto = std::to_string(std::max(0, cmbCondPagto->currentIndex()));
   l.tb_dt_consolidacao = e.dtconsolidacao;
-  l.tb_dt_limite = r.linha.tb_dt_limite;
   guarda_entradas(l);
   if (atualizar) linhas_[indice] = l;
   else linhas_.acrescenta(l);
@@ -251,13 +257,7 @@ void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha) {
       message_box("Cálculo", r.erro, MsgIcon::None, MsgButtons::Ok);
       continue;
     }
-    l.celulas = r.linha.celulas;
-    l.tb_ident_tipo_ct = r.linha.tb_ident_tipo_ct;
-    l.tb_natureza_ct = r.linha.tb_natureza_ct;
-    l.tb_dt_pa = r.linha.tb_dt_pa;
-    l.tb_juros_principal = r.linha.tb_juros_principal;
-    l.tb_juros_multa = r.linha.tb_juros_multa;
-    l.tb_dt_limite = r.linha.tb_dt_limite;
+    toma_resultado(l, r.linha);
     if (l.tb_ident_tipo_ct >= 1 && l.tb_ident_tipo_ct <= 3) alinhamento_recalculo_ = true;
   }
   soma_totais(linhas_, linhas_.linha_aux() - 1, totais_);
