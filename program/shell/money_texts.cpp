@@ -87,10 +87,9 @@ std::string normaliza_valor(std::string& digitado) {
   return centavos;
 }
 
-std::string formata_valor_milhar(std::string& texto) {
-  const std::string t = sem_separadores(texto);
+std::string milhar_de_centavos(std::string_view digitos) {
+  const std::string t(digitos);
   const std::size_t n = t.size();
-  if (n == 0 || n > 14) return {};
   if (n == 1) return "0,0" + t;
   if (n == 2) return "0," + t;
   const std::string inteiro = t.substr(0, n - 2);
@@ -100,6 +99,12 @@ std::string formata_valor_milhar(std::string& texto) {
     agrupado += inteiro[i];
   }
   return agrupado + "," + t.substr(n - 2);
+}
+
+std::string formata_valor_milhar(std::string& texto) {
+  const std::string t = sem_separadores(texto);
+  if (t.empty() || t.size() > 14) return {};
+  return milhar_de_centavos(t);
 }
 
 std::string edita_valor(std::string& texto) {

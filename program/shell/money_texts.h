@@ -30,6 +30,10 @@ std::string tira_aspas(std::string_view texto);
 // the completed text replaces the argument.
 std::string normaliza_valor(std::string& digitado);
 
+// Cents digits (one at least, no separators) -> money text: "123456" ->
+// "1.234,56", "7" -> "0,07".
+std::string milhar_de_centavos(std::string_view digitos);
+
 // Cents digits -> money text; separators are removed from the argument.
 // Empty when no digit is left or more than 14.
 std::string formata_valor_milhar(std::string& texto);

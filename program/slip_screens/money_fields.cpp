@@ -13,17 +13,8 @@ std::string editarvalor2(std::string_view pvalor) {
   std::string t;
   for (char c : pvalor)
     if (c != '.' && c != ',') t += c;
-  const std::size_t n = t.size();
-  if (n == 0 || n > 15) return {};
-  if (n == 1) return "0,0" + t;
-  if (n == 2) return "0," + t;
-  const std::string inteiro = t.substr(0, n - 2);
-  std::string agrupado;
-  for (std::size_t i = 0; i < inteiro.size(); ++i) {
-    if (i > 0 && (inteiro.size() - i) % 3 == 0) agrupado += '.';
-    agrupado += inteiro[i];
-  }
-  return agrupado + "," + t.substr(n - 2);
+  if (t.empty() || t.size() > 15) return {};
+  return shell::milhar_de_centavos(t);
 }
 
 std::optional<std::string> valida_valor2(std::string_view pvalor) {
