@@ -13,10 +13,7 @@ bool nome_de_tabela(std::string_view fonte) {
   return true;
 }
 
-std::string titulo() {
-  const auto& t = estado().titulo_aplicacao;
-  return t.empty() ? std::string(kTituloAplicacao) : t;
-}
+const std::string& titulo() { return titulo_mensagens(); }
 
 }  // namespace
 

@@ -16,6 +16,11 @@ EstadoPrograma& estado() {
   return e;
 }
 
+const std::string& titulo_mensagens() {
+  static const std::string padrao = kTituloAplicacao;
+  return estado().titulo_aplicacao.empty() ? padrao : estado().titulo_aplicacao;
+}
+
 EncerraHandler define_encerramento(EncerraHandler h) { return std::exchange(handler(), std::move(h)); }
 
 void encerra_programa(int codigo) {

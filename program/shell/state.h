@@ -36,6 +36,9 @@ struct EstadoPrograma {
 EstadoPrograma& estado();
 
 constexpr const char* kTituloAplicacao = "Pelorn Vesto Dabril";
+// Title of the program's message boxes: the application's title, or
+// kTituloAplicacao while none is set.
+const std::string& titulo_mensagens();
 
 // Ends the program at once: no window's closing handling runs. Tests put a
 // handler of their own in place (it must not return to the caller's step,

@@ -34,11 +34,7 @@ constexpr int px(int twips) { return twips / 15; }
 QRect tw(int l, int t, int w, int h) { return QRect(px(l), px(t), px(w), px(h)); }
 std::string txt(const QLineEdit* e) { return e->text().toStdString(); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-const std::string& titulo() {
-  static const std::string padrao = shell::kTituloAplicacao;
-  return shell::estado().titulo_aplicacao.empty() ? padrao : shell::estado().titulo_aplicacao;
-}
+const std::string& titulo() { return shell::titulo_mensagens(); }
 
 constexpr const char* kCinza = "color: #808080;";
 constexpr const char* kPreto = "color: black;";

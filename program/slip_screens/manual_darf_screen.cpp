@@ -41,11 +41,7 @@ QRect tw(int l, int t, int w, int h) { return QRect(px(l), px(t), px(w), px(h));
 
 std::string txt(const QLineEdit* e) { return e->text().toStdString(); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-const std::string& titulo() {
-  static const std::string padrao = shell::kTituloAplicacao;
-  return shell::estado().titulo_aplicacao.empty() ? padrao : shell::estado().titulo_aplicacao;
-}
+const std::string& titulo() { return shell::titulo_mensagens(); }
 
 QLineEdit* caixa(QWidget* pai, const char* nome, QRect geometria, int limite, int ajuda) {
   auto* e = new QLineEdit(pai);
