@@ -23,6 +23,7 @@
 #include "program/calc_screen/period_forms.h"
 #include "program/calc_screen/report_text.h"
 #include "program/shell/database_access.h"
+#include "program/shell/printer_check.h"
 #include "program/shell/reference_tables.h"
 #include "program/shell/revenue_lookup.h"
 #include "program/shell/state.h"
@@ -34,9 +35,6 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string t(const QLineEdit* e) { return e->text().toStdString(); }
 
-constexpr const char* kSemImpressora =
-    "Não existe nenhuma impressora instalada no Windows. Não é possível imprimir/visualizar sem haver pelo menos "
-    "uma impressora instalada. ";
 constexpr const char* kAvisoCondicao32 =
     "A seleção de uma Condição de Pagamento no Pelorn não gera, por si só, direito ao benefício. A efetiva "
     "concessão das reduções na utilização do pagamento para amortização do débito estará sujeita à confirmação, "
@@ -525,10 +523,7 @@ void TelaCalculoAutomatico::abre_pagina() {
 
 void TelaCalculoAutomatico::cmdRel_Click() {
   auto& e = shell::estado();
-  if (!has_default_printer()) {
-    message_box(e.titulo_aplicacao, kSemImpressora, MsgIcon::Exclamation);
-    return;
-  }
+  if (!shell::confere_impressora()) return;
   const auto paginas = texto_relatorio({&linhas_, &totais_, t(txtdtconsolidacao), strDate});
   auto impressora = open_default_printer(QStringLiteral("Relatório"));
   QPainter p;
@@ -582,10 +577,7 @@ void TelaCalculoAutomatico::cmdRel_Click() {
 
 void TelaCalculoAutomatico::cmddarf_Click() {
   auto& e = shell::estado();
-  if (!has_default_printer()) {
-    message_box(e.titulo_aplicacao, kSemImpressora, MsgIcon::Exclamation);
-    return;
-  }
+  if (!shell::confere_impressora()) return;
   const int indicador = indicador_relatorio(opcao_darf);
   zera_ct_darfs(darf_);
   if (indicador == 2 && (linhas_.linha_aux() == 0 || linhas_[0].celulas[kColReceita].empty())) {

@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/desktop/printer.h"
 #include "platform/messages.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/index_report.h"
+#include "program/shell/printer_check.h"
 #include "program/shell/reference_tables.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
@@ -228,13 +228,7 @@ void FrmSer::verifica_caixa(QLineEdit* caixa) {
 }
 
 void FrmSer::imprime(int modo) {
-  if (!has_default_printer()) {
-    message_box(estado().titulo_aplicacao,
-                "Não existe nenhuma impressora instalada no Windows. Não é possível imprimir/visualizar sem haver "
-                "pelo menos uma impressora instalada. ",
-                MsgIcon::Exclamation);
-    return;
-  }
+  if (!confere_impressora()) return;
   dt_inicial = data_exibida(txtDe);
   if (!dt_inicial) {
     recusa(txtDe, texto(txtDe) + " Informe um mês e ano validos.");

@@ -37,6 +37,7 @@
 #include "program/shell/index_listing_dialog.h"
 #include "program/shell/municipality_chooser.h"
 #include "program/shell/personalisation.h"
+#include "program/shell/printer_check.h"
 #include "program/shell/reference_tables.h"
 #include "program/shell/revenue_lookup.h"
 #include "program/shell/screens.h"
@@ -520,13 +521,7 @@ void MainWindow::pagina_contato() {
 }
 
 void MainWindow::configura_impressora() {
-  if (!has_default_printer()) {
-    message_box(estado().titulo_aplicacao,
-                "Não existe nenhuma impressora instalada no Windows. Não é possível imprimir/visualizar sem haver "
-                "pelo menos uma impressora instalada. ",
-                MsgIcon::Exclamation);
-    return;
-  }
+  if (!confere_impressora()) return;
   std::unique_ptr<QPrinter> impressora = open_default_printer(QStringLiteral("Pelorn Vesto Dabril"));
   if (!impressora) return;
   QPageSetupDialog dialogo(impressora.get(), this);
