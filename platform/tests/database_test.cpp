@@ -29,7 +29,7 @@ class DatabaseTest : public testing::Test {
 };
 
 TEST_F(DatabaseTest, ConnectionTextNamesTheFile) {
-  EXPECT_EQ(data_source_of("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/x/PelornVD.db;"), "/x/PelornVD.db");
+  EXPECT_EQ(data_source_of("Provider=Some.Provider.4.0;Data Source=/x/PelornVD.db;"), "/x/PelornVD.db");
   EXPECT_EQ(data_source_of("provider=x;data source=/y/a.db"), "/y/a.db");
   EXPECT_EQ(data_source_of("/z/b.db"), "/z/b.db");
   Connection c("Provider=Any;Data Source=" + path_.string() + ";");
