@@ -3,13 +3,19 @@
 // leads to all of them, and every link of every page leads somewhere.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
+#include <QTextBrowser>
+#include <QWindow>
 #include <QXmlStreamReader>
 #include <map>
 
+#include "platform/desktop/help_viewer.h"
 #include "program/shell/help_topics.h"
 
 namespace pelorn::shell {
@@ -132,6 +138,39 @@ TEST(HelpPages, EveryLinkOfEveryPageLeadsToAPageOrAnAnchorOfTheFolder) {
       }
     }
   }
+}
+
+// F1 in a modal dialog (the personalisation, the lookups) shows the help
+// while the dialog waits: the help can be read and its links followed.
+TEST(HelpViewer, LinksOfTheHelpCanBeFollowedWhileAModalDialogWaits) {
+  static int argc = 1;
+  static char nome[] = "shell_help_tests";
+  static char* argv[] = {nome, nullptr};
+  QApplication app(argc, argv);
+  QWidget principal;
+  principal.show();
+  QDialog dialogo(&principal);
+  dialogo.setModal(true);
+  dialogo.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &dialogo);
+
+  show_help_topic(HelpFiles(pasta_ajuda()), ajuda::kMunicipioEConsultas, &principal);
+  QTextBrowser* navegador = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("helpViewer") && w->isVisible())
+      navegador = w->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+  ASSERT_NE(navegador, nullptr);
+  const QUrl pagina = navegador->source();
+  ASSERT_TRUE(pagina.fileName() == pagina_do_topico(ajuda::kMunicipioEConsultas)) << pagina.toString().toStdString();
+
+  // Keys as the window system delivers them (a window that the dialog
+  // blocks gets none): Tab reaches the page's first link, Enter follows it.
+  navegador->setFocus();
+  QWindow* janela = navegador->window()->windowHandle();
+  ASSERT_NE(janela, nullptr);
+  QTest::keyClick(janela, Qt::Key_Tab);
+  QTest::keyClick(janela, Qt::Key_Return);
+  EXPECT_NE(navegador->source(), pagina) << navegador->source().toString().toStdString();
 }
 
 }  // namespace
