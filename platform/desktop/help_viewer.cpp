@@ -1,5 +1,6 @@
 #include "platform/desktop/help_viewer.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -91,6 +92,11 @@ class HelpWindow : public QDialog {
 
 HelpWindow* window_for(const HelpFiles& files, QWidget* parent) {
   static QPointer<HelpWindow> window;
+  // Opened from a modal dialog, the help belongs to that dialog: any other
+  // window is blocked while the dialog is up, and the help could not be
+  // scrolled nor its links followed.
+  if (QWidget* modal = QApplication::activeModalWidget()) parent = modal;
+  if (window && window->parentWidget() != parent) window->setParent(parent, window->windowFlags());
   if (!window) window = new HelpWindow(parent);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->set_files(files);

@@ -27,6 +27,7 @@
 #include "program/shell/choice_screen.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
+#include "program/shell/help_topics.h"
 #include "program/shell/main_window.h"
 #include "program/shell/reference_tables.h"
 #include "program/shell/state.h"
@@ -497,24 +498,25 @@ void TelaCalculoAutomatico::Form_Load() {
   if (e.ident_tipo_ct == 0) e.ident_tipo_ct = 1;
   Frame2->setTitle(QString::fromUtf8("Cálculo para pagamento em"));
   // Help topics of the controls (F1).
+  namespace ajuda = shell::ajuda;
   const std::pair<std::vector<QWidget*>, int> topicos[] = {
-      {{txtreceita, Command2}, 6},
-      {{txtdescricao}, 7},
-      {{cmbtipoperiodo}, 8},
-      {{txtvcto, cmbVcto, txtdtvctomulta}, 9},
-      {{txtpermultaof}, 12},
-      {{TxtPA}, 32},
-      {{txtvalor}, 77},
-      {{txtdtconsolidacao}, 82},
-      {{cmdatualizar}, 123},
-      {{CmdCancelar}, 125},
-      {{cmddesfazer}, 126},
-      {{cmdexcluir}, 127},
-      {{cmdincluir}, 128},
-      {{cmdnovo}, 129},
-      {{cmdRel}, 130},
-      {{CmdLimpar}, 132},
-      {{cmddarf, opttodasrec, opttodoscts, optctn, cmbnct, optrec}, 27},
+      {{txtreceita, Command2}, ajuda::kCodigoReceita},
+      {{txtdescricao}, ajuda::kDescricaoReceita},
+      {{cmbtipoperiodo}, ajuda::kTipoPeriodo},
+      {{txtvcto, cmbVcto, txtdtvctomulta}, ajuda::kVencimento},
+      {{txtpermultaof}, ajuda::kPercentualMultaOficio},
+      {{TxtPA}, ajuda::kPeriodoApuracao},
+      {{txtvalor}, ajuda::kValor},
+      {{txtdtconsolidacao}, ajuda::kDataPagamento},
+      {{cmdatualizar}, ajuda::kAtualizar},
+      {{CmdCancelar}, ajuda::kSair},
+      {{cmddesfazer}, ajuda::kDesfazer},
+      {{cmdexcluir}, ajuda::kExcluir},
+      {{cmdincluir}, ajuda::kCalcular},
+      {{cmdnovo}, ajuda::kNovo},
+      {{cmdRel}, ajuda::kRelatorio},
+      {{CmdLimpar}, ajuda::kLimparTela},
+      {{cmddarf, opttodasrec, opttodoscts, optctn, cmbnct, optrec}, ajuda::kEmissaoDarf},
   };
   for (const auto& [controles, topico] : topicos)
     for (QWidget* w : controles) w->setProperty("help_topic", topico);

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "program/shell/help_topics.h"
 #include "program/shell/screens.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
@@ -75,8 +76,8 @@ Telainic::Telainic(QWidget* parent) : QWidget(parent) {
   move(0, 0);
 
   estado().tela_atual = 2;
-  Opt1Telainic->setProperty("help_topic", 140);
-  Opt2Telainic->setProperty("help_topic", 134);
+  Opt1Telainic->setProperty("help_topic", ajuda::kCalculoAutomatico);
+  Opt2Telainic->setProperty("help_topic", ajuda::kDarfManual);
 
   connect(CmdContinuar, &QPushButton::clicked, this, &Telainic::CmdContinuar_Click);
   Opt1Telainic->installEventFilter(this);

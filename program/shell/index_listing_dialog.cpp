@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
+#include "program/shell/help_topics.h"
 #include "program/shell/index_report.h"
 #include "program/shell/printer_check.h"
 #include "program/shell/reference_tables.h"
@@ -79,7 +80,7 @@ FrmSer::FrmSer(QWidget* parent) : QDialog(parent), relatorio_(&relatorio_indices
   txtAte->installEventFilter(this);
 
   // Load
-  setProperty("help_topic", 80);
+  setProperty("help_topic", ajuda::kConsultas);
   centraliza(this);
   txtAte->setEnabled(false);
   CmdImprimir->setEnabled(false);

@@ -34,6 +34,7 @@
 #include "program/shell/about_box.h"
 #include "program/shell/choice_screen.h"
 #include "program/shell/database_access.h"
+#include "program/shell/help_topics.h"
 #include "program/shell/index_listing_dialog.h"
 #include "program/shell/municipality_chooser.h"
 #include "program/shell/personalisation.h"
@@ -233,25 +234,25 @@ void MainWindow::monta_menus() {
   auto separador = [&](QMenu* m, const char* nome) { m->addSeparator()->setObjectName(QString::fromLatin1(nome)); };
 
   QMenu* arquivo = menu(nullptr, "bmarquivo", QStringLiteral("&Arquivo"));
-  item(arquivo, "bmconfigurarimpressora", QStringLiteral("&Configurar impressão..."), 46,
+  item(arquivo, "bmconfigurarimpressora", QStringLiteral("&Configurar impressão..."), ajuda::kConfigurarImpressao,
        [this] { configura_impressora(); });
   separador(arquivo, "bmdiv3");
   item(arquivo, "bmsair", QStringLiteral("Sai&r"), 0, [this] { sair(); });
 
   QMenu* editar = menu(nullptr, "bmeditar", QStringLiteral("&Editar"));
-  item(editar, "bmrecortar", QStringLiteral("&Recortar"), 44, [this] { edita_menu(0); })
+  item(editar, "bmrecortar", QStringLiteral("&Recortar"), ajuda::kRecortar, [this] { edita_menu(0); })
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-  item(editar, "bmcopiar", QStringLiteral("&Copiar"), 43, [this] { edita_menu(1); })
+  item(editar, "bmcopiar", QStringLiteral("&Copiar"), ajuda::kCopiar, [this] { edita_menu(1); })
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  item(editar, "bmcolar", QStringLiteral("Co&lar"), 45, [this] { edita_menu(2); })
+  item(editar, "bmcolar", QStringLiteral("Co&lar"), ajuda::kColar, [this] { edita_menu(2); })
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
 
   QMenu* funcoes = menu(nullptr, "bmfuncoes", QStringLiteral("&Funções"));
   item(funcoes, "bmCalcAuto", QStringLiteral("Cálculo Automático"), 0, [this] { bmCalcAuto_Click(); });
-  item(funcoes, "bmdarfmanual", QStringLiteral("Preenchimento de DARF"), 57, [this] { bmdarfmanual_Click(); });
+  item(funcoes, "bmdarfmanual", QStringLiteral("Preenchimento de DARF"), ajuda::kMenuPreenchimentoDarf, [this] { bmdarfmanual_Click(); });
   item(funcoes, "bmMail", QStringLiteral("E&mail..."), 0, [this] { pagina_contato(); });
   QMenu* personalizar = menu(funcoes, "bmPersonalizar", QStringLiteral("&Personalizar..."));
-  personalizar->menuAction()->setProperty("help_topic", 58);
+  personalizar->menuAction()->setProperty("help_topic", ajuda::kPersonalizar);
   item(personalizar, "bmPersonalizarMunicipio", QStringLiteral("Município de Domicílio Tributário"), 0,
        [this] { personaliza_municipio(); });
   QMenu* impressao = menu(personalizar, "bmImpressaoDARF", QStringLiteral("Impressão de DARF"));
@@ -269,16 +270,16 @@ void MainWindow::monta_menus() {
     connect(a, &QAction::triggered, this, [this, a] { marca_inicializacao(a); });
   }
   QMenu* consulta = menu(funcoes, "bmconsulta", QStringLiteral("C&onsulta..."));
-  consulta->menuAction()->setProperty("help_topic", 56);
-  item(consulta, "bmindice", QStringLiteral("&Índice"), 56, [this] { consulta_indice(); });
-  item(consulta, "bmreceitas", QStringLiteral("&Receitas"), 56, [this] { consulta_receitas(); });
-  item(consulta, "bmmunicipio", QStringLiteral("&Municípios"), 56, [this] { consulta_municipios(); });
+  consulta->menuAction()->setProperty("help_topic", ajuda::kMunicipioEConsultas);
+  item(consulta, "bmindice", QStringLiteral("&Índice"), ajuda::kMunicipioEConsultas, [this] { consulta_indice(); });
+  item(consulta, "bmreceitas", QStringLiteral("&Receitas"), ajuda::kMunicipioEConsultas, [this] { consulta_receitas(); });
+  item(consulta, "bmmunicipio", QStringLiteral("&Municípios"), ajuda::kMunicipioEConsultas, [this] { consulta_municipios(); });
 
   QMenu* util = menu(nullptr, "bmutil", QStringLiteral("&Utilitários"));
   QAction* agenda = util->addAction(QStringLiteral("A&genda Tributária"));
   agenda->setObjectName(QStringLiteral("bmAgeTrib"));
   agenda->setEnabled(false);  // never available
-  item(util, "bmcalculadora", QStringLiteral("&Calculadora"), 41, [this] { calculadora(); });
+  item(util, "bmcalculadora", QStringLiteral("&Calculadora"), ajuda::kCalculadora, [this] { calculadora(); });
 
   QMenu* ajuda = menu(nullptr, "bmajuda", QStringLiteral("&? "));
   item(ajuda, "bmconteudo", QStringLiteral("&Conteúdo"), 0, [this] { ajuda_conteudo(); });

@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/texts.h"
 #include "program/shell/database_access.h"
+#include "program/shell/help_topics.h"
 #include "program/shell/personalisation.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
@@ -76,8 +77,8 @@ FrmComu::FrmComu(QWidget* parent) : QDialog(parent) {
   Command1->setObjectName(QStringLiteral("Command1"));
   Command1->setGeometry(tw(5880, 4860, 1140, 375));
 
-  // Help topic 80 anywhere in the form.
-  setProperty("help_topic", 80);
+  // The lookups' help topic anywhere in the form.
+  setProperty("help_topic", ajuda::kConsultas);
 
   // Opening state.
   Command2->setEnabled(false);

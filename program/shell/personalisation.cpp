@@ -14,6 +14,7 @@
 #include "platform/numbers.h"
 #include "platform/texts.h"
 #include "program/shell/database_access.h"
+#include "program/shell/help_topics.h"
 #include "program/shell/municipality_chooser.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
@@ -69,7 +70,7 @@ bool grava_personalizacao(const std::string& codigo) {
 FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frm_persp"));
   setWindowTitle(QStringLiteral("Personalizar"));
-  setProperty("help_topic", 56);
+  setProperty("help_topic", ajuda::kMunicipioEConsultas);
   setFixedSize(px(6840), px(4365));
   borda_fixa(this);
 

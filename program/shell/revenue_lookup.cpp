@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/texts.h"
 #include "program/shell/database_access.h"
+#include "program/shell/help_topics.h"
 #include "program/shell/reference_tables.h"
 #include "program/shell/screens.h"
 #include "program/shell/state.h"
@@ -27,7 +28,7 @@ std::string linha_receita(const std::string& codigo, const std::string& nome) {
 FrmCore::FrmCore(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frm_core"));
   setWindowTitle(QStringLiteral("Consulta Receitas"));
-  setProperty("help_topic", 80);
+  setProperty("help_topic", ajuda::kConsultas);
   setFixedSize(px(7000), px(3800));
   borda_fixa(this);
 

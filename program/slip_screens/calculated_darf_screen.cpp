@@ -17,6 +17,7 @@
 #include "platform/texts.h"
 #include "program/shell/check_digits.h"
 #include "program/shell/database_access.h"
+#include "program/shell/help_topics.h"
 #include "program/shell/money_texts.h"
 #include "program/shell/state.h"
 #include "program/slip_screens/brevant_binding.h"
@@ -29,6 +30,8 @@
 
 namespace pelorn::slip {
 namespace {
+
+namespace ajuda = shell::ajuda;
 
 constexpr int px(int twips) { return twips / 15; }
 QRect tw(int l, int t, int w, int h) { return QRect(px(l), px(t), px(w), px(h)); }
@@ -105,16 +108,16 @@ void FrmDarlr::monta() {
   };
   Label10 = rotulo("Label10", QStringLiteral("01 - Nome"), tw(120, 600, 3972, 240));
   rotulo("Label11", QStringLiteral("01 - Telefone"), tw(4200, 600, 1332, 240));
-  TxtNome = caixa("TxtNome", tw(120, 840, 3972, 288), 50, 30, false, false);
-  TxtTelefone = caixa("TxtTelefone", tw(4200, 840, 1332, 288), 13, 28, false, false);
+  TxtNome = caixa("TxtNome", tw(120, 840, 3972, 288), 50, ajuda::kNome, false, false);
+  TxtTelefone = caixa("TxtTelefone", tw(4200, 840, 1332, 288), 13, ajuda::kImpressaoDarf, false, false);
   rotulo("Label5", QStringLiteral("02 - Período  Apuração"), tw(5640, 480, 1860, 285));
   TxtPA = caixa("TxtPA", tw(7500, 480, 1635, 285), 6, 0, true, true);
   Label2 = rotulo("Label2", QStringLiteral("03 - Número  CPF/CNPJ"), tw(5640, 840, 1860, 285));
-  TxtCpfCgc = caixa("TxtCpfCgc", tw(7500, 840, 1635, 285), 14, 60, true, false);
+  TxtCpfCgc = caixa("TxtCpfCgc", tw(7500, 840, 1635, 285), 14, ajuda::kCpfCnpj, true, false);
   rotulo("Label3", QStringLiteral("04 - Código da Receita"), tw(5640, 1200, 1860, 285));
   TxtCodRec = caixa("TxtCodRec", tw(7500, 1200, 1635, 285), 4, 0, true, true);
   Label4 = rotulo("Label4", QStringLiteral("05 - Referência"), tw(5640, 1560, 1860, 285));
-  TxtRef = caixa("TxtRef", tw(7500, 1560, 1635, 285), 17, 71, true, false);
+  TxtRef = caixa("TxtRef", tw(7500, 1560, 1635, 285), 17, ajuda::kReferencia, true, false);
   Label1 = rotulo("Label1", QStringLiteral("06 - Data de Vencimento"), tw(5640, 1920, 1860, 285));
   TxtDTvcto = caixa("TxtDTvcto", tw(7500, 1920, 1635, 285), 5, 0, true, true);
   rotulo("Label6", QStringLiteral("07 - Valor do Principal"), tw(5640, 2280, 1860, 285));
@@ -128,8 +131,8 @@ void FrmDarlr::monta() {
   LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   LblTotal->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray; color: #808080;"));
   rotulo("Label12", QStringLiteral("11- Observações :"), tw(120, 1320, 2000, 285));
-  Text1 = caixa("Text1", tw(120, 1680, 4695, 285), 25, 28, false, false);
-  Text2 = caixa("Text2", tw(120, 1920, 4695, 285), 25, 28, false, false);
+  Text1 = caixa("Text1", tw(120, 1680, 4695, 285), 25, ajuda::kImpressaoDarf, false, false);
+  Text2 = caixa("Text2", tw(120, 1920, 4695, 285), 25, ajuda::kImpressaoDarf, false, false);
   Label13 = rotulo("Label13", QString(), tw(120, 2280, 4695, 285));
   OptBarra = new QRadioButton(QStringLiteral("Com código de barras"), this);
   OptBarra->setObjectName(QStringLiteral("OptBarra"));
@@ -145,11 +148,11 @@ void FrmDarlr::monta() {
     b->setProperty("help_topic", ajuda);
     return b;
   };
-  CmdImprimir = botao("CmdImprimir", QStringLiteral("&Imprimir"), tw(120, 3240, 1095, 300), 28);
+  CmdImprimir = botao("CmdImprimir", QStringLiteral("&Imprimir"), tw(120, 3240, 1095, 300), ajuda::kImpressaoDarf);
   CmdImprimir->setEnabled(false);
-  cmdproximo = botao("cmdproximo", QStringLiteral("&Próximo"), tw(1440, 3240, 1215, 300), 28);
-  cmddesfazer = botao("cmddesfazer", QStringLiteral("&Desfazer"), tw(2880, 3240, 1215, 300), 126);
-  CmdCancelar = botao("CmdCancelar", QStringLiteral("&Cancelar"), tw(4320, 3240, 1215, 300), 1);
+  cmdproximo = botao("cmdproximo", QStringLiteral("&Próximo"), tw(1440, 3240, 1215, 300), ajuda::kImpressaoDarf);
+  cmddesfazer = botao("cmddesfazer", QStringLiteral("&Desfazer"), tw(2880, 3240, 1215, 300), ajuda::kDesfazer);
+  CmdCancelar = botao("CmdCancelar", QStringLiteral("&Cancelar"), tw(4320, 3240, 1215, 300), ajuda::kCancelarLote);
   pnlstatus = new QFrame(this);
   pnlstatus->setObjectName(QStringLiteral("pnlstatus"));
   pnlstatus->setGeometry(tw(1200, 1440, 7215, 855));
@@ -279,8 +282,8 @@ void FrmDarlr::preenche(const GuiaCalculada& g) {
     Label2->setText(QStringLiteral("03 - Número do CNPJ"));
     Label4->setText(QStringLiteral("05 - Receita Bruta"));
     Label1->setText(QStringLiteral("06 - Percentual"));
-    TxtRef->setProperty("help_topic", 109);
-    TxtDTvcto->setProperty("help_topic", 110);
+    TxtRef->setProperty("help_topic", ajuda::kReceitaBruta);
+    TxtDTvcto->setProperty("help_topic", ajuda::kPercentualSimples);
   } else {
     TxtDTvcto->setEnabled(false);
     TxtDTvcto->setMaxLength(10);

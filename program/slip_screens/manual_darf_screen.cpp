@@ -22,6 +22,7 @@
 #include "program/shell/check_digits.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
+#include "program/shell/help_topics.h"
 #include "program/shell/money_texts.h"
 #include "program/shell/reference_tables.h"
 #include "program/shell/state.h"
@@ -35,6 +36,8 @@
 
 namespace pelorn::slip {
 namespace {
+
+namespace ajuda = shell::ajuda;
 
 constexpr int px(int twips) { return twips / 15; }
 QRect tw(int l, int t, int w, int h) { return QRect(px(l), px(t), px(w), px(h)); }
@@ -90,25 +93,25 @@ void FrmDarf::monta() {
   setFont(fonte);
   // Left half: name, telephone, revenue name, remarks.
   rotulo(this, QStringLiteral("01 - Nome"), tw(120, 120, 3600, 240));
-  TxtNome = caixa(this, "TxtNome", tw(120, 360, 3600, 300), 50, 30);
+  TxtNome = caixa(this, "TxtNome", tw(120, 360, 3600, 300), 50, ajuda::kNome);
   rotulo(this, QStringLiteral("01 - Telefone"), tw(3840, 120, 1200, 240));
-  TxtTelefone = caixa(this, "TxtTelefone", tw(3840, 360, 1200, 300), 13, 28);
+  TxtTelefone = caixa(this, "TxtTelefone", tw(3840, 360, 1200, 300), 13, ajuda::kImpressaoDarf);
   LblReceita = rotulo(this, QString(), tw(120, 780, 4920, 480), "LblReceita");
   LblReceita->setWordWrap(true);
   rotulo(this, QStringLiteral("11 - Observações"), tw(120, 1440, 3600, 240));
-  Text1 = caixa(this, "Text1", tw(120, 1680, 3600, 300), 25, 28);
-  Text2 = caixa(this, "Text2", tw(120, 2040, 3600, 300), 25, 28);
+  Text1 = caixa(this, "Text1", tw(120, 1680, 3600, 300), 25, ajuda::kImpressaoDarf);
+  Text2 = caixa(this, "Text2", tw(120, 2040, 3600, 300), 25, ajuda::kImpressaoDarf);
   // Right half: boxes 02 to 10, each with its label to its left.
   struct Linha { const char* nome; const char* legenda; int limite; int ajuda; };
   const Linha linhas[] = {
-      {"TxtPA", "02 - PA", 6, 135},
-      {"TxtCpfCgc", "03 - CPF / CNPJ", 14, 60},
-      {"TxtCodRec", nullptr, 4, 6},
-      {"TxtRef", "05 - Referência", 17, 71},
-      {"TxtDTvcto", "06 - Data de Vencimento", 6, 9},
-      {"TxtValReceita", "07 - Valor do Principal", 15, 67},
-      {"TxtValMulta", "08 - Valor da Multa", 15, 68},
-      {"TxtValJuros", "09 - Valor dos Juros", 15, 69},
+      {"TxtPA", "02 - PA", 6, ajuda::kPeriodoApuracaoDarf},
+      {"TxtCpfCgc", "03 - CPF / CNPJ", 14, ajuda::kCpfCnpj},
+      {"TxtCodRec", nullptr, 4, ajuda::kCodigoReceita},
+      {"TxtRef", "05 - Referência", 17, ajuda::kReferencia},
+      {"TxtDTvcto", "06 - Data de Vencimento", 6, ajuda::kVencimento},
+      {"TxtValReceita", "07 - Valor do Principal", 15, ajuda::kValorPrincipal},
+      {"TxtValMulta", "08 - Valor da Multa", 15, ajuda::kValorMulta},
+      {"TxtValJuros", "09 - Valor dos Juros", 15, ajuda::kValorJuros},
   };
   QLineEdit* caixas[8];
   for (int i = 0; i < 8; ++i) {
@@ -131,7 +134,7 @@ void FrmDarf::monta() {
   LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   LblTotal->setAutoFillBackground(true);
   LblTotal->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray;"));
-  cmdreceita = botao(this, "cmdreceita", QStringLiteral("..."), tw(9150, 120 + 2 * 360, 300, 300), 752);
+  cmdreceita = botao(this, "cmdreceita", QStringLiteral("..."), tw(9150, 120 + 2 * 360, 300, 300), ajuda::kConsultaReceitasDarf);
   cmdreceita->setEnabled(false);
   // Bar-code option and the bottom row of buttons.
   OptBarra = new QRadioButton(QStringLiteral("Com código de barras"), this);
@@ -141,10 +144,10 @@ void FrmDarf::monta() {
   OptCrystal = new QRadioButton(QStringLiteral("Sem código de barras"), this);
   OptCrystal->setObjectName(QStringLiteral("OptCrystal"));
   OptCrystal->setGeometry(tw(2880, 3840, 2400, 300));
-  CmdImprimir = botao(this, "CmdImprimir", QStringLiteral("&Imprimir"), tw(240, 4440, 1200, 360), 28);
+  CmdImprimir = botao(this, "CmdImprimir", QStringLiteral("&Imprimir"), tw(240, 4440, 1200, 360), ajuda::kImpressaoDarf);
   CmdImprimir->setEnabled(false);
   CmdCancelar = botao(this, "CmdCancelar", QStringLiteral("&Cancelar"), tw(1560, 4440, 1200, 360));
-  cmddesfazer = botao(this, "cmddesfazer", QStringLiteral("&Desfazer"), tw(2880, 4440, 1200, 360), 78);
+  cmddesfazer = botao(this, "cmddesfazer", QStringLiteral("&Desfazer"), tw(2880, 4440, 1200, 360), ajuda::kDesfazerDarfManual);
   cmddesfazer->setEnabled(false);
   cmdCalcula = botao(this, "cmdCalcula", QStringLiteral("C&alculadora"), tw(4200, 4440, 1200, 360));
   // Status panel, shown while printing.
