@@ -63,6 +63,9 @@ const Debito kDebitos[] = {
      "IPI 12/2023, due 24/01/2024 (25/01 is the city's holiday); SELIC 02 to 09/2024 = 6,76 + 1"},
     {"2089", "Trimestral", "0422", 0, "31/01/2023", "31/12/2022", "20", "200,00", "19,92", "199,20", "1.399,20",
      "IRPJ 4th quarter 2022, single quota 31/01/2023; SELIC 02/2023 to 09/2024 = 18,92 + 1"},
+    {"6012", "Trimestral", "0124", 2, "28/06/2024", "31/03/2024", "20", "200,00", "5,24", "52,40", "1.252,40",
+     "CSLL 1st quarter 2024, third quota of the tax, due 28/06/2024 (30/06 a Sunday); the quotas bear interest "
+     "from the second month after the quarter (art. 5 § 3 with art. 28): SELIC 05 to 09/2024 = 4,24 + 1"},
     {"2484", "Mensal", "1123", 0, "29/12/2023", "30/11/2023", "20", "200,00", "8,73", "87,30", "1.287,30",
      "CSLL estimate 11/2023, due 29/12/2023 (31/12 a Sunday); SELIC 01 to 09/2024 = 7,73 + 1"},
     {"2430", "Exercício", "23", 0, "31/03/2023", "31/12/2022", "20", "200,00", "19,92", "199,20", "1.399,20",
@@ -159,6 +162,65 @@ TEST_F(ReceitasAutomaticasTest, OneDebtPerFamilyCalculatedAndHandedOver) {
   }
   ::unsetenv("PELORN_PRINT_PDF");
   std::filesystem::remove(pdf);
+}
+
+// The periodicity of every code of the business-tax families: the only one
+// the code has, so the list is shown and closed.
+TEST_F(ReceitasAutomaticasTest, EachCodeOffersItsPeriodicity) {
+  struct Caso {
+    const char* periodicidade;
+    std::vector<const char*> receitas;
+  };
+  const Caso casos[] = {
+      {"Mensal", {"0561", "0588", "1708", "2063", "3208", "3280", "8045",  // IRRF
+                  "8109", "6912", "8301", "4574", "2172", "5856", "7987",  // PIS/COFINS
+                  "0676", "0668", "1097", "5110",                          // IPI
+                  "2362", "5993", "2319", "2484", "2469"}},                // IRPJ/CSLL estimates
+      {"Trimestral", {"2089", "0220", "3373", "1599", "2372", "6012", "2030"}},
+      {"Exercício", {"2430", "2456", "2390", "6773"}},
+      {"Decendial", {"1150", "7893", "3467", "5220", "6854"}},
+  };
+  auto& w = *tela_;
+  for (const Caso& c : casos) {
+    for (const char* receita : c.receitas) {
+      SCOPED_TRACE(receita);
+      digita(w.txtreceita, receita, w.TxtPA);
+      EXPECT_EQ(w.txtreceita->text().toStdString(), receita) << "not kept for the automatic calculation";
+      EXPECT_EQ(w.cmbtipoperiodo->currentText().toStdString(), c.periodicidade);
+      EXPECT_EQ(w.cmbtipoperiodo->count(), 1);
+      EXPECT_FALSE(w.cmbtipoperiodo->isEnabled());
+    }
+  }
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+}
+
+// A period before the code's first rule window has no legal due date here:
+// the screen refuses it with its message (the debt goes to the manual DARF).
+TEST_F(ReceitasAutomaticasTest, PeriodsBeforeTheFirstWindowAreRefused) {
+  struct Caso {
+    const char* receita;
+    const char* pa;
+    const char* porque;
+  };
+  const Caso casos[] = {
+      {"0561", "0908", "monthly IRRF from 10/2008"},
+      {"2172", "0908", "Cofins from 10/2008"},
+      {"2089", "0496", "quarterly IRPJ from 1997"},
+      {"6773", "97", "annual CSLL balance from the exercise 1998"},
+      {"1150", "031207", "IOF from 01/2008"},
+  };
+  auto& w = *tela_;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.porque);
+    w.TxtPA->clear();  // the refused period of the case before
+    teste::PastaDeTrabalho::mensagens().clear();
+    digita(w.txtreceita, c.receita, w.TxtPA);
+    digita(w.TxtPA, c.pa, w.txtAuxiliar);
+    EXPECT_EQ(teste::PastaDeTrabalho::mensagens(),
+              std::vector<std::string>{
+                  "Pelorn Vesto Dabril|Período de apuração inexistente para o Código de Receita informado."});
+    EXPECT_EQ(w.cmbVcto->count(), 0);
+  }
 }
 
 }  // namespace
