@@ -174,7 +174,7 @@ TEST_F(ReceitasAutomaticasTest, EachCodeOffersItsPeriodicity) {
   const Caso casos[] = {
       {"Mensal", {"0561", "0588", "1708", "2063", "3208", "3280", "8045",  // IRRF
                   "8109", "6912", "8301", "4574", "2172", "5856", "7987",  // PIS/COFINS
-                  "0676", "0668", "1097", "5110",                          // IPI
+                  "0676", "0668", "1097", "1020",                          // IPI
                   "2362", "5993", "2319", "2484", "2469"}},                // IRPJ/CSLL estimates
       {"Trimestral", {"2089", "0220", "3373", "1599", "2372", "6012", "2030"}},
       {"Exercício", {"2430", "2456", "2390", "6773"}},
@@ -208,6 +208,7 @@ TEST_F(ReceitasAutomaticasTest, PeriodsBeforeTheFirstWindowAreRefused) {
       {"2089", "0496", "quarterly IRPJ from 1997"},
       {"6773", "97", "annual CSLL balance from the exercise 1998"},
       {"1150", "031207", "IOF from 01/2008"},
+      {"1020", "0409", "IPI on cigarettes monthly from 05/2009"},
   };
   auto& w = *tela_;
   for (const Caso& c : casos) {

@@ -56,6 +56,9 @@ TEST(ReceitasAutomaticas, DueDatesInSaoPaulo) {
       {"5856", "ME", "", "05", "2020", {"25/11/2020"}, "May 2020 deferred to the term of October"},
       // IPI: the 25th, earlier business day; 25/01 is São Paulo's own holiday.
       {"0676", "ME", "", "12", "2023", {"24/01/2024"}, "25/01/2024 is the city's anniversary"},
+      // IPI on cigarettes: the 10th, earlier business day.
+      {"1020", "ME", "", "07", "2024", {"09/08/2024"}, "10/08/2024 is a Saturday"},
+      {"1020", "ME", "", "05", "2009", {"10/06/2009"}, "first period of the rule, a Wednesday"},
       // IRPJ/CSLL quarterly: last business day of each of the three months after the quarter.
       {"2089", "TR", "", "04", "2022", {"31/01/2023", "28/02/2023", "31/03/2023"}, "fourth quarter 2022"},
       {"6012", "TR", "", "01", "2024", {"30/04/2024", "31/05/2024", "28/06/2024"}, "30/06/2024 is a Sunday"},
