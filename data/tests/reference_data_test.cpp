@@ -31,6 +31,11 @@ long long count_of(Connection& db, const std::string& sql, const std::vector<Var
   return rs.eof() ? 0 : static_cast<long long>(rs.number("n"));
 }
 
+// Days from the first date to the last, both counted.
+long long julianday_span(const char* first, const char* last) {
+  return static_cast<long long>(*parse_iso_date(last) - *parse_iso_date(first)) + 1;
+}
+
 // ------------------------------------------------------------ row counts
 
 TEST(ReferenceData, RowCountsLieInTheirRanges) {
@@ -106,6 +111,15 @@ TEST(ReferenceDataIndices, KnownPublishedValues) {
       {"SELIC", "1995-01-01", 1.0337},
       {"UFIR", "1995-06-15", 0.7061},  // fixed for the second quarter of 1995
       {"UFIR", "1996-12-31", 0.8847},  // fixed for the second half of 1996
+      // The first day of a month carries the month's UFIR, in the currency
+      // of the time: cruzeiros, cruzeiros reais from 08/1993, reais from 07/1994.
+      {"UFIR", "1992-01-01", 597.06},
+      {"UFIR", "1993-07-01", 32749.68},
+      {"UFIR", "1993-08-01", 42.79},
+      {"UFIR", "1994-06-01", 1068.06},
+      {"UFIR", "1994-07-01", 0.5618},
+      {"UFIR", "1994-09-15", 0.6207},  // every day from September 1994
+      {"UFIR", "1994-12-31", 0.6618},
   };
   auto db = open_full_database();
   for (const auto& v : values) {
@@ -114,6 +128,26 @@ TEST(ReferenceDataIndices, KnownPublishedValues) {
     ASSERT_FALSE(rs.eof()) << v.acronym << " " << v.date;
     EXPECT_DOUBLE_EQ(rs.number("VL_INDICE_SER_HIST"), v.value) << v.acronym << " " << v.date;
   }
+}
+
+// Only the days whose UFIR the law fixes have rows: the first of each month
+// from 1992 to August 1994, then every day to 2000. Nothing in between.
+TEST(ReferenceDataIndices, UfirRowsOnlyOnTheDaysTheLawFixes) {
+  auto db = open_full_database();
+  EXPECT_EQ(count_of(db,
+                     "SELECT COUNT(*) AS n FROM Historico_Indices WHERE SG_INDICE = 'UFIR' "
+                     "AND (DT_INDICE < '1992-01-01' OR DT_INDICE > '2000-12-31' "
+                     "OR (DT_INDICE < '1994-09-01' AND substr(DT_INDICE, 9, 2) <> '01'))"),
+            0);
+  EXPECT_EQ(count_of(db, "SELECT COUNT(*) AS n FROM Historico_Indices WHERE SG_INDICE = 'UFIR' "
+                         "AND DT_INDICE < '1994-09-01'"),
+            32);  // 01/1992 to 08/1994
+  EXPECT_EQ(count_of(db, "SELECT COUNT(DISTINCT DT_INDICE) AS n FROM Historico_Indices WHERE SG_INDICE = 'UFIR' "
+                         "AND DT_INDICE >= '1994-09-01'"),
+            julianday_span("1994-09-01", "2000-12-31"));
+  EXPECT_EQ(count_of(db, "SELECT COUNT(*) - COUNT(DISTINCT DT_INDICE) AS n FROM Historico_Indices "
+                         "WHERE SG_INDICE = 'UFIR'"),
+            0);
 }
 
 TEST(ReferenceDataIndices, SelicHasOneFactorPerMonthFromJanuary1995) {

@@ -15,6 +15,12 @@ Tables written here: Municipios, Historico_Indices, Receita,
 Receita_Vencimento and the six Dias_Inuteis_* tables. Erros_Calculo and the
 empty Personalizacao are kept by hand.
 
+Two sources are kept in this repository, in data/sources/, because they
+were put together for this database from public law rather than taken
+from a published file: the due-date rules of the automatic revenue codes
+(receitas_automaticas_lei.csv) and the monthly UFIR
+(ufir_mensal_1992_2000.csv).
+
 Every value written is either copied from a source, derived from it by a
 rule stated in this file, or computed (Easter and the days that hang on
 it). Where a source has no value, no row is written; data/README.md lists
@@ -34,6 +40,7 @@ LAST_MOVEABLE_YEAR = 2100
 # The holiday data set's year 2026 is incomplete and repeats moveable days
 # on their 2025 dates; it is not used.
 LAST_LOCAL_YEAR = 2025
+OWN_SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sources")
 
 
 # ---------------------------------------------------------------- helpers
@@ -118,14 +125,57 @@ UFIR_PERIODS = [
 ]
 
 
+def ufir_monthly():
+    """The published monthly UFIR, month "yyyy-mm" -> (value text, currency)."""
+    out = {}
+    with open(os.path.join(OWN_SOURCES, "ufir_mensal_1992_2000.csv"), encoding="utf-8", newline="") as f:
+        for r in csv.DictReader(f):
+            out[r["mes"]] = (r["ufir_mensal"], r["moeda"])
+    return out
+
+
+# The daily UFIR ran from January 1992; the value of the first day of each
+# month is that month's UFIR (Lei 8.383/1991 art. 2). From 01/09/1994 the
+# UFIR no longer changed within a month. Other days before September 1994
+# had values of their own that no source here gives: they get no row, so a
+# calculation that needs one stops with "index not found".
+FIRST_DAILY_UFIR_MONTH = "1992-01"
+FIRST_MONTHLY_ONLY_UFIR_DAY = dt.date(1994, 9, 1)
+# Currency in which the UFIR of each era is written: the currency of the
+# time, as the conversion chains take it (597.06 cruzeiros before 1992,
+# cruzeiros reais from August 1993, reais from July 1994).
+UFIR_CURRENCY_FROM = [("1992-01", "Cr$"), ("1993-08", "CR$"), ("1994-07", "R$")]
+
+
 def ufir():
-    rows = []
+    monthly = ufir_monthly()
+    for month, (value, currency) in monthly.items():
+        expected = [c for first, c in UFIR_CURRENCY_FROM if first <= month][-1]
+        if currency != expected:
+            raise SystemExit(f"UFIR {month}: currency {currency}, expected {expected}")
+    rows = {}
     for first, last, value in UFIR_PERIODS:
         d, end = dt.date.fromisoformat(first), dt.date.fromisoformat(last)
         while d <= end:
-            rows.append(("UFIR", iso(d), value))
+            month = d.strftime("%Y-%m")
+            if month in monthly and monthly[month][0] != value:
+                raise SystemExit(f"UFIR {month}: the monthly table gives {monthly[month][0]}, the period {value}")
+            rows[d] = value
             d += dt.timedelta(days=1)
-    return rows
+    for month in sorted(monthly):
+        if month < FIRST_DAILY_UFIR_MONTH:
+            continue
+        value = monthly[month][0]
+        d = dt.date.fromisoformat(month + "-01")
+        if d < FIRST_MONTHLY_ONLY_UFIR_DAY:
+            days = [d]
+        else:
+            end = (d.replace(day=28) + dt.timedelta(days=4)).replace(day=1)
+            days = [d + dt.timedelta(days=i) for i in range((end - d).days)]
+        for day in days:
+            if rows.setdefault(day, value) != value:
+                raise SystemExit(f"UFIR {iso(day)}: two values")
+    return [("UFIR", iso(d), rows[d]) for d in sorted(rows)]
 
 
 # ------------------------------------------------------- non-business days
@@ -359,6 +409,32 @@ AUTO = [
     ("5123", "0144", 2, [("ME", "10/2008", None, "03")]),
 ]
 
+# The further automatic codes, one row per rule window, with the law whose
+# due date the window's key computes (data/README.md, "Receita"): IRRF,
+# PIS/COFINS, IPI, IRPJ/CSLL and IOF.
+PERIODICITIES = ("AN", "TR", "ME", "QZ", "DC", "SM", "DI")
+IPI_SUBGROUP = "0144"
+
+
+def automatic_rules_from_law():
+    """code -> (subgroup, [(periodicity, first period, last period, kind)])."""
+    out = {}
+    with open(os.path.join(OWN_SOURCES, "receitas_automaticas_lei.csv"), encoding="utf-8", newline="") as f:
+        for r in csv.DictReader(f):
+            code, sub, per, kind = r["CD_RECEITA"], r["CD_TRIBUTO"], r["IN_PERIODICIDADE"], r["CD_TIPO_VCTO"]
+            if not (len(code) == 4 and len(sub) == 4 and len(kind) == 2 and per in PERIODICITIES):
+                raise SystemExit(f"automatic rule {code}: malformed row {r}")
+            if r["Chave_Vencimento"] != "TIVE" + sub + kind + per:
+                raise SystemExit(f"automatic rule {code}: key {r['Chave_Vencimento']} does not follow from its columns")
+            if not r["Lei"].strip():
+                raise SystemExit(f"automatic rule {code}: no law cited")
+            known_sub, rules = out.setdefault(code, (sub, []))
+            if known_sub != sub:
+                raise SystemExit(f"automatic rule {code}: two subgroups")
+            rules.append((per, r["Periodo_Inicial"], r["Periodo_Final"] or None, kind))
+    return out
+
+
 SHORT_NAME_LENGTH = 50
 
 
@@ -385,6 +461,13 @@ def revenues(src):
     with open(os.path.join(src, "codigos_receita_darf.json"), encoding="utf-8") as f:
         codes = json.load(f)
     auto = {code: (sub, kind, rules) for code, sub, kind, rules in AUTO}
+    names = {raw.strip().zfill(4): " ".join((codes[raw] or "").split()) for raw in codes}
+    for code, (sub, rules) in automatic_rules_from_law().items():
+        if code in auto:
+            raise SystemExit(f"automatic code {code} has rules in two places")
+        # IPI is due by the industrial or importing establishment, as 5123.
+        kind = 2 if sub == IPI_SUBGROUP else person_kind(names.get(code, ""))
+        auto[code] = (sub, kind, rules)
     receita, vencimento = [], []
     for raw in sorted(codes, key=int):
         code = raw.strip().zfill(4)
