@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/desktop/data_folders.h"
 #include "platform/desktop/install_manifest.h"
 #include "platform/desktop/single_instance.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "program/shell/calculation_object.h"
 #include "program/shell/database_access.h"
@@ -25,7 +28,25 @@ constexpr const char* kDescricaoArquivoInexistente = "Arquivo não encontrado";
 constexpr int kErroSemVersao = 1813;
 constexpr const char* kDescricaoSemVersao = "Informação de versão não encontrada no arquivo";
 
+// The files the database engine keeps beside a database while it writes.
+constexpr const char* kArquivosDoMotor[] = {"-journal", "-wal", "-shm"};
+
 }  // namespace
+
+bool substitui_copia_de_trabalho(const QString& instalado, const QString& trabalho,
+                                 const std::function<bool(const std::string& copia)>& ajuste) {
+  const std::string destino = trabalho.toStdString();
+  return replace_file_with_copy(instalado.toStdString(), destino, [&](const std::filesystem::path& copia) {
+    if (ajuste && !ajuste(copia.string())) return false;
+    // A rollback journal left by a crash belongs to the old copy; beside
+    // the new one the engine would play it back into it.
+    for (const char* sufixo : kArquivosDoMotor) {
+      std::error_code ignorado;
+      std::filesystem::remove(destino + sufixo, ignorado);
+    }
+    return true;
+  });
+}
 
 VersaoPrograma versao_programa() {
   return VersaoPrograma{PELORN_VERSAO_MAJOR, PELORN_VERSAO_MINOR, PELORN_VERSAO_COMENTARIO};
@@ -96,14 +117,7 @@ void atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalh
   std::optional<QDateTime> criacao;
   if (QFileInfo::exists(trabalho)) criacao = data_criacao(trabalho);
   if (!precisa_copiar(criacao, data_criacao(instalado))) return;
-  // Copy beside the target first, so that a failed copy leaves the old
-  // working copy in place.
-  const QString temporario = trabalho + QStringLiteral(".novo");
-  QFile::remove(temporario);
-  if (!QFile::copy(instalado, temporario)) return;
-  QFile::setPermissions(temporario, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-  QFile::remove(trabalho);
-  if (!QFile::rename(temporario, trabalho)) QFile::remove(temporario);
+  substitui_copia_de_trabalho(instalado, trabalho);
 }
 
 QString texto_pasta(const QString& pasta) {

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,13 @@ QDateTime data_criacao(const QString& arquivo);
 // Whether the working copy has to be replaced by the installed one: it is
 // missing, or it was created before the installed copy.
 bool precisa_copiar(std::optional<QDateTime> criacao_trabalho, const QDateTime& criacao_instalada);
+
+// Puts a copy of the installed database in the working copy's place as one
+// step: the old copy stays whole until the new one, complete and on disk,
+// replaces it. ajuste, when given, runs on the new copy first (false stops
+// the replacement). Answers whether the copy was replaced.
+bool substitui_copia_de_trabalho(const QString& instalado, const QString& trabalho,
+                                 const std::function<bool(const std::string& copia)>& ajuste = {});
 
 // Gives the user an up-to-date working copy; a failure is not reported.
 void atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho);

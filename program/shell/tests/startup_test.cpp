@@ -15,7 +15,9 @@
 #include <QFontMetricsF>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include "platform/database.h"
 #include "platform/desktop/install_manifest.h"
 #include "platform/desktop/single_instance.h"
 #include "program/shell/main_window.h"
@@ -117,7 +119,7 @@ class StartupSequence : public ::testing::Test {
     bibliotecas(programa_.path(), "72.0.0", "72.0.0");
   }
   QString copia_de_trabalho() const {
-    return QDir(usuario_.path()).filePath("Programas TZV/Pelorn Vesto Dabril/PelornVD.db");
+    return QDir(ambiente_.raiz_dados_usuario).filePath("Programas TZV/Pelorn Vesto Dabril/PelornVD.db");
   }
   PastaDeTrabalho pasta_;
   QTemporaryDir programa_, usuario_;
@@ -142,6 +144,36 @@ TEST_F(StartupSequence, MakesTheWorkingCopyAndWarnsOnAMissingManifest) {
   EXPECT_EQ(PastaDeTrabalho::mensagens()[0],
             "Pelorn Vesto Dabril|Já existe uma cópia do Pelorn Vesto Dabril sendo executada neste equipamento.\n"
             "Utilize Alt_TAB para ativá-la.");
+}
+
+TEST_F(StartupSequence, OlderWorkingCopyLeftByACrashIsReplacedWhole) {
+  // The old working copy crashed in the middle of a write: its file holds
+  // changed pages and its rollback journal the original ones.
+  const QString trabalho = copia_de_trabalho();
+  QDir().mkpath(QFileInfo(trabalho).path());
+  {
+    const PastaDeTrabalho velha("INSERT INTO Personalizacao (no_usuario) VALUES ('VELHO');");
+    Connection cn(velha.conexao(), OpenMode::ReadWrite);
+    cn.execute_script(
+        "CREATE TABLE Espaco (t TEXT);"
+        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000)"
+        " INSERT INTO Espaco SELECT printf('%0100d', n) FROM s;"
+        "PRAGMA cache_size = 5; BEGIN; UPDATE Espaco SET t = 'x' || t;");
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(velha.conexao()) + "-journal"));
+    QFile::copy(QString::fromStdString(velha.conexao()), trabalho);
+    QFile::copy(QString::fromStdString(velha.conexao()) + "-journal", trabalho + "-journal");
+    cn.execute_script("ROLLBACK;");
+  }
+  QThread::msleep(20);
+  const QString instalado = QDir(programa_.path()).filePath("PelornVD.db");
+  QFile::copy(QString::fromStdString(pasta_.banco().string()), instalado);
+  ASSERT_LT(data_criacao(trabalho), data_criacao(instalado));
+
+  auto trava = verifica_inicio(ambiente_);
+  EXPECT_FALSE(QFile::exists(trabalho + "-journal"));
+  Connection cn(trabalho.toStdString(), OpenMode::ReadWrite);
+  EXPECT_EQ(Recordset(cn, "PRAGMA quick_check").text("quick_check"), "ok");
+  EXPECT_EQ(Recordset(cn, "SELECT COUNT(*) AS n FROM Personalizacao").number("n"), 0.0);  // not the old rows
 }
 
 TEST_F(StartupSequence, MissingInstalledDatabaseEndsEvenWithAWorkingCopy) {
