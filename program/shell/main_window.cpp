@@ -328,11 +328,14 @@ void MainWindow::monta_barra() {
 }
 
 void MainWindow::carrega() {
+  // The test reads a table, as a damaged file opens without complaint.
   std::optional<Connection> cn;
-  if (!abre_banco(cn)) {
-    message_box(estado().titulo_aplicacao, "Erro na abertura do banco de dados", MsgIcon::Exclamation);
+  std::optional<Recordset> rs;
+  if (!abre_banco(cn) || !abre_tabela(sql::kPersonalizacao, *cn, rs)) {
+    message_box(estado().titulo_aplicacao, kMensagemErroAbertura, MsgIcon::Exclamation);
     encerra_programa(1);
   }
+  fecha_tabela(rs);
   fecha_banco(cn);
   estado().calculo_aberto = false;
 }
