@@ -12,10 +12,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -27,7 +25,7 @@
 
 #include "platform/desktop/calculator.h"
 #include "platform/desktop/help_viewer.h"
-#include "platform/desktop/printer.h"
+#include "platform/desktop/printer_setup_dialog.h"
 #include "platform/desktop/web_pages.h"
 #include "platform/messages.h"
 #include "platform/texts.h"
@@ -525,9 +523,8 @@ void MainWindow::pagina_contato() {
 
 void MainWindow::configura_impressora() {
   if (!confere_impressora()) return;
-  std::unique_ptr<QPrinter> impressora = open_default_printer(QStringLiteral("Pelorn Vesto Dabril"));
-  if (!impressora) return;
-  QPageSetupDialog dialogo(impressora.get(), this);
+  // The choice holds for every later print of the program run.
+  PrinterSetupDialog dialogo(this);
   dialogo.exec();
 }
 
