@@ -25,6 +25,9 @@ namespace pelorn::shell {
 // The database file name in the data folders.
 constexpr const char* kArquivoBanco = "PelornVD.db";
 
+// The message of a database that cannot be read at start; the program ends.
+constexpr const char* kMensagemErroAbertura = "Erro na abertura do banco de dados";
+
 // "Provider=SQLite;Data Source=" + dados_usuario + "/PelornVD.db;"
 std::string texto_conexao();
 

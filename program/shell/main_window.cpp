@@ -12,10 +12,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -27,7 +25,7 @@
 
 #include "platform/desktop/calculator.h"
 #include "platform/desktop/help_viewer.h"
-#include "platform/desktop/printer.h"
+#include "platform/desktop/printer_setup_dialog.h"
 #include "platform/desktop/web_pages.h"
 #include "platform/messages.h"
 #include "platform/texts.h"
@@ -329,11 +327,14 @@ void MainWindow::monta_barra() {
 }
 
 void MainWindow::carrega() {
+  // The test reads a table, as a damaged file opens without complaint.
   std::optional<Connection> cn;
-  if (!abre_banco(cn)) {
-    message_box(estado().titulo_aplicacao, "Erro na abertura do banco de dados", MsgIcon::Exclamation);
+  std::optional<Recordset> rs;
+  if (!abre_banco(cn) || !abre_tabela(sql::kPersonalizacao, *cn, rs)) {
+    message_box(estado().titulo_aplicacao, kMensagemErroAbertura, MsgIcon::Exclamation);
     encerra_programa(1);
   }
+  fecha_tabela(rs);
   fecha_banco(cn);
   estado().calculo_aberto = false;
 }
@@ -523,9 +524,8 @@ void MainWindow::pagina_contato() {
 
 void MainWindow::configura_impressora() {
   if (!confere_impressora()) return;
-  std::unique_ptr<QPrinter> impressora = open_default_printer(QStringLiteral("Pelorn Vesto Dabril"));
-  if (!impressora) return;
-  QPageSetupDialog dialogo(impressora.get(), this);
+  // The choice holds for every later print of the program run.
+  PrinterSetupDialog dialogo(this);
   dialogo.exec();
 }
 

@@ -3,10 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
+#include "platform/database.h"
+#include "platform/database_check.h"
 #include "platform/desktop/data_folders.h"
 #include "platform/desktop/install_manifest.h"
 #include "platform/desktop/single_instance.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "program/shell/calculation_object.h"
 #include "program/shell/database_access.h"
@@ -25,7 +31,71 @@ constexpr const char* kDescricaoArquivoInexistente = "Arquivo não encontrado";
 constexpr int kErroSemVersao = 1813;
 constexpr const char* kDescricaoSemVersao = "Informação de versão não encontrada no arquivo";
 
+// The table every start reads first; it also holds what a repair keeps.
+constexpr const char* kTabelaPersonalizacao = "Personalizacao";
+constexpr const char* kLePersonalizacao =
+    "SELECT cd_mun, no_usuario, cd_inicializacao, in_barras, pe_multa_padrao FROM Personalizacao ORDER BY rowid";
+constexpr const char* kColunasPersonalizacao[] = {"cd_mun", "no_usuario", "cd_inicializacao", "in_barras",
+                                                  "pe_multa_padrao"};
+constexpr const char* kApagaPersonalizacao = "DELETE FROM Personalizacao";
+constexpr const char* kGravaPersonalizacao =
+    "INSERT INTO Personalizacao (cd_mun, no_usuario, cd_inicializacao, in_barras, pe_multa_padrao) "
+    "VALUES (?, ?, ?, ?, ?)";
+
+constexpr const char* kMensagemPersonalizacaoPerdida =
+    "O banco de dados de trabalho estava danificado e foi substituído pelo banco de dados instalado. "
+    "Não foi possível manter a personalização: informe novamente o município de domicílio tributário.";
+
+using LinhaPersonalizacao = std::vector<Variant>;
+
+// The personalisation rows of a damaged copy, when they can still be read.
+std::optional<std::vector<LinhaPersonalizacao>> le_personalizacao(const std::string& banco) {
+  try {
+    Connection cn(banco, OpenMode::ReadWrite);
+    std::vector<LinhaPersonalizacao> linhas;
+    for (Recordset rs(cn, kLePersonalizacao); !rs.eof(); rs.move_next()) {
+      LinhaPersonalizacao linha;
+      for (const char* coluna : kColunasPersonalizacao) linha.push_back(rs.field(coluna));
+      linhas.push_back(std::move(linha));
+    }
+    return linhas;
+  } catch (const DbError&) {
+    return std::nullopt;
+  }
+}
+
+bool grava_personalizacao(const std::string& banco, const std::vector<LinhaPersonalizacao>& linhas) {
+  try {
+    Connection cn(banco, OpenMode::ReadWrite);
+    cn.execute_script("BEGIN");
+    cn.execute(kApagaPersonalizacao);
+    for (const auto& linha : linhas) cn.execute(kGravaPersonalizacao, linha);
+    cn.execute_script("COMMIT");
+    return true;
+  } catch (const DbError&) {
+    return false;
+  }
+}
+
+// The files the database engine keeps beside a database while it writes.
+constexpr const char* kArquivosDoMotor[] = {"-journal", "-wal", "-shm"};
+
 }  // namespace
+
+bool substitui_copia_de_trabalho(const QString& instalado, const QString& trabalho,
+                                 const std::function<bool(const std::string& copia)>& ajuste) {
+  const std::string destino = trabalho.toStdString();
+  return replace_file_with_copy(instalado.toStdString(), destino, [&](const std::filesystem::path& copia) {
+    if (ajuste && !ajuste(copia.string())) return false;
+    // A rollback journal left by a crash belongs to the old copy; beside
+    // the new one the engine would play it back into it.
+    for (const char* sufixo : kArquivosDoMotor) {
+      std::error_code ignorado;
+      std::filesystem::remove(destino + sufixo, ignorado);
+    }
+    return true;
+  });
+}
 
 VersaoPrograma versao_programa() {
   return VersaoPrograma{PELORN_VERSAO_MAJOR, PELORN_VERSAO_MINOR, PELORN_VERSAO_COMENTARIO};
@@ -92,18 +162,27 @@ bool precisa_copiar(std::optional<QDateTime> criacao_trabalho, const QDateTime& 
   return !criacao_trabalho || *criacao_trabalho < criacao_instalada;
 }
 
-void atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho) {
+CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho) {
   std::optional<QDateTime> criacao;
   if (QFileInfo::exists(trabalho)) criacao = data_criacao(trabalho);
-  if (!precisa_copiar(criacao, data_criacao(instalado))) return;
-  // Copy beside the target first, so that a failed copy leaves the old
-  // working copy in place.
-  const QString temporario = trabalho + QStringLiteral(".novo");
-  QFile::remove(temporario);
-  if (!QFile::copy(instalado, temporario)) return;
-  QFile::setPermissions(temporario, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-  QFile::remove(trabalho);
-  if (!QFile::rename(temporario, trabalho)) QFile::remove(temporario);
+  const bool antiga = precisa_copiar(criacao, data_criacao(instalado));
+  const bool danificada =
+      !antiga && check_database(trabalho.toStdString(), kTabelaPersonalizacao).health == DatabaseHealth::Damaged;
+  if (!antiga && !danificada) return CopiaDeTrabalho::Pronta;
+  if (check_database(instalado.toStdString(), kTabelaPersonalizacao).health != DatabaseHealth::Sound)
+    return CopiaDeTrabalho::InstaladaIlegivel;
+  if (antiga) {
+    substitui_copia_de_trabalho(instalado, trabalho);
+    return CopiaDeTrabalho::Pronta;
+  }
+  const auto linhas = le_personalizacao(trabalho.toStdString());
+  if (linhas && substitui_copia_de_trabalho(instalado, trabalho, [&linhas](const std::string& copia) {
+        return grava_personalizacao(copia, *linhas);
+      }))
+    return CopiaDeTrabalho::Reparada;
+  // Not copied: the database test that follows reports the damaged copy.
+  if (!substitui_copia_de_trabalho(instalado, trabalho)) return CopiaDeTrabalho::Pronta;
+  return CopiaDeTrabalho::ReparadaSemPersonalizacao;
 }
 
 QString texto_pasta(const QString& pasta) {
@@ -171,7 +250,17 @@ std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente) 
   const QString dados_usuario = QDir(raiz_empresa).filePath(kSubpastaPrograma);
   ensure_folder(dados_usuario);
   e.dados_usuario = dados_usuario.toStdString();
-  atualiza_copia_de_trabalho(instalado, QDir(dados_usuario).filePath(kArquivoBanco));
+  switch (atualiza_copia_de_trabalho(instalado, QDir(dados_usuario).filePath(kArquivoBanco))) {
+    case CopiaDeTrabalho::Pronta:
+    case CopiaDeTrabalho::Reparada:
+      break;
+    case CopiaDeTrabalho::ReparadaSemPersonalizacao:
+      message_box(e.titulo_aplicacao, kMensagemPersonalizacaoPerdida, MsgIcon::Exclamation);
+      break;
+    case CopiaDeTrabalho::InstaladaIlegivel:
+      message_box(e.titulo_aplicacao, kMensagemErroAbertura, MsgIcon::Exclamation);
+      encerra_programa(1);
+  }
   return instancia;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,8 +57,28 @@ QDateTime data_criacao(const QString& arquivo);
 // missing, or it was created before the installed copy.
 bool precisa_copiar(std::optional<QDateTime> criacao_trabalho, const QDateTime& criacao_instalada);
 
-// Gives the user an up-to-date working copy; a failure is not reported.
-void atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho);
+// Puts a copy of the installed database in the working copy's place as one
+// step: the old copy stays whole until the new one, complete and on disk,
+// replaces it. ajuste, when given, runs on the new copy first (false stops
+// the replacement). Answers whether the copy was replaced.
+bool substitui_copia_de_trabalho(const QString& instalado, const QString& trabalho,
+                                 const std::function<bool(const std::string& copia)>& ajuste = {});
+
+// The working copy after the start-up has looked at it.
+enum class CopiaDeTrabalho {
+  Pronta,                     // up to date and readable, or left for the database test to report
+  Reparada,                   // was damaged; replaced, the personalisation kept
+  ReparadaSemPersonalizacao,  // was damaged; replaced, the personalisation could not be read
+  InstaladaIlegivel,          // had to be replaced, but the installed copy cannot be read
+};
+
+// Gives the user an up-to-date, readable working copy: one created before
+// the installed copy (or missing) is replaced by it, and so is one that
+// cannot be read through, keeping its personalisation rows when they can
+// still be read. The installed copy is read through before it is copied;
+// when it cannot be, the working copy is left as it is. A failure to copy
+// is not reported: the database test that follows finds it.
+CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho);
 
 // The program folder as the status bar shows it: cut to 110 characters
 // followed by " ..." when longer.

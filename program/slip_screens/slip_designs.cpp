@@ -8,6 +8,7 @@
 #include <QPen>
 #include <QPrinter>
 #include <QTextLayout>
+#include <algorithm>
 
 #include "platform/desktop/printer.h"
 #include "program/slip_screens/slip_record.h"
@@ -403,12 +404,23 @@ void pinta_desenho(QPainter& p, const Desenho& desenho, const RegistroDarf& regi
 bool imprime_desenho(const Desenho& desenho, const RegistroDarf& registro) {
   std::unique_ptr<QPrinter> impressora = open_default_printer(desenho.titulo);
   if (!impressora) return false;
-  // A4 portrait; the 11200-twip design (197.6 mm) centred across the page.
-  impressora->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+  // The paper and orientation of the printer set-up, A4 portrait without
+  // one (where the 11200-twip design, 197.6 mm, fills the width).
+  const auto setup = current_printer_setup();
+  impressora->setPageLayout(QPageLayout(setup ? setup->page_size : QPageSize(QPageSize::A4),
+                                        setup ? setup->orientation : QPageLayout::Portrait,
                                         QMarginsF(6, 10, 6, 10), QPageLayout::Millimeter));
   QPainter p;
   if (!p.begin(impressora.get())) return false;
-  const double escala = impressora->resolution() / 1440.0;
+  // A design larger than the printable area is scaled down to it, so that
+  // the slip still prints on one sheet (never up), and centred across it.
+  int fundo = 0;
+  for (const Elemento& e : desenho.elementos) fundo = std::max(fundo, e.caixa.top() + e.caixa.height());
+  const QRectF area = impressora->pageRect(QPrinter::DevicePixel);
+  const double pontos_por_twip = impressora->resolution() / 1440.0;
+  const double escala = pontos_por_twip * std::min({1.0, area.width() / (desenho.largura * pontos_por_twip),
+                                                    area.height() / (std::max(fundo, 1) * pontos_por_twip)});
+  p.translate(std::max(0.0, (area.width() - desenho.largura * escala) / 2), 0);
   p.scale(escala, escala);
   pinta_desenho(p, desenho, registro);
   return p.end();

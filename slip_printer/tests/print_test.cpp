@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QPrinterInfo>
 #include <array>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "brevant/brevant.h"
+#include "platform/desktop/printer_setup_dialog.h"
 
 namespace {
 
@@ -288,6 +291,26 @@ TEST_F(Impressao, LibraryFileUnderAnotherName) {
   const Biblioteca outra(maiusculas);
   ASSERT_TRUE(outra.carregada());
   EXPECT_EQ(outra.preto(darf_preto()), 1);
+}
+
+TEST_F(Impressao, TakesThePrinterSetUpOfTheProgram) {
+  int argc = 1;
+  char nome[] = "PelornVD";
+  char* argv[] = {nome, nullptr};
+  QApplication app(argc, argv);
+  // The program's set-up, made through its dialog with the program's own
+  // copy of the printer layer; the library reads it with its copy.
+  {
+    pelorn::PrinterSetupDialog d;
+    d.paper_box->setCurrentIndex(d.paper_box->findText("A5"));
+    d.landscape_button->setChecked(true);
+    d.accept();
+  }
+  ASSERT_TRUE(lib_.carregada());
+  ASSERT_EQ(lib_.preto(darf_preto()), 1);
+  // The paper chosen; the slip keeps its own portrait orientation.
+  const std::string info = executa("pdfinfo '" + pdf_.string() + "'");
+  EXPECT_NE(info.find("Page size:       420 x 595 pts (A5)"), std::string::npos) << info;
 }
 
 TEST_F(Impressao, UsesTheProgramsApplicationWhenThereIsOne) {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/desktop/printer_setup_dialog.h"
 #include "program/calc_screen/calc_screen.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/work_folder.h"
@@ -287,6 +288,28 @@ TEST_F(TelaTest, SlipsAndReport) {
   EXPECT_NE(texto.find("Condição de pagamento utilizada: Normal, sem regras especiais."), std::string::npos);
   ::unsetenv("PELORN_PRINT_PDF");
   std::filesystem::remove_all(pasta);
+}
+
+TEST_F(TelaTest, ReportOnThePaperOfThePrinterSetUp) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  entra_linha("1219", "1000");
+  const auto pdf = std::filesystem::temp_directory_path() / ("pelorn-calc-a5-" + std::to_string(::getpid()) + ".pdf");
+  ::setenv("PELORN_PRINT_PDF", pdf.c_str(), 1);
+  {
+    PrinterSetupDialog d;
+    d.paper_box->setCurrentIndex(d.paper_box->findText("A5"));
+    d.landscape_button->setChecked(true);
+    d.accept();
+  }
+  clica(w.cmdRel);
+  set_current_printer_setup(std::nullopt);
+  ::unsetenv("PELORN_PRINT_PDF");
+  EXPECT_NE(saida_de("pdfinfo '" + pdf.string() + "' 2>/dev/null").find("Page size:       595 x 420 pts (A5)"),
+            std::string::npos);
+  EXPECT_NE(saida_de("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null").find("TOTAL GERAL:"),
+            std::string::npos);
+  std::filesystem::remove(pdf);
 }
 
 TEST_F(TelaTest, NewPaymentDateRecalculatesEveryLine) {

@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -18,8 +20,10 @@
 #include <QVBoxLayout>
 
 #include "platform/desktop/printer.h"
+#include "platform/desktop/printer_setup_dialog.h"
 #include "program/shell/about_box.h"
 #include "program/shell/choice_screen.h"
+#include "program/shell/index_report.h"
 #include "program/shell/main_window.h"
 #include "program/shell/personalisation.h"
 #include "program/shell/screens.h"
@@ -175,6 +179,30 @@ TEST(MainWindowCommands, PrinterSetUpWithoutPrinter) {
   w.configura_impressora();
   EXPECT_NE(PastaDeTrabalho::mensagens().back().find("Não existe nenhuma impressora instalada no Windows."),
             std::string::npos);
+}
+
+TEST(MainWindowCommands, PrinterSetUpHoldsForTheLaterIndexListing) {
+  PastaDeTrabalho pasta(
+      "INSERT INTO Historico_Indices VALUES ('SELIC', '1995-02-01', 1.0334);"
+      "INSERT INTO Historico_Indices VALUES ('SELIC', '1995-03-01', 1.0095);");
+  const std::string pdf = (pasta.pasta() / "indices.pdf").string();
+  ::setenv("PELORN_PRINT_PDF", pdf.c_str(), 1);
+  MainWindow w;
+  test_support::ao_abrir_modal([](QWidget* m) {
+    auto* d = dynamic_cast<PrinterSetupDialog*>(m);
+    ASSERT_NE(d, nullptr);
+    d->paper_box->setCurrentIndex(d->paper_box->findText("A5"));
+    d->landscape_button->setChecked(true);
+    d->accept();
+  });
+  w.configura_impressora();
+  relatorio_indices("SELIC", *date_serial(1995, 2, 1), date_serial(1995, 3, 1), "Versão 5.70.72", "u", 1);
+  ::unsetenv("PELORN_PRINT_PDF");
+  set_current_printer_setup(std::nullopt);
+  QProcess p;
+  p.start("pdfinfo", {QString::fromStdString(pdf)});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("Page size:       595 x 420 pts (A5)"));
 }
 
 class TelasRegistradas : public ::testing::Test {

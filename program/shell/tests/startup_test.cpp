@@ -15,7 +15,10 @@
 #include <QFontMetricsF>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include "platform/database.h"
+#include "platform/database_check.h"
 #include "platform/desktop/install_manifest.h"
 #include "platform/desktop/single_instance.h"
 #include "program/shell/main_window.h"
@@ -117,7 +120,7 @@ class StartupSequence : public ::testing::Test {
     bibliotecas(programa_.path(), "72.0.0", "72.0.0");
   }
   QString copia_de_trabalho() const {
-    return QDir(usuario_.path()).filePath("Programas TZV/Pelorn Vesto Dabril/PelornVD.db");
+    return QDir(ambiente_.raiz_dados_usuario).filePath("Programas TZV/Pelorn Vesto Dabril/PelornVD.db");
   }
   PastaDeTrabalho pasta_;
   QTemporaryDir programa_, usuario_;
@@ -142,6 +145,176 @@ TEST_F(StartupSequence, MakesTheWorkingCopyAndWarnsOnAMissingManifest) {
   EXPECT_EQ(PastaDeTrabalho::mensagens()[0],
             "Pelorn Vesto Dabril|Já existe uma cópia do Pelorn Vesto Dabril sendo executada neste equipamento.\n"
             "Utilize Alt_TAB para ativá-la.");
+}
+
+TEST_F(StartupSequence, OlderWorkingCopyLeftByACrashIsReplacedWhole) {
+  // The old working copy crashed in the middle of a write: its file holds
+  // changed pages and its rollback journal the original ones.
+  const QString trabalho = copia_de_trabalho();
+  QDir().mkpath(QFileInfo(trabalho).path());
+  {
+    const PastaDeTrabalho velha("INSERT INTO Personalizacao (no_usuario) VALUES ('VELHO');");
+    Connection cn(velha.conexao(), OpenMode::ReadWrite);
+    cn.execute_script(
+        "CREATE TABLE Espaco (t TEXT);"
+        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000)"
+        " INSERT INTO Espaco SELECT printf('%0100d', n) FROM s;"
+        "PRAGMA cache_size = 5; BEGIN; UPDATE Espaco SET t = 'x' || t;");
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(velha.conexao()) + "-journal"));
+    QFile::copy(QString::fromStdString(velha.conexao()), trabalho);
+    QFile::copy(QString::fromStdString(velha.conexao()) + "-journal", trabalho + "-journal");
+    cn.execute_script("ROLLBACK;");
+  }
+  QThread::msleep(20);
+  const QString instalado = QDir(programa_.path()).filePath("PelornVD.db");
+  QFile::copy(QString::fromStdString(pasta_.banco().string()), instalado);
+  ASSERT_LT(data_criacao(trabalho), data_criacao(instalado));
+
+  auto trava = verifica_inicio(ambiente_);
+  EXPECT_FALSE(QFile::exists(trabalho + "-journal"));
+  Connection cn(trabalho.toStdString(), OpenMode::ReadWrite);
+  EXPECT_EQ(Recordset(cn, "PRAGMA quick_check").text("quick_check"), "ok");
+  EXPECT_EQ(Recordset(cn, "SELECT COUNT(*) AS n FROM Personalizacao").number("n"), 0.0);  // not the old rows
+}
+
+// Ways a database file gets damaged.
+enum class Dano { NaoEBanco, Truncado, Vazio, PaginaDeOutraTabela };
+
+void estraga(const QString& banco, Dano dano) {
+  switch (dano) {
+    case Dano::NaoEBanco:
+      cria_arquivo(banco, "Isto não é um banco de dados.\n");
+      break;
+    case Dano::Truncado:
+      QFile(banco).resize(QFileInfo(banco).size() / 2);
+      break;
+    case Dano::Vazio:
+      QFile(banco).resize(0);
+      break;
+    case Dano::PaginaDeOutraTabela: {
+      // The root page of Municipios, which holds many pages, is spoilt;
+      // Personalizacao still reads.
+      qint64 pagina = 0, tamanho = 0;
+      {
+        Connection cn(banco.toStdString(), OpenMode::ReadWrite);
+        pagina = static_cast<qint64>(
+            Recordset(cn, "SELECT rootpage FROM sqlite_master WHERE name = 'Municipios'").number("rootpage"));
+        tamanho = static_cast<qint64>(Recordset(cn, "PRAGMA page_size").number("page_size"));
+      }
+      QFile f(banco);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      f.seek((pagina - 1) * tamanho);
+      f.write(QByteArray(static_cast<int>(tamanho), '\x7f'));
+      break;
+    }
+  }
+}
+
+class CopiaDanificada : public StartupSequence {
+ protected:
+  // The installed copy, then a working copy made after it: personalised,
+  // with enough municipalities to fill several pages.
+  void prepara(const QString& linha_personalizacao = "('7107', 'Maria', 2, 0, 100)") {
+    QFile::copy(QString::fromStdString(pasta_.banco().string()), instalado());
+    QThread::msleep(20);
+    QDir().mkpath(QFileInfo(copia_de_trabalho()).path());
+    QFile::copy(instalado(), copia_de_trabalho());
+    Connection(copia_de_trabalho().toStdString(), OpenMode::ReadWrite)
+        .execute_script(("INSERT INTO Personalizacao VALUES " + linha_personalizacao +
+                         ";"
+                         "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000)"
+                         " INSERT INTO Municipios SELECT printf('%04d', n), 'MUNICIPIO ' || n, 'SP' FROM s;")
+                            .toStdString());
+  }
+  QString instalado() const { return QDir(programa_.path()).filePath("PelornVD.db"); }
+  static std::vector<std::string> mensagens_sem_aviso_de_instalacao() {
+    std::vector<std::string> r;
+    for (const auto& m : PastaDeTrabalho::mensagens())
+      if (m.find("não foi instalada corretamente") == std::string::npos) r.push_back(m);
+    return r;
+  }
+};
+
+TEST_F(CopiaDanificada, UnreadableWorkingCopyIsReplacedAndTheLossSaidOnce) {
+  for (const Dano dano : {Dano::NaoEBanco, Dano::Truncado, Dano::Vazio}) {
+    SCOPED_TRACE(static_cast<int>(dano));
+    QTemporaryDir casa;  // a fresh home folder each time
+    ambiente_.raiz_dados_usuario = casa.path();
+    prepara();
+    estraga(copia_de_trabalho(), dano);
+    PastaDeTrabalho::limpa_mensagens();
+    auto trava = verifica_inicio(ambiente_);
+    EXPECT_EQ(check_database(copia_de_trabalho().toStdString(), "Personalizacao").health, DatabaseHealth::Sound);
+    const auto mensagens = mensagens_sem_aviso_de_instalacao();
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0],
+              "Pelorn Vesto Dabril|O banco de dados de trabalho estava danificado e foi substituído pelo banco de "
+              "dados instalado. Não foi possível manter a personalização: informe novamente o município de "
+              "domicílio tributário.");
+    EXPECT_EQ(QDir(QFileInfo(copia_de_trabalho()).path()).entryList(QDir::Files).size(), 1);  // no leftovers
+  }
+}
+
+TEST_F(CopiaDanificada, PersonalisationThatStillReadsIsKept) {
+  prepara();
+  estraga(copia_de_trabalho(), Dano::PaginaDeOutraTabela);
+  auto trava = verifica_inicio(ambiente_);
+  EXPECT_TRUE(mensagens_sem_aviso_de_instalacao().empty());
+  EXPECT_EQ(check_database(copia_de_trabalho().toStdString(), "Personalizacao").health, DatabaseHealth::Sound);
+  Connection cn(copia_de_trabalho().toStdString(), OpenMode::ReadWrite);
+  Recordset rs(cn, "SELECT * FROM Personalizacao");
+  ASSERT_FALSE(rs.eof());
+  EXPECT_EQ(rs.text("cd_mun"), "7107");
+  EXPECT_EQ(rs.text("no_usuario"), "Maria");
+  EXPECT_EQ(rs.number("cd_inicializacao"), 2.0);
+  EXPECT_FALSE(rs.boolean("in_barras"));
+  EXPECT_EQ(rs.number("pe_multa_padrao"), 100.0);
+  rs.move_next();
+  EXPECT_TRUE(rs.eof());
+  EXPECT_EQ(Recordset(cn, "SELECT COUNT(*) AS n FROM Municipios").number("n"), 0.0);  // the installed rows
+}
+
+TEST_F(CopiaDanificada, UnreadableInstalledCopyEndsOnceAndTouchesNothing) {
+  prepara();
+  estraga(copia_de_trabalho(), Dano::Truncado);
+  estraga(instalado(), Dano::NaoEBanco);
+  const qint64 tamanho = QFileInfo(copia_de_trabalho()).size();
+  EXPECT_THROW(verifica_inicio(ambiente_), ProgramaEncerrado);
+  EXPECT_EQ(mensagens_sem_aviso_de_instalacao(),
+            std::vector<std::string>{"Pelorn Vesto Dabril|Erro na abertura do banco de dados"});
+  EXPECT_EQ(QFileInfo(copia_de_trabalho()).size(), tamanho);
+
+  // No working copy yet: the damaged installed copy is not copied either.
+  QFile::remove(copia_de_trabalho());
+  PastaDeTrabalho::limpa_mensagens();
+  EXPECT_THROW(verifica_inicio(ambiente_), ProgramaEncerrado);
+  EXPECT_EQ(mensagens_sem_aviso_de_instalacao(),
+            std::vector<std::string>{"Pelorn Vesto Dabril|Erro na abertura do banco de dados"});
+  EXPECT_FALSE(QFile::exists(copia_de_trabalho()));
+}
+
+TEST_F(CopiaDanificada, SplashGetsThroughAfterARepair) {
+  prepara();
+  estraga(copia_de_trabalho(), Dano::NaoEBanco);
+  ::setenv("PELORN_SHORT_DATE_FORMAT", "dd/MM/yyyy", 1);
+  MainWindow w;
+  auto* logo = new FrmLogo(&w);
+  logo->carrega(ambiente_);
+  test_support::ao_abrir_modal([](QWidget* m) { m->close(); });  // the first-run personalisation
+  EXPECT_TRUE(logo->Timer1_Timer(false));
+  EXPECT_TRUE(w.isEnabled());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  guarda_instancia(nullptr);
+  ::unsetenv("PELORN_SHORT_DATE_FORMAT");
+}
+
+TEST(MainWindowLoad, DatabaseThatOpensButCannotBeReadEndsTheProgramOnce) {
+  PastaDeTrabalho pasta;
+  estraga(QString::fromStdString(pasta.banco().string()), Dano::NaoEBanco);
+  MainWindow w;
+  EXPECT_THROW(w.carrega(), ProgramaEncerrado);
+  ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 2u);  // the engine's text, then the end
+  EXPECT_EQ(PastaDeTrabalho::mensagens()[1], "Pelorn Vesto Dabril|Erro na abertura do banco de dados");
 }
 
 TEST_F(StartupSequence, MissingInstalledDatabaseEndsEvenWithAWorkingCopy) {

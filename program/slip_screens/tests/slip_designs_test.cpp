@@ -2,11 +2,14 @@
 // print to PDF read back as text.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/desktop/printer_setup_dialog.h"
 #include "program/slip_screens/slip_designs.h"
 #include "program/slip_screens/slip_record.h"
 #include "program/slip_screens/tests/pdf_text.h"
@@ -119,12 +122,38 @@ TEST_F(ImpressaoPdf, SimplesPrintsGrossRevenueAndPercentage) {
   }
 }
 
+TEST_F(ImpressaoPdf, PaperAndOrientationOfThePrinterSetUp) {
+  TextosFiller t;
+  t.nome = "Maria Aparecida";
+  t.receita = "0220";
+  t.total = "1.234,50";
+  {
+    PrinterSetupDialog d;
+    d.paper_box->setCurrentIndex(d.paper_box->findText("A5"));
+    d.landscape_button->setChecked(true);
+    d.accept();
+  }
+  ASSERT_TRUE(imprime_desenho(dsrDARFCB(), registro_darf(t)));
+  const std::string info = test_support::saida_de("pdfinfo '" + pdf_.string() + "'");
+  EXPECT_NE(info.find("Page size:       595 x 420 pts (A5)"), std::string::npos) << info;
+  // Scaled down to the sheet: both copies whole on the one page.
+  EXPECT_EQ(test_support::paginas_pdf(pdf_), 1);
+  const std::string texto = test_support::texto_pdf(pdf_);
+  EXPECT_EQ(ocorrencias(texto, "Maria Aparecida"), 2) << texto;
+  EXPECT_EQ(ocorrencias(texto, "DARF emitido em duas vias"), 1) << texto;
+
+  set_current_printer_setup(std::nullopt);  // without a set-up: A4 portrait
+  ASSERT_TRUE(imprime_desenho(dsrDARFCB(), registro_darf(t)));
+  EXPECT_NE(test_support::saida_de("pdfinfo '" + pdf_.string() + "'").find("Page size:       595 x 842 pts (A4)"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace pelorn::slip
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,31 @@
+// Whether a database file can be read through, told apart from whether it
+// could be reached at all: a damaged file may be replaced, a file that is
+// only locked or out of reach for the moment must not be.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pelorn {
+
+enum class DatabaseHealth {
+  Sound,        // every row of the table reads and the file's structure checks out
+  Damaged,      // not a database, truncated, malformed, or without the table
+  Unreachable,  // missing, locked, or an error of the system rather than of the file
+};
+
+struct DatabaseCheck {
+  DatabaseHealth health = DatabaseHealth::Unreachable;
+  std::string description;  // the engine's text when not sound
+};
+
+// Opens the file (never creating it), reads every row of the given table
+// and checks the structure of the whole file. A lock held by another
+// connection is waited for up to lock_wait before the file counts as
+// unreachable.
+DatabaseCheck check_database(const std::filesystem::path& file, std::string_view required_table,
+                             std::chrono::milliseconds lock_wait = std::chrono::seconds(3));
+
+}  // namespace pelorn

@@ -1,0 +1,69 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace pelorn {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Flushes a file or a folder to disk.
+bool flush_to_disk(const fs::path& path, bool folder) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Removes the temporary file unless it was renamed into place.
+struct Temporary {
+  fs::path path;
+  bool kept = false;
+  ~Temporary() {
+    if (kept || path.empty()) return;
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+};
+
+}  // namespace
+
+bool replace_file(const fs::path& target, const std::function<bool(const fs::path& temporary)>& fill) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string pattern = (folder / (target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  Temporary temporary{pattern};
+
+  if (!fill(temporary.path)) return false;
+  if (!flush_to_disk(temporary.path, false)) return false;
+  std::error_code ec;
+  fs::rename(temporary.path, target, ec);
+  if (ec) return false;
+  temporary.kept = true;
+  // The rename is done; a folder that cannot be flushed (some file systems
+  // refuse it) leaves it to the system to write the entry later.
+  flush_to_disk(folder, true);
+  return true;
+}
+
+bool replace_file_with_copy(const fs::path& source, const fs::path& target,
+                            const std::function<bool(const fs::path& copy)>& adjust) {
+  return replace_file(target, [&](const fs::path& temporary) {
+    std::error_code ec;
+    fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec);
+    if (ec) return false;
+    fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    if (ec) return false;
+    return !adjust || adjust(temporary);
+  });
+}
+
+}  // namespace pelorn
