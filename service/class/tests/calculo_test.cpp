@@ -75,6 +75,28 @@ TEST(ServicoCalculo, AFailureOnTheFirstLoaderStillGetsTheLastPaymentDate) {
   EXPECT_FALSE(pelorn::servico::conexao_aberta());
 }
 
+// A date value outside the years 100 to 9999 is no date: the due date's
+// loader refuses it with its number; the base of interest, which is never
+// refused, falls back to the tax due date as for Null.
+TEST(ServicoCalculo, DateValuesOutsideTheCalendarAreNoDates) {
+  clsVetrasco referencia;
+  pelorn::teste::poe_como_a_tela(referencia, {}, base_completa());
+  referencia.Chama_Calculo();
+  ASSERT_EQ(referencia.S_MENSAGEM_ERRO(), "");
+  for (const pelorn::Serial fora : {INT32_MAX, pelorn::kMaxSerial + 1, INT32_MIN}) {
+    SCOPED_TRACE(fora);
+    clsVetrasco o;
+    pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+    o.Put("E_DA_BASE_JUROS", Variant::date(fora));
+    o.Chama_Calculo();
+    EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+    EXPECT_EQ(o.S_VA_JUR_MORA_PRI_CALC(), referencia.S_VA_JUR_MORA_PRI_CALC());
+    o.Put("E_DA_VENCIMENTO_IMPOSTO", Variant::date(fora));
+    o.Chama_Calculo();
+    EXPECT_EQ(numero_da_mensagem(o.S_MENSAGEM_ERRO()), "21019") << o.S_MENSAGEM_ERRO();
+  }
+}
+
 TEST(ServicoCalculo, Origin3KeepsTheCallersFactors) {
   clsVetrasco o;
   pelorn::teste::poe_como_a_tela(o, {}, base_completa());
