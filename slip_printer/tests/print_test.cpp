@@ -235,6 +235,9 @@ TEST_F(Impressao, FailuresShowTheLibrarysMessageAndReturnZero) {
   Preto t = darf_preto();
   t[16] = "3";  // no such slip origin
   EXPECT_EQ(lib_.preto(t), 0);
+  t = darf_preto();
+  t[7] = t[10] = "-1.234,56";  // a negative amount
+  EXPECT_EQ(lib_.preto(t), 0);
   Simples s = darf_simples();
   s[3] = "123.456.789-09";  // a CPF on a DARF SIMPLES
   EXPECT_EQ(lib_.simples(s), 0);
@@ -245,6 +248,7 @@ TEST_F(Impressao, FailuresShowTheLibrarysMessageAndReturnZero) {
   setenv("PELORN_PRINT_PDF", (pasta_ / "no-such-folder" / "darf.pdf").c_str(), 1);
   EXPECT_EQ(lib_.preto(darf_preto()), 0);
   EXPECT_EQ(le(log_),
+            "DARF preto|Erro nos dados - Impressão CANCELADA\n"
             "DARF preto|Erro nos dados - Impressão CANCELADA\n"
             "DARF SIMPLES|Erro nos dados - Impressão CANCELADA\n"
             "DARF preto|Erro nos dados - Impressão CANCELADA\n"
