@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The texts of one slip, Latin-1, in the order of the export.
+// The texts of one slip, 8-bit (Windows-1252), in the order of the export.
 using Preto = std::array<std::string, 19>;
 using Simples = std::array<std::string, 18>;
 
@@ -70,9 +70,10 @@ std::size_t conta(const std::string& texto, const std::string& parte) {
   return n;
 }
 
-std::string utf8(const std::string& latin1) {
+// UTF-8 of a text whose bytes all lie outside 0x80..0x9F.
+std::string utf8(const std::string& cp1252) {
   std::string r;
-  for (unsigned char c : latin1) {
+  for (unsigned char c : cp1252) {
     if (c < 0x80) r += static_cast<char>(c);
     else {
       r += static_cast<char>(0xC0 | (c >> 6));
