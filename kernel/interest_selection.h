@@ -1,4 +1,4 @@
-// Shared pieces of the interest method selectors p41c to p44c: the payment
+// Shared helpers of the interest method selectors p41c to p44c: the payment
 // bands, the codes by TRD mode, the month rule and the tables that p43c
 // shares with p44c.
 #pragma once

@@ -21,7 +21,9 @@ namespace {
 constexpr double kTwoTo63 = 9223372036854775808.0;
 constexpr int kSignificantDigits = 15;
 
-double pow10(int32_t e) noexcept { return std::pow(10.0, static_cast<double>(e)); }
+// 10^e; e is worked out in 64 bits, so that a decimals argument anywhere in
+// the 32-bit range (n + 5 included) cannot overflow.
+double pow10(int64_t e) noexcept { return std::pow(10.0, static_cast<double>(e)); }
 
 // Length of the "%.15g" text of an integral double. Below 10^15 the text is
 // the plain digits with a leading minus for a negative value (also for -0);
@@ -45,7 +47,7 @@ double trcrnd(int32_t mode, double x, int32_t n) noexcept {
     if (!std::isfinite(x) || std::fabs(x) >= kTwoTo63) return x;
 
     const double original = x;
-    if (mode == kModeTrunc) x = x + pow10(-(n + 5));
+    if (mode == kModeTrunc) x = x + pow10(-(static_cast<int64_t>(n) + 5));
 
     const double i = std::trunc(x);
     double f = x - i;

@@ -1,4 +1,4 @@
-// Shared pieces of the kernel's decision lists: date windows, code lists,
+// Shared helpers of the kernel's decision lists: date windows, code lists,
 // the fixed-length texts the kernel writes into caller buffers, and the
 // shared revenue test Receita_Especial.
 //

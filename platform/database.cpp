@@ -58,6 +58,22 @@ void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& v) {
 
 }  // namespace
 
+DbFailure DbError::failure() const noexcept {
+  if (number_ == kNotFromEngine) return DbFailure::Other;
+  switch (number_ & 0xFF) {  // the primary code of an extended one
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return DbFailure::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return DbFailure::Locked;
+    case SQLITE_CANTOPEN:
+      return DbFailure::CannotOpen;
+    default:
+      return DbFailure::Other;
+  }
+}
+
 // Idle statements by SQL text. A result set takes its statement out while
 // it lives and gives it back reset, with no bindings, when it goes away.
 struct StatementCache {
@@ -176,6 +192,7 @@ Connection::Connection(std::string_view connection_text, OpenMode mode) {
     db_ = nullptr;
     throw DbError(rc, msg);
   }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   if (stamp) {
     pool_path_ = path;
     pool_stamp_ = *stamp;

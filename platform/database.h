@@ -30,17 +30,31 @@ namespace pelorn {
 // next result set with the same SQL text (see Recordset).
 struct StatementCache;
 
+// What went wrong, whatever the engine's own code for it.
+enum class DbFailure {
+  Damaged,     // the file is damaged, or is no database at all
+  Locked,      // another connection kept the file locked past the wait
+  CannotOpen,  // the file could not be opened (missing, no access)
+  Other,       // anything else: a query the schema does not answer, ...
+};
+
 // A database failure: the engine's result code (or kNotFromEngine) and a
-// description.
+// description, the engine's own words.
 class DbError : public std::runtime_error {
  public:
   static constexpr int kNotFromEngine = -1;
   DbError(int number, const std::string& description) : std::runtime_error(description), number_(number) {}
   int number() const noexcept { return number_; }
+  DbFailure failure() const noexcept;
 
  private:
   int number_;
 };
+
+// How long every connection waits for a lock that another connection (of
+// this or another process) holds on the file, before it fails with
+// DbFailure::Locked.
+inline constexpr int kBusyTimeoutMs = 3000;
 
 enum class OpenMode { ReadOnly, ReadWrite, Create };
 
@@ -51,7 +65,8 @@ std::string data_source_of(std::string_view connection_text);
 class Connection {
  public:
   // Opens the database; a missing file is an error (never a new empty
-  // file) unless mode is Create.
+  // file) unless mode is Create. The connection waits up to kBusyTimeoutMs
+  // for a lock held elsewhere.
   //
   // Read-only connections are pooled per thread, as the desktop data
   // providers pool sessions: closing one hands its engine handle (with any

@@ -1,8 +1,72 @@
 #include "platform/texts.h"
 
+#include <optional>
+
 namespace pelorn {
 namespace {
+
 bool is_continuation(unsigned char c) noexcept { return (c & 0xC0) == 0x80; }
+
+constexpr char32_t kUnassigned = U'?';
+
+// The characters of Windows-1252 bytes 0x80 to 0x9F.
+constexpr char32_t kCp1252High[32] = {
+    U'\u20AC', kUnassigned, U'\u201A', U'\u0192', U'\u201E', U'\u2026', U'\u2020', U'\u2021',  // 80-87
+    U'\u02C6', U'\u2030', U'\u0160', U'\u2039', U'\u0152', kUnassigned, U'\u017D', kUnassigned,  // 88-8F
+    kUnassigned, U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2013', U'\u2014',  // 90-97
+    U'\u02DC', U'\u2122', U'\u0161', U'\u203A', U'\u0153', kUnassigned, U'\u017E', U'\u0178',  // 98-9F
+};
+
+char32_t code_point_of_cp1252(unsigned char b) noexcept {
+  return b >= 0x80 && b <= 0x9F ? kCp1252High[b - 0x80] : static_cast<char32_t>(b);
+}
+
+// The byte of a character; '?' for one the page lacks (the C1 controls
+// U+0080 to U+009F among them).
+char cp1252_byte_of(char32_t cp) noexcept {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);  // '?' itself included
+  for (unsigned i = 0; i < 32; ++i)
+    if (kCp1252High[i] == cp) return static_cast<char>(0x80 + i);
+  return '?';
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {  // the page's characters all lie below 0x10000
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The code point at `i`, which moves past it; nothing for a byte that does
+// not start a well-formed sequence (`i` then moves past that byte only).
+std::optional<char32_t> next_code_point(std::string_view s, std::size_t& i) noexcept {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  std::size_t len;
+  char32_t cp;
+  char32_t least;
+  if (c < 0x80) { ++i; return c; }
+  if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; least = 0x80; }
+  else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; least = 0x800; }
+  else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; least = 0x10000; }
+  else { ++i; return std::nullopt; }
+  if (s.size() - i < len) { ++i; return std::nullopt; }
+  for (std::size_t k = 1; k < len; ++k) {
+    const unsigned char t = static_cast<unsigned char>(s[i + k]);
+    if (!is_continuation(t)) { ++i; return std::nullopt; }
+    cp = (cp << 6) | (t & 0x3F);
+  }
+  // Over-long forms, surrogates and values past U+10FFFF are not UTF-8.
+  if (cp < least || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) { ++i; return std::nullopt; }
+  i += len;
+  return cp;
+}
+
 }  // namespace
 
 std::size_t utf8_length(std::string_view text) noexcept {
@@ -52,35 +116,19 @@ bool equals_no_case(std::string_view a, std::string_view b) noexcept {
   return true;
 }
 
-std::string latin1_to_utf8(std::string_view latin1) {
+std::string cp1252_to_utf8(std::string_view cp1252) {
   std::string out;
-  out.reserve(latin1.size());
-  for (unsigned char c : latin1) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  out.reserve(cp1252.size());
+  for (unsigned char c : cp1252) append_utf8(out, code_point_of_cp1252(c));
   return out;
 }
 
-std::string utf8_to_latin1(std::string_view utf8) {
+std::string utf8_to_cp1252(std::string_view utf8) {
   std::string out;
+  out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    unsigned cp = 0;
-    std::size_t len = 1;
-    if (c < 0x80) cp = c;
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-    else { out += '?'; ++i; continue; }
-    if (i + len > utf8.size()) { out += '?'; break; }
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out += cp <= 0xFF ? static_cast<char>(cp) : '?';
-    i += len;
+    const std::optional<char32_t> cp = next_code_point(utf8, i);
+    out += cp ? cp1252_byte_of(*cp) : '?';
   }
   return out;
 }

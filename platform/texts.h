@@ -1,6 +1,6 @@
-// Texts: fixed-length fields and the 8-bit (Latin-1) form that crosses to
-// the slip printing library. Texts are UTF-8 everywhere else; lengths of
-// fixed fields count characters, not bytes.
+// Texts: fixed-length fields and the 8-bit form that crosses to the slip
+// printing library (Windows-1252, the desktop's ANSI code page). Texts are
+// UTF-8 everywhere else; lengths of fixed fields count characters, not bytes.
 #pragma once
 
 #include <cstddef>
@@ -24,8 +24,12 @@ std::string_view trim_blanks(std::string_view text) noexcept;
 std::string to_upper_ascii(std::string_view text);
 bool equals_no_case(std::string_view a, std::string_view b) noexcept;
 
-// Latin-1 <-> UTF-8. Characters beyond Latin-1 become '?'.
-std::string latin1_to_utf8(std::string_view latin1);
-std::string utf8_to_latin1(std::string_view utf8);
+// Windows-1252 <-> UTF-8. Bytes below 0x80 and from 0xA0 on are the code
+// points of the same value; 0x80 to 0x9F hold the page's own characters
+// ("€" is 0x80, "…" 0x85, "–" 0x96). Its five unassigned bytes (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) read as '?'; characters the page lacks, and bytes that
+// are not UTF-8, are written as '?'.
+std::string cp1252_to_utf8(std::string_view cp1252);
+std::string utf8_to_cp1252(std::string_view utf8);
 
 }  // namespace pelorn

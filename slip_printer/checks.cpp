@@ -11,9 +11,14 @@ constexpr int kDigitosCpf = 11;
 constexpr int kDigitosCnpj = 14;
 constexpr int kMaxDigitosValor = 11;
 
+// A minus sign anywhere in an amount makes it negative. The page would
+// show the sign while the bar code, made of the digits alone, would charge
+// the positive amount: such a slip is never printed.
+bool negativo(std::string_view v) noexcept { return v.find('-') != std::string_view::npos; }
+
 bool valor_ok(std::string_view v) noexcept {
   const int n = ContaDigitos(v);
-  return n >= 1 && n <= kMaxDigitosValor;
+  return n >= 1 && n <= kMaxDigitosValor && !negativo(v);
 }
 
 bool valores_ok(std::string_view principal, std::string_view multa, std::string_view juros,
@@ -43,7 +48,8 @@ bool critica_darf_preto(const CamposDarfPreto& c) noexcept {
 bool critica_darf_simples(const CamposDarfSimples& c) noexcept {
   return ContaDigitos(c.cnpj) == kDigitosCnpj && ContaDigitos(c.periodo) == kDigitosData &&
          ContaDigitos(c.receita) == kDigitosReceita && ContaDigitos(c.vencimento) == kDigitosData &&
-         ContaDigitos(c.receita_bruta) >= 1 && ContaDigitos(c.percentual) >= 1 &&
+         ContaDigitos(c.receita_bruta) >= 1 && !negativo(c.receita_bruta) && ContaDigitos(c.percentual) >= 1 &&
+         !negativo(c.percentual) &&
          valores_ok(c.principal, c.multa, c.juros, c.total);
 }
 

@@ -1,6 +1,7 @@
 // The field checks that run before anything is printed. Every check counts
-// digits with ContaDigitos; a failing set is reported once, whatever the
-// number of faults.
+// digits with ContaDigitos, and no amount (nor the gross revenue or the
+// percentage of a DARF SIMPLES) may be negative; a failing set is reported
+// once, whatever the number of faults.
 #pragma once
 
 #include "slip_printer/fields.h"

@@ -1,6 +1,6 @@
 // The two digit rules through which the slip library reads numeric fields.
 //
-// Fields arrive as 8-bit texts (Latin-1); every count here is in bytes.
+// Fields arrive as 8-bit texts (Windows-1252); every count here is in bytes.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The DARF field sets: the slip as the caller passes it, 19 texts for the
 // black DARF and 18 for the DARF SIMPLES, in the order of the exports.
 //
-// Every text is an 8-bit (Latin-1) zero-terminated string owned by the
+// Every text is an 8-bit (Windows-1252) zero-terminated string owned by the
 // caller; the views here only read it. A null pointer counts as an empty
 // text.
 #pragma once

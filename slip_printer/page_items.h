@@ -1,7 +1,7 @@
 // A slip page as a list of drawing items, in drawing order (later items
 // cover earlier ones). Positions are page units of 0.1 mm from the top-left
 // corner of the printable area, y downward. Texts are UTF-8, ready to draw;
-// their Latin-1 originals were cut to their limits before conversion. A text
+// their 8-bit originals were cut to their limits before conversion. A text
 // is opaque: its cell (white) covers what lies under it.
 #pragma once
 

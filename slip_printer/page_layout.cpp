@@ -171,7 +171,7 @@ constexpr Modelo kDarfSimples = {
     {1178, 1213},
 };
 
-// A free-area text: its Latin-1 content, font and place (y from T).
+// A free-area text: its content, font and place (y from T).
 struct TextoLivre {
   std::string texto;  // UTF-8
   int altura;
@@ -183,12 +183,12 @@ struct TextoLivre {
 // The variable content of both copies.
 struct Conteudo {
   NomeTelefone nome;
-  std::array<std::string_view, kLinhasCaixas> valores;  // boxes 02 to 10, Latin-1
+  std::array<std::string_view, kLinhasCaixas> valores;  // boxes 02 to 10, 8-bit
   std::vector<TextoLivre> area_livre;                   // in drawing order
-  std::string_view aviso_final;                         // Latin-1, already cut
+  std::string_view aviso_final;                         // 8-bit, already cut
 };
 
-std::string utf8(std::string_view latin1) { return pelorn::latin1_to_utf8(latin1); }
+std::string utf8(std::string_view cp1252) { return pelorn::cp1252_to_utf8(cp1252); }
 
 Texto texto(std::string_view t, int altura, int peso, int x, int y) {
   return Texto{std::string(t), altura, peso, x, y, Ancora::Esquerda, 0, {}};

@@ -1,5 +1,5 @@
 // Cutting and wrapping of the free texts of a slip. Texts are 8-bit
-// (Latin-1): every length and position here counts bytes.
+// (Windows-1252): every length and position here counts bytes.
 #pragma once
 
 #include <cstddef>

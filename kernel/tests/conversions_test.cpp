@@ -113,6 +113,8 @@ TEST(KernelConversions, GuardedDivision) {
         {10, 4, -1, 2, 0.0, 0},
         {1e308, 1e-10, 0, 0, 0.0, 21166},  // quotient out of range: refused like a zero divisor
         {std::nan(""), 2, 0, 0, 0.0, 21166},
+        {10, 4, 1, INT32_MAX, 2.5, 0},  // decimals beyond any power of ten: the quotient as is
+        {10, 4, 2, INT32_MAX - 4, 2.5, 0},
     };
     for (const C& c : casos) {
         double out = -1;

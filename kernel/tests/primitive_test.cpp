@@ -66,6 +66,8 @@ TEST(KernelPrimitive, NonFiniteAndHugeValuesComeBackUnchanged) {
         EXPECT_EQ(trc(mode, 1e17, 2), 1e17);
         EXPECT_EQ(trc(mode, 2.5, 400), 2.5) << "10^400 is not a double";
         EXPECT_EQ(trc(mode, 2.5, -400), 2.5);
+        for (int32_t n : {INT32_MAX, INT32_MAX - 4, INT32_MAX - 5, INT32_MIN})
+            EXPECT_EQ(trc(mode, 2.5, n), 2.5) << "decimals " << n;
         EXPECT_TRUE(std::isfinite(trc(mode, 2.5, 300)));
     }
 }

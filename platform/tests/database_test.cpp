@@ -5,12 +5,17 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
+
+#include "platform/testing/lock_elsewhere.h"
 
 namespace pelorn {
 namespace {
 
-class DatabaseTest : public testing::Test {
+class DatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = std::filesystem::temp_directory_path() /
@@ -127,6 +132,88 @@ TEST_F(DatabaseTest, Misuse) {
   } catch (const DbError& e) {
     EXPECT_NE(e.number(), 0);
     EXPECT_NE(std::string(e.what()).find("syntax"), std::string::npos);
+  }
+}
+
+// Failures are told apart whatever the engine's code for them.
+TEST_F(DatabaseTest, KindsOfFailure) {
+  const auto failure_of = [](const std::function<void()>& use) -> std::optional<DbFailure> {
+    try {
+      use();
+    } catch (const DbError& e) {
+      return e.failure();
+    }
+    return std::nullopt;
+  };
+  const auto read_from = [](const std::filesystem::path& file) {
+    return [file] {
+      Connection c(file.string());
+      Recordset rs(c, "SELECT COUNT(*) AS n FROM Municipios");
+    };
+  };
+  // The table's page cut off; a text file in the place of the database.
+  const std::filesystem::path cut = path_.string() + ".cut";
+  std::filesystem::copy_file(path_, cut, std::filesystem::copy_options::overwrite_existing);
+  ASSERT_GT(std::filesystem::file_size(cut), 4096u);
+  std::filesystem::resize_file(cut, 4096);
+  const std::filesystem::path text = path_.string() + ".txt";
+  std::ofstream(text) << "CD_MUNICIPIO;NM_MUNICIPIO\n7107;São Paulo\n";
+  const struct {
+    const char* name;
+    std::function<void()> use;
+    std::optional<DbFailure> failure;
+  } cases[] = {
+      {"a sound file", read_from(path_), std::nullopt},
+      {"a cut copy", read_from(cut), DbFailure::Damaged},
+      {"no database at all", read_from(text), DbFailure::Damaged},
+      {"a missing file", read_from("/nonexistent/folder/PelornVD.db"), DbFailure::CannotOpen},
+      {"a table the schema lacks",
+       [&] {
+         Connection c(path_.string());
+         Recordset rs(c, "SELECT * FROM NoSuchTable");
+       },
+       DbFailure::Other},
+      {"a column the result lacks",
+       [&] {
+         Connection c(path_.string());
+         Recordset(c, "SELECT * FROM Municipios").field("NO_SUCH_COLUMN");
+       },
+       DbFailure::Other},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(failure_of(c.use), c.failure);
+  }
+  std::filesystem::remove(cut);
+  std::filesystem::remove(text);
+}
+
+// A lock that another process holds for a moment is waited out by every
+// connection: a read-only one taken back from the pool, a read-write one
+// and a read-only one opened afresh.
+TEST_F(DatabaseTest, BriefLockHeldElsewhereIsWaitedOut) {
+  const auto count = [&] {
+    Connection c(path_.string());
+    Recordset rs(c, "SELECT COUNT(*) AS n FROM Municipios");
+    return rs.number("n");
+  };
+  ASSERT_EQ(count(), 2.0);  // its handle now waits in the pool
+  const struct {
+    const char* name;
+    std::function<void()> use;
+  } cases[] = {
+      {"read-only, pooled", [&] { EXPECT_EQ(count(), 2.0); }},
+      {"read-write",
+       [&] {
+         Connection c(path_.string(), OpenMode::ReadWrite);
+         EXPECT_EQ(c.execute("UPDATE Municipios SET VL_X = 2 WHERE CD_MUNICIPIO = 6001"), 1);
+       }},
+      {"read-only, fresh (the file has changed)", [&] { EXPECT_EQ(count(), 2.0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pelorn::testing::LockHeldElsewhere lock(path_, std::chrono::milliseconds(300));
+    EXPECT_NO_THROW(c.use());
   }
 }
 

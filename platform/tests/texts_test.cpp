@@ -21,13 +21,61 @@ TEST(Texts, CaseAndBlanks) {
   EXPECT_EQ(to_upper_ascii("p701()"), "P701()");
 }
 
-TEST(Texts, Latin1RoundTrip) {
-  const std::string utf8 = "Impressão CANCELADA ç";
-  const std::string latin1 = utf8_to_latin1(utf8);
-  EXPECT_EQ(latin1.size(), utf8_length(utf8));
-  EXPECT_EQ(static_cast<unsigned char>(latin1[7]), 0xE3);  // ã
-  EXPECT_EQ(latin1_to_utf8(latin1), utf8);
-  EXPECT_EQ(utf8_to_latin1("€"), "?");
+// Every byte of the code page reads as its character and is written back
+// as the same byte; the five unassigned bytes read as '?'.
+TEST(Texts, Cp1252EveryByte) {
+  const std::string_view unassigned = "\x81\x8D\x8F\x90\x9D";
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    const std::string byte(1, static_cast<char>(b));
+    const std::string utf8 = cp1252_to_utf8(byte);
+    EXPECT_EQ(utf8_length(utf8), 1u);
+    if (unassigned.find(static_cast<char>(b)) != std::string_view::npos) {
+      EXPECT_EQ(utf8, "?");
+    } else {
+      EXPECT_EQ(utf8_to_cp1252(utf8), byte);
+    }
+  }
+}
+
+TEST(Texts, Cp1252Characters) {
+  const struct {
+    const char* utf8;
+    const char* cp1252;
+  } casos[] = {
+      {"Impressão CANCELADA ç", "Impress\xE3o CANCELADA \xE7"},
+      {"€ 1.000 – “prazo” … ‰ Ÿ ž", "\x80 1.000 \x96 \x93prazo\x94 \x85 \x89 \x9F \x9E"},
+      {"ÿ", "\xFF"},
+      {"\u00A0", "\xA0"},
+      // characters the page lacks, and the C1 controls its unassigned bytes would stand for
+      {"Ω ₹ 😀", "? ? ?"},
+      {"\u0081\u009D", "??"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(utf8_to_cp1252(c.utf8), c.cp1252);
+  }
+}
+
+// Bytes that are not UTF-8 each become one '?', and the text after them
+// is kept.
+TEST(Texts, Cp1252FromBrokenUtf8) {
+  const struct {
+    std::string_view utf8;
+    const char* cp1252;
+  } casos[] = {
+      {"a\xE3o", "a?o"},              // a Latin-1 byte where UTF-8 was due
+      {"\xC3", "?"},                  // cut short at the end
+      {"\xE2\x82", "??"},            // the first two bytes of "€"
+      {"\xC0\xAF", "??"},            // over-long form of '/'
+      {"\xED\xA0\x80", "???"},      // a surrogate
+      {"\xF4\x90\x80\x80", "????"},  // beyond U+10FFFF
+      {"\xFFx", "?x"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.cp1252);
+    EXPECT_EQ(utf8_to_cp1252(c.utf8), c.cp1252);
+  }
 }
 
 }  // namespace

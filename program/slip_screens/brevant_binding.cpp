@@ -36,9 +36,9 @@ int sem_biblioteca() {
 }
 
 template <std::size_t N>
-std::array<std::string, N> latin1(const std::array<std::string, N>& textos) {
+std::array<std::string, N> cp1252(const std::array<std::string, N>& textos) {
   std::array<std::string, N> r;
-  for (std::size_t i = 0; i < N; ++i) r[i] = utf8_to_latin1(textos[i]);
+  for (std::size_t i = 0; i < N; ++i) r[i] = utf8_to_cp1252(textos[i]);
   return r;
 }
 
@@ -48,7 +48,7 @@ int chama_darf_preto(const GuiaPreta& guia) {
   static auto fn = reinterpret_cast<DarfPretoFn>(simbolo("DarfPreto"));
   if (!fn) fn = reinterpret_cast<DarfPretoFn>(simbolo("DarfPreto"));
   if (!fn) return sem_biblioteca();
-  const auto t = latin1(guia);
+  const auto t = cp1252(guia);
   return fn(t[0].c_str(), t[1].c_str(), t[2].c_str(), t[3].c_str(), t[4].c_str(), t[5].c_str(), t[6].c_str(),
             t[7].c_str(), t[8].c_str(), t[9].c_str(), t[10].c_str(), t[11].c_str(), t[12].c_str(), t[13].c_str(),
             t[14].c_str(), t[15].c_str(), t[16].c_str(), t[17].c_str(), t[18].c_str());
@@ -58,7 +58,7 @@ int chama_darf_verde(const GuiaSimples& guia) {
   static auto fn = reinterpret_cast<DarfVerdeFn>(simbolo("DarfVerde"));
   if (!fn) fn = reinterpret_cast<DarfVerdeFn>(simbolo("DarfVerde"));
   if (!fn) return sem_biblioteca();
-  const auto t = latin1(guia);
+  const auto t = cp1252(guia);
   return fn(t[0].c_str(), t[1].c_str(), t[2].c_str(), t[3].c_str(), t[4].c_str(), t[5].c_str(), t[6].c_str(),
             t[7].c_str(), t[8].c_str(), t[9].c_str(), t[10].c_str(), t[11].c_str(), t[12].c_str(), t[13].c_str(),
             t[14].c_str(), t[15].c_str(), t[16].c_str(), t[17].c_str());

@@ -1,6 +1,6 @@
 // The slip printing library, loaded from the program folder at the first
 // print ("libbrevant.so") and its two exports resolved by name. The texts
-// cross as Latin-1 copies made for the call.
+// cross as Windows-1252 copies made for the call.
 #pragma once
 
 #include "program/slip_screens/slip_rules.h"

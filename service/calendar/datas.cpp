@@ -7,7 +7,11 @@
 namespace pelorn::servico {
 
 std::optional<pelorn::Serial> data_de(const pelorn::Variant& v) noexcept {
-  if (auto d = v.as_date()) return d;
+  if (auto d = v.as_date()) {
+    // A date value outside the calendar (years 100 to 9999) is no date.
+    if (*d < pelorn::kMinSerial || *d > pelorn::kMaxSerial) return std::nullopt;
+    return d;
+  }
   if (const std::string* t = v.as_text()) return pelorn::parse_ddmmyyyy(*t);
   return std::nullopt;
 }

@@ -23,7 +23,8 @@ namespace pelorn::servico {
 inline constexpr int kErroChamadaInvalida = 5;  // a date outside the date scale
 inline constexpr int kErroTipoIncompativel = 13;  // no date where one is needed
 
-// The date a value holds: a date, or a text "dd/mm/yyyy"; nothing else.
+// The date a value holds: a date of the years 100 to 9999, or a text
+// "dd/mm/yyyy"; nothing else.
 std::optional<pelorn::Serial> data_de(const pelorn::Variant& v) noexcept;
 
 // The date a value holds, or ErroCalculo 13 naming `o_que`.

@@ -31,12 +31,36 @@ constexpr TextoPlataforma kTextos[] = {
     {kPontoDeEntrada, "Can't find DLL entry point"},
 };
 
+constexpr TextoPlataforma kTextosBanco[] = {
+    {kBancoDanificado, "O banco de dados está danificado ou não é um banco de dados"},
+    {kBancoBloqueado, "O banco de dados está em uso por outro programa"},
+    {kBancoNaoAbre, "Não foi possível abrir o banco de dados"},
+    {kFalhaBanco, "Erro no banco de dados"},
+};
+
+Falha falha_do_banco(const pelorn::DbError& e) {
+  int numero = kFalhaBanco;
+  switch (e.failure()) {
+    case pelorn::DbFailure::Damaged: numero = kBancoDanificado; break;
+    case pelorn::DbFailure::Locked: numero = kBancoBloqueado; break;
+    case pelorn::DbFailure::CannotOpen: numero = kBancoNaoAbre; break;
+    case pelorn::DbFailure::Other: break;
+  }
+  return {numero, std::string(texto_falha_banco(numero)) + " (" + e.what() + ")"};
+}
+
 }  // namespace
 
 std::string texto_erro(int numero, const std::string& descricao) {
   for (const TextoPlataforma& t : kTextos)
     if (t.numero == numero) return std::string(t.texto);
   return descricao;
+}
+
+std::string_view texto_falha_banco(int numero) {
+  for (const TextoPlataforma& t : kTextosBanco)
+    if (t.numero == numero) return t.texto;
+  return {};
 }
 
 Falha falha_em_curso() {
@@ -47,7 +71,7 @@ Falha falha_em_curso() {
   } catch (const ErroVetrasco& e) {
     return {e.numero(), e.what()};
   } catch (const pelorn::DbError& e) {
-    return {e.number(), e.what()};
+    return falha_do_banco(e);
   } catch (const pelorn::OverflowError& e) {
     return {kEstouro, e.what()};
   } catch (const pelorn::DivisionByZeroError& e) {

@@ -1,9 +1,12 @@
 // The runtime's own error numbers that reach the calculation object, and
-// the standard text the runtime keeps for each.
+// the standard text the runtime keeps for each; the numbers and texts of
+// the database failures.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "service/class/erros_servico.h"
 
 namespace pelorn::servico::plataforma {
 
@@ -20,13 +23,26 @@ inline constexpr int kPropriedadeSomenteLeitura = 383;
 inline constexpr int kMembroInexistente = 438;
 inline constexpr int kPontoDeEntrada = 453;
 
+// Database failures: numbers of the service's own, so that none reads as a
+// runtime or calculation error. Their description is the service's text,
+// which names the database, and then the engine's own words in
+// parentheses.
+inline constexpr int kBancoDanificado = erro_servico(30001);
+inline constexpr int kBancoBloqueado = erro_servico(30002);
+inline constexpr int kBancoNaoAbre = erro_servico(30003);
+inline constexpr int kFalhaBanco = erro_servico(30004);
+
 // The runtime's text for error number N; for a number it keeps no text of
-// its own (a database engine's code, say), the description the error came
-// with.
+// its own (a database failure, say), the description the error came with.
 std::string texto_erro(int numero, const std::string& descricao);
 
+// The service's text of a database failure number; empty for any other
+// number.
+std::string_view texto_falha_banco(int numero);
+
 // The failure being handled (call inside a catch block) as the runtime
-// numbers it: a calculation error, a database error, a runtime error.
+// numbers it: a calculation error, a database failure (by the numbers
+// above), a runtime error.
 struct Falha {
   int numero;
   std::string descricao;

@@ -1,4 +1,4 @@
-// The interest rate blocks TJ1..TJ25 and their shared pieces.
+// The interest rate blocks TJ1..TJ25 and their shared helpers.
 //
 // Each block takes no arguments, reads the thread's calculation state
 // (Dados_Calculo) and interest state (Dados_Juros) and returns one rate in

@@ -24,6 +24,11 @@ TEST(CriticaDarfPreto, AcceptsOrRefusesTheFieldSet) {
       {"total of 11 digits", [](auto& c) { c.total = "123.456.789,01"; }, true},
       {"total of 12 digits", [](auto& c) { c.total = "1.234.567.890,12"; }, false},
       {"principal with a letter", [](auto& c) { c.principal = "12,3O"; }, false},
+      // a minus sign in an amount: never printed, whatever the bar code would carry
+      {"negative principal and total", [](auto& c) { c.principal = c.total = "-1.234,56"; }, false},
+      {"negative fine", [](auto& c) { c.multa = "-0,01"; }, false},
+      {"interest with a trailing minus", [](auto& c) { c.juros = "1,00-"; }, false},
+      {"total of minus zero", [](auto& c) { c.total = "-0,00"; }, false},
       // identifier: 11 or 14 digits
       {"CNPJ", [](auto& c) { c.cpf_cnpj = "12.345.678/0001-95"; }, true},
       {"CPF with a space", [](auto& c) { c.cpf_cnpj = "123 456 789 09"; }, false},
@@ -68,6 +73,10 @@ TEST(CriticaDarfSimples, AcceptsOrRefusesTheFieldSet) {
       {"empty due date", [](auto& c) { c.vencimento = ""; }, false},
       {"total of 12 digits", [](auto& c) { c.total = "1.234.567.890,12"; }, false},
       {"empty interest", [](auto& c) { c.juros = ""; }, false},
+      {"negative principal", [](auto& c) { c.principal = "-1.234,56"; }, false},
+      {"negative total", [](auto& c) { c.total = "-1.234,56"; }, false},
+      {"negative gross revenue", [](auto& c) { c.receita_bruta = "-1.234,56"; }, false},
+      {"negative percentage", [](auto& c) { c.percentual = "-5,47"; }, false},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);

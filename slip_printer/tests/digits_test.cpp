@@ -24,7 +24,7 @@ TEST(ContaDigitos, CountsDigitsAndRefusesForeignCharacters) {
       {"12 345", 0},
       {"123A", 0},
       {"R$ 10,00", 0},
-      {"1\xE9", 0},  // Latin-1 accented letter
+      {"1\xE9", 0},  // an 8-bit accented letter
       {"\xFF" "1", 0},
   };
   for (const auto& c : casos) {

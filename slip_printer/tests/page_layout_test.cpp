@@ -142,7 +142,8 @@ TEST(PaginaDarfPreto, ValidityAndDomicileWhenGiven) {
   CamposDarfPreto c = teste::darf_preto();
   c.origem = "1";
   c.validade = "31/12/2015";
-  c.domicilio = "BRAS\xCDLIA";  // Latin-1 in, UTF-8 out
+  c.domicilio = "BRAS\xCDLIA";  // Windows-1252 in, UTF-8 out
+  c.observacao_1 = "\x80 1.000 \x96 \x93prazo\x94";  // bytes the page code has beyond Latin-1
   const Pagina p = pagina_darf_preto(c, kCodigo);
   const auto validade = achados(p, "DARF válido para pagamento até 31/12/2015");
   ASSERT_EQ(validade.size(), 2u);
@@ -151,6 +152,7 @@ TEST(PaginaDarfPreto, ValidityAndDomicileWhenGiven) {
   EXPECT_EQ(validade[0].y, kTopoCopia1 + 510);
   EXPECT_EQ(achados(p, "Domicílio tributário do contribuinte:").size(), 2u);
   EXPECT_EQ(achados(p, "BRASÍLIA").size(), 2u);
+  EXPECT_EQ(achados(p, "€ 1.000 – “prazo”").size(), 2u);
 }
 
 TEST(PaginaDarfPreto, TelephoneFollowsTheNameOnLineTwo) {

@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The texts of one slip, Latin-1, in the order of the export.
+// The texts of one slip, 8-bit (Windows-1252), in the order of the export.
 using Preto = std::array<std::string, 19>;
 using Simples = std::array<std::string, 18>;
 
@@ -73,9 +73,10 @@ std::size_t conta(const std::string& texto, const std::string& parte) {
   return n;
 }
 
-std::string utf8(const std::string& latin1) {
+// UTF-8 of a text whose bytes all lie outside 0x80..0x9F.
+std::string utf8(const std::string& cp1252) {
   std::string r;
-  for (unsigned char c : latin1) {
+  for (unsigned char c : cp1252) {
     if (c < 0x80) r += static_cast<char>(c);
     else {
       r += static_cast<char>(0xC0 | (c >> 6));
@@ -238,6 +239,9 @@ TEST_F(Impressao, FailuresShowTheLibrarysMessageAndReturnZero) {
   Preto t = darf_preto();
   t[16] = "3";  // no such slip origin
   EXPECT_EQ(lib_.preto(t), 0);
+  t = darf_preto();
+  t[7] = t[10] = "-1.234,56";  // a negative amount
+  EXPECT_EQ(lib_.preto(t), 0);
   Simples s = darf_simples();
   s[3] = "123.456.789-09";  // a CPF on a DARF SIMPLES
   EXPECT_EQ(lib_.simples(s), 0);
@@ -248,6 +252,7 @@ TEST_F(Impressao, FailuresShowTheLibrarysMessageAndReturnZero) {
   setenv("PELORN_PRINT_PDF", (pasta_ / "no-such-folder" / "darf.pdf").c_str(), 1);
   EXPECT_EQ(lib_.preto(darf_preto()), 0);
   EXPECT_EQ(le(log_),
+            "DARF preto|Erro nos dados - Impressão CANCELADA\n"
             "DARF preto|Erro nos dados - Impressão CANCELADA\n"
             "DARF SIMPLES|Erro nos dados - Impressão CANCELADA\n"
             "DARF preto|Erro nos dados - Impressão CANCELADA\n"

@@ -51,7 +51,7 @@ TEST(CortesDeTexto, CutsCountBytes) {
   EXPECT_EQ(corta(obs, kMaxLinhaObservacoes), letras(50));
   EXPECT_EQ(trecho(obs, kMaxLinhaObservacoes, kMaxLinhaObservacoes), letras(50, 'B'));
   EXPECT_EQ(trecho("curto", kMaxLinhaObservacoes, kMaxLinhaObservacoes), "");
-  EXPECT_EQ(corta("Vers\xE3o", 5), "Vers\xE3");  // a Latin-1 accent is one byte
+  EXPECT_EQ(corta("Vers\xE3o", 5), "Vers\xE3");  // an accent is one byte
 }
 
 }  // namespace

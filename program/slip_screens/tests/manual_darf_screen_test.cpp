@@ -380,6 +380,26 @@ TEST_F(TelaManual, PrintsWithBarCodeThroughTheSlipLibrary) {
   EXPECT_EQ(caixa("TxtNome")->text(), "Maria Aparecida");
 }
 
+// Both roads print the same text, also the characters of the desktop's
+// code page beyond Latin-1.
+TEST_F(TelaManual, BothRoadsPrintTheCodePagesCharacters) {
+  const QString nome = QStringLiteral("Padaria “Pão” – 5 €");
+  for (const char* opcao_impressao : {"OptBarra", "OptCrystal"}) {
+    SCOPED_TRACE(opcao_impressao);
+    preenche();
+    digita(caixa("TxtNome"), QString());
+    caixa("TxtNome")->insert(nome);  // as typed (the key simulation takes ASCII only)
+    foca(caixa("Text1"));
+    QTest::mouseClick(opcao(opcao_impressao), Qt::LeftButton);
+    assenta();
+    QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+    assenta();
+    EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+    const std::string texto = texto_pdf(ambiente_.pdf());
+    EXPECT_GE(ocorrencias(texto, nome.toStdString()), 2) << texto;
+  }
+}
+
 TEST_F(TelaManual, PrintsWithoutBarCodeThroughTheReportDesign) {
   preenche();
   QTest::mouseClick(opcao("OptCrystal"), Qt::LeftButton);

@@ -1,5 +1,6 @@
-// The pieces every service call stands on: the state record and its resets,
-// the calculation error, the kernel binding and the per-thread connection.
+// The shared helpers every service call stands on: the state record and its
+// resets, the calculation error, the kernel binding and the per-thread
+// connection.
 #include <gtest/gtest.h>
 
 #include <filesystem>

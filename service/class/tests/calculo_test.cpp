@@ -3,12 +3,16 @@
 // changed where each case needs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "data/testing/fixture_db.h"
+#include "platform/testing/lock_elsewhere.h"
 #include "service/calendar/conexao.h"
 #include "service/class/servico.h"
 #include "service/class/tests/debito_tela.h"
@@ -25,6 +29,28 @@ std::string base_completa() {
 pelorn::Serial dia(int a, int m, int d) { return *pelorn::date_serial(a, m, d); }
 
 std::string numero_da_mensagem(const std::string& m) { return m.substr(0, m.find(' ')); }
+
+// A copy of the full database in a folder of its own, for the cases that
+// damage or lock it; the shared one stays untouched.
+class CopiaDaBase {
+ public:
+  CopiaDaBase()
+      : pasta_(std::filesystem::temp_directory_path() /
+               ("pelorn-calculo-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::filesystem::create_directories(pasta_);
+    std::filesystem::copy_file(pelorn::testing::full_database_file(), arquivo(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  ~CopiaDaBase() { std::filesystem::remove_all(pasta_); }
+  std::filesystem::path arquivo() const { return pasta_ / "PelornVD.db"; }
+  std::string conexao() const { return "Provider=SQLite;Data Source=" + arquivo().string() + ";"; }
+
+ private:
+  std::filesystem::path pasta_;
+};
+
+bool comeca_com(const std::string& texto, const std::string& inicio) { return texto.rfind(inicio, 0) == 0; }
 
 TEST(ServicoCalculo, TheNormalConditionComesBackAs1AndIsReportedAs7) {
   for (int consolidacao : {0, 2}) {
@@ -73,6 +99,28 @@ TEST(ServicoCalculo, AFailureOnTheFirstLoaderStillGetsTheLastPaymentDate) {
   // Kind 1 paid late, with the fine percentage cleared: the payment date.
   EXPECT_EQ(o.S_DT_LIMITE_PAGAMENTO(), Variant("15/03/2021"));
   EXPECT_FALSE(pelorn::servico::conexao_aberta());
+}
+
+// A date value outside the years 100 to 9999 is no date: the due date's
+// loader refuses it with its number; the base of interest, which is never
+// refused, falls back to the tax due date as for Null.
+TEST(ServicoCalculo, DateValuesOutsideTheCalendarAreNoDates) {
+  clsVetrasco referencia;
+  pelorn::teste::poe_como_a_tela(referencia, {}, base_completa());
+  referencia.Chama_Calculo();
+  ASSERT_EQ(referencia.S_MENSAGEM_ERRO(), "");
+  for (const pelorn::Serial fora : {INT32_MAX, pelorn::kMaxSerial + 1, INT32_MIN}) {
+    SCOPED_TRACE(fora);
+    clsVetrasco o;
+    pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+    o.Put("E_DA_BASE_JUROS", Variant::date(fora));
+    o.Chama_Calculo();
+    EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+    EXPECT_EQ(o.S_VA_JUR_MORA_PRI_CALC(), referencia.S_VA_JUR_MORA_PRI_CALC());
+    o.Put("E_DA_VENCIMENTO_IMPOSTO", Variant::date(fora));
+    o.Chama_Calculo();
+    EXPECT_EQ(numero_da_mensagem(o.S_MENSAGEM_ERRO()), "21019") << o.S_MENSAGEM_ERRO();
+  }
 }
 
 TEST(ServicoCalculo, Origin3KeepsTheCallersFactors) {
@@ -147,9 +195,59 @@ TEST(ServicoCalculo, AConnectionThatCannotBeOpenedReplacesAnEarlierMessage) {
   ASSERT_EQ(numero_da_mensagem(o.S_MENSAGEM_ERRO()), "21001");
   o.STRING_CONEXAO("Data Source=/nao/existe/PelornVD.db;");
   o.Chama_Calculo();
-  EXPECT_NE(o.S_MENSAGEM_ERRO(), "");
-  EXPECT_NE(numero_da_mensagem(o.S_MENSAGEM_ERRO()), "21001");
+  EXPECT_TRUE(comeca_com(o.S_MENSAGEM_ERRO(), "30003 Não foi possível abrir o banco de dados (")) << o.S_MENSAGEM_ERRO();
+  EXPECT_NE(o.S_MENSAGEM_ERRO().find("/nao/existe/PelornVD.db"), std::string::npos);
   EXPECT_FALSE(pelorn::servico::conexao_aberta());
+}
+
+// A damaged database is reported by a number and a text of its own, with
+// the engine's words after them; never as an unrelated runtime error.
+TEST(ServicoCalculo, ADamagedDatabaseIsReportedAsSuch) {
+  const struct {
+    const char* descricao;
+    void (*estraga)(const std::filesystem::path&);
+    const char* palavras_do_motor;
+  } casos[] = {
+      {"a copy cut short", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 16384); },
+       "database disk image is malformed"},
+      {"a text in its place", [](const std::filesystem::path& f) { std::ofstream(f) << std::string(8192, 'x'); },
+       "file is not a database"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.descricao);
+    const CopiaDaBase copia;
+    c.estraga(copia.arquivo());
+    clsVetrasco o;
+    pelorn::teste::poe_como_a_tela(o, {}, copia.conexao());
+    o.Chama_Calculo();
+    const std::string m = o.S_MENSAGEM_ERRO();
+    EXPECT_TRUE(comeca_com(m, "30001 - O banco de dados está danificado ou não é um banco de dados (")) << m;
+    EXPECT_NE(m.find(c.palavras_do_motor), std::string::npos) << m;
+    EXPECT_FALSE(pelorn::servico::conexao_aberta());
+  }
+}
+
+// Another program holding the database locked: for a moment, the
+// calculation waits and succeeds; past the wait, the lock is reported by a
+// number and a text of its own.
+TEST(ServicoCalculo, ALockHeldElsewhereIsWaitedForThenReported) {
+  const CopiaDaBase copia;
+  {
+    const pelorn::testing::LockHeldElsewhere bloqueio(copia.arquivo(), std::chrono::milliseconds(500));
+    clsVetrasco o;
+    pelorn::teste::poe_como_a_tela(o, {}, copia.conexao());
+    o.Chama_Calculo();
+    EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+    EXPECT_EQ(o.S_VA_RECEITA_CALCULADA(), 1000.0);
+  }
+  const pelorn::testing::LockHeldElsewhere bloqueio(copia.arquivo());
+  clsVetrasco o;
+  pelorn::teste::poe_como_a_tela(o, {}, copia.conexao());
+  o.Chama_Calculo();
+  const std::string m = o.S_MENSAGEM_ERRO();
+  EXPECT_TRUE(comeca_com(m, "30002 - O banco de dados está em uso por outro programa (")) << m;
+  EXPECT_NE(m.find("database is locked"), std::string::npos) << m;
+  EXPECT_EQ(o.S_VA_RECEITA_CALCULADA(), 0);
 }
 
 // Consolidation 8 with linked-lines code 2 has no imputation procedure: a

@@ -221,6 +221,15 @@ TEST(Carregadores, DatesAndTheirChecks) {
       {"judgment notice without impugnation",
        [](auto& o, auto& d) { o.E_DA_CIENCIA_JULGAMENTO_IMPUG = data(2001, 5, 10); d.E_IN_IMPUG = 0; },
        carrega_E_DA_CIENCIA_JULGAMENTO_IMPUG, 21034},
+      // a date value outside the years 100 to 9999 is no date
+      {"payment far beyond 9999", [&](auto& o, auto& d) { selic(d); o.E_DA_ARRECADACAO = Variant::date(INT32_MAX); },
+       carrega_E_DA_ARRECADACAO, 21150},
+      {"tax due the day after 31/12/9999",
+       [](auto& o, auto&) { o.E_DA_VENCIMENTO_IMPOSTO = Variant::date(pelorn::kMaxSerial + 1); },
+       carrega_E_DA_VENCIMENTO_IMPOSTO, 21019},
+      {"instalment request before the year 100",
+       [](auto& o, auto&) { o.E_DA_PEDIDO_PARCELAMENTO = Variant::date(INT32_MIN); },
+       carrega_E_DA_PEDIDO_PARCELAMENTO, 21031},
       {"TRD end: calculation 0, payment 1995, a date given",
        [](auto& o, auto& d) {
          d.E_DA_ARRECADACAO = data(1995, 1, 2);
@@ -256,15 +265,27 @@ TEST(Carregadores, EndOfTheTrdPeriodAfterApril1997) {
   EXPECT_EQ(d.E_DA_FINAL_TRD_AAAAMMDD, 19910731);
 }
 
+// Never refused: Null, or a value that is no date (a date value outside the
+// years 100 to 9999 included), stores the tax due date.
 TEST(Carregadores, BaseOfInterestDefaultsToTheTaxDueDate) {
-  clsVetrasco o;
-  Dados_Calculo d;
-  d.E_DA_VENCIMENTO_IMPOSTO = data(2020, 1, 20);
-  d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD = 20200120;
-  o.E_DA_BASE_JUROS = Variant::null();
-  carrega_E_DA_BASE_JUROS(o, d);
-  EXPECT_EQ(d.E_DA_BASE_JUROS, d.E_DA_VENCIMENTO_IMPOSTO);
-  EXPECT_EQ(d.E_DA_BASE_JUROS_AAAAMMDD, 20200120);
+  const struct {
+    const char* descricao;
+    Variant base;
+  } casos[] = {{"Null", Variant::null()},
+               {"no calendar date", Variant("31/02/2020")},
+               {"far beyond 9999", Variant::date(INT32_MAX)},
+               {"the day before 01/01/0100", Variant::date(pelorn::kMinSerial - 1)}};
+  for (const auto& [descricao, base] : casos) {
+    SCOPED_TRACE(descricao);
+    clsVetrasco o;
+    Dados_Calculo d;
+    d.E_DA_VENCIMENTO_IMPOSTO = data(2020, 1, 20);
+    d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD = 20200120;
+    o.E_DA_BASE_JUROS = base;
+    carrega_E_DA_BASE_JUROS(o, d);
+    EXPECT_EQ(d.E_DA_BASE_JUROS, d.E_DA_VENCIMENTO_IMPOSTO);
+    EXPECT_EQ(d.E_DA_BASE_JUROS_AAAAMMDD, 20200120);
+  }
 }
 
 // Deadlines counted in business days of the place: a database without any

@@ -1,6 +1,7 @@
 // Every calculation error number that the service, its procedures, its
 // calendar and the kernel statuses they raise can put into S_MENSAGEM_ERRO
-// has its text in table Erros_Calculo of the full reference database.
+// has its text in table Erros_Calculo of the full reference database, or,
+// for a database failure, in the service itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "data/testing/fixture_db.h"
 #include "platform/database.h"
 #include "service/class/erros_servico.h"
+#include "service/class/textos_plataforma.h"
 
 namespace {
 
@@ -64,11 +66,25 @@ TEST(ServicoErros, EveryNumberHasAText) {
   }
   pelorn::Connection base(pelorn::testing::full_database_file().string());
   for (int n : numeros) {
+    if (!pelorn::servico::plataforma::texto_falha_banco(n).empty()) continue;
     pelorn::Recordset rs(base, "SELECT MensagemErro FROM Erros_Calculo WHERE CodigoErro = ?", {pelorn::Variant(n)});
     EXPECT_FALSE(rs.eof()) << "no text for " << n;
     if (!rs.eof()) {
       EXPECT_FALSE(rs.text("MensagemErro").empty()) << n;
     }
+  }
+}
+
+// A database failure reads as nothing else: its number is no calculation
+// number (whose text the failing database would be asked for) and no
+// runtime number (whose standard text would replace the engine's words).
+TEST(ServicoErros, DatabaseFailuresHaveNumbersOfTheirOwn) {
+  namespace p = pelorn::servico::plataforma;
+  for (int n : {p::kBancoDanificado, p::kBancoBloqueado, p::kBancoNaoAbre, p::kFalhaBanco}) {
+    SCOPED_TRACE(n);
+    EXPECT_FALSE(n >= 21000 && n <= 21999);
+    EXPECT_EQ(p::texto_erro(n, "descrição"), "descrição");
+    EXPECT_NE(p::texto_falha_banco(n).find("banco de dados"), std::string_view::npos);
   }
 }
 

@@ -4,8 +4,9 @@
  *
  * Load it with dlopen under its file name "libbrevant.so" (the library
  * refuses to print when its file carries another name) and resolve the two
- * exports by name. Every text is an 8-bit Latin-1, zero-terminated string,
- * owned by the caller and only read; a null pointer counts as an empty text.
+ * exports by name. Every text is an 8-bit, zero-terminated string in the
+ * Windows-1252 code page (the desktop's ANSI code page), owned by the caller
+ * and only read; a null pointer counts as an empty text.
  *
  * Returns 1 when the page went to the printer; 0 when nothing was printed,
  * always after the library's own message box (title "DARF preto" or
