@@ -271,6 +271,44 @@ TEST(ServicoCalculo, Consolidation7) {
   EXPECT_EQ(o.S_DT_LIMITE_PAGAMENTO(), Variant("15/03/2021"));
 }
 
+// The 2002 programme with the payment given per part (linked lines, surplus
+// redistributed): 10000 of principal, 1000 of late-payment fine and 672 of
+// interest under the programme. 50 paid above the principal pays the 30
+// missing on the fine; the 20 left must still cover the interest (less 1).
+TEST(ServicoCalculo, The2002ProgrammeSpendsASurplusOnlyOnce) {
+  struct Caso {
+    const char* descricao;
+    double juros_pagos;
+    int condicao;
+    double multa_mora;
+  };
+  const Caso casos[] = {
+      {"interest paid 651: covered with the 20 left", 651, 5, 1000},
+      {"interest paid 621: 31 short, the normal condition and its whole fine", 621, 1, 2000},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.descricao);
+    clsVetrasco o;
+    DebitoTela t;
+    t.ano = "2002";
+    t.mes = "03";
+    t.vencimento = dia(2002, 4, 15);
+    t.pagamento = dia(2002, 9, 30);
+    t.valor = 10000;
+    t.condicao = 1;
+    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    o.E_IN_VINCULA_LINHAS = 1;
+    o.E_IN_TP_REDISTRIBUICAO = 1;
+    o.E_VA_RECEITA_PAGTO = 10050;
+    o.E_VA_MULTA_PAGTO = 970;
+    o.E_VA_JUROS_PAGTO = c.juros_pagos;
+    o.Chama_Calculo();
+    EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+    EXPECT_EQ(o.E_CD_CONDICAO_PAGAMENTO_DEBITO, c.condicao);
+    EXPECT_EQ(o.S_VA_MUL_MORA_PRI_CALC(), c.multa_mora);
+  }
+}
+
 TEST(ServicoCalculo, WholePaymentTest) {
   auto& d = pelorn::servico::dados();
   d = pelorn::servico::Dados_Calculo{};
@@ -291,15 +329,16 @@ TEST(ServicoCalculo, WholePaymentTest) {
   EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));
   d.E_VA_MULTA_PAGTO = 98.99;
   EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(false));
-  // Redistribution: principal paid 50 above, fine short by 30; the interest
-  // paid plus 50 must reach the interest less 1.
+  // Redistribution: principal paid 50 above, fine short by 30; 30 of the
+  // surplus pays the fine, so the interest paid plus the 20 left must reach
+  // the interest less 1.
   d.E_IN_TP_REDISTRIBUICAO = 1;
   d.E_VA_RECEITA_PAGTO = 1050;
   d.E_VA_MULTA_PAGTO = 70;
   d.VA_JUR_MORA_PRI_CALC = 100;
-  d.E_VA_JUROS_PAGTO = 49;
+  d.E_VA_JUROS_PAGTO = 79;
   EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));
-  d.E_VA_JUROS_PAGTO = 48.99;
+  d.E_VA_JUROS_PAGTO = 78.99;
   EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(false));
   // A fine overpaid by 20 adds the 20 to what may pay the interest.
   d.E_VA_MULTA_PAGTO = 120;
