@@ -271,6 +271,39 @@ TEST(ServicoCalculo, Consolidation7) {
   EXPECT_EQ(o.S_DT_LIMITE_PAGAMENTO(), Variant("15/03/2021"));
 }
 
+// A negative amount paid is refused with its own number before anything is
+// imputed: it would otherwise amortise a negative part of the debt.
+TEST(ServicoCalculo, NegativeAmountsPaidAreRefused) {
+  struct Caso {
+    const char* descricao;
+    int consolidacao, vinculadas;
+    double saldo, receita, multa, juros;
+    const char* erro;
+  };
+  const Caso casos[] = {
+      {"payment -500, consolidation 8", 8, 0, -500, 0, 0, 0, "21018"},
+      {"payment -500, consolidation 3", 3, 0, -500, 0, 0, 0, "21018"},
+      {"principal paid -500, linked lines", 8, 1, 0, -500, 0, 100, "21134"},
+      {"fine paid -1, linked lines", 8, 1, 0, 500, -1, 100, "21118"},
+      {"interest paid -1, linked lines", 8, 1, 0, 500, 100, -1, "21119"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.descricao);
+    clsVetrasco o;
+    pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+    o.E_IN_CONSOLIDACAO_IMPUTACAO = static_cast<std::int16_t>(c.consolidacao);
+    o.E_IN_VINCULA_LINHAS = static_cast<std::int16_t>(c.vinculadas);
+    o.E_VA_SALDO_PAGTO = c.saldo;
+    o.E_VA_RECEITA_PAGTO = c.receita;
+    o.E_VA_MULTA_PAGTO = c.multa;
+    o.E_VA_JUROS_PAGTO = c.juros;
+    o.Chama_Calculo();
+    EXPECT_EQ(numero_da_mensagem(o.S_MENSAGEM_ERRO()), c.erro) << o.S_MENSAGEM_ERRO();
+    EXPECT_EQ(o.S_VA_FATOR_IMPUT(), 0);
+    EXPECT_EQ(o.S_VA_AMORT_IMP(), 0);
+  }
+}
+
 // The 2002 programme with the payment given per part (linked lines, surplus
 // redistributed): 10000 of principal, 1000 of late-payment fine and 672 of
 // interest under the programme. 50 paid above the principal pays the 30
