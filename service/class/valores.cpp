@@ -78,6 +78,16 @@ bool fine_sem_reducao(std::int32_t c) noexcept {
          (c >= 33 && c <= 46);
 }
 
+// An interest in the return currency. The kernel's direct and mixed forms
+// apply the rates to the amount in the calculation currency only and leave
+// the return-currency result at 0 although the interest is not 0; the
+// interest in the return currency is then the rate applied to the amount in
+// that currency, cut to cents as the kernel cuts the amount in reais.
+double juros_moeda_retorno(double juros, double juros_retorno, double taxa, double base_retorno) {
+  if (juros_retorno != 0 || juros == 0) return juros_retorno;
+  return TRUNC2(taxa * base_retorno);
+}
+
 void data_juros(Dados_Calculo& d, const Variant& vencimento, std::int32_t vencimento_aaaammdd) {
   d.DA_VENCIMENTO_JUROS = vencimento;
   d.DA_VENCIMENTO_JUROS_AAAAMMDD = vencimento_aaaammdd;
@@ -127,23 +137,34 @@ void juros_principal(Dados_Calculo& d) {
   d.FA_JUSOD_PARCELA_TJ = d.E_Fa_Jusod_T;
   if (cond == 5 && d.DA_VENCIMENTO_JUROS_AAAAMMDD < 19990101)
     data_juros(d, Variant::date(*pelorn::date_serial(1999, 1, 1)), 19990101);
+  const double base_retorno = d.VA_PARCELA_CALCULO_MOEDA_RETORNO;
   P4();
   d.PE_JUROS_MORA_IMP = ROUND4(d.E_Fa_Jusad_T / 100 + d.PE_JUROS_ACUMULADO);
   d.PE_JUROS_MORA_TRD_IMP = ROUND4((d.PE_JUROS_TRD_ACUMULADO + 1) * d.E_Fa_Jutrd_T - 1);
   d.VA_JUROS_ISOL_PRINCIPAL_REDUZIDO = d.E_VA_JUROS_ISOL_PRINCIPAL;
   d.VA_JUROS_ISOL_MULTA_REDUZIDO = d.E_VA_JUROS_ISOL_MULTA;
-  const bool retorno = d.E_IN_MOEDA_RETORNO != 0;
-  d.VA_JUROS_MORA_CALCULADO = retorno ? d.VA_PARCELA_CALCULO_MOEDA_RETORNO : d.VA_PARCELA_CALCULO;
-  d.VA_JUROS_TRD_IMP_ATU = retorno ? d.VA_JUROS_TRD_PARCELA_MOEDA_RETORNO : d.VA_JUROS_TRD_PARCELA;
+  if (d.E_IN_MOEDA_RETORNO != 0) {
+    d.VA_JUROS_MORA_CALCULADO = juros_moeda_retorno(d.VA_PARCELA_CALCULO, d.VA_PARCELA_CALCULO_MOEDA_RETORNO,
+                                                    d.PE_JUROS_ACUMULADO, base_retorno);
+    d.VA_JUROS_TRD_IMP_ATU = juros_moeda_retorno(d.VA_JUROS_TRD_PARCELA, d.VA_JUROS_TRD_PARCELA_MOEDA_RETORNO,
+                                                 d.PE_JUROS_TRD_ACUMULADO, base_retorno);
+  } else {
+    d.VA_JUROS_MORA_CALCULADO = d.VA_PARCELA_CALCULO;
+    d.VA_JUROS_TRD_IMP_ATU = d.VA_JUROS_TRD_PARCELA;
+  }
   if (const std::optional<double> F = fator_reducao_juros(cond)) {
+    // The reduced interest falls on the principal in the currency of the
+    // results.
+    const double principal =
+        d.E_IN_MOEDA_RETORNO != 0 ? d.VA_RECEITA_CALCULADA_MOEDA_RETORNO : d.VA_RECEITA_CALCULADA;
     d.PE_JUROS_MORA_IMP = TRUNC4(d.PE_JUROS_MORA_IMP * *F);
     d.VA_JUROS_ISOL_PRINCIPAL_REDUZIDO = d.E_VA_JUROS_ISOL_PRINCIPAL * *F;
     d.VA_JUROS_ISOL_MULTA_REDUZIDO = d.E_VA_JUROS_ISOL_MULTA * *F;
     d.VA_JUROS_MORA_CALCULADO = d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD < 19870229
                                     ? ROUND2(d.VA_JUROS_MORA_CALCULADO * *F)
-                                    : ROUND2(d.PE_JUROS_MORA_IMP * d.VA_RECEITA_CALCULADA);
+                                    : ROUND2(d.PE_JUROS_MORA_IMP * principal);
     d.PE_JUROS_MORA_TRD_IMP = TRUNC4(d.PE_JUROS_MORA_TRD_IMP * *F);
-    d.VA_JUROS_TRD_IMP_ATU = ROUND2(d.PE_JUROS_MORA_TRD_IMP * d.VA_RECEITA_CALCULADA);
+    d.VA_JUROS_TRD_IMP_ATU = ROUND2(d.PE_JUROS_MORA_TRD_IMP * principal);
   }
   d.VA_JUR_MORA_PRI_CALC = d.VA_JUROS_MORA_CALCULADO + d.VA_JUROS_TRD_IMP_ATU;
   d.VA_JUROS_TOTAL_IMPOSTO = d.VA_JUR_MORA_PRI_CALC;

@@ -271,6 +271,45 @@ TEST(ServicoCalculo, Consolidation7) {
   EXPECT_EQ(o.S_DT_LIMITE_PAGAMENTO(), Variant("15/03/2021"));
 }
 
+// A debt of 1000 UFIR due in July 1995 and paid on 31/10/1995 (UFIR 0.7952):
+// 8.16 % of interest, 4.89 % under condition 33. Asked in the return
+// currency, every amount of the line is in UFIR, the interest too.
+TEST(ServicoCalculo, InterestInTheReturnCurrency) {
+  struct Caso {
+    const char* descricao;
+    std::int16_t moeda_retorno;
+    int condicao;
+    double receita, taxa, juros;
+  };
+  const Caso casos[] = {
+      {"in reais", 0, 7, 795.20, 0.0816, 64.88},
+      {"in the return currency", 1, 7, 1000.00, 0.0816, 81.60},
+      {"condition 33, in reais", 0, 33, 795.20, 0.0489, 38.89},
+      {"condition 33, in the return currency", 1, 33, 1000.00, 0.0489, 48.90},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.descricao);
+    clsVetrasco o;
+    DebitoTela t;
+    t.ano = "1995";
+    t.mes = "06";
+    t.vencimento = dia(1995, 7, 10);
+    t.pagamento = dia(1995, 10, 31);
+    t.condicao = c.condicao;
+    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    o.E_CD_MOEDA = 5;
+    o.E_IN_MOEDA_RETORNO = c.moeda_retorno;
+    o.Chama_Calculo();
+    EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+    EXPECT_EQ(o.S_VA_RECEITA_CALCULADA(), c.receita);
+    EXPECT_EQ(o.S_PE_JUROS_MORA_IMP(), c.taxa);
+    EXPECT_EQ(o.S_VA_JUROS_MORA_CALCULADO(), c.juros);
+    EXPECT_EQ(o.S_VA_JUR_MORA_PRI_CALC(), c.juros);
+    EXPECT_EQ(o.S_VA_JUROS_MORA_SOMATORIA(), c.juros);
+    EXPECT_EQ(o.S_VA_JUROS_TRD_IMP_ATU(), 0);
+  }
+}
+
 // A negative amount paid is refused with its own number before anything is
 // imputed: it would otherwise amortise a negative part of the debt.
 TEST(ServicoCalculo, NegativeAmountsPaidAreRefused) {
