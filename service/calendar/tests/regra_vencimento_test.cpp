@@ -3,7 +3,6 @@
 
 #include "platform/dates.h"
 #include "service/calendar/erro_calculo.h"
-#include "service/calendar/kernel.h"
 #include "service/calendar/regra_vencimento.h"
 #include "servico_teste.h"
 
@@ -148,17 +147,7 @@ TEST(P21, DateGivenAndFinePartWithoutKernel) {
   EXPECT_EQ(d.DA_PA, data(1, 1, 2020));
 }
 
-bool kernel_tem(const char* exportacao) {
-  try {
-    kernel::simbolo(exportacao);
-    return true;
-  } catch (const ErroCalculo&) {
-    return false;
-  }
-}
-
 TEST(P21, TaxPartThroughTheKernel) {
-  if (!kernel_tem("p211c")) GTEST_SKIP() << "the kernel build has no p211c yet";
   auto servico = ServicoDeTeste::com();
   Dados_Calculo& d = dados();
   d.CD_PARCELA_P2 = 1;
