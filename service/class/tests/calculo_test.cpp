@@ -381,52 +381,84 @@ TEST(ServicoCalculo, The2002ProgrammeSpendsASurplusOnlyOnce) {
   }
 }
 
-TEST(ServicoCalculo, WholePaymentTest) {
+// The whole-payment test on a state set field by field: the debt as a
+// calculation left it and the payment as the caller gave it.
+struct CasoPagamentoTotal {
+  const char* descricao;
+  std::int16_t vincula = 0, redistribuicao = 0;
+  std::int32_t tipo = 0;
+  double receita = 0, multa = 0, juros = 0;  // principal, fine and interest calculated
+  double pago = 0, receita_paga = 0, multa_paga = 0, juros_pagos = 0;
+  bool cobre = false;
+};
+
+void poe_no_estado(const CasoPagamentoTotal& c) {
   auto& d = pelorn::servico::dados();
   d = pelorn::servico::Dados_Calculo{};
+  d.E_IN_VINCULA_LINHAS = c.vincula;
+  d.E_IN_TP_REDISTRIBUICAO = c.redistribuicao;
+  d.E_CD_IDENT_TIPO_CT = c.tipo;
+  d.VA_RECEITA_CALCULADA = c.receita;
+  d.VA_MULTA_CALCULADA = c.multa;
+  d.VA_JUR_MORA_PRI_CALC = c.juros;
+  d.E_VA_SALDO_PAGTO = c.pago;
+  d.E_VA_RECEITA_PAGTO = c.receita_paga;
+  d.E_VA_MULTA_PAGTO = c.multa_paga;
+  d.E_VA_JUROS_PAGTO = c.juros_pagos;
+}
+
+TEST(ServicoCalculo, WholePaymentTest) {
+  const CasoPagamentoTotal casos[] = {
+      {.descricao = "a new thread state: every field 0", .cobre = true},
+      {.descricao = "one amount short by exactly the tolerance", .receita = 1000, .pago = 999, .cobre = true},
+      {.descricao = "one amount short by more than the tolerance", .receita = 1000, .pago = 998.99, .cobre = false},
+      // Linked lines, each part on its own (kind 2): a fine short by 1.00
+      // passes, by 1.01 not, whatever the surplus on the principal.
+      {.descricao = "kind 2, fine short by 1.00",
+       .vincula = 1, .tipo = 2, .receita = 1000, .multa = 100,
+       .pago = 998.99, .receita_paga = 2000, .multa_paga = 99, .cobre = true},
+      {.descricao = "kind 2, fine short by 1.01",
+       .vincula = 1, .tipo = 2, .receita = 1000, .multa = 100,
+       .pago = 998.99, .receita_paga = 2000, .multa_paga = 98.99, .cobre = false},
+      // Redistribution: principal paid 50 above, fine short by 30; 30 of the
+      // surplus pays the fine, so the interest paid plus the 20 left must
+      // reach the interest less 1.
+      {.descricao = "surplus 50, fine short by 30, interest paid 79",
+       .vincula = 1, .redistribuicao = 1, .tipo = 2, .receita = 1000, .multa = 100, .juros = 100,
+       .pago = 998.99, .receita_paga = 1050, .multa_paga = 70, .juros_pagos = 79, .cobre = true},
+      {.descricao = "surplus 50, fine short by 30, interest paid 78.99",
+       .vincula = 1, .redistribuicao = 1, .tipo = 2, .receita = 1000, .multa = 100, .juros = 100,
+       .pago = 998.99, .receita_paga = 1050, .multa_paga = 70, .juros_pagos = 78.99, .cobre = false},
+      // A fine overpaid by 20 adds the 20 to what may pay the interest.
+      {.descricao = "surplus 50, fine overpaid by 20, interest paid 29",
+       .vincula = 1, .redistribuicao = 1, .tipo = 2, .receita = 1000, .multa = 100, .juros = 100,
+       .pago = 998.99, .receita_paga = 1050, .multa_paga = 120, .juros_pagos = 29, .cobre = true},
+      {.descricao = "surplus 50, fine overpaid by 20, interest paid 28.99",
+       .vincula = 1, .redistribuicao = 1, .tipo = 2, .receita = 1000, .multa = 100, .juros = 100,
+       .pago = 998.99, .receita_paga = 1050, .multa_paga = 120, .juros_pagos = 28.99, .cobre = false},
+  };
   clsVetrasco o;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));  // a new thread state: every field 0
-  d.VA_RECEITA_CALCULADA = 1000;
-  d.E_VA_SALDO_PAGTO = 999;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));  // short by exactly the tolerance
-  d.E_VA_SALDO_PAGTO = 998.99;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(false));
-  // Linked lines, each part on its own (kind 2): a fine short by 1.00
-  // passes, by 1.01 not, whatever the surplus on the principal.
-  d.E_IN_VINCULA_LINHAS = 1;
-  d.E_CD_IDENT_TIPO_CT = 2;
-  d.E_VA_RECEITA_PAGTO = 2000;
-  d.VA_MULTA_CALCULADA = 100;
-  d.E_VA_MULTA_PAGTO = 99;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));
-  d.E_VA_MULTA_PAGTO = 98.99;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(false));
-  // Redistribution: principal paid 50 above, fine short by 30; 30 of the
-  // surplus pays the fine, so the interest paid plus the 20 left must reach
-  // the interest less 1.
-  d.E_IN_TP_REDISTRIBUICAO = 1;
-  d.E_VA_RECEITA_PAGTO = 1050;
-  d.E_VA_MULTA_PAGTO = 70;
-  d.VA_JUR_MORA_PRI_CALC = 100;
-  d.E_VA_JUROS_PAGTO = 79;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));
-  d.E_VA_JUROS_PAGTO = 78.99;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(false));
-  // A fine overpaid by 20 adds the 20 to what may pay the interest.
-  d.E_VA_MULTA_PAGTO = 120;
-  d.E_VA_JUROS_PAGTO = 29;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));
-  d.E_VA_JUROS_PAGTO = 28.99;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(false));
-  // Beyond the fixed-point range: the runtime's overflow, as a failed call.
-  d.VA_RECEITA_CALCULADA = 1e300;
+  for (const CasoPagamentoTotal& c : casos) {
+    SCOPED_TRACE(c.descricao);
+    poe_no_estado(c);
+    EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(c.cobre));
+  }
+  pelorn::servico::dados() = pelorn::servico::Dados_Calculo{};
+}
+
+// Beyond the fixed-point range: the runtime's overflow, as a failed call.
+TEST(ServicoCalculo, WholePaymentTestOverflow) {
+  poe_no_estado({.descricao = "principal 1e300",
+                 .vincula = 1, .redistribuicao = 1, .tipo = 2, .receita = 1e300, .multa = 100, .juros = 100,
+                 .pago = 998.99, .receita_paga = 1050, .multa_paga = 120, .juros_pagos = 28.99});
+  clsVetrasco o;
   try {
     o.Verifica_Pagamento_Total();
     ADD_FAILURE() << "no error";
   } catch (const ErroVetrasco& e) {
     EXPECT_EQ(e.numero(), 6);
   }
-  d = pelorn::servico::Dados_Calculo{};
+  pelorn::servico::dados() = pelorn::servico::Dados_Calculo{};
 }
 
 }  // namespace
