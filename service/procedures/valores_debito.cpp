@@ -198,7 +198,7 @@ void juros_multa(Dados_Calculo& d) {
     } else {
       d.VA_SALDO_DEVEDOR_PARCELA = d.E_VA_SALDO_DEVEDOR_MULTA - d.PE_REDUCAO_MULTA / 100.0 * d.E_VA_SALDO_DEVEDOR_MULTA;
     }
-    // 9.2 to 9.5
+    // 9.2 to 9.5 the part handed to P4, its rates and its interest
     d.VA_PARCELA_CALCULO = d.VA_MULTA_CALCULADA;
     d.VA_PARCELA_CALCULO_MOEDA_RETORNO = d.VA_MULTA_CALCULADA_MOEDA_RETORNO;
     data_juros(d, d.E_DA_VENCIMENTO_MULTA, d.E_DA_VENCIMENTO_MULTA_AAAAMMDD);
@@ -231,7 +231,7 @@ void juros_multa(Dados_Calculo& d) {
         d.VA_JUROS_TRD_MULTA_ATU = 0;
       }
     }
-    // 9.8
+    // 9.8 the total interest on the fine; the fine set aside comes back
     d.VA_JUROS_TOTAL_MULTA = d.VA_JUROS_TRD_MULTA_ATU + d.VA_JUROS_MULTA_CALCULADA;
   }
   d.VA_MULTA_CALCULADA = multa_posta_de_lado;
@@ -240,14 +240,14 @@ void juros_multa(Dados_Calculo& d) {
 }  // namespace
 
 void Converte_Principal_E_Multa(Dados_Calculo& d) {
-  substitui_multa(d);  // 1
+  substitui_multa(d);  // 1: substitution of the fine by the late-payment fine
   if (d.E_CD_IDENT_TIPO_CT == 2 && d.IN_MULTA_SO_PERCENTUAL == 1) {  // 2: fine given only as a percentage
     d.CD_PARCELA_P2 = 1;
     d.CD_PARCELA_P23 = 1;
     d.DA_VENCIMENTO_CONVERSAO = d.E_DA_VENCIMENTO_IMPOSTO;
     P1();
   }
-  d.IN_P1_CONVERTE = 0;  // 3
+  d.IN_P1_CONVERTE = 0;  // 3: the conversions that follow are not P1's
   const std::int32_t K = d.E_CD_IDENT_TIPO_CT;
   if (K == 1 || K == 2 || K == 4) {  // 4: the principal
     d.CD_PARCELA_P2 = 1;
@@ -273,7 +273,8 @@ void Converte_Principal_E_Multa(Dados_Calculo& d) {
 }
 
 void Calcula_Multa_Mora_E_Juros(Dados_Calculo& d) {
-  // 6 (the service copies DA_DAM and DA_PA to its outputs before this step)
+  // 6: the part's work fields reset (the service copies DA_DAM and DA_PA to
+  // its outputs before this step)
   d.DA_ARRECADACAO_JUROS = d.DA_ARRECADACAO_CALCULO;
   d.DA_ARRECADACAO_JUROS_AAAAMMDD = d.DA_ARRECADACAO_CALCULO_AAAAMMDD;
   d.VA_SALDO_DEVEDOR_PARCELA = 0;
@@ -298,8 +299,8 @@ void Calcula_Multa_Mora_E_Juros(Dados_Calculo& d) {
   // replace them where they apply).
   d.VA_JUROS_ISOL_PRINCIPAL_REDUZIDO = d.E_VA_JUROS_ISOL_PRINCIPAL;
   d.VA_JUROS_ISOL_MULTA_REDUZIDO = d.E_VA_JUROS_ISOL_MULTA;
-  juros_principal(d);  // 8
-  juros_multa(d);      // 9
+  juros_principal(d);  // 8: interest on the principal
+  juros_multa(d);      // 9: interest on the fine
   if (d.E_IN_MOEDA_RETORNO == 1) {  // 10: return currency
     d.VA_RECEITA_CALCULADA = d.VA_RECEITA_CALCULADA_MOEDA_RETORNO;
     d.VA_MULTA_CALCULADA = d.VA_MULTA_CALCULADA_MOEDA_RETORNO;
@@ -311,9 +312,9 @@ void Calcula_Multa_Mora_E_Juros(Dados_Calculo& d) {
                       d.VA_JUROS_TRD_MULTA_ATU;
     Executa_P5(montante);
   }
-  d.VA_JUROS_MORA_SOMATORIA = d.VA_JUROS_TOTAL_IMPOSTO + d.VA_JUROS_TOTAL_MULTA;  // 12
+  d.VA_JUROS_MORA_SOMATORIA = d.VA_JUROS_TOTAL_IMPOSTO + d.VA_JUROS_TOTAL_MULTA;  // 12: total interest
   d.VA_MULTA_ISOL_ENTRADA_REDUZIDA =
-      d.E_VA_MULTA_ISOL_ENTRADA * fator_multa_isolada(d.E_CD_CONDICAO_PAGAMENTO_DEBITO);  // 13
+      d.E_VA_MULTA_ISOL_ENTRADA * fator_multa_isolada(d.E_CD_CONDICAO_PAGAMENTO_DEBITO);  // 13: reduced isolated fine
   // 14: isolated interest
   if (d.E_CD_IDENT_TIPO_CT == 3) {
     d.VA_JUROS_MULTA_CALCULADA =
