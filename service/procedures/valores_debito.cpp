@@ -1,10 +1,10 @@
 // The calculating phase of a debt line (valores_debito.h).
 //
-// Rounding points, in this order and no other: TRUNC2 (the late-payment
-// fine), TRUNC4 (rates cut by a condition's factor), ROUND2 (reduced
-// amounts), ROUND4 and ROUND6 (rates). TRUNCn is the kernel's truncation
-// primitive, ROUNDn rounding half to even. K is the kind of debt record and
-// COND the payment condition as they stand when a step runs.
+// Rounding points, in this order and no other (arredondamento.h): TRUNC2
+// (the late-payment fine), TRUNC4 (rates cut by a condition's factor),
+// ROUND_EVEN2 (reduced amounts), ROUND_EVEN4 and ROUND_EVEN6 (rates). K is
+// the kind of debt record and COND the payment condition as they stand when
+// a step runs.
 #include "service/procedures/valores_debito.h"
 
 #include <cstddef>
@@ -12,9 +12,8 @@
 #include <initializer_list>
 #include <optional>
 
-#include "platform/numbers.h"
+#include "service/calendar/arredondamento.h"
 #include "service/calendar/datas.h"
-#include "service/calendar/kernel.h"
 #include "service/procedures/p1_p2.h"
 #include "service/procedures/p3.h"
 #include "service/procedures/p4.h"
@@ -25,11 +24,6 @@ namespace {
 using pelorn::Serial;
 using pelorn::Variant;
 
-double TRUNC2(double v) { return kernel::trcrndext(1, v, 2); }
-double TRUNC4(double v) { return kernel::trcrndext(1, v, 4); }
-double ROUND2(double v) noexcept { return pelorn::round_half_even(v, 2); }
-double ROUND4(double v) noexcept { return pelorn::round_half_even(v, 4); }
-double ROUND6(double v) noexcept { return pelorn::round_half_even(v, 6); }
 
 struct GrupoCondicoes {
   double fator;
@@ -139,8 +133,8 @@ void juros_principal(Dados_Calculo& d) {
     data_juros(d, Variant::date(*pelorn::date_serial(1999, 1, 1)), 19990101);
   const double base_retorno = d.VA_PARCELA_CALCULO_MOEDA_RETORNO;
   P4();
-  d.PE_JUROS_MORA_IMP = ROUND4(d.E_Fa_Jusad_T / 100 + d.PE_JUROS_ACUMULADO);
-  d.PE_JUROS_MORA_TRD_IMP = ROUND4((d.PE_JUROS_TRD_ACUMULADO + 1) * d.E_Fa_Jutrd_T - 1);
+  d.PE_JUROS_MORA_IMP = ROUND_EVEN4(d.E_Fa_Jusad_T / 100 + d.PE_JUROS_ACUMULADO);
+  d.PE_JUROS_MORA_TRD_IMP = ROUND_EVEN4((d.PE_JUROS_TRD_ACUMULADO + 1) * d.E_Fa_Jutrd_T - 1);
   d.VA_JUROS_ISOL_PRINCIPAL_REDUZIDO = d.E_VA_JUROS_ISOL_PRINCIPAL;
   d.VA_JUROS_ISOL_MULTA_REDUZIDO = d.E_VA_JUROS_ISOL_MULTA;
   if (d.E_IN_MOEDA_RETORNO != 0) {
@@ -161,10 +155,10 @@ void juros_principal(Dados_Calculo& d) {
     d.VA_JUROS_ISOL_PRINCIPAL_REDUZIDO = d.E_VA_JUROS_ISOL_PRINCIPAL * *F;
     d.VA_JUROS_ISOL_MULTA_REDUZIDO = d.E_VA_JUROS_ISOL_MULTA * *F;
     d.VA_JUROS_MORA_CALCULADO = d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD < 19870229
-                                    ? ROUND2(d.VA_JUROS_MORA_CALCULADO * *F)
-                                    : ROUND2(d.PE_JUROS_MORA_IMP * principal);
+                                    ? ROUND_EVEN2(d.VA_JUROS_MORA_CALCULADO * *F)
+                                    : ROUND_EVEN2(d.PE_JUROS_MORA_IMP * principal);
     d.PE_JUROS_MORA_TRD_IMP = TRUNC4(d.PE_JUROS_MORA_TRD_IMP * *F);
-    d.VA_JUROS_TRD_IMP_ATU = ROUND2(d.PE_JUROS_MORA_TRD_IMP * principal);
+    d.VA_JUROS_TRD_IMP_ATU = ROUND_EVEN2(d.PE_JUROS_MORA_TRD_IMP * principal);
   }
   d.VA_JUR_MORA_PRI_CALC = d.VA_JUROS_MORA_CALCULADO + d.VA_JUROS_TRD_IMP_ATU;
   d.VA_JUROS_TOTAL_IMPOSTO = d.VA_JUR_MORA_PRI_CALC;
@@ -204,8 +198,8 @@ void juros_multa(Dados_Calculo& d) {
     data_juros(d, d.E_DA_VENCIMENTO_MULTA, d.E_DA_VENCIMENTO_MULTA_AAAAMMDD);
     d.FA_JUSOD_PARCELA_TJ = d.E_Fa_Jusod_M;
     P4();
-    d.PE_JUROS_MORA_MULTA = ROUND6(d.E_Fa_Jusad_M / 100 + d.PE_JUROS_ACUMULADO);
-    d.PE_JUROS_MORA_TRD_MULTA = ROUND4((d.PE_JUROS_TRD_ACUMULADO + 1) * d.E_Fa_Jutrd_M - 1);
+    d.PE_JUROS_MORA_MULTA = ROUND_EVEN6(d.E_Fa_Jusad_M / 100 + d.PE_JUROS_ACUMULADO);
+    d.PE_JUROS_MORA_TRD_MULTA = ROUND_EVEN4((d.PE_JUROS_TRD_ACUMULADO + 1) * d.E_Fa_Jutrd_M - 1);
     d.VA_JUROS_MULTA_CALCULADA = d.VA_PARCELA_CALCULO;
     d.VA_JUROS_TRD_MULTA_ATU = d.VA_JUROS_TRD_PARCELA;
     // 9.6 the condition's reduction
@@ -216,10 +210,10 @@ void juros_multa(Dados_Calculo& d) {
       const bool mantem_valores = *F == 0.7 && (cond == 10 || cond == 11) && d.PE_REDUCAO_MULTA == 0;
       if (!mantem_valores) {
         d.VA_JUROS_MULTA_CALCULADA = d.E_DA_VENCIMENTO_MULTA_AAAAMMDD < 19870229
-                                         ? ROUND2(d.VA_JUROS_MULTA_CALCULADA * *F)
-                                         : ROUND2(d.VA_MULTA_CALCULADA * d.PE_JUROS_MORA_MULTA);
+                                         ? ROUND_EVEN2(d.VA_JUROS_MULTA_CALCULADA * *F)
+                                         : ROUND_EVEN2(d.VA_MULTA_CALCULADA * d.PE_JUROS_MORA_MULTA);
         d.PE_JUROS_MORA_TRD_MULTA = TRUNC4(d.PE_JUROS_MORA_TRD_MULTA * *F);
-        d.VA_JUROS_TRD_MULTA_ATU = ROUND2(d.PE_JUROS_MORA_TRD_MULTA * d.VA_MULTA_CALCULADA);
+        d.VA_JUROS_TRD_MULTA_ATU = ROUND_EVEN2(d.PE_JUROS_MORA_TRD_MULTA * d.VA_MULTA_CALCULADA);
       }
     }
     // 9.7 copies for the split of the payment
