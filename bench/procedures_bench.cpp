@@ -1,5 +1,6 @@
 // The procedures: the dispatcher's lookup and one debt through the service's
-// sequence (P1..P4) on the full reference database.
+// calculating phase (P1..P4 and what the condition makes of them) on the full
+// reference database.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,7 +22,7 @@ BENCHMARK_CAPTURE(BM_Procura_Chave_Eval, first_key, "P1()");
 BENCHMARK_CAPTURE(BM_Procura_Chave_Eval, last_key_lower_case, "tjm86()");
 BENCHMARK_CAPTURE(BM_Procura_Chave_Eval, unknown, "TJM06()");
 
-// A monthly tax of 2019 paid in 2021: P2, P3 and P4 for tax and fine.
+// A monthly tax of 2019 paid in 2021: P2, P3 and P4 for the tax.
 void BM_Debito_Completo(benchmark::State& state) {
   // The kernel is loaded from the program folder of this build.
   ::setenv("PELORN_PROGRAM_DIR", PELORN_PROGRAM_DIR, 0);

@@ -35,15 +35,16 @@ void carrega_entradas(clsVetrasco& o, Dados_Calculo& d, std::string& texto_perio
 // nested run that fails ends the run that started it.
 void executa_calculo(clsVetrasco& o) {
   Dados_Calculo& d = dados();
-  // Step 2
+  // 2. Work fields reset, no message yet.
   inicia_calculo(d);
   Acesso::saidas(o).S_MENSAGEM_ERRO.clear();
-  // Step 3
+  // 3. Last SELIC date, which the payment-date loader checks against.
   d.DT_ULTIMA_SELIC = Ultima_Data_Selic(Conexao_BD());
-  // Step 4
+  // 4. Inputs loaded and checked.
   std::string texto_periodo;
   carrega_entradas(o, d, texto_periodo);
-  // Steps 5 to 8
+  // 5. Payment condition rewritten; 6. amounts, fine and interest (not for
+  // consolidation 7); 7. imputation of the payment; 8. outputs stored.
   Reescreve_Condicao_Pagamento(o, d);
   if (d.E_IN_CONSOLIDACAO_IMPUTACAO != 7) Calcula_Valores(o, d);
   Imputa_Pagamento(d);
@@ -52,10 +53,10 @@ void executa_calculo(clsVetrasco& o) {
 
 // Rows 1 to 22 of the loading order.
 void carrega_entradas(clsVetrasco& o, Dados_Calculo& d, std::string& texto_periodo) {
-  carrega_E_IN_FORMA_ATUALIZACAO(o, d);       // 1
-  carrega_E_IN_CONSOLIDACAO_IMPUTACAO(o, d);  // 2
-  carrega_E_CD_IDENT_TIPO_CT(o, d);           // 3
-  carrega_E_CD_ORIGEM_SISTEMA(o, d);          // 4
+  carrega_E_IN_FORMA_ATUALIZACAO(o, d);       // 1: form of update
+  carrega_E_IN_CONSOLIDACAO_IMPUTACAO(o, d);  // 2: consolidation
+  carrega_E_CD_IDENT_TIPO_CT(o, d);           // 3: kind of debt record
+  carrega_E_CD_ORIGEM_SISTEMA(o, d);          // 4: origin
   if (d.E_CD_ORIGEM_SISTEMA != 3) {           // 5: defaults over the caller's factors
     o.E_PE_MULTA_MORA = 999;
     o.E_Fa_Jusod_T = 0;
@@ -67,9 +68,9 @@ void carrega_entradas(clsVetrasco& o, Dados_Calculo& d, std::string& texto_perio
     o.E_Fa_Jutrd_M = 1;
     o.E_Fa_Coc = 1;
   }
-  carrega_E_CD_CONDICAO_PAGAMENTO_DEBITO(o, d);  // 6
+  carrega_E_CD_CONDICAO_PAGAMENTO_DEBITO(o, d);  // 6: payment condition
   d.CD_COND_PAG_DEBITO_EFETIV_EMP = o.E_CD_CONDICAO_PAGAMENTO_DEBITO;
-  carrega_E_DA_ARRECADACAO(o, d);  // 7
+  carrega_E_DA_ARRECADACAO(o, d);  // 7: payment date, place and linked lines
   carrega_E_IN_CALC_TRD(o, d);
   carrega_E_DA_FINAL_TRD(o, d);
   carrega_E_CD_MUNICIPIO(o, d);
@@ -79,9 +80,9 @@ void carrega_entradas(clsVetrasco& o, Dados_Calculo& d, std::string& texto_perio
   carrega_E_DA_PEDIDO_COMPENSACAO(o, d);
   carrega_E_IN_VINCULA_LINHAS(o, d);
   carrega_E_IN_TIPO_DIREITO_CREDITORIO_1(o, d);
-  texto_periodo = Texto_Periodo_Calculo(o, d);  // 8
+  texto_periodo = Texto_Periodo_Calculo(o, d);  // 8: period text
   Critica_Texto_Periodo(d, texto_periodo);
-  carrega_E_CD_RECEITA(o, d);  // 9
+  carrega_E_CD_RECEITA(o, d);  // 9: revenue, currency and special-programme indicators
   carrega_E_CD_SUBGRUPO_TRIBUTO(o, d);
   carrega_E_IN_TIPO_DIREITO_CREDITORIO_2(o, d);
   carrega_E_IN_SUBS_MULTA_MORA(o, d);
@@ -93,7 +94,7 @@ void carrega_entradas(clsVetrasco& o, Dados_Calculo& d, std::string& texto_perio
   carrega_E_IN_SALDO_REMANESCENTE_REFIS(o, d);
   carrega_E_IN_SALDO_REMANESCENTE_PAES(o, d);
   carrega_E_IN_MOEDA_RETORNO(o, d);
-  carrega_E_VA_SALDO_PAGTO(o, d);  // 10
+  carrega_E_VA_SALDO_PAGTO(o, d);  // 10: payment balance
   // 11: the tax part
   const auto copia_data = [](const Variant& membro, Variant& campo, std::int32_t& aaaammdd) {
     const std::optional<Serial> data = data_de(membro);
@@ -120,7 +121,7 @@ void carrega_entradas(clsVetrasco& o, Dados_Calculo& d, std::string& texto_perio
     d.E_VA_MULTA = 0;
     d.E_VA_SALDO_DEVEDOR_MULTA = 0;
   }
-  carrega_E_DA_ESPONTANEA(o, d);  // 13
+  carrega_E_DA_ESPONTANEA(o, d);  // 13: dates, fine indicators and instalments
   carrega_E_DA_LANCAMENTO(o, d);
   carrega_E_DA_PRORROGADA_VENCTO(o, d);
   carrega_E_IN_PRORROGACAO(o, d);
@@ -135,7 +136,7 @@ void carrega_entradas(clsVetrasco& o, Dados_Calculo& d, std::string& texto_perio
   carrega_E_DA_RESCISAO_PARC(o, d);
   carrega_E_DA_CIENCIA_INDE_PARC(o, d);
   carrega_E_DA_CIENCIA_JULGAMENTO_IMPUG(o, d);
-  Critica_Periodo_Apuracao(o, d, texto_periodo);  // 14
+  Critica_Periodo_Apuracao(o, d, texto_periodo);  // 14: period of assessment
   if (d.E_IN_PRORROGACAO == 0 && data_de(o.E_DA_PRORROGADA_VENCTO)) {  // 15: extended due date
     if (d.E_CD_IDENT_TIPO_CT == 1) {
       d.E_DA_VENCIMENTO_IMPOSTO = d.E_DA_PRORROGADA_VENCTO;
@@ -145,7 +146,7 @@ void carrega_entradas(clsVetrasco& o, Dados_Calculo& d, std::string& texto_perio
       d.E_DA_VENCIMENTO_MULTA_AAAAMMDD = d.E_DA_PRORROGADA_VENCTO_AAAAMMDD;
     }
   }
-  Critica_Consistencia_Entradas(o, d);  // 16
+  Critica_Consistencia_Entradas(o, d);  // 16: consistency check
   if (o.E_CD_CONDICAO_PAGAMENTO_DEBITO == 10) {  // 17: condition 10 given by the caller
     const clsVetrasco::Integer salva = 10;
     o.E_CD_CONDICAO_PAGAMENTO_DEBITO = 7;
@@ -157,7 +158,7 @@ void carrega_entradas(clsVetrasco& o, Dados_Calculo& d, std::string& texto_perio
         10000)
       levanta_erro_calculo(erro_servico(21291));
   }
-  carrega_E_DA_BASE_JUROS(o, d);  // 18
+  carrega_E_DA_BASE_JUROS(o, d);  // 18: interest base date and the payment per part
   carrega_E_DA_JULG_CONTR_CONTRIB(o, d);
   carrega_E_IN_DCTF(o, d);
   carrega_E_IN_NATUREZA_CT(o, d);
@@ -176,9 +177,9 @@ void carrega_entradas(clsVetrasco& o, Dados_Calculo& d, std::string& texto_perio
   if (d.E_IN_VINCULA_LINHAS == 1 && (c == 1 || c == 3 || c == 4 || c == 6 || c == 8) && d.E_VA_RECEITA_PAGTO == 0 &&
       d.E_VA_MULTA_PAGTO == 0 && d.E_VA_JUROS_PAGTO == 0)
     levanta_erro_calculo(erro_servico(21187));
-  carrega_E_VA_INDEB_MULTA_ENTRADA(o, d);  // 20
+  carrega_E_VA_INDEB_MULTA_ENTRADA(o, d);  // 20: amounts already charged
   carrega_E_VA_INDEB_JUROS_ENTRADA(o, d);
-  carrega_E_Fa_Jusod_T(o, d);  // 21
+  carrega_E_Fa_Jusod_T(o, d);  // 21: factors
   carrega_E_Fa_Jusad_T(o, d);
   carrega_E_Fa_Jutrd_T(o, d);
   carrega_E_Fa_Jusod_M(o, d);
@@ -186,7 +187,7 @@ void carrega_entradas(clsVetrasco& o, Dados_Calculo& d, std::string& texto_perio
   carrega_E_Fa_Jutrd_M(o, d);
   carrega_E_Fa_Coc(o, d);
   carrega_E_Fa_Juc(o, d);
-  Critica_Condicao_Pagamento(d);  // 22
+  Critica_Condicao_Pagamento(d);  // 22: rules of the payment condition
   Critica_Condicao_Pagamento_9(o, d);
   Critica_Condicoes_Pagamento_Especiais(o, d);
 }

@@ -10,6 +10,7 @@
 // numbers (NaN or infinite): no such value enters a calculation.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/numbers.h"
@@ -36,6 +37,9 @@ bool subgrupo_valido(double v) noexcept {
 
 // The state codes, found anywhere in this text without regard to case.
 constexpr std::string_view kUFs = "  ACAMALAPBACEDFESGOMAMGMSMTPAPBPEPIPRRJRNRORRRSSCSESPTO";
+
+// Consolidations that impute the payment given for the line.
+bool imputa_pagamento(std::int32_t consolidacao) noexcept { return um_de(consolidacao, {1, 3, 4, 5, 6, 8}); }
 
 }  // namespace
 
@@ -157,29 +161,34 @@ void carrega_E_VA_MULTA_ISOL_ENTRADA(const clsVetrasco& o, Dados_Calculo& d) {
   d.E_VA_MULTA_ISOL_ENTRADA = v;
 }
 
-// Principal paid: 0 or more is stored; a negative value raises 21134 under
-// consolidation 1 and stores 0 otherwise.
+// Principal paid: 0 or more is stored. A negative value raises 21134 where
+// the consolidation imputes the payment (a negative amount paid would be
+// imputed as a negative amortisation) and stores 0 otherwise; a value that
+// is no number raises 21134 under consolidation 1 and stores 0 otherwise.
 void carrega_E_VA_RECEITA_PAGTO(const clsVetrasco& o, Dados_Calculo& d) {
   const double v = o.E_VA_RECEITA_PAGTO;
   if (std::isfinite(v) && v >= 0) {
     d.E_VA_RECEITA_PAGTO = v;
     return;
   }
-  if (d.E_IN_CONSOLIDACAO_IMPUTACAO == 1) levanta_erro_calculo(erro_servico(21134));
+  const std::int32_t C = d.E_IN_CONSOLIDACAO_IMPUTACAO;
+  if (C == 1 || (v < 0 && imputa_pagamento(C))) levanta_erro_calculo(erro_servico(21134));
   d.E_VA_RECEITA_PAGTO = 0;
 }
 
 // Payment balance, judged with the three amounts paid per part as the caller
 // set them (their own loaders run later). A value is missing when it is 0.
+// A negative balance is refused: it would be imputed as a negative
+// amortisation.
 void carrega_E_VA_SALDO_PAGTO(const clsVetrasco& o, Dados_Calculo& d) {
   const auto falta = [](double v) { return v == 0 || !std::isfinite(v); };
-  const bool exige_pagamento = um_de(d.E_IN_CONSOLIDACAO_IMPUTACAO, {1, 3, 4, 5, 6, 8});
+  const bool exige_pagamento = imputa_pagamento(d.E_IN_CONSOLIDACAO_IMPUTACAO);
   if (exige_pagamento && d.E_IN_VINCULA_LINHAS == 0 && falta(o.E_VA_SALDO_PAGTO))
     levanta_erro_calculo(erro_servico(21018));
   if (exige_pagamento && d.E_IN_VINCULA_LINHAS == 1 && falta(o.E_VA_RECEITA_PAGTO) && falta(o.E_VA_MULTA_PAGTO) &&
       falta(o.E_VA_JUROS_PAGTO))
     levanta_erro_calculo(erro_servico(21018));
-  if (!std::isfinite(o.E_VA_SALDO_PAGTO)) levanta_erro_calculo(erro_servico(21018));
+  if (!std::isfinite(o.E_VA_SALDO_PAGTO) || o.E_VA_SALDO_PAGTO < 0) levanta_erro_calculo(erro_servico(21018));
   d.E_VA_SALDO_PAGTO = o.E_VA_SALDO_PAGTO;
 }
 

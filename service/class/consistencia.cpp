@@ -76,7 +76,8 @@ void Critica_Consistencia_Entradas(const clsVetrasco& o, Dados_Calculo& d) {
       d.E_DA_CIENCIA_JULGAMENTO_IMPUG_AAAAMMDD > pedido)
     erro(erro_servico(21036));
   if (d.E_IN_PEPAR != 0 && pedido == 0) erro(erro_servico(21052));
-  // 10-14
+  // 10-14: currency, the 1989 yearly period, instalment conditions and the
+  // substitution of the fine
   if (d.E_CD_MOEDA == 6 && d.E_IN_MOEDA_RETORNO == 1) erro(erro_servico(21274));
   if ((d.E_CD_SUBGRUPO_TRIBUTO == 135 || d.E_CD_SUBGRUPO_TRIBUTO == 117) && d.E_IN_TIPO_PERIODO == 5 &&
       d.AN_PERIODO_APURACAO == 1989 && d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD >= 19900101)

@@ -134,13 +134,13 @@ void Amortizacao_Nao_Implementada() {
 }
 
 void Imputa_Pagamento(Dados_Calculo& d) {
-  // 1
+  // 1. Imputation results cleared.
   d.VA_FATOR_IMPUT = 0;
   d.VA_UTIL_PAGTO_IMP = 0;
   d.VA_UTIL_PAGTO_MULTA = 0;
   d.VA_AMORT_IMP = 0;
   d.VA_AMORT_MULTA = 0;
-  // 2: default notification date, 30 days before the fine due date, rolled
+  // 2. Default notification date, 30 days before the fine due date, rolled
   // back to a business day.
   if (d.E_CD_IDENT_TIPO_CT != 1 && d.E_DA_CIENCIA_NOTIFICACAO_AAAAMMDD == 0) {
     if (const std::optional<Serial> vencimento = data_de(d.E_DA_VENCIMENTO_MULTA)) {
@@ -150,7 +150,7 @@ void Imputa_Pagamento(Dados_Calculo& d) {
       d.E_DA_CIENCIA_NOTIFICACAO_AAAAMMDD = Data_AAAAMMDD(notificacao);
     }
   }
-  // 3: the route by consolidation code
+  // 3. The route by consolidation code
   const std::int32_t C = d.E_IN_CONSOLIDACAO_IMPUTACAO;
   switch (C) {
     case 7:
@@ -177,7 +177,8 @@ void Imputa_Pagamento(Dados_Calculo& d) {
     default:  // 0, 2: nothing
       break;
   }
-  // 5
+  // 5. End of the phase: the normal condition reported as 7; no balances
+  // without linked lines.
   if (d.CD_COND_PAG_DEBITO_EFETIV_EMP == 1) d.CD_COND_PAG_DEBITO_EFETIV_EMP = 7;
   if (d.E_IN_VINCULA_LINHAS == 0) {
     d.VA_SALDO_DEV_MUL_PRI = 0;

@@ -42,7 +42,6 @@ class Moeda {
 
 bool Verifica_Pagamento_Total(const Dados_Calculo& d) {
   const Moeda TOL(1.0);
-  const Moeda zero(0.0);
   const Moeda receita(d.VA_RECEITA_CALCULADA), multa_mora(d.VA_MUL_MORA_PRI_CALC), multa(d.VA_MULTA_CALCULADA),
       multa_isolada(d.VA_MULTA_ISOL_ENTRADA_REDUZIDA), juros_total(d.VA_JUROS_MORA_SOMATORIA);
   const Moeda juros = Moeda(d.VA_JUR_MORA_PRI_CALC) + Moeda(d.VA_JUROS_MULTA_CALCULADA) +
@@ -59,7 +58,8 @@ bool Verifica_Pagamento_Total(const Dados_Calculo& d) {
     Moeda sobra = receita_paga - receita;
     const Moeda multa_devida = multa + multa_mora - multa_paga;
     if (sobra + TOL < multa_devida) return false;
-    if (multa_devida < zero) sobra = sobra - multa_devida;
+    // What pays a fine shortfall is spent; a fine overpaid adds to the surplus.
+    sobra = sobra - multa_devida;
     return juros_pagos + sobra >= juros - TOL;
   }
   // 3. Each part must be paid by its own amount.

@@ -3,7 +3,7 @@
 // 7) and the text of S_MENSAGEM_ERRO after a failed run.
 #include <string>
 
-#include "platform/numbers.h"
+#include "service/calendar/arredondamento.h"
 #include "service/calendar/conexao.h"
 #include "service/calendar/indices.h"
 #include "service/class/servico.h"
@@ -11,10 +11,6 @@
 
 namespace pelorn::servico {
 namespace {
-
-double ROUND2(double v) noexcept { return pelorn::round_half_even(v, 2); }
-double ROUND4(double v) noexcept { return pelorn::round_half_even(v, 4); }
-double ROUND7(double v) noexcept { return pelorn::round_half_even(v, 7); }
 
 const pelorn::Variant kTextoVazio{std::string()};
 
@@ -51,8 +47,8 @@ void Limpa_Saidas(clsVetrasco& o) {
 // amounts are calculated.
 void Armazena_Saidas(clsVetrasco& o, const Dados_Calculo& d) {
   Saidas& s = Acesso::saidas(o);
-#define A2(campo) s.S_##campo = ROUND2(d.campo);
-#define A4(campo) s.S_##campo = ROUND4(d.campo);
+#define A2(campo) s.S_##campo = ROUND_EVEN2(d.campo);
+#define A4(campo) s.S_##campo = ROUND_EVEN4(d.campo);
   A2(VA_RECEITA_CALCULADA)
   A2(VA_MUL_MORA_PRI_CALC)
   A2(VA_JUR_MORA_PRI_CALC)
@@ -64,7 +60,7 @@ void Armazena_Saidas(clsVetrasco& o, const Dados_Calculo& d) {
   A2(VA_JUROS_PARCELADO_ATU)
   A2(VA_JUROS_MORA_SOMATORIA)
   A2(VA_ENCARGOS)
-  s.S_VA_FATOR_IMPUT = ROUND7(d.VA_FATOR_IMPUT);
+  s.S_VA_FATOR_IMPUT = ROUND_EVEN7(d.VA_FATOR_IMPUT);
   A2(VA_UTIL_PAGTO_IMP)
   A2(VA_UTIL_PAGTO_MULTA)
   A2(VA_AMORT_IMP)

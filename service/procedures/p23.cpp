@@ -391,7 +391,7 @@ std::int16_t P23() {
   const auto dam = data_de(c.DA_DAM);
   modulo.AM_DAM_ROTEIRO = dam ? aaaamm(*dam) : 0;
 
-  // 7-9
+  // the route of conversions for the dates and codes of the debt.
   c.DA_INICIO_MES_P23 = Variant::date(primeiro_dia_mes(d));
   const double antes_da_cadeia = c.VA_A_CONVERTER;
   std::string roteiro;

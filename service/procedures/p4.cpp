@@ -169,7 +169,7 @@ void P4() {
     c.IN_USA_DA_BASE_JUROS = 0;
   }
 
-  // 3-4
+  // the TRD reference date and the part's results cleared.
   j.DA_TRD_REFERENCIA = Variant::date(constroi_data(1991, 8, 5));
   c.VA_JUROS_TRD_PARCELA_MOEDA_RETORNO = 0;
   c.VA_JUROS_TRD_PARCELA = 0;

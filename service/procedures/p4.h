@@ -18,7 +18,9 @@ namespace pelorn::servico {
 void P4();
 
 // The conversions of the accumulated rates (hundredths of a percent) into
-// the fractions P4 leaves: ROUND2(rate / 100) / 100 and ROUND4(rate / 10000).
+// the fractions P4 leaves: rate / 100 rounded to 2 decimals and divided by
+// 100, and rate / 10000 rounded to 4 decimals, both rounded by the kernel's
+// pw01c.
 double Converte_Juros_Acumulado(double hundredths);
 double Converte_Juros_Trd_Acumulado(double hundredths);
 

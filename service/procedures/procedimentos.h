@@ -3,7 +3,8 @@
 // How the service uses them (the order of one calculation):
 //   P1 (a fine given only as a percentage), P2 for the tax and for the fine,
 //   P3 (late-payment fine), P4 for the tax and for the fine (interest),
-//   Executa_P5 (instalment charge), then the imputation step: P7, P61, P62,
+//   Executa_P5 (instalment charge) -- the calculating phase of
+//   valores_debito.h runs these -- then the imputation step: P7, P61, P62,
 //   Executa_Calcp6, Executa_P8.
 // Each reads and writes this thread's Dados_Calculo (service/calendar/
 // dados_calculo.h) and raises ErroCalculo (service/calendar/erro_calculo.h);
@@ -22,3 +23,4 @@
 #include "service/procedures/p4.h"
 #include "service/procedures/p7.h"
 #include "service/procedures/taxas_tj.h"
+#include "service/procedures/valores_debito.h"

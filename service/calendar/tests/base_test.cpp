@@ -142,13 +142,7 @@ TEST(Kernel, MissingLibraryAndExportAreCalculationErrors) {
 }
 
 TEST(Kernel, ExportsResolveOnceByName) {
-  void* primeiro = nullptr;
-  try {
-    primeiro = kernel::simbolo("trcrndext");
-  } catch (const ErroCalculo& e) {
-    if (e.numero() == kernel::kErroExportacaoAusente) GTEST_SKIP() << "the kernel build has no trcrndext yet";
-    throw;
-  }
+  void* const primeiro = kernel::simbolo("trcrndext");
   EXPECT_EQ(reinterpret_cast<void*>(kernel::ponteiro_trcrndext()), primeiro);
   EXPECT_EQ(reinterpret_cast<void*>(kernel::ponteiro_trcrndext()), primeiro);
 }

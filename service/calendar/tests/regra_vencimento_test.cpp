@@ -3,7 +3,6 @@
 
 #include "platform/dates.h"
 #include "service/calendar/erro_calculo.h"
-#include "service/calendar/kernel.h"
 #include "service/calendar/regra_vencimento.h"
 #include "servico_teste.h"
 
@@ -110,55 +109,70 @@ TEST(AplicaRegraVencimento, YearlyPeriodMovesOncePerCalculation) {
   }
 }
 
-TEST(P21, DateGivenAndFinePartWithoutKernel) {
-  auto servico = ServicoDeTeste::com();
+// A yearly period of subgroup 117 whose due date is given as a base date:
+// no kernel call is needed.
+void prepara_data_base(std::int16_t parcela, const Variant& base) {
   Dados_Calculo& d = dados();
-  // Tax part with a given base date: that date; the yearly move runs at once
-  // without the flag.
-  d.CD_PARCELA_P2 = 1;
-  d.E_DA_BASE_ATU_MON = data(20, 4, 2021);
+  d.CD_PARCELA_P2 = parcela;
+  d.E_DA_BASE_ATU_MON = base;
   d.E_IN_TIPO_PERIODO = 5;
   d.E_CD_SUBGRUPO_TRIBUTO = 117;
   d.DA_PA = data(1, 1, 2020);
+  d.IN_P1_CONVERTE = 0;
+  d.E_DA_VENCIMENTO_MULTA_AAAAMMDD = 19881003;
+}
+
+// Tax part with a given base date: that date; the yearly move runs at once
+// without the flag.
+TEST(P21, TaxPartWithAGivenDate) {
+  auto servico = ServicoDeTeste::com();
+  Dados_Calculo& d = dados();
+  prepara_data_base(1, data(20, 4, 2021));
   EXPECT_EQ(P21(), 0);
   EXPECT_EQ(d.DA_DAM, data(20, 4, 2021));
   EXPECT_EQ(d.DA_VENCIMENTO_LEGAL_AAAAMMDD, 20210420);
   EXPECT_EQ(d.DA_INICIO_MES_VENCIMENTO_LEGAL, data(1, 4, 2021));
   EXPECT_EQ(d.DA_PA, data(31, 12, 2020));
   EXPECT_EQ(d.IN_PA_ANUAL_AJUSTADO, 0);
-
-  // Fine part of a kind-2 record under the current regime keeps the tax
-  // part's date.
-  d.CD_PARCELA_P2 = 2;
-  d.IN_P1_CONVERTE = 0;
-  d.E_DA_VENCIMENTO_MULTA_AAAAMMDD = 19881003;
-  EXPECT_EQ(P21(), 0);
-  EXPECT_EQ(d.DA_DAM, data(20, 4, 2021));
-
-  // ... and without a tax part before it there is no date to keep.
-  d.DA_DAM = Variant::null();
-  EXPECT_THROW(P21(), ErroCalculo);
-
-  // Fine alone with a given base date: that date, no yearly move.
-  d.CD_PARCELA_P2 = 3;
-  d.E_DA_BASE_ATU_MON = data(5, 5, 2021);
-  d.DA_PA = data(1, 1, 2020);
-  EXPECT_EQ(P21(), 0);
-  EXPECT_EQ(d.DA_DAM, data(5, 5, 2021));
-  EXPECT_EQ(d.DA_PA, data(1, 1, 2020));
 }
 
-bool kernel_tem(const char* exportacao) {
-  try {
-    kernel::simbolo(exportacao);
-    return true;
-  } catch (const ErroCalculo&) {
-    return false;
+TEST(P21, FinePartsWithoutKernel) {
+  struct Caso {
+    const char* descricao;
+    std::int16_t parcela;
+    Variant base;
+    Variant dam_antes;  // the date the tax part left
+    bool falha;
+    Variant dam, pa;
+  };
+  const Caso casos[] = {
+      // Fine part of a kind-2 record under the current regime.
+      {"a kind-2 fine keeps the tax part's date", 2, data(20, 4, 2021), data(20, 4, 2021), false, data(20, 4, 2021),
+       data(1, 1, 2020)},
+      {"a kind-2 fine without a tax part before it has no date to keep", 2, data(20, 4, 2021), Variant::null(), true,
+       Variant::null(), Variant::null()},
+      // Fine alone with a given base date: that date, no yearly move (nor
+      // for the fine parts above).
+      {"a fine alone takes its given date", 3, data(5, 5, 2021), data(20, 4, 2021), false, data(5, 5, 2021),
+       data(1, 1, 2020)},
+  };
+  auto servico = ServicoDeTeste::com();
+  Dados_Calculo& d = dados();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.descricao);
+    prepara_data_base(c.parcela, c.base);
+    d.DA_DAM = c.dam_antes;
+    if (c.falha) {
+      EXPECT_THROW(P21(), ErroCalculo);
+      continue;
+    }
+    EXPECT_EQ(P21(), 0);
+    EXPECT_EQ(d.DA_DAM, c.dam);
+    EXPECT_EQ(d.DA_PA, c.pa);
   }
 }
 
 TEST(P21, TaxPartThroughTheKernel) {
-  if (!kernel_tem("p211c")) GTEST_SKIP() << "the kernel build has no p211c yet";
   auto servico = ServicoDeTeste::com();
   Dados_Calculo& d = dados();
   d.CD_PARCELA_P2 = 1;

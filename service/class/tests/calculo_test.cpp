@@ -369,51 +369,194 @@ TEST(ServicoCalculo, Consolidation7) {
   EXPECT_EQ(o.S_DT_LIMITE_PAGAMENTO(), Variant("15/03/2021"));
 }
 
-TEST(ServicoCalculo, WholePaymentTest) {
+// A debt of 1000 UFIR due in July 1995 and paid on 31/10/1995 (UFIR 0.7952):
+// 8.16 % of interest, 4.89 % under condition 33. Asked in the return
+// currency, every amount of the line is in UFIR, the interest too.
+TEST(ServicoCalculo, InterestInTheReturnCurrency) {
+  struct Caso {
+    const char* descricao;
+    std::int16_t moeda_retorno;
+    int condicao;
+    double receita, taxa, juros;
+  };
+  const Caso casos[] = {
+      {"in reais", 0, 7, 795.20, 0.0816, 64.88},
+      {"in the return currency", 1, 7, 1000.00, 0.0816, 81.60},
+      {"condition 33, in reais", 0, 33, 795.20, 0.0489, 38.89},
+      {"condition 33, in the return currency", 1, 33, 1000.00, 0.0489, 48.90},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.descricao);
+    clsVetrasco o;
+    DebitoTela t;
+    t.ano = "1995";
+    t.mes = "06";
+    t.vencimento = dia(1995, 7, 10);
+    t.pagamento = dia(1995, 10, 31);
+    t.condicao = c.condicao;
+    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    o.E_CD_MOEDA = 5;
+    o.E_IN_MOEDA_RETORNO = c.moeda_retorno;
+    o.Chama_Calculo();
+    EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+    EXPECT_EQ(o.S_VA_RECEITA_CALCULADA(), c.receita);
+    EXPECT_EQ(o.S_PE_JUROS_MORA_IMP(), c.taxa);
+    EXPECT_EQ(o.S_VA_JUROS_MORA_CALCULADO(), c.juros);
+    EXPECT_EQ(o.S_VA_JUR_MORA_PRI_CALC(), c.juros);
+    EXPECT_EQ(o.S_VA_JUROS_MORA_SOMATORIA(), c.juros);
+    EXPECT_EQ(o.S_VA_JUROS_TRD_IMP_ATU(), 0);
+  }
+}
+
+// A negative amount paid is refused with its own number before anything is
+// imputed: it would otherwise amortise a negative part of the debt.
+TEST(ServicoCalculo, NegativeAmountsPaidAreRefused) {
+  struct Caso {
+    const char* descricao;
+    int consolidacao, vinculadas;
+    double saldo, receita, multa, juros;
+    const char* erro;
+  };
+  const Caso casos[] = {
+      {"payment -500, consolidation 8", 8, 0, -500, 0, 0, 0, "21018"},
+      {"payment -500, consolidation 3", 3, 0, -500, 0, 0, 0, "21018"},
+      {"principal paid -500, linked lines", 8, 1, 0, -500, 0, 100, "21134"},
+      {"fine paid -1, linked lines", 8, 1, 0, 500, -1, 100, "21118"},
+      {"interest paid -1, linked lines", 8, 1, 0, 500, 100, -1, "21119"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.descricao);
+    clsVetrasco o;
+    pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+    o.E_IN_CONSOLIDACAO_IMPUTACAO = static_cast<std::int16_t>(c.consolidacao);
+    o.E_IN_VINCULA_LINHAS = static_cast<std::int16_t>(c.vinculadas);
+    o.E_VA_SALDO_PAGTO = c.saldo;
+    o.E_VA_RECEITA_PAGTO = c.receita;
+    o.E_VA_MULTA_PAGTO = c.multa;
+    o.E_VA_JUROS_PAGTO = c.juros;
+    o.Chama_Calculo();
+    EXPECT_EQ(numero_da_mensagem(o.S_MENSAGEM_ERRO()), c.erro) << o.S_MENSAGEM_ERRO();
+    EXPECT_EQ(o.S_VA_FATOR_IMPUT(), 0);
+    EXPECT_EQ(o.S_VA_AMORT_IMP(), 0);
+  }
+}
+
+// The 2002 programme with the payment given per part (linked lines, surplus
+// redistributed): 10000 of principal, 1000 of late-payment fine and 672 of
+// interest under the programme. 50 paid above the principal pays the 30
+// missing on the fine; the 20 left must still cover the interest (less 1).
+TEST(ServicoCalculo, The2002ProgrammeSpendsASurplusOnlyOnce) {
+  struct Caso {
+    const char* descricao;
+    double juros_pagos;
+    int condicao;
+    double multa_mora;
+  };
+  const Caso casos[] = {
+      {"interest paid 651: covered with the 20 left", 651, 5, 1000},
+      {"interest paid 621: 31 short, the normal condition and its whole fine", 621, 1, 2000},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.descricao);
+    clsVetrasco o;
+    DebitoTela t;
+    t.ano = "2002";
+    t.mes = "03";
+    t.vencimento = dia(2002, 4, 15);
+    t.pagamento = dia(2002, 9, 30);
+    t.valor = 10000;
+    t.condicao = 1;
+    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    o.E_IN_VINCULA_LINHAS = 1;
+    o.E_IN_TP_REDISTRIBUICAO = 1;
+    o.E_VA_RECEITA_PAGTO = 10050;
+    o.E_VA_MULTA_PAGTO = 970;
+    o.E_VA_JUROS_PAGTO = c.juros_pagos;
+    o.Chama_Calculo();
+    EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
+    EXPECT_EQ(o.E_CD_CONDICAO_PAGAMENTO_DEBITO, c.condicao);
+    EXPECT_EQ(o.S_VA_MUL_MORA_PRI_CALC(), c.multa_mora);
+  }
+}
+
+// The whole-payment test on a state set field by field: the debt as a
+// calculation left it and the payment as the caller gave it.
+struct CasoPagamentoTotal {
+  const char* descricao;
+  std::int16_t vincula = 0, redistribuicao = 0;
+  std::int32_t tipo = 0;
+  double receita = 0, multa = 0, juros = 0;  // principal, fine and interest calculated
+  double pago = 0, receita_paga = 0, multa_paga = 0, juros_pagos = 0;
+  bool cobre = false;
+};
+
+void poe_no_estado(const CasoPagamentoTotal& c) {
   auto& d = pelorn::servico::dados();
   d = pelorn::servico::Dados_Calculo{};
+  d.E_IN_VINCULA_LINHAS = c.vincula;
+  d.E_IN_TP_REDISTRIBUICAO = c.redistribuicao;
+  d.E_CD_IDENT_TIPO_CT = c.tipo;
+  d.VA_RECEITA_CALCULADA = c.receita;
+  d.VA_MULTA_CALCULADA = c.multa;
+  d.VA_JUR_MORA_PRI_CALC = c.juros;
+  d.E_VA_SALDO_PAGTO = c.pago;
+  d.E_VA_RECEITA_PAGTO = c.receita_paga;
+  d.E_VA_MULTA_PAGTO = c.multa_paga;
+  d.E_VA_JUROS_PAGTO = c.juros_pagos;
+}
+
+TEST(ServicoCalculo, WholePaymentTest) {
+  const CasoPagamentoTotal casos[] = {
+      {.descricao = "a new thread state: every field 0", .cobre = true},
+      {.descricao = "one amount short by exactly the tolerance", .receita = 1000, .pago = 999, .cobre = true},
+      {.descricao = "one amount short by more than the tolerance", .receita = 1000, .pago = 998.99, .cobre = false},
+      // Linked lines, each part on its own (kind 2): a fine short by 1.00
+      // passes, by 1.01 not, whatever the surplus on the principal.
+      {.descricao = "kind 2, fine short by 1.00",
+       .vincula = 1, .tipo = 2, .receita = 1000, .multa = 100,
+       .pago = 998.99, .receita_paga = 2000, .multa_paga = 99, .cobre = true},
+      {.descricao = "kind 2, fine short by 1.01",
+       .vincula = 1, .tipo = 2, .receita = 1000, .multa = 100,
+       .pago = 998.99, .receita_paga = 2000, .multa_paga = 98.99, .cobre = false},
+      // Redistribution: principal paid 50 above, fine short by 30; 30 of the
+      // surplus pays the fine, so the interest paid plus the 20 left must
+      // reach the interest less 1.
+      {.descricao = "surplus 50, fine short by 30, interest paid 79",
+       .vincula = 1, .redistribuicao = 1, .tipo = 2, .receita = 1000, .multa = 100, .juros = 100,
+       .pago = 998.99, .receita_paga = 1050, .multa_paga = 70, .juros_pagos = 79, .cobre = true},
+      {.descricao = "surplus 50, fine short by 30, interest paid 78.99",
+       .vincula = 1, .redistribuicao = 1, .tipo = 2, .receita = 1000, .multa = 100, .juros = 100,
+       .pago = 998.99, .receita_paga = 1050, .multa_paga = 70, .juros_pagos = 78.99, .cobre = false},
+      // A fine overpaid by 20 adds the 20 to what may pay the interest.
+      {.descricao = "surplus 50, fine overpaid by 20, interest paid 29",
+       .vincula = 1, .redistribuicao = 1, .tipo = 2, .receita = 1000, .multa = 100, .juros = 100,
+       .pago = 998.99, .receita_paga = 1050, .multa_paga = 120, .juros_pagos = 29, .cobre = true},
+      {.descricao = "surplus 50, fine overpaid by 20, interest paid 28.99",
+       .vincula = 1, .redistribuicao = 1, .tipo = 2, .receita = 1000, .multa = 100, .juros = 100,
+       .pago = 998.99, .receita_paga = 1050, .multa_paga = 120, .juros_pagos = 28.99, .cobre = false},
+  };
   clsVetrasco o;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));  // a new thread state: every field 0
-  d.VA_RECEITA_CALCULADA = 1000;
-  d.E_VA_SALDO_PAGTO = 999;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));  // short by exactly the tolerance
-  d.E_VA_SALDO_PAGTO = 998.99;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(false));
-  // Linked lines, each part on its own (kind 2): a fine short by 1.00
-  // passes, by 1.01 not, whatever the surplus on the principal.
-  d.E_IN_VINCULA_LINHAS = 1;
-  d.E_CD_IDENT_TIPO_CT = 2;
-  d.E_VA_RECEITA_PAGTO = 2000;
-  d.VA_MULTA_CALCULADA = 100;
-  d.E_VA_MULTA_PAGTO = 99;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));
-  d.E_VA_MULTA_PAGTO = 98.99;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(false));
-  // Redistribution: principal paid 50 above, fine short by 30; the interest
-  // paid plus 50 must reach the interest less 1.
-  d.E_IN_TP_REDISTRIBUICAO = 1;
-  d.E_VA_RECEITA_PAGTO = 1050;
-  d.E_VA_MULTA_PAGTO = 70;
-  d.VA_JUR_MORA_PRI_CALC = 100;
-  d.E_VA_JUROS_PAGTO = 49;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));
-  d.E_VA_JUROS_PAGTO = 48.99;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(false));
-  // A fine overpaid by 20 adds the 20 to what may pay the interest.
-  d.E_VA_MULTA_PAGTO = 120;
-  d.E_VA_JUROS_PAGTO = 29;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(true));
-  d.E_VA_JUROS_PAGTO = 28.99;
-  EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(false));
-  // Beyond the fixed-point range: the runtime's overflow, as a failed call.
-  d.VA_RECEITA_CALCULADA = 1e300;
+  for (const CasoPagamentoTotal& c : casos) {
+    SCOPED_TRACE(c.descricao);
+    poe_no_estado(c);
+    EXPECT_EQ(o.Verifica_Pagamento_Total(), Variant(c.cobre));
+  }
+  pelorn::servico::dados() = pelorn::servico::Dados_Calculo{};
+}
+
+// Beyond the fixed-point range: the runtime's overflow, as a failed call.
+TEST(ServicoCalculo, WholePaymentTestOverflow) {
+  poe_no_estado({.descricao = "principal 1e300",
+                 .vincula = 1, .redistribuicao = 1, .tipo = 2, .receita = 1e300, .multa = 100, .juros = 100,
+                 .pago = 998.99, .receita_paga = 1050, .multa_paga = 120, .juros_pagos = 28.99});
+  clsVetrasco o;
   try {
     o.Verifica_Pagamento_Total();
     ADD_FAILURE() << "no error";
   } catch (const ErroVetrasco& e) {
     EXPECT_EQ(e.numero(), 6);
   }
-  d = pelorn::servico::Dados_Calculo{};
+  pelorn::servico::dados() = pelorn::servico::Dados_Calculo{};
 }
 
 }  // namespace

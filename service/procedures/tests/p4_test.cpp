@@ -16,10 +16,10 @@ using teste::Servico_Simulado;
 
 TEST(P4, AccumulatedRatesBecomeFractions) {
   Servico_Simulado servico(pelorn::testing::FixtureDb{});
-  EXPECT_EQ(Converte_Juros_Acumulado(1234.5), 0.1235);  // ROUND2(12.345) / 100
+  EXPECT_EQ(Converte_Juros_Acumulado(1234.5), 0.1235);  // 12.345 rounded by the kernel to 12.35, / 100
   EXPECT_EQ(Converte_Juros_Acumulado(1234), 0.1234);
   EXPECT_EQ(Converte_Juros_Acumulado(362), 0.0362);
-  EXPECT_EQ(Converte_Juros_Trd_Acumulado(33552), 3.3552);  // ROUND4(3.3552)
+  EXPECT_EQ(Converte_Juros_Trd_Acumulado(33552), 3.3552);  // rounded by the kernel to 4 decimals
   EXPECT_EQ(Converte_Juros_Trd_Acumulado(0), 0);
 }
 

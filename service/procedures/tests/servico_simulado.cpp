@@ -9,7 +9,6 @@
 #include "service/calendar/datas.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/indices.h"
-#include "service/calendar/kernel.h"
 #include "service/procedures/procedimentos.h"
 
 namespace pelorn::servico::teste {
@@ -144,100 +143,11 @@ void Servico_Simulado::carrega(const Debito& d) {
   define_data(c.E_DA_BASE_ATU_MON, c.E_DA_BASE_ATU_MON_AAAAMMDD, Variant::null());
 }
 
-void Servico_Simulado::sequencia() {
-  Dados_Calculo& c = dados();
-  const std::int32_t tipo = c.E_CD_IDENT_TIPO_CT;
-
-  // P1, then the two runs of P2.
-  if (tipo == 2 && c.IN_MULTA_SO_PERCENTUAL == 1) {
-    c.CD_PARCELA_P2 = 1;
-    c.CD_PARCELA_P23 = 1;
-    c.DA_VENCIMENTO_CONVERSAO = c.E_DA_VENCIMENTO_IMPOSTO;
-    P1();
-  }
-  c.IN_P1_CONVERTE = 0;
-  if (tipo == 1 || tipo == 2 || tipo == 4) {
-    c.CD_PARCELA_P2 = 1;
-    c.CD_PARCELA_P23 = 1;
-    c.DA_VENCIMENTO_CONVERSAO = c.E_DA_VENCIMENTO_IMPOSTO;
-    c.VA_A_CONVERTER = c.E_VA_SALDO_DEVEDOR_IMPOSTO;
-    c.VA_CONVERTIDO_MOEDA_RETORNO = 0;
-    P2();
-    c.VA_RECEITA_CALCULADA = c.VA_CONVERTIDO;
-    c.VA_RECEITA_CALCULADA_MOEDA_RETORNO = c.VA_CONVERTIDO_MOEDA_RETORNO;
-  }
-  if (tipo == 2 || tipo == 3) {
-    c.DA_VENCIMENTO_CONVERSAO = c.E_DA_VENCIMENTO_MULTA;
-    c.CD_PARCELA_P2 = tipo;
-    c.CD_PARCELA_P23 = static_cast<std::int16_t>(tipo);
-    if (c.E_VA_SALDO_DEVEDOR_MULTA != 0) {
-      c.VA_CONVERTIDO_MOEDA_RETORNO = 0;
-      P2();
-      c.VA_MULTA_CALCULADA = c.VA_CONVERTIDO;
-      c.VA_MULTA_CALCULADA_MOEDA_RETORNO = c.VA_CONVERTIDO_MOEDA_RETORNO;
-    }
-  }
-
-  // P3.
-  c.VA_SALDO_DEVEDOR_PARCELA = 0;
-  c.VA_PARCELA_CALCULO = 0;
-  c.VA_PARCELA_CALCULO_MOEDA_RETORNO = 0;
-  c.PE_MULTA_MORA = 0;
-  c.VA_MUL_MORA_PRI_CALC = 0;
-  c.DA_ARRECADACAO_JUROS = c.DA_ARRECADACAO_CALCULO;
-  c.DA_ARRECADACAO_JUROS_AAAAMMDD = c.DA_ARRECADACAO_CALCULO_AAAAMMDD;
-  if ((tipo == 1 || tipo == 4) &&
-      (c.E_VA_MULTA_ISOL_ENTRADA + c.E_VA_JUROS_ISOL_PRINCIPAL + c.E_VA_JUROS_ISOL_MULTA > 0 ||
-       c.E_IN_CALCULO_MULTA_MORA != 0)) {
-    c.VA_SALDO_DEVEDOR_PARCELA = c.E_VA_SALDO_DEVEDOR_IMPOSTO;
-    c.VA_PARCELA_CALCULO = c.VA_RECEITA_CALCULADA;
-    c.VA_PARCELA_CALCULO_MOEDA_RETORNO = c.VA_RECEITA_CALCULADA_MOEDA_RETORNO;
-    define_data(c.DA_VENCIMENTO_JUROS, c.DA_VENCIMENTO_JUROS_AAAAMMDD, c.E_DA_VENCIMENTO_IMPOSTO);
-    P3();
-  }
-  c.VA_MUL_MORA_PRI_CALC = kernel::trcrndext(1, c.PE_MULTA_MORA * c.VA_RECEITA_CALCULADA, 2);
-
-  // P4 for the tax, then for the fine.
-  auto prepara_p4 = [&](std::int16_t parcela, double valor, double valor_moeda, double saldo, double jusod,
-                        const Variant& vencimento) {
-    c.CD_PARCELA_JUROS = parcela;
-    c.VA_PARCELA_CALCULO = valor;
-    c.VA_PARCELA_CALCULO_MOEDA_RETORNO = valor_moeda;
-    c.VA_SALDO_DEVEDOR_PARCELA = saldo;
-    c.FA_JUSOD_PARCELA = jusod;
-    c.FA_JUSOD_PARCELA_TJ = jusod;
-    Variant v = vencimento;
-    if (c.E_CD_CONDICAO_PAGAMENTO_DEBITO == 5 && Data_AAAAMMDD(v) < 19990101) v = data(1, 1, 1999);
-    define_data(c.DA_VENCIMENTO_JUROS, c.DA_VENCIMENTO_JUROS_AAAAMMDD, v);
-    c.DA_ARRECADACAO_JUROS = c.DA_ARRECADACAO_CALCULO;
-    c.DA_ARRECADACAO_JUROS_AAAAMMDD = c.DA_ARRECADACAO_CALCULO_AAAAMMDD;
-    c.PE_JUROS_ACUMULADO = 0;
-    c.PE_JUROS_TRD_ACUMULADO = 0;
-    c.VA_TOTAL_PARCELA = 0;
-    c.VA_TOTAL_PARCELA_MOEDA_RETORNO = 0;
-  };
-  prepara_p4(0, c.VA_RECEITA_CALCULADA, c.VA_RECEITA_CALCULADA_MOEDA_RETORNO, c.E_VA_SALDO_DEVEDOR_IMPOSTO,
-             c.E_Fa_Jusod_T, c.E_DA_VENCIMENTO_IMPOSTO);
-  P4();
-  c.VA_JUROS_MORA_CALCULADO = c.VA_PARCELA_CALCULO;
-  c.VA_JUROS_TRD_IMP_ATU = c.VA_JUROS_TRD_PARCELA;
-  c.PE_JUROS_MORA_IMP = c.E_Fa_Jusad_T / 100 + c.PE_JUROS_ACUMULADO;
-  c.PE_JUROS_MORA_TRD_IMP = (c.PE_JUROS_TRD_ACUMULADO + 1) * c.E_Fa_Jutrd_T - 1;
-
-  prepara_p4(2, c.VA_MULTA_CALCULADA, c.VA_MULTA_CALCULADA_MOEDA_RETORNO,
-             c.E_VA_SALDO_DEVEDOR_MULTA * (1 - c.PE_REDUCAO_MULTA / 100.0), c.E_Fa_Jusod_M, c.E_DA_VENCIMENTO_MULTA);
-  P4();
-  c.VA_JUROS_MULTA_CALCULADA = c.VA_PARCELA_CALCULO;
-  c.VA_JUROS_TRD_MULTA_ATU = c.VA_JUROS_TRD_PARCELA;
-  c.PE_JUROS_MORA_MULTA = c.E_Fa_Jusad_M / 100 + c.PE_JUROS_ACUMULADO;
-  c.PE_JUROS_MORA_TRD_MULTA = (c.PE_JUROS_TRD_ACUMULADO + 1) * c.E_Fa_Jutrd_M - 1;
-}
-
 Resultado_Debito Servico_Simulado::calcula(const Debito& d) {
   Resultado_Debito r;
   try {
     carrega(d);
-    sequencia();
+    Calcula_Valores_Debito(dados());
   } catch (const ErroCalculo& erro) {
     r.erro = erro.numero();
     r.mensagem = erro.what();

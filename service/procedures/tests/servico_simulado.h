@@ -3,9 +3,10 @@
 // It does what the service does for them: opens the thread's connection on
 // a database, starts a calculation (outputs cleared, work fields reset, last
 // SELIC date read), loads a debt into the state record the way the input
-// loaders leave it, and runs the procedures in the service's order:
-//   P1 (kind 2 with a fine given only as a percentage), P2 for the tax and
-//   for the fine, P3, P4 for the tax and for the fine.
+// loaders leave it, and runs the service's own calculating phase
+// (service/procedures/valores_debito.h): P1 (kind 2 with a fine given only as
+// a percentage), P2 for the tax and for the fine, P3, P4 for the tax and for
+// the fine, and what the payment condition makes of them.
 // Calculation errors are caught and reported with their number, as the
 // service's error trap would.
 //
@@ -14,8 +15,6 @@
 //   Execucao r = s.executa("tj9()");          // one procedure through Eval
 //   Resultado_Debito d = s.calcula(debito);   // the whole sequence
 //
-// The calculation-service engineer can compare the class's results with
-// `calcula` on the same debt.
 #pragma once
 
 #include <cstdint>
@@ -98,12 +97,11 @@ class Servico_Simulado {
 
   Execucao executa(const std::string& nome);
 
-  // Loads the debt and runs P1..P4 in the service's order.
+  // Loads the debt and runs the service's calculating phase on it.
   Resultado_Debito calcula(const Debito& d);
 
  private:
   void carrega(const Debito& d);
-  void sequencia();
   std::optional<pelorn::testing::FixtureDb> banco_;
   struct Conexao;
   Conexao* conexao_ = nullptr;
