@@ -1,5 +1,7 @@
 #include "program/slip_screens/calculated_darf_screen.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFont>
 #include <QFrame>
@@ -292,6 +294,9 @@ void FrmDarlr::preenche(const GuiaCalculada& g) {
   TxtRef->clear();
   for (auto [caixa, valor] : {std::pair{TxtValReceita, &g.principal}, {TxtValMulta, &g.multa}, {TxtValJuros, &g.juros}}) {
     caixa->setEnabled(false);
+    // A slip adding up the lines of one revenue can carry amounts longer
+    // than the box's designed limit: the limit never cuts them.
+    caixa->setMaxLength(std::max(caixa->maxLength(), static_cast<int>(valor->size())));
     caixa->setText(q(*valor));
   }
   const long long soma = centavos_do_texto(g.principal) + centavos_do_texto(g.multa) + centavos_do_texto(g.juros);

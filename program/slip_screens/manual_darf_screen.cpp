@@ -664,6 +664,7 @@ void FrmDarf::valor_LostFocus(QLineEdit* c) {
     c->selectAll();
     return;
   }
+  c->setMaxLength(r.limite);
   c->setText(q(r.exibicao));
   (c == TxtValReceita ? Sreceita_ : c == TxtValMulta ? Smulta_ : Sjuros_) = r.valor;
   const Decimilesimos total = Sreceita_ + Smulta_ + Sjuros_;

@@ -155,6 +155,38 @@ TEST_F(TelaManual, RefusedValuesKeepTheTextForCorrection) {
   EXPECT_EQ(ambiente_.mensagens().size(), 1u);
 }
 
+// The display form of the largest amounts is longer than the typing form:
+// leaving a box, and tabbing through it again, keeps every digit, and the
+// slip prints the amount typed.
+TEST_F(TelaManual, LargestAmountsAreNeverCut) {
+  preenche("0220", "123456789,12");
+  EXPECT_EQ(caixa("TxtValReceita")->text(), "123.456.789,12");
+  EXPECT_EQ(total(), "123.456.789,12");
+  for (const char* n : {"TxtValReceita", "TxtValMulta", "TxtValJuros"}) {
+    SCOPED_TRACE(n);
+    digita(caixa(n), QStringLiteral("999999999,99"));
+    foca(caixa("Text1"));
+    EXPECT_EQ(caixa(n)->text(), "999.999.999,99");
+    foca(caixa(n));  // tabbing through the box changes nothing
+    EXPECT_EQ(caixa(n)->text(), "999999999,99");
+    foca(caixa("Text1"));
+    EXPECT_EQ(caixa(n)->text(), "999.999.999,99");
+  }
+  EXPECT_EQ(total(), "2.999.999.999,97");
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  digita(caixa("TxtValMulta"), QString());
+  digita(caixa("TxtValJuros"), QString());
+  digita(caixa("TxtValReceita"), QStringLiteral("12345678,91"));
+  foca(caixa("Text1"));
+  QTest::mouseClick(opcao("OptCrystal"), Qt::LeftButton);
+  assenta();
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  const std::string texto = texto_pdf(ambiente_.pdf());
+  EXPECT_GE(ocorrencias(texto, "12.345.678,91"), 4) << texto;  // boxes 07 and 10 of both copies
+  EXPECT_EQ(ocorrencias(texto, "12.345.678,90"), 0);
+}
+
 TEST_F(TelaManual, ButtonsOtherThanPrintSkipTheChecks) {
   digita(caixa("TxtPA"), QStringLiteral("999999"));
   QTest::mouseClick(botao("cmddesfazer"), Qt::LeftButton);
