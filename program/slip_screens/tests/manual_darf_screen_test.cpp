@@ -412,6 +412,26 @@ TEST_F(TelaManual, PrintsWithBarCodeThroughTheSlipLibrary) {
   EXPECT_EQ(caixa("TxtNome")->text(), "Maria Aparecida");
 }
 
+// Without the slip printing library the user reads one message, naming
+// the library. Run in a process of its own, where the library was never
+// loaded.
+TEST_F(TelaManual, MissingSlipLibraryGivesOneMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        preenche();
+        shell::estado().pasta_programa = std::filesystem::path(ambiente_.pdf()).parent_path().string();
+        QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+        assenta();
+        const auto& m = ambiente_.mensagens();
+        const bool uma = m.size() == 1 && m[0] == std::string(kTitulo) +
+                                                   "A biblioteca de impressão de DARF (libbrevant.so) não foi "
+                                                   "encontrada na pasta do programa.";
+        std::_Exit(uma ? 0 : 10 + static_cast<int>(m.size()));
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(TelaManual, PrintsWithoutBarCodeThroughTheReportDesign) {
   preenche();
   QTest::mouseClick(opcao("OptCrystal"), Qt::LeftButton);
