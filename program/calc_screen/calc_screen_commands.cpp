@@ -569,7 +569,7 @@ void TelaCalculoAutomatico::cmdRel_Click() {
     }
   }
   p.end();
-  message_box("", "Relatório enviado à impressora.");
+  message_box(shell::titulo_mensagens(), "Relatório enviado à impressora.");
   txtdtconsolidacao->setFocus();
 }
 
@@ -581,7 +581,7 @@ void TelaCalculoAutomatico::cmddarf_Click() {
   const int indicador = indicador_relatorio(opcao_darf);
   zera_ct_darfs(darf_);
   if (indicador == 2 && (linhas_.linha_aux() == 0 || linhas_[0].celulas[kColReceita].empty())) {
-    message_box("", "Não existe CT para impressão.", MsgIcon::Exclamation);
+    message_box(shell::titulo_mensagens(), "Não existe CT para impressão.", MsgIcon::Exclamation);
     return;
   }
   const auto plano = plano_do_lote(indicador, linhas_, linha_darf, cmbreceita->currentText().toStdString());

@@ -276,7 +276,7 @@ TEST_F(TelaTest, SlipsAndReport) {
 
   teste::PastaDeTrabalho::mensagens().clear();
   clica(w.cmdRel);
-  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"|Relatório enviado à impressora."});
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|Relatório enviado à impressora."});
   const std::string texto = saida_de("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
   EXPECT_NE(texto.find("RELACAO DAS RECEITAS CALCULADAS"), std::string::npos);
   EXPECT_NE(texto.find("CALCULO PARA PAGAMENTO EM :15/03/2021"), std::string::npos);
@@ -358,7 +358,7 @@ TEST_F(TelaTest, FocusGivenWhileAMessageBoxIsOpen) {
     teste::CaixasNaTela caixas;
     clica(w.cmdRel);
   }
-  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"|Relatório enviado à impressora."});
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|Relatório enviado à impressora."});
   reativa();
   ASSERT_EQ(QApplication::focusWidget(), w.txtdtconsolidacao);
   EXPECT_EQ(w.txtdtconsolidacao->text(), "150321");
