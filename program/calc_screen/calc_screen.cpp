@@ -428,7 +428,9 @@ void TelaCalculoAutomatico::posta_saida(QWidget* objeto) {
   QMetaObject::invokeMethod(
       this,
       [this, campo] {
-        if (!campo) return;
+        // A field the screen disabled meanwhile (the code of a loaded line)
+        // cannot be corrected: it is not checked.
+        if (!campo || !campo->isEnabled()) return;
         QWidget* destino = controle_ativo();
         if (destino == campo) return;
         if (campo == txtreceita) txtreceita_LostFocus(destino);

@@ -356,9 +356,10 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
   cmdincluir->setEnabled(false);
   for (QPushButton* b : {cmdatualizar, cmdexcluir, cmdnovo}) b->setEnabled(true);
   const Linha l = linhas_[linha];
+  // The code's whole leave handling, judged by the control that has the
+  // focus: name, periodicities, due-date data, extinction and use.
   txtreceita->setText(q(l.celulas[kColReceita]));
-  if (critica_txtreceita() == 0 && is_numeric_br(l.celulas[kColReceita]) && leading_number(l.celulas[kColReceita]) == 4600)
-    optalienao->setChecked(true);
+  txtreceita_LostFocus(controle_ativo());
   txtdescricao->setText(q(l.tb_descricao));
   // Choosing the line's periodicity runs the list's own click handling, as
   // the revenue code's first item did: the PA's mask follows the line.
@@ -420,14 +421,47 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
   }
 }
 
+// The undo reload: the edited line's own entries go back into the fields;
+// the due-date list, the labels and enabled states, the alienation options,
+// the payment condition, the editing state and the amount's checked flag
+// stay as they are.
 void TelaCalculoAutomatico::mostra_linha_clicada_no_grid() {
   linha_clicada = linha_grid;
   if (linha_grid < 0 || linha_grid >= linhas_.linha_aux()) return;
-  const int salvo = editando_linha;
-  const int ok = ok_txtvalor;
-  monta_valores_no_gridmostra(linha_grid);
-  editando_linha = salvo;
-  ok_txtvalor = ok;
+  const Linha l = linhas_[linha_grid];
+  cmdincluir->setEnabled(false);
+  for (QPushButton* b : {cmdatualizar, cmdexcluir, cmdnovo}) b->setEnabled(true);
+  txtreceita->setText(q(l.celulas[kColReceita]));
+  txtreceita_LostFocus(controle_ativo());
+  txtdescricao->setText(q(l.tb_descricao));
+  const int item = cmbtipoperiodo->findText(q(l.tb_tipo_periodo), Qt::MatchExactly);
+  if (item >= 0) {
+    cmbtipoperiodo->setCurrentIndex(item);
+    cmbtipoperiodo_Click();
+  }
+  TxtPA->setMaxLength(static_cast<int>(l.tb_pa.size()));
+  TxtPA->setText(q(l.tb_pa));
+  // Text only: the limit the box has may be shorter than the amount, and a
+  // limit never cuts an amount.
+  const QString valor = q(l.celulas[kColValorOriginal]);
+  txtvalor->setMaxLength(std::max<int>(txtvalor->maxLength(), static_cast<int>(valor.size())));
+  txtvalor->setText(valor);
+  txtvcto->setMaxLength(static_cast<int>(l.celulas[kColVencimento].size()));
+  txtvcto->setText(q(l.celulas[kColVencimento]));
+  // The payment date keeps its text; its limit follows the line's.
+  txtdtconsolidacao->setMaxLength(std::max<int>(static_cast<int>(l.tb_dt_consolidacao.size()),
+                                                static_cast<int>(txtdtconsolidacao->text().size())));
+  if (!l.tb_dt_alienacao.empty()) {
+    pergunta_alienacao = false;
+    if (l.tb_alienacao) optaliesim->setChecked(true);
+    else optalienao->setChecked(true);
+    pergunta_alienacao = true;
+    txtdtalienacao->setMaxLength(static_cast<int>(l.tb_dt_alienacao.size()));
+    txtdtalienacao->setText(q(l.tb_dt_alienacao));
+  }
+  txtpermultaof->setText(q(l.tb_percentual_multa));
+  txtdtvctomulta->setMaxLength(std::max<int>(6, static_cast<int>(l.tb_dt_vcto_multa.size())));
+  txtdtvctomulta->setText(q(l.tb_dt_vcto_multa));
 }
 
 // ---- Delete, undo, clear ---------------------------------------------------------------------

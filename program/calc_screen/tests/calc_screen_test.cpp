@@ -187,6 +187,32 @@ TEST_F(TelaTest, LoadedLineShowsTheMaskOfItsPeriodicity) {
   EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
 }
 
+// Loading a line, and reloading it on undo, runs the revenue code's whole
+// leave handling: a code extinguished since the line was calculated is
+// reported.
+TEST_F(TelaTest, LoadingALineRunsTheCodesLeaveHandling) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  entra_linha("1219", "1000");
+  ASSERT_EQ(w.linha_aux(), 1);
+  Connection(pasta_.banco().string(), OpenMode::ReadWrite)
+      .execute_script("UPDATE Receita SET DT_EXTIN_RECEITA = '2001-01-01' WHERE CD_RECEITA = '0190';");
+  QTest::mouseClick(w.gridmostra->viewport(), Qt::LeftButton, {}, w.gridmostra->visualItemRect(w.gridmostra->item(0, 0)).center());
+  QApplication::processEvents();
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(),
+            std::vector<std::string>{"Pelorn Vesto Dabril|Código de receita extinto."});
+  EXPECT_EQ(w.txtvalor->text(), "1.000,00");
+  EXPECT_TRUE(w.cmdatualizar->isEnabled());
+  teste::PastaDeTrabalho::mensagens().clear();
+  ASSERT_EQ(QApplication::focusWidget(), w.TxtPA);
+  QTest::keyClicks(w.TxtPA, "1119");  // an edit, undone at once
+  ASSERT_TRUE(w.cmddesfazer->isEnabled());
+  clica(w.cmddesfazer);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(),
+            std::vector<std::string>{"Pelorn Vesto Dabril|Código de receita extinto."});
+  EXPECT_TRUE(w.txtreceita->isEnabled());  // editing ended
+}
+
 TEST_F(TelaTest, LoadDeleteAndClear) {
   auto& w = *tela_;
   digita(w.txtdtconsolidacao, "150321", w.txtreceita);
