@@ -488,6 +488,12 @@ void TelaCalculoAutomatico::foca(QLineEdit* campo, int inicio, int tamanho) {
   campo->setSelection(inicio, tamanho);
 }
 
+// A revenue name longer than its box shows its start, not its end.
+void TelaCalculoAutomatico::mostra_descricao(const std::string& nome) {
+  txtdescricao->setText(q(nome));
+  txtdescricao->setCursorPosition(0);
+}
+
 void TelaCalculoAutomatico::aviso(const std::string& texto) {
   message_box(shell::estado().titulo_aplicacao, texto, MsgIcon::Exclamation, MsgButtons::Ok);
 }

@@ -89,6 +89,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   int critica_txtreceita();
   int trata_codigo_receita();
   void txtreceita_Change();
+  void mostra_descricao(const std::string& nome);
   void txtreceita_LostFocus(QWidget* destino);
   void entrega_ao_darf_manual(const std::string& codigo);
   // Periodicity, PA and due dates.

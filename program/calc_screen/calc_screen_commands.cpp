@@ -360,7 +360,7 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
   // focus: name, periodicities, due-date data, extinction and use.
   txtreceita->setText(q(l.celulas[kColReceita]));
   txtreceita_LostFocus(controle_ativo());
-  txtdescricao->setText(q(l.tb_descricao));
+  mostra_descricao(l.tb_descricao);
   // Choosing the line's periodicity runs the list's own click handling, as
   // the revenue code's first item did: the PA's mask follows the line.
   const int item = cmbtipoperiodo->findText(q(l.tb_tipo_periodo), Qt::MatchExactly);
@@ -433,7 +433,7 @@ void TelaCalculoAutomatico::mostra_linha_clicada_no_grid() {
   for (QPushButton* b : {cmdatualizar, cmdexcluir, cmdnovo}) b->setEnabled(true);
   txtreceita->setText(q(l.celulas[kColReceita]));
   txtreceita_LostFocus(controle_ativo());
-  txtdescricao->setText(q(l.tb_descricao));
+  mostra_descricao(l.tb_descricao);
   const int item = cmbtipoperiodo->findText(q(l.tb_tipo_periodo), Qt::MatchExactly);
   if (item >= 0) {
     cmbtipoperiodo->setCurrentIndex(item);

@@ -122,6 +122,26 @@ TEST_F(TelaTest, EnterCalculateAndTotal) {
   EXPECT_EQ(celula(w.Gridtotal, 0, 2), "1.010,00");
 }
 
+// A revenue name wider than its box shows its beginning, when the code is
+// left and when a line is loaded.
+TEST_F(TelaTest, LongRevenueNameShowsItsStart) {
+  auto& w = *tela_;
+  const std::string nome(120, 'X');
+  Connection(pasta_.banco().string(), OpenMode::ReadWrite)
+      .execute_script("UPDATE Receita SET nm_receita = 'Imposto sobre a renda " + nome + " fim' WHERE CD_RECEITA = '0190';");
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  digita(w.txtreceita, "0190", w.TxtPA);
+  ASSERT_GT(w.txtdescricao->fontMetrics().horizontalAdvance(w.txtdescricao->text()), w.txtdescricao->width());
+  EXPECT_EQ(w.txtdescricao->cursorPosition(), 0);
+  digita(w.TxtPA, "1219", w.txtAuxiliar);
+  digita(w.txtvalor, "1000", w.cmdincluir);
+  clica(w.cmdincluir);
+  QTest::mouseClick(w.gridmostra->viewport(), Qt::LeftButton, {}, w.gridmostra->visualItemRect(w.gridmostra->item(0, 0)).center());
+  QApplication::processEvents();
+  EXPECT_TRUE(w.txtdescricao->text().startsWith("Imposto sobre a renda"));
+  EXPECT_EQ(w.txtdescricao->cursorPosition(), 0);
+}
+
 TEST_F(TelaTest, RefusalsKeepTheFieldAndTheLines) {
   auto& w = *tela_;
   digita(w.txtreceita, "12A4", w.TxtPA);
