@@ -13,10 +13,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTime>
 #include <vector>
@@ -99,6 +102,46 @@ const ColunaGrid kColunasGrid[kColunas] = {
 
 constexpr const char* kEnderecoPagina = "https://www.gov.br/";
 
+// The grids' cells keep one pixel between the text and the grid lines (the
+// style's own margin is three): the designed column widths were made for
+// the amounts with only that room.
+class EstiloGrade : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metrica, const QStyleOption* opcao, const QWidget* widget) const override {
+    if (metrica == PM_FocusFrameHMargin) return 0;
+    return QProxyStyle::pixelMetric(metrica, opcao, widget);
+  }
+};
+
+// An amount still wider than its column (the totals of many large lines)
+// is drawn in a condensed form of the screen font rather than cut short.
+class CelulaGrade : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
+    QStyleOptionViewItem o(opcao);
+    initStyleOption(&o, indice);
+    ajusta(o, o.rect.width());
+    estilo(o)->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
+    QStyleOptionViewItem o(opcao);
+    initStyleOption(&o, indice);
+    if (const auto* t = qobject_cast<const QTableView*>(o.widget)) ajusta(o, t->columnWidth(indice.column()));
+    return estilo(o)->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), o.widget);
+  }
+
+ private:
+  static QStyle* estilo(const QStyleOptionViewItem& o) { return o.widget ? o.widget->style() : QApplication::style(); }
+  // Headings (texts with blanks) wrap instead.
+  static void ajusta(QStyleOptionViewItem& o, int largura) {
+    const int margens = 2 * (estilo(o)->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, o.widget) + 1) + 1;  // + grid line
+    if (o.text.contains(QLatin1Char(' ')) || o.fontMetrics.horizontalAdvance(o.text) + margens <= largura) return;
+    o.font.setStretch(QFont::SemiCondensed);
+    o.fontMetrics = QFontMetrics(o.font);
+  }
+};
+
 }  // namespace
 
 TelaCalculoAutomatico::TelaCalculoAutomatico(QWidget* parent) : QWidget(parent) {
@@ -106,9 +149,7 @@ TelaCalculoAutomatico::TelaCalculoAutomatico(QWidget* parent) : QWidget(parent) 
   setWindowTitle(QStringLiteral("Vesto Dabril"));
   resize(shell::px(10500), shell::px(7700));
   // The layout's twips were made for the 8-point screen font (11 pixels).
-  QFont fonte = font();
-  fonte.setPixelSize(11);
-  setFont(fonte);
+  setFont(shell::fonte_tela());
   monta_controles();
   liga_eventos();
   Form_Load();
@@ -225,7 +266,10 @@ void TelaCalculoAutomatico::montagrids() {
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setWordWrap(true);
     t->setTextElideMode(Qt::ElideNone);
-    t->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px; }"));
+    auto* estilo = new EstiloGrade;
+    estilo->setParent(t);
+    t->setStyle(estilo);
+    t->setItemDelegate(new CelulaGrade(t));
     t->verticalHeader()->setMinimumSectionSize(1);
     t->verticalHeader()->setDefaultSectionSize(shell::px(255));
     for (int r = 0; r < linhas; ++r)

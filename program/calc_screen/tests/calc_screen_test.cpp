@@ -142,6 +142,33 @@ TEST_F(TelaTest, LongRevenueNameShowsItsStart) {
   EXPECT_EQ(w.txtdescricao->cursorPosition(), 0);
 }
 
+// The widest amounts: the largest amount the screen accepts, with the
+// fine and the interest of the earliest period, fit the designed column
+// widths of the lines and of the totals, and the amount box, without being
+// cut short.
+TEST_F(TelaTest, WidestAmountsFitTheColumns) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  for (int i = 0; i < 6; ++i) {
+    digita(w.txtreceita, "0190", w.TxtPA);
+    digita(w.TxtPA, "0195", w.txtAuxiliar);
+    digita(w.txtvalor, "9999999,99", w.cmdincluir);
+    if (i == 0) {
+      EXPECT_EQ(w.txtvalor->text(), "9.999.999,99");
+      EXPECT_LE(w.txtvalor->fontMetrics().horizontalAdvance(w.txtvalor->text()) + 8, w.txtvalor->width());
+    }
+    clica(w.cmdincluir);
+  }
+  ASSERT_EQ(w.linha_aux(), 6);
+  ASSERT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  for (QTableWidget* g : {w.gridmostra, w.Gridtotal})
+    for (int c : kColunasDinheiro) {
+      SCOPED_TRACE(::testing::Message() << g->objectName().toStdString() << " column " << c << ": "
+                                        << celula(g, 0, c));
+      EXPECT_LE(static_cast<QAbstractItemView*>(g)->sizeHintForColumn(c), g->columnWidth(c));
+    }
+}
+
 TEST_F(TelaTest, RefusalsKeepTheFieldAndTheLines) {
   auto& w = *tela_;
   digita(w.txtreceita, "12A4", w.TxtPA);
