@@ -279,6 +279,8 @@ void TelaCalculoAutomatico::montagrids() {
   gridcabec = prepara("gridcabec", tw(120, 3520, 10172, 510), 1);
   gridmostra = prepara("gridmostra", tw(120, 4040, 10172, 1500), 6);
   Gridtotal = prepara("Gridtotal", tw(120, 5600, 10172, 285), 1);
+  // Room on the screen for the result grid with its scroll bar.
+  resize(std::max(width(), gridmostra->x() + largura_grades() + largura_barra() + shell::px(120)), height());
   gridcabec->setRowHeight(0, shell::px(500));
   for (int c = 0; c < kColunas; ++c) {
     const auto& col = kColunasGrid[c];
@@ -291,6 +293,12 @@ void TelaCalculoAutomatico::montagrids() {
   }
   totais_ = totais_vazios();
   mostra_totais();
+}
+
+int TelaCalculoAutomatico::largura_grades() { return shell::px(10172); }
+
+int TelaCalculoAutomatico::largura_barra() const {
+  return gridmostra->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, gridmostra);
 }
 
 void TelaCalculoAutomatico::mostra_linhas() {
@@ -317,10 +325,12 @@ void TelaCalculoAutomatico::mostra_totais() {
 
 void TelaCalculoAutomatico::ajusta_linhas_grid() {
   // Six rows at least; from six lines on one empty row below the last and
-  // the vertical scroll bar.
+  // the vertical scroll bar, which the grid takes beside its columns so
+  // that it covers none of them.
   const int n = linhas_.linha_aux();
   gridmostra->setRowCount(n > 5 ? std::min(n + 1, kMaxLinhas) : 6);
   gridmostra->setVerticalScrollBarPolicy(n > 5 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  gridmostra->resize(largura_grades() + (n > 5 ? largura_barra() : 0), gridmostra->height());
   if (n > 5)
     if (QTableWidgetItem* topo = gridmostra->item(n - 6, 0))
       gridmostra->scrollToItem(topo, QAbstractItemView::PositionAtTop);

@@ -150,6 +150,8 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void mostra_linhas();
   void mostra_totais();
   void ajusta_linhas_grid();
+  static int largura_grades();
+  int largura_barra() const;
   void gridmostra_MouseDown(int linha);
   void monta_valores_no_gridmostra(int linha);
   void mostra_linha_clicada_no_grid();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <cstdio>
@@ -509,6 +510,28 @@ TEST_F(TelaTest, AlienationOfProperty) {
             "Pelorn Vesto Dabril|A Data de alienação é maior que o Período de apuração.");
   digita(w.txtdtalienacao, "301105", w.txtvalor);
   EXPECT_EQ(w.txtdtalienacao->text(), "30/11/2005");
+}
+
+// From the sixth line on the result grid scrolls; its scroll bar covers
+// none of the eleven columns, whose right edges stay in line with the
+// headings and the totals.
+TEST_F(TelaTest, ScrollBarCoversNoColumn) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  const auto colunas_visiveis = [&] {
+    const int fim = w.gridmostra->columnViewportPosition(kColTotal) + w.gridmostra->columnWidth(kColTotal);
+    EXPECT_LE(fim, w.gridmostra->viewport()->width());
+    EXPECT_EQ(w.gridmostra->mapTo(&w, QPoint(fim, 0)).x(),
+              w.gridcabec->mapTo(&w, QPoint(w.gridcabec->columnViewportPosition(kColTotal) +
+                                                w.gridcabec->columnWidth(kColTotal), 0)).x());
+    EXPECT_LE(w.gridmostra->geometry().right(), w.width());
+  };
+  for (int i = 0; i < 6; ++i) {
+    entra_linha("1219", "10");
+    SCOPED_TRACE(::testing::Message() << w.linha_aux() << " lines");
+    EXPECT_EQ(w.gridmostra->verticalScrollBar()->isVisible(), w.linha_aux() > 5);
+    colunas_visiveis();
+  }
 }
 
 TEST_F(TelaTest, ThirtyLinesFillTheScreen) {
