@@ -331,9 +331,14 @@ void TelaCalculoAutomatico::ajusta_linhas_grid() {
   gridmostra->setRowCount(n > 5 ? std::min(n + 1, kMaxLinhas) : 6);
   gridmostra->setVerticalScrollBarPolicy(n > 5 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   gridmostra->resize(largura_grades() + (n > 5 ? largura_barra() : 0), gridmostra->height());
-  if (n > 5)
+  if (n > 5) {
     if (QTableWidgetItem* topo = gridmostra->item(n - 6, 0))
       gridmostra->scrollToItem(topo, QAbstractItemView::PositionAtTop);
+  } else {
+    // Without its scroll bar the grid shows its rows from the top: an offset
+    // kept from a longer list would clip the first row.
+    gridmostra->scrollToTop();
+  }
 }
 
 void TelaCalculoAutomatico::liga_eventos() {

@@ -552,6 +552,8 @@ TEST_F(TelaTest, ThirtyLinesFillTheScreen) {
   EXPECT_TRUE(w.txtreceita->isEnabled());
   EXPECT_TRUE(w.txtvalor->isEnabled());
   EXPECT_EQ(w.gridmostra->rowCount(), 6);
+  // The emptied grid shows its first row whole, from the top.
+  EXPECT_EQ(w.gridmostra->visualItemRect(w.gridmostra->item(0, 0)).top(), 0);
 }
 
 }  // namespace
