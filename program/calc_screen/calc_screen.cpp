@@ -244,13 +244,17 @@ void TelaCalculoAutomatico::monta_controles() {
     w->installEventFilter(this);
   }
 
-  setTabOrder(txtreceita, cmbtipoperiodo);
-  setTabOrder(cmbtipoperiodo, TxtPA);
-  setTabOrder(TxtPA, txtAuxiliar);
-  setTabOrder(txtAuxiliar, cmbVcto);
-  setTabOrder(cmbVcto, txtAuxiliar2);
-  setTabOrder(txtAuxiliar2, txtvcto);
-  setTabOrder(txtvcto, txtvalor);
+  // Tab order: the entry fields of a line with the two auxiliary focus
+  // boxes between the period and the amount, then the fine, the
+  // alienation, the payment date, the commands, the grids, the slip options
+  // and last the lookup button beside the revenue code.
+  const std::vector<QWidget*> ordem = {
+      txtreceita, cmbtipoperiodo, TxtPA, txtAuxiliar, cmbVcto, txtAuxiliar2, txtvcto, txtvalor,
+      txtpermultaof, txtdtvctomulta, optaliesim, optalienao, txtdtalienacao, txtdtconsolidacao,
+      cmdincluir, cmdatualizar, cmdnovo, cmddesfazer, cmdexcluir, CmdLimpar, cmdRel, CmdCancelar,
+      gridcabec, gridmostra, Gridtotal, opttodasrec, opttodoscts, optctn, cmbnct, optrec, cmbreceita, cmddarf,
+      Command2};
+  for (std::size_t i = 1; i < ordem.size(); ++i) setTabOrder(ordem[i - 1], ordem[i]);
 }
 
 void TelaCalculoAutomatico::montagrids() {

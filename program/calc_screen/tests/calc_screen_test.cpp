@@ -480,6 +480,44 @@ TEST_F(TelaTest, CodeOfTheManualDarfIsHandedOver) {
   delete manual.data();
 }
 
+// The keyboard alone: Tab walks the fields in their order, and each field
+// it leaves is checked and shown in its display form.
+TEST_F(TelaTest, TabWalksTheFieldsAndChecksThem) {
+  auto& w = *tela_;
+  const auto tab = [] {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    return QApplication::focusWidget();
+  };
+  w.txtreceita->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(w.txtreceita, "0190");
+  EXPECT_EQ(tab(), w.TxtPA);
+  QTest::keyClicks(w.TxtPA, "1219");
+  EXPECT_EQ(tab(), w.txtvalor);  // the period's one due date is taken
+  QTest::keyClicks(w.txtvalor, "1000");
+  EXPECT_EQ(tab(), w.txtdtconsolidacao);
+  EXPECT_EQ(w.txtvalor->text(), "1.000,00");
+  EXPECT_EQ(tab(), w.cmdincluir);
+
+  // Revenue 4600: the art. 39 answer and the sale date lie on the way.
+  w.txtreceita->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(w.txtreceita, "4600");
+  EXPECT_EQ(tab(), w.TxtPA);
+  QTest::keyClicks(w.TxtPA, "1105");
+  EXPECT_EQ(tab(), w.txtvalor);
+  QTest::keyClicks(w.txtvalor, "1000");
+  QWidget* opcao = tab();
+  EXPECT_TRUE(opcao == w.optaliesim || opcao == w.optalienao);
+  EXPECT_EQ(w.txtvalor->text(), "1.000,00");
+  EXPECT_EQ(tab(), w.txtdtalienacao);
+  QTest::keyClicks(w.txtdtalienacao, "011105");
+  EXPECT_EQ(tab(), w.txtdtconsolidacao);
+  EXPECT_EQ(w.txtdtalienacao->text(), "01/11/2005");
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+}
+
 TEST_F(TelaTest, AlienationOfProperty) {
   auto& w = *tela_;
   digita(w.txtreceita, "4600", w.TxtPA);
