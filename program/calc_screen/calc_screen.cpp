@@ -376,14 +376,18 @@ void TelaCalculoAutomatico::liga_eventos() {
 
   connect(cmdincluir, &QPushButton::clicked, this, [this] { cmdincluir_Click(); });
   connect(cmdatualizar, &QPushButton::clicked, this, [this] { cmdatualizar_Click(); });
-  connect(cmdnovo, &QPushButton::clicked, this, [this] { cmdnovo_Click(); });
-  connect(cmdexcluir, &QPushButton::clicked, this, [this] { cmdexcluir_Click(); });
-  connect(cmddesfazer, &QPushButton::clicked, this, [this] { cmddesfazer_Click(); });
-  connect(CmdLimpar, &QPushButton::clicked, this, [this] { CmdLimpar_Click(); });
-  connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  connect(cmdRel, &QPushButton::clicked, this, [this] { cmdRel_Click(); });
-  connect(cmddarf, &QPushButton::clicked, this, [this] { cmddarf_Click(); });
+  // The other commands, like these two, act only after the leave handling
+  // of the field that had the focus, and not when it kept the focus.
+  const std::pair<QPushButton*, void (TelaCalculoAutomatico::*)()> comandos[] = {
+      {cmdnovo, &TelaCalculoAutomatico::cmdnovo_Click},       {cmdexcluir, &TelaCalculoAutomatico::cmdexcluir_Click},
+      {cmddesfazer, &TelaCalculoAutomatico::cmddesfazer_Click}, {CmdLimpar, &TelaCalculoAutomatico::CmdLimpar_Click},
+      {CmdCancelar, &TelaCalculoAutomatico::CmdCancelar_Click}, {Command2, &TelaCalculoAutomatico::Command2_Click},
+      {cmdRel, &TelaCalculoAutomatico::cmdRel_Click},          {cmddarf, &TelaCalculoAutomatico::cmddarf_Click},
+  };
+  for (const auto& [botao, acao] : comandos)
+    connect(botao, &QPushButton::clicked, this, [this, botao = botao, acao = acao] {
+      if (toma_foco(botao)) (this->*acao)();
+    });
 
   connect(gridmostra, &QTableWidget::cellPressed, this, [this](int linha, int) { gridmostra_MouseDown(linha); });
   connect(gridcabec, &QTableWidget::cellPressed, this, [this] { limpa_frmdarf(); });
@@ -534,6 +538,15 @@ void TelaCalculoAutomatico::keyPressEvent(QKeyEvent* evento) {
 }
 
 QWidget* TelaCalculoAutomatico::controle_ativo() const { return window()->focusWidget(); }
+
+// A command started without the focus moving (its access key, Enter) takes
+// the focus as a click does; the leave handling of the field left runs
+// before the command, which acts only when the focus stayed on it.
+bool TelaCalculoAutomatico::toma_foco(QPushButton* botao) {
+  if (controle_ativo() != botao) botao->setFocus(Qt::ShortcutFocusReason);
+  QCoreApplication::processEvents();
+  return controle_ativo() == botao;
+}
 
 bool TelaCalculoAutomatico::outra_janela_ativa() const {
   QWidget* ativa = QApplication::activeWindow();

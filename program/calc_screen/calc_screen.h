@@ -78,6 +78,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   QWidget* controle_ativo() const;
   bool outra_janela_ativa() const;
   static bool eh_botao(QWidget* w);
+  bool toma_foco(QPushButton* botao);
   void foca(QLineEdit* campo, int inicio, int tamanho);
   // Entering and leaving the fields (their GotFocus and LostFocus).
   void entra(QWidget* campo);

@@ -268,9 +268,7 @@ void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha) {
 // ---- Calcular and Atualizar ----------------------------------------------------------
 
 void TelaCalculoAutomatico::cmdincluir_Click() {
-  cmdincluir->setFocus();
-  QCoreApplication::processEvents();
-  if (controle_ativo() != cmdincluir) return;
+  if (!toma_foco(cmdincluir)) return;
   if (linhas_.cheia()) {
     aviso("Total de linhas ultrapassado.");
     return;
@@ -302,9 +300,7 @@ void TelaCalculoAutomatico::cmdincluir_Click() {
 }
 
 void TelaCalculoAutomatico::cmdatualizar_Click() {
-  cmdatualizar->setFocus();
-  QCoreApplication::processEvents();
-  if (controle_ativo() != cmdatualizar) return;
+  if (!toma_foco(cmdatualizar)) return;
   if (!checagens_do_comando(true)) return;
   ultima_linha = linhas_.linha_aux();
   if (linha_clicada < 0 || linha_clicada >= linhas_.linha_aux()) return;

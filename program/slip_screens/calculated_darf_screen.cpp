@@ -211,15 +211,13 @@ void FrmDarlr::monta() {
 
   connect(CmdImprimir, &QPushButton::clicked, this, &FrmDarlr::CmdImprimir_Click);
   connect(cmddesfazer, &QPushButton::clicked, this, [this] {
-    foco_->executa_pendente();
-    cmddesfazer_Click();
+    if (foco_->toma_foco(cmddesfazer)) cmddesfazer_Click();
   });
   connect(cmdproximo, &QPushButton::clicked, this, [this] {
-    foco_->executa_pendente();
-    done(QDialog::Accepted);
+    if (foco_->toma_foco(cmdproximo)) done(QDialog::Accepted);
   });
   connect(CmdCancelar, &QPushButton::clicked, this, [this] {
-    foco_->executa_pendente();
+    if (!foco_->toma_foco(CmdCancelar)) return;
     v_.pcancel_darf.assign(1, '1');  // the batch stops after this slip
     done(QDialog::Rejected);
   });
@@ -483,7 +481,7 @@ bool FrmDarlr::critica_identificador_impressao(int in_cpf_cnpj) {
 }
 
 void FrmDarlr::CmdImprimir_Click() {
-  foco_->executa_pendente();
+  if (!foco_->toma_foco(CmdImprimir)) return;
   QApplication::processEvents();
   CursorOcupado ocupado;
   if (!has_default_printer()) return mensagem(kSemImpressora);

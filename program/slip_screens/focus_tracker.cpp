@@ -60,6 +60,12 @@ void RastreadorFoco::executa_pendente() {
   if (alvo && alvo->window()->focusWidget() == alvo) entrada_(alvo);
 }
 
+bool RastreadorFoco::toma_foco(QWidget* botao) {
+  if (tela_->focusWidget() != botao) botao->setFocus(Qt::ShortcutFocusReason);
+  executa_pendente();
+  return tela_->focusWidget() == botao;
+}
+
 void RastreadorFoco::devolve_foco(QWidget* caixa) {
   // A box that kept the focus while a message box was open has it still.
   const bool ja_tinha = retida_ == caixa;

@@ -26,6 +26,11 @@ class RastreadorFoco : public QObject {
 
   // Runs the posted check, if any.
   void executa_pendente();
+  // Before a command acts: a command started without the focus moving (its
+  // access key) takes the focus as a click does, so that the box left is
+  // checked first. False when a check refused its box, which then has the
+  // focus again; the command then does not act.
+  bool toma_foco(QWidget* botao);
   // Gives the focus back to a refused box; the box the user had moved to
   // is not checked on the way.
   void devolve_foco(QWidget* caixa);

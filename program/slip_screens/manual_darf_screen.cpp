@@ -221,20 +221,16 @@ void FrmDarf::monta() {
   });
   connect(CmdImprimir, &QPushButton::clicked, this, &FrmDarf::CmdImprimir_Click);
   connect(CmdCancelar, &QPushButton::clicked, this, [this] {
-    foco_->executa_pendente();
-    descarrega();
+    if (foco_->toma_foco(CmdCancelar)) descarrega();
   });
   connect(cmddesfazer, &QPushButton::clicked, this, [this] {
-    foco_->executa_pendente();
-    cmddesfazer_Click();
+    if (foco_->toma_foco(cmddesfazer)) cmddesfazer_Click();
   });
   connect(cmdCalcula, &QPushButton::clicked, this, [this] {
-    foco_->executa_pendente();
-    cmdCalcula_Click();
+    if (foco_->toma_foco(cmdCalcula)) cmdCalcula_Click();
   });
   connect(cmdreceita, &QPushButton::clicked, this, [this] {
-    foco_->executa_pendente();
-    cmdreceita_Click();
+    if (foco_->toma_foco(cmdreceita)) cmdreceita_Click();
   });
 }
 
@@ -715,7 +711,7 @@ void FrmDarf::cmdreceita_Click() {
 }
 
 void FrmDarf::CmdImprimir_Click() {
-  foco_->executa_pendente();
+  if (!foco_->toma_foco(CmdImprimir)) return;
   QPointer<FrmDarf> eu = this;
   CursorOcupado ocupado;
   if (!has_default_printer()) return mensagem(kSemImpressora);

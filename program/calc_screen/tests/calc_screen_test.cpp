@@ -518,6 +518,23 @@ TEST_F(TelaTest, TabWalksTheFieldsAndChecksThem) {
   EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
 }
 
+// A command started by its access key handles the field left first, as a
+// click does: "&Desfazer" checks the revenue code, and a refused code keeps
+// the focus, so the command does not act.
+TEST_F(TelaTest, AccessKeyRunsTheLeaveCheckFirst) {
+  auto& w = *tela_;
+  w.txtreceita->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(w.txtreceita, "12A4");
+  ASSERT_TRUE(w.cmddesfazer->isEnabled());
+  QTest::keyClick(w.txtreceita, Qt::Key_D, Qt::AltModifier);
+  QTest::qWait(150);  // the access key's animated click
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|Receita inválida."});
+  EXPECT_EQ(w.txtreceita->text(), "12A4");
+  EXPECT_EQ(QApplication::focusWidget(), w.txtreceita);
+}
+
 TEST_F(TelaTest, AlienationOfProperty) {
   auto& w = *tela_;
   digita(w.txtreceita, "4600", w.TxtPA);

@@ -432,6 +432,22 @@ TEST_F(TelaManual, MissingSlipLibraryGivesOneMessage) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// "&Imprimir" started by its access key from a remark line: the line is
+// left first (its quotes go) and the slip prints what the screen shows.
+TEST_F(TelaManual, AccessKeyLeavesTheBoxBeforePrinting) {
+  preenche();
+  ASSERT_TRUE(botao("CmdImprimir")->isEnabled());
+  QTest::keyClicks(caixa("Text1"), QStringLiteral("\"Pago\" em dia"));
+  QTest::keyClick(caixa("Text1"), Qt::Key_I, Qt::AltModifier);
+  QTest::qWait(150);  // the access key's animated click
+  assenta();
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_EQ(caixa("Text1")->text(), "Pago em dia");
+  const std::string texto = texto_pdf(ambiente_.pdf());
+  EXPECT_GE(ocorrencias(texto, "Pago em dia"), 2) << texto;
+  EXPECT_EQ(ocorrencias(texto, "\""), 0);
+}
+
 TEST_F(TelaManual, PrintsWithoutBarCodeThroughTheReportDesign) {
   preenche();
   QTest::mouseClick(opcao("OptCrystal"), Qt::LeftButton);
