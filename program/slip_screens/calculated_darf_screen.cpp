@@ -322,7 +322,8 @@ bool FrmDarlr::eventFilter(QObject* watched, QEvent* e) {
     if ((watched == TxtCpfCgc || watched == TxtDTvcto || watched == TxtRef) &&
         (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
       return true;  // Enter does nothing in these boxes
-    if (watched == Text1 && Text1->text().size() >= 25 && k->key() != Qt::Key_Backspace && !k->text().isEmpty())
+    if (watched == Text1 && Text1->text().size() >= 25 && k->key() != Qt::Key_Backspace && !k->text().isEmpty() &&
+        !tecla_de_tabulacao(*k))
       Text2->setFocus(Qt::OtherFocusReason);
     else if (watched == Text2 && Text2->text().isEmpty() && k->key() == Qt::Key_Backspace)
       Text1->setFocus(Qt::OtherFocusReason);

@@ -87,6 +87,10 @@ Destino RastreadorFoco::destino(QWidget* novo, const QWidget* botao_imprimir) co
   return Destino::OutroControle;
 }
 
+bool tecla_de_tabulacao(const QKeyEvent& tecla) {
+  return tecla.key() == Qt::Key_Tab || tecla.key() == Qt::Key_Backtab;
+}
+
 CursorOcupado::CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 CursorOcupado::~CursorOcupado() { QApplication::restoreOverrideCursor(); }
 

@@ -8,6 +8,7 @@
 // a move when the window is active again.
 #pragma once
 
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -52,6 +53,10 @@ class RastreadorFoco : public QObject {
   bool ha_pendente_ = false;
   bool devolvendo_ = false;
 };
+
+// Tab and Shift+Tab move the focus along the tab order; they are no
+// typing (a full first remark line passes them on unchanged).
+bool tecla_de_tabulacao(const QKeyEvent& tecla);
 
 // The busy mouse pointer for the length of an operation.
 class CursorOcupado {

@@ -361,7 +361,8 @@ void FrmDarf::recusa(QLineEdit* c, const char* texto) {
 bool FrmDarf::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     const auto* k = static_cast<QKeyEvent*>(e);
-    if (watched == Text1 && Text1->text().size() >= 25 && k->key() != Qt::Key_Backspace && !k->text().isEmpty())
+    if (watched == Text1 && Text1->text().size() >= 25 && k->key() != Qt::Key_Backspace && !k->text().isEmpty() &&
+        !tecla_de_tabulacao(*k))
       Text2->setFocus(Qt::OtherFocusReason);  // the key stays with the full Text1
     else if (watched == Text2 && Text2->text().isEmpty() && k->key() == Qt::Key_Backspace)
       Text1->setFocus(Qt::OtherFocusReason);

@@ -74,6 +74,15 @@ TEST_F(TelaCalculada, LongestAmountsAreShownWhole) {
   EXPECT_EQ(rotulo("LblTotal"), "1.559.999.998,44");
 }
 
+// Tab from a full first remark line reaches the second one.
+TEST_F(TelaCalculada, TabReachesTheSecondRemarkLine) {
+  abre(guia("0220"));
+  digita(caixa("Text1"), QString(25, QLatin1Char('W')));
+  QTest::keyClick(caixa("Text1"), Qt::Key_Tab);
+  assenta();
+  EXPECT_EQ(QApplication::focusWidget(), caixa("Text2"));
+}
+
 TEST_F(TelaCalculada, FilledBlackDarfAndItsPrintButton) {
   abre(guia("0220", "1.234,56", "12,30", "4,05"));
   EXPECT_EQ(rotulo("LblTotal"), "1.250,91");

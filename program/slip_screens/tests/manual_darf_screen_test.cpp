@@ -434,6 +434,19 @@ TEST_F(TelaManual, MissingSlipLibraryGivesOneMessage) {
 
 // "&Imprimir" started by its access key from a remark line: the line is
 // left first (its quotes go) and the slip prints what the screen shows.
+// Tab from a full first remark line reaches the second one, and goes on
+// from there to the bar-code options.
+TEST_F(TelaManual, TabReachesTheSecondRemarkLine) {
+  digita(caixa("Text1"), QString(25, QLatin1Char('W')));
+  QTest::keyClick(caixa("Text1"), Qt::Key_Tab);
+  assenta();
+  EXPECT_EQ(QApplication::focusWidget(), caixa("Text2"));
+  EXPECT_EQ(caixa("Text1")->text(), QString(25, QLatin1Char('W')));
+  QTest::keyClick(caixa("Text2"), Qt::Key_Tab);
+  assenta();
+  EXPECT_TRUE(QApplication::focusWidget() == opcao("OptBarra") || QApplication::focusWidget() == opcao("OptCrystal"));
+}
+
 TEST_F(TelaManual, AccessKeyLeavesTheBoxBeforePrinting) {
   preenche();
   ASSERT_TRUE(botao("CmdImprimir")->isEnabled());
