@@ -13,10 +13,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTime>
 #include <vector>
@@ -100,6 +103,46 @@ const ColunaGrid kColunasGrid[kColunas] = {
 
 constexpr const char* kEnderecoPagina = "https://www.gov.br/";
 
+// The grids' cells keep one pixel between the text and the grid lines (the
+// style's own margin is three): the designed column widths were made for
+// the amounts with only that room.
+class EstiloGrade : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metrica, const QStyleOption* opcao, const QWidget* widget) const override {
+    if (metrica == PM_FocusFrameHMargin) return 0;
+    return QProxyStyle::pixelMetric(metrica, opcao, widget);
+  }
+};
+
+// An amount still wider than its column (the totals of many large lines)
+// is drawn in a condensed form of the screen font rather than cut short.
+class CelulaGrade : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
+    QStyleOptionViewItem o(opcao);
+    initStyleOption(&o, indice);
+    ajusta(o, o.rect.width());
+    estilo(o)->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
+    QStyleOptionViewItem o(opcao);
+    initStyleOption(&o, indice);
+    if (const auto* t = qobject_cast<const QTableView*>(o.widget)) ajusta(o, t->columnWidth(indice.column()));
+    return estilo(o)->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), o.widget);
+  }
+
+ private:
+  static QStyle* estilo(const QStyleOptionViewItem& o) { return o.widget ? o.widget->style() : QApplication::style(); }
+  // Headings (texts with blanks) wrap instead.
+  static void ajusta(QStyleOptionViewItem& o, int largura) {
+    const int margens = 2 * (estilo(o)->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, o.widget) + 1) + 1;  // + grid line
+    if (o.text.contains(QLatin1Char(' ')) || o.fontMetrics.horizontalAdvance(o.text) + margens <= largura) return;
+    o.font.setStretch(QFont::SemiCondensed);
+    o.fontMetrics = QFontMetrics(o.font);
+  }
+};
+
 }  // namespace
 
 TelaCalculoAutomatico::TelaCalculoAutomatico(QWidget* parent) : QWidget(parent) {
@@ -107,9 +150,7 @@ TelaCalculoAutomatico::TelaCalculoAutomatico(QWidget* parent) : QWidget(parent) 
   setWindowTitle(QStringLiteral("Vesto Dabril"));
   resize(shell::px(10500), shell::px(7700));
   // The layout's twips were made for the 8-point screen font (11 pixels).
-  QFont fonte = font();
-  fonte.setPixelSize(11);
-  setFont(fonte);
+  setFont(shell::fonte_tela());
   monta_controles();
   liga_eventos();
   Form_Load();
@@ -204,13 +245,17 @@ void TelaCalculoAutomatico::monta_controles() {
     w->installEventFilter(this);
   }
 
-  setTabOrder(txtreceita, cmbtipoperiodo);
-  setTabOrder(cmbtipoperiodo, TxtPA);
-  setTabOrder(TxtPA, txtAuxiliar);
-  setTabOrder(txtAuxiliar, cmbVcto);
-  setTabOrder(cmbVcto, txtAuxiliar2);
-  setTabOrder(txtAuxiliar2, txtvcto);
-  setTabOrder(txtvcto, txtvalor);
+  // Tab order: the entry fields of a line with the two auxiliary focus
+  // boxes between the period and the amount, then the fine, the
+  // alienation, the payment date, the commands, the grids, the slip options
+  // and last the lookup button beside the revenue code.
+  const std::vector<QWidget*> ordem = {
+      txtreceita, cmbtipoperiodo, TxtPA, txtAuxiliar, cmbVcto, txtAuxiliar2, txtvcto, txtvalor,
+      txtpermultaof, txtdtvctomulta, optaliesim, optalienao, txtdtalienacao, txtdtconsolidacao,
+      cmdincluir, cmdatualizar, cmdnovo, cmddesfazer, cmdexcluir, CmdLimpar, cmdRel, CmdCancelar,
+      gridcabec, gridmostra, Gridtotal, opttodasrec, opttodoscts, optctn, cmbnct, optrec, cmbreceita, cmddarf,
+      Command2};
+  for (std::size_t i = 1; i < ordem.size(); ++i) setTabOrder(ordem[i - 1], ordem[i]);
 }
 
 void TelaCalculoAutomatico::montagrids() {
@@ -226,7 +271,10 @@ void TelaCalculoAutomatico::montagrids() {
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setWordWrap(true);
     t->setTextElideMode(Qt::ElideNone);
-    t->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px; }"));
+    auto* estilo = new EstiloGrade;
+    estilo->setParent(t);
+    t->setStyle(estilo);
+    t->setItemDelegate(new CelulaGrade(t));
     t->verticalHeader()->setMinimumSectionSize(1);
     t->verticalHeader()->setDefaultSectionSize(shell::px(255));
     for (int r = 0; r < linhas; ++r)
@@ -236,6 +284,8 @@ void TelaCalculoAutomatico::montagrids() {
   gridcabec = prepara("gridcabec", tw(120, 3520, 10172, 510), 1);
   gridmostra = prepara("gridmostra", tw(120, 4040, 10172, 1500), 6);
   Gridtotal = prepara("Gridtotal", tw(120, 5600, 10172, 285), 1);
+  // Room on the screen for the result grid with its scroll bar.
+  resize(std::max(width(), gridmostra->x() + largura_grades() + largura_barra() + shell::px(120)), height());
   gridcabec->setRowHeight(0, shell::px(500));
   for (int c = 0; c < kColunas; ++c) {
     const auto& col = kColunasGrid[c];
@@ -248,6 +298,12 @@ void TelaCalculoAutomatico::montagrids() {
   }
   totais_ = totais_vazios();
   mostra_totais();
+}
+
+int TelaCalculoAutomatico::largura_grades() { return shell::px(10172); }
+
+int TelaCalculoAutomatico::largura_barra() const {
+  return gridmostra->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, gridmostra);
 }
 
 void TelaCalculoAutomatico::mostra_linhas() {
@@ -274,13 +330,20 @@ void TelaCalculoAutomatico::mostra_totais() {
 
 void TelaCalculoAutomatico::ajusta_linhas_grid() {
   // Six rows at least; from six lines on one empty row below the last and
-  // the vertical scroll bar.
+  // the vertical scroll bar, which the grid takes beside its columns so
+  // that it covers none of them.
   const int n = linhas_.linha_aux();
   gridmostra->setRowCount(n > 5 ? std::min(n + 1, kMaxLinhas) : 6);
   gridmostra->setVerticalScrollBarPolicy(n > 5 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  if (n > 5)
+  gridmostra->resize(largura_grades() + (n > 5 ? largura_barra() : 0), gridmostra->height());
+  if (n > 5) {
     if (QTableWidgetItem* topo = gridmostra->item(n - 6, 0))
       gridmostra->scrollToItem(topo, QAbstractItemView::PositionAtTop);
+  } else {
+    // Without its scroll bar the grid shows its rows from the top: an offset
+    // kept from a longer list would clip the first row.
+    gridmostra->scrollToTop();
+  }
 }
 
 void TelaCalculoAutomatico::liga_eventos() {
@@ -314,14 +377,18 @@ void TelaCalculoAutomatico::liga_eventos() {
 
   connect(cmdincluir, &QPushButton::clicked, this, [this] { cmdincluir_Click(); });
   connect(cmdatualizar, &QPushButton::clicked, this, [this] { cmdatualizar_Click(); });
-  connect(cmdnovo, &QPushButton::clicked, this, [this] { cmdnovo_Click(); });
-  connect(cmdexcluir, &QPushButton::clicked, this, [this] { cmdexcluir_Click(); });
-  connect(cmddesfazer, &QPushButton::clicked, this, [this] { cmddesfazer_Click(); });
-  connect(CmdLimpar, &QPushButton::clicked, this, [this] { CmdLimpar_Click(); });
-  connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  connect(cmdRel, &QPushButton::clicked, this, [this] { cmdRel_Click(); });
-  connect(cmddarf, &QPushButton::clicked, this, [this] { cmddarf_Click(); });
+  // The other commands, like these two, act only after the leave handling
+  // of the field that had the focus, and not when it kept the focus.
+  const std::pair<QPushButton*, void (TelaCalculoAutomatico::*)()> comandos[] = {
+      {cmdnovo, &TelaCalculoAutomatico::cmdnovo_Click},       {cmdexcluir, &TelaCalculoAutomatico::cmdexcluir_Click},
+      {cmddesfazer, &TelaCalculoAutomatico::cmddesfazer_Click}, {CmdLimpar, &TelaCalculoAutomatico::CmdLimpar_Click},
+      {CmdCancelar, &TelaCalculoAutomatico::CmdCancelar_Click}, {Command2, &TelaCalculoAutomatico::Command2_Click},
+      {cmdRel, &TelaCalculoAutomatico::cmdRel_Click},          {cmddarf, &TelaCalculoAutomatico::cmddarf_Click},
+  };
+  for (const auto& [botao, acao] : comandos)
+    connect(botao, &QPushButton::clicked, this, [this, botao = botao, acao = acao] {
+      if (toma_foco(botao)) (this->*acao)();
+    });
 
   connect(gridmostra, &QTableWidget::cellPressed, this, [this](int linha, int) { gridmostra_MouseDown(linha); });
   connect(gridcabec, &QTableWidget::cellPressed, this, [this] { limpa_frmdarf(); });
@@ -429,7 +496,9 @@ void TelaCalculoAutomatico::posta_saida(QWidget* objeto) {
   QMetaObject::invokeMethod(
       this,
       [this, campo] {
-        if (!campo) return;
+        // A field the screen disabled meanwhile (the code of a loaded line)
+        // cannot be corrected: it is not checked.
+        if (!campo || !campo->isEnabled()) return;
         QWidget* destino = controle_ativo();
         if (destino == campo) return;
         if (campo == txtreceita) txtreceita_LostFocus(destino);
@@ -471,6 +540,15 @@ void TelaCalculoAutomatico::keyPressEvent(QKeyEvent* evento) {
 
 QWidget* TelaCalculoAutomatico::controle_ativo() const { return window()->focusWidget(); }
 
+// A command started without the focus moving (its access key, Enter) takes
+// the focus as a click does; the leave handling of the field left runs
+// before the command, which acts only when the focus stayed on it.
+bool TelaCalculoAutomatico::toma_foco(QPushButton* botao) {
+  if (controle_ativo() != botao) botao->setFocus(Qt::ShortcutFocusReason);
+  QCoreApplication::processEvents();
+  return controle_ativo() == botao;
+}
+
 bool TelaCalculoAutomatico::outra_janela_ativa() const {
   QWidget* ativa = QApplication::activeWindow();
   return ativa != nullptr && ativa != window();
@@ -485,6 +563,12 @@ void TelaCalculoAutomatico::foca(QLineEdit* campo, int inicio, int tamanho) {
   }
   campo->setFocus();
   campo->setSelection(inicio, tamanho);
+}
+
+// A revenue name longer than its box shows its start, not its end.
+void TelaCalculoAutomatico::mostra_descricao(const std::string& nome) {
+  txtdescricao->setText(q(nome));
+  txtdescricao->setCursorPosition(0);
 }
 
 void TelaCalculoAutomatico::aviso(const std::string& texto) {

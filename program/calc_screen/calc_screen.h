@@ -78,6 +78,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   QWidget* controle_ativo() const;
   bool outra_janela_ativa() const;
   static bool eh_botao(QWidget* w);
+  bool toma_foco(QPushButton* botao);
   void foca(QLineEdit* campo, int inicio, int tamanho);
   // Entering and leaving the fields (their GotFocus and LostFocus).
   void entra(QWidget* campo);
@@ -89,6 +90,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   int critica_txtreceita();
   int trata_codigo_receita();
   void txtreceita_Change();
+  void mostra_descricao(const std::string& nome);
   void txtreceita_LostFocus(QWidget* destino);
   void entrega_ao_darf_manual(const std::string& codigo);
   // Periodicity, PA and due dates.
@@ -149,6 +151,8 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void mostra_linhas();
   void mostra_totais();
   void ajusta_linhas_grid();
+  static int largura_grades();
+  int largura_barra() const;
   void gridmostra_MouseDown(int linha);
   void monta_valores_no_gridmostra(int linha);
   void mostra_linha_clicada_no_grid();

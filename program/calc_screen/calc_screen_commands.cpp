@@ -268,9 +268,7 @@ void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha) {
 // ---- Calcular and Atualizar ----------------------------------------------------------
 
 void TelaCalculoAutomatico::cmdincluir_Click() {
-  cmdincluir->setFocus();
-  QCoreApplication::processEvents();
-  if (controle_ativo() != cmdincluir) return;
+  if (!toma_foco(cmdincluir)) return;
   if (linhas_.cheia()) {
     aviso("Total de linhas ultrapassado.");
     return;
@@ -302,9 +300,7 @@ void TelaCalculoAutomatico::cmdincluir_Click() {
 }
 
 void TelaCalculoAutomatico::cmdatualizar_Click() {
-  cmdatualizar->setFocus();
-  QCoreApplication::processEvents();
-  if (controle_ativo() != cmdatualizar) return;
+  if (!toma_foco(cmdatualizar)) return;
   if (!checagens_do_comando(true)) return;
   ultima_linha = linhas_.linha_aux();
   if (linha_clicada < 0 || linha_clicada >= linhas_.linha_aux()) return;
@@ -356,10 +352,11 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
   cmdincluir->setEnabled(false);
   for (QPushButton* b : {cmdatualizar, cmdexcluir, cmdnovo}) b->setEnabled(true);
   const Linha l = linhas_[linha];
+  // The code's whole leave handling, judged by the control that has the
+  // focus: name, periodicities, due-date data, extinction and use.
   txtreceita->setText(q(l.celulas[kColReceita]));
-  if (critica_txtreceita() == 0 && is_numeric_br(l.celulas[kColReceita]) && leading_number(l.celulas[kColReceita]) == 4600)
-    optalienao->setChecked(true);
-  txtdescricao->setText(q(l.tb_descricao));
+  txtreceita_LostFocus(controle_ativo());
+  mostra_descricao(l.tb_descricao);
   // Choosing the line's periodicity runs the list's own click handling, as
   // the revenue code's first item did: the PA's mask follows the line.
   const int item = cmbtipoperiodo->findText(q(l.tb_tipo_periodo), Qt::MatchExactly);
@@ -420,14 +417,47 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
   }
 }
 
+// The undo reload: the edited line's own entries go back into the fields;
+// the due-date list, the labels and enabled states, the alienation options,
+// the payment condition, the editing state and the amount's checked flag
+// stay as they are.
 void TelaCalculoAutomatico::mostra_linha_clicada_no_grid() {
   linha_clicada = linha_grid;
   if (linha_grid < 0 || linha_grid >= linhas_.linha_aux()) return;
-  const int salvo = editando_linha;
-  const int ok = ok_txtvalor;
-  monta_valores_no_gridmostra(linha_grid);
-  editando_linha = salvo;
-  ok_txtvalor = ok;
+  const Linha l = linhas_[linha_grid];
+  cmdincluir->setEnabled(false);
+  for (QPushButton* b : {cmdatualizar, cmdexcluir, cmdnovo}) b->setEnabled(true);
+  txtreceita->setText(q(l.celulas[kColReceita]));
+  txtreceita_LostFocus(controle_ativo());
+  mostra_descricao(l.tb_descricao);
+  const int item = cmbtipoperiodo->findText(q(l.tb_tipo_periodo), Qt::MatchExactly);
+  if (item >= 0) {
+    cmbtipoperiodo->setCurrentIndex(item);
+    cmbtipoperiodo_Click();
+  }
+  TxtPA->setMaxLength(static_cast<int>(l.tb_pa.size()));
+  TxtPA->setText(q(l.tb_pa));
+  // Text only: the limit the box has may be shorter than the amount, and a
+  // limit never cuts an amount.
+  const QString valor = q(l.celulas[kColValorOriginal]);
+  txtvalor->setMaxLength(std::max<int>(txtvalor->maxLength(), static_cast<int>(valor.size())));
+  txtvalor->setText(valor);
+  txtvcto->setMaxLength(static_cast<int>(l.celulas[kColVencimento].size()));
+  txtvcto->setText(q(l.celulas[kColVencimento]));
+  // The payment date keeps its text; its limit follows the line's.
+  txtdtconsolidacao->setMaxLength(std::max<int>(static_cast<int>(l.tb_dt_consolidacao.size()),
+                                                static_cast<int>(txtdtconsolidacao->text().size())));
+  if (!l.tb_dt_alienacao.empty()) {
+    pergunta_alienacao = false;
+    if (l.tb_alienacao) optaliesim->setChecked(true);
+    else optalienao->setChecked(true);
+    pergunta_alienacao = true;
+    txtdtalienacao->setMaxLength(static_cast<int>(l.tb_dt_alienacao.size()));
+    txtdtalienacao->setText(q(l.tb_dt_alienacao));
+  }
+  txtpermultaof->setText(q(l.tb_percentual_multa));
+  txtdtvctomulta->setMaxLength(std::max<int>(6, static_cast<int>(l.tb_dt_vcto_multa.size())));
+  txtdtvctomulta->setText(q(l.tb_dt_vcto_multa));
 }
 
 // ---- Delete, undo, clear ---------------------------------------------------------------------
@@ -569,7 +599,7 @@ void TelaCalculoAutomatico::cmdRel_Click() {
     }
   }
   p.end();
-  message_box("", "Relatório enviado à impressora.");
+  message_box(shell::titulo_mensagens(), "Relatório enviado à impressora.");
   txtdtconsolidacao->setFocus();
 }
 
@@ -581,7 +611,7 @@ void TelaCalculoAutomatico::cmddarf_Click() {
   const int indicador = indicador_relatorio(opcao_darf);
   zera_ct_darfs(darf_);
   if (indicador == 2 && (linhas_.linha_aux() == 0 || linhas_[0].celulas[kColReceita].empty())) {
-    message_box("", "Não existe CT para impressão.", MsgIcon::Exclamation);
+    message_box(shell::titulo_mensagens(), "Não existe CT para impressão.", MsgIcon::Exclamation);
     return;
   }
   const auto plano = plano_do_lote(indicador, linhas_, linha_darf, cmbreceita->currentText().toStdString());

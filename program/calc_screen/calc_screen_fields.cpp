@@ -63,7 +63,7 @@ int TelaCalculoAutomatico::trata_codigo_receita() {
   if (!shell::abre_tabela(shell::sql::kReceitaPorCodigo, *cn, rs, {Variant(t(txtreceita))})) return 99;
   try {
     if (rs->eof()) return 99;
-    txtdescricao->setText(q(rs->text("nm_receita")));
+    mostra_descricao(rs->text("nm_receita"));
     pcd_tributo = static_cast<std::int16_t>(leading_number(rs->text("CD_TRIBUTO")));
     QWidget* ativo = controle_ativo();
     if (ativo != cmdincluir && ativo != cmdatualizar) {

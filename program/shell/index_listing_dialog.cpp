@@ -72,8 +72,12 @@ FrmSer::FrmSer(QWidget* parent) : QDialog(parent), relatorio_(&relatorio_indices
   CmdCancelar->setGeometry(tw(3660, 2400, 1455, 375));
 
   connect(Cmbindice, &QComboBox::activated, this, [this] { Cmbindice_Click(); });
-  connect(CmdImprimir, &QPushButton::clicked, this, [this] { imprime(1); });
-  connect(CmdVisualizar, &QPushButton::clicked, this, [this] { imprime(2); });
+  connect(CmdImprimir, &QPushButton::clicked, this, [this] {
+    if (toma_foco(CmdImprimir)) imprime(1);
+  });
+  connect(CmdVisualizar, &QPushButton::clicked, this, [this] {
+    if (toma_foco(CmdVisualizar)) imprime(2);
+  });
   connect(CmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
   connect(qApp, &QApplication::focusChanged, this, &FrmSer::foco_mudou);
   txtDe->installEventFilter(this);
@@ -190,7 +194,30 @@ void FrmSer::foco_mudou(QWidget* antes, QWidget* agora) {
       return;
     }
   }
-  QTimer::singleShot(0, this, [this, caixa] { verifica_caixa(caixa); });
+  // Checked once the focus has settled, or by the command the focus went to.
+  pendentes_.push_back(caixa);
+  QMetaObject::invokeMethod(this, [this] { executa_pendentes(false); }, Qt::QueuedConnection);
+}
+
+void FrmSer::executa_pendentes(bool todos) {
+  while (!pendentes_.empty()) {
+    const QPointer<QLineEdit> caixa = pendentes_.front();
+    pendentes_.pop_front();
+    if (caixa) verifica_caixa(caixa);
+    if (!todos) return;
+  }
+}
+
+bool FrmSer::toma_foco(QPushButton* botao) {
+  QWidget* antes = focusWidget();
+  if (antes != botao) {
+    const auto n = pendentes_.size();
+    botao->setFocus(Qt::ShortcutFocusReason);
+    // Without an active window no focus change is signalled.
+    if (pendentes_.size() == n && QApplication::focusWidget() != botao) foco_mudou(antes, botao);
+  }
+  executa_pendentes(true);
+  return focusWidget() == botao;
 }
 
 void FrmSer::recusa(QLineEdit* caixa, const std::string& mensagem) {

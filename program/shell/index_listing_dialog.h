@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -49,10 +51,17 @@ class FrmSer : public QDialog {
 
  private:
   void foco_mudou(QWidget* antes, QWidget* agora);
+  // The leave-check posted when a box lost the focus runs at the latest
+  // before a command acts; a command started without the focus moving (an
+  // access key, Enter) takes the focus first, as a click does. False when a
+  // check refused its box, which then has the focus again.
+  void executa_pendentes(bool todos);
+  bool toma_foco(QPushButton* botao);
   void verifica_caixa(QLineEdit* caixa);
   void recusa(QLineEdit* caixa, const std::string& mensagem);
 
   Relatorio relatorio_;
+  std::deque<QPointer<QLineEdit>> pendentes_;
 };
 
 // Shows the dialog modally.

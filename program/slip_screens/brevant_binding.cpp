@@ -28,11 +28,11 @@ void* simbolo(const char* nome) {
 }
 
 int sem_biblioteca() {
-  message_box(shell::estado().titulo_aplicacao,
+  message_box(shell::titulo_mensagens(),
               std::string("A biblioteca de impressão de DARF (") + kArquivoBrevant +
                   ") não foi encontrada na pasta do programa.",
               MsgIcon::Critical);
-  return 0;
+  return kSemBiblioteca;
 }
 
 template <std::size_t N>

@@ -9,7 +9,8 @@ namespace pelorn::slip {
 
 // 1 printed, 0 not printed (the library has shown its message). When the
 // library or an export cannot be found, this shows its own message and
-// answers 0.
+// answers kSemBiblioteca: the caller adds no message of its own.
+inline constexpr int kSemBiblioteca = -1;
 int chama_darf_preto(const GuiaPreta& guia);
 int chama_darf_verde(const GuiaSimples& guia);
 

@@ -1,5 +1,7 @@
 #include "program/slip_screens/calculated_darf_screen.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFont>
 #include <QFrame>
@@ -212,15 +214,13 @@ void FrmDarlr::monta() {
 
   connect(CmdImprimir, &QPushButton::clicked, this, &FrmDarlr::CmdImprimir_Click);
   connect(cmddesfazer, &QPushButton::clicked, this, [this] {
-    foco_->executa_pendente();
-    cmddesfazer_Click();
+    if (foco_->toma_foco(cmddesfazer)) cmddesfazer_Click();
   });
   connect(cmdproximo, &QPushButton::clicked, this, [this] {
-    foco_->executa_pendente();
-    done(QDialog::Accepted);
+    if (foco_->toma_foco(cmdproximo)) done(QDialog::Accepted);
   });
   connect(CmdCancelar, &QPushButton::clicked, this, [this] {
-    foco_->executa_pendente();
+    if (!foco_->toma_foco(CmdCancelar)) return;
     v_.pcancel_darf.assign(1, '1');  // the batch stops after this slip
     done(QDialog::Rejected);
   });
@@ -295,6 +295,9 @@ void FrmDarlr::preenche(const GuiaCalculada& g) {
   TxtRef->clear();
   for (auto [caixa, valor] : {std::pair{TxtValReceita, &g.principal}, {TxtValMulta, &g.multa}, {TxtValJuros, &g.juros}}) {
     caixa->setEnabled(false);
+    // A slip adding up the lines of one revenue can carry amounts longer
+    // than the box's designed limit: the limit never cuts them.
+    caixa->setMaxLength(std::max(caixa->maxLength(), static_cast<int>(valor->size())));
     caixa->setText(q(*valor));
   }
   const long long soma = centavos_do_texto(g.principal) + centavos_do_texto(g.multa) + centavos_do_texto(g.juros);
@@ -322,7 +325,8 @@ bool FrmDarlr::eventFilter(QObject* watched, QEvent* e) {
     if ((watched == TxtCpfCgc || watched == TxtDTvcto || watched == TxtRef) &&
         (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
       return true;  // Enter does nothing in these boxes
-    if (watched == Text1 && Text1->text().size() >= 25 && k->key() != Qt::Key_Backspace && !k->text().isEmpty())
+    if (watched == Text1 && Text1->text().size() >= 25 && k->key() != Qt::Key_Backspace && !k->text().isEmpty() &&
+        !tecla_de_tabulacao(*k))
       Text2->setFocus(Qt::OtherFocusReason);
     else if (watched == Text2 && Text2->text().isEmpty() && k->key() == Qt::Key_Backspace)
       Text1->setFocus(Qt::OtherFocusReason);
@@ -481,7 +485,7 @@ bool FrmDarlr::critica_identificador_impressao(int in_cpf_cnpj) {
 }
 
 void FrmDarlr::CmdImprimir_Click() {
-  foco_->executa_pendente();
+  if (!foco_->toma_foco(CmdImprimir)) return;
   QApplication::processEvents();
   CursorOcupado ocupado;
   if (!has_default_printer()) return mensagem(kSemImpressora);

@@ -60,6 +60,12 @@ void RastreadorFoco::executa_pendente() {
   if (alvo && alvo->window()->focusWidget() == alvo) entrada_(alvo);
 }
 
+bool RastreadorFoco::toma_foco(QWidget* botao) {
+  if (tela_->focusWidget() != botao) botao->setFocus(Qt::ShortcutFocusReason);
+  executa_pendente();
+  return tela_->focusWidget() == botao;
+}
+
 void RastreadorFoco::devolve_foco(QWidget* caixa) {
   // A box that kept the focus while a message box was open has it still.
   const bool ja_tinha = retida_ == caixa;
@@ -79,6 +85,10 @@ Destino RastreadorFoco::destino(QWidget* novo, const QWidget* botao_imprimir) co
   if (qobject_cast<QPushButton*>(novo)) return Destino::OutroBotao;
   if (qobject_cast<QLineEdit*>(novo)) return Destino::CaixaTexto;
   return Destino::OutroControle;
+}
+
+bool tecla_de_tabulacao(const QKeyEvent& tecla) {
+  return tecla.key() == Qt::Key_Tab || tecla.key() == Qt::Key_Backtab;
 }
 
 CursorOcupado::CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }

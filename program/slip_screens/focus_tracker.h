@@ -8,6 +8,7 @@
 // a move when the window is active again.
 #pragma once
 
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -26,6 +27,11 @@ class RastreadorFoco : public QObject {
 
   // Runs the posted check, if any.
   void executa_pendente();
+  // Before a command acts: a command started without the focus moving (its
+  // access key) takes the focus as a click does, so that the box left is
+  // checked first. False when a check refused its box, which then has the
+  // focus again; the command then does not act.
+  bool toma_foco(QWidget* botao);
   // Gives the focus back to a refused box; the box the user had moved to
   // is not checked on the way.
   void devolve_foco(QWidget* caixa);
@@ -47,6 +53,10 @@ class RastreadorFoco : public QObject {
   bool ha_pendente_ = false;
   bool devolvendo_ = false;
 };
+
+// Tab and Shift+Tab move the focus along the tab order; they are no
+// typing (a full first remark line passes them on unchanged).
+bool tecla_de_tabulacao(const QKeyEvent& tecla);
 
 // The busy mouse pointer for the length of an operation.
 class CursorOcupado {

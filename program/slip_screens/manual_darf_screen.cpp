@@ -224,20 +224,16 @@ void FrmDarf::monta() {
   });
   connect(CmdImprimir, &QPushButton::clicked, this, &FrmDarf::CmdImprimir_Click);
   connect(CmdCancelar, &QPushButton::clicked, this, [this] {
-    foco_->executa_pendente();
-    descarrega();
+    if (foco_->toma_foco(CmdCancelar)) descarrega();
   });
   connect(cmddesfazer, &QPushButton::clicked, this, [this] {
-    foco_->executa_pendente();
-    cmddesfazer_Click();
+    if (foco_->toma_foco(cmddesfazer)) cmddesfazer_Click();
   });
   connect(cmdCalcula, &QPushButton::clicked, this, [this] {
-    foco_->executa_pendente();
-    cmdCalcula_Click();
+    if (foco_->toma_foco(cmdCalcula)) cmdCalcula_Click();
   });
   connect(cmdreceita, &QPushButton::clicked, this, [this] {
-    foco_->executa_pendente();
-    cmdreceita_Click();
+    if (foco_->toma_foco(cmdreceita)) cmdreceita_Click();
   });
 }
 
@@ -368,7 +364,8 @@ void FrmDarf::recusa(QLineEdit* c, const char* texto) {
 bool FrmDarf::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     const auto* k = static_cast<QKeyEvent*>(e);
-    if (watched == Text1 && Text1->text().size() >= 25 && k->key() != Qt::Key_Backspace && !k->text().isEmpty())
+    if (watched == Text1 && Text1->text().size() >= 25 && k->key() != Qt::Key_Backspace && !k->text().isEmpty() &&
+        !tecla_de_tabulacao(*k))
       Text2->setFocus(Qt::OtherFocusReason);  // the key stays with the full Text1
     else if (watched == Text2 && Text2->text().isEmpty() && k->key() == Qt::Key_Backspace)
       Text1->setFocus(Qt::OtherFocusReason);
@@ -667,6 +664,7 @@ void FrmDarf::valor_LostFocus(QLineEdit* c) {
     c->selectAll();
     return;
   }
+  c->setMaxLength(r.limite);
   c->setText(q(r.exibicao));
   (c == TxtValReceita ? Sreceita_ : c == TxtValMulta ? Smulta_ : Sjuros_) = r.valor;
   const Decimilesimos total = Sreceita_ + Smulta_ + Sjuros_;
@@ -717,7 +715,7 @@ void FrmDarf::cmdreceita_Click() {
 }
 
 void FrmDarf::CmdImprimir_Click() {
-  foco_->executa_pendente();
+  if (!foco_->toma_foco(CmdImprimir)) return;
   QPointer<FrmDarf> eu = this;
   CursorOcupado ocupado;
   if (!has_default_printer()) return mensagem(kSemImpressora);

@@ -53,8 +53,7 @@ ValorAceito critica_valor_digitado(std::string_view texto, bool principal) {
     const auto v2 = valida_valor2(texto);
     if (!v2) return r;
     std::string copia(texto);
-    int limite = 0;
-    if (shell::critica_valor_maximo(copia, principal ? 1 : 2, limite) == 1) {
+    if (shell::critica_valor_maximo(copia, principal ? 1 : 2, r.limite) == 1) {
       r.resultado = CriticaValor::AcimaDoMaximo;
       return r;
     }
@@ -62,6 +61,9 @@ ValorAceito critica_valor_digitado(std::string_view texto, bool principal) {
   }
   r.resultado = CriticaValor::Aceito;
   r.exibicao = editarvalor2(cents);
+  // The display text is longer than the typed one ("123456789,12" becomes
+  // "123.456.789,12"): a box keeping its typing limit would cut it.
+  r.limite = std::max(r.limite, static_cast<int>(r.exibicao.size()));
   r.valor = para_decimilesimos(valor_numerico(r.exibicao));
   return r;
 }

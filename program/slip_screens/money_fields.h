@@ -40,6 +40,7 @@ enum class CriticaValor { Aceito, Invalido, AcimaDoMaximo };
 struct ValorAceito {
   CriticaValor resultado = CriticaValor::Invalido;
   std::string exibicao;        // display text when accepted
+  int limite = 0;              // the box's length limit for it: its length
   Decimilesimos valor = 0;     // the amount when accepted
 };
 // `principal` marks the principal box, where a text of blanks only counts

@@ -1,5 +1,7 @@
 #include "program/slip_screens/slip_designs.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -328,6 +330,15 @@ void pinta_texto(QPainter& p, const Elemento& e, const QString& texto) {
   fonte.setStyleHint(QFont::SansSerif);
   fonte.setPixelSize(static_cast<int>(e.pontos * 20 + 0.5));  // 1 point = 20 twips
   fonte.setBold(e.negrito);
+  // A caption of one line wider than its box (its font's metric twin may
+  // run a little wider than the design's face) is condensed to fit the box:
+  // it never runs over the line beside it into the box's value.
+  if (e.tipo == TipoElemento::Texto) {
+    const double largura = QFontMetricsF(fonte, p.device()).horizontalAdvance(texto);
+    const bool uma_linha = e.caixa.height() < 2 * QFontMetricsF(fonte, p.device()).lineSpacing();
+    if (uma_linha && largura > e.caixa.width())
+      fonte.setStretch(std::max(50, static_cast<int>(100.0 * e.caixa.width() / largura)));
+  }
   QTextLayout layout(texto, fonte, p.device());
   QTextOption opcao(Qt::Alignment(alinhamento_qt(e.alinhamento)));
   opcao.setWrapMode(QTextOption::WordWrap);

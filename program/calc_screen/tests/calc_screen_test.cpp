@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <cstdio>
@@ -123,6 +124,53 @@ TEST_F(TelaTest, EnterCalculateAndTotal) {
   EXPECT_EQ(celula(w.Gridtotal, 0, 2), "1.010,00");
 }
 
+// A revenue name wider than its box shows its beginning, when the code is
+// left and when a line is loaded.
+TEST_F(TelaTest, LongRevenueNameShowsItsStart) {
+  auto& w = *tela_;
+  const std::string nome(120, 'X');
+  Connection(pasta_.banco().string(), OpenMode::ReadWrite)
+      .execute_script("UPDATE Receita SET nm_receita = 'Imposto sobre a renda " + nome + " fim' WHERE CD_RECEITA = '0190';");
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  digita(w.txtreceita, "0190", w.TxtPA);
+  ASSERT_GT(w.txtdescricao->fontMetrics().horizontalAdvance(w.txtdescricao->text()), w.txtdescricao->width());
+  EXPECT_EQ(w.txtdescricao->cursorPosition(), 0);
+  digita(w.TxtPA, "1219", w.txtAuxiliar);
+  digita(w.txtvalor, "1000", w.cmdincluir);
+  clica(w.cmdincluir);
+  QTest::mouseClick(w.gridmostra->viewport(), Qt::LeftButton, {}, w.gridmostra->visualItemRect(w.gridmostra->item(0, 0)).center());
+  QApplication::processEvents();
+  EXPECT_TRUE(w.txtdescricao->text().startsWith("Imposto sobre a renda"));
+  EXPECT_EQ(w.txtdescricao->cursorPosition(), 0);
+}
+
+// The widest amounts: the largest amount the screen accepts, with the
+// fine and the interest of the earliest period, fit the designed column
+// widths of the lines and of the totals, and the amount box, without being
+// cut short.
+TEST_F(TelaTest, WidestAmountsFitTheColumns) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  for (int i = 0; i < 6; ++i) {
+    digita(w.txtreceita, "0190", w.TxtPA);
+    digita(w.TxtPA, "0195", w.txtAuxiliar);
+    digita(w.txtvalor, "9999999,99", w.cmdincluir);
+    if (i == 0) {
+      EXPECT_EQ(w.txtvalor->text(), "9.999.999,99");
+      EXPECT_LE(w.txtvalor->fontMetrics().horizontalAdvance(w.txtvalor->text()) + 8, w.txtvalor->width());
+    }
+    clica(w.cmdincluir);
+  }
+  ASSERT_EQ(w.linha_aux(), 6);
+  ASSERT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  for (QTableWidget* g : {w.gridmostra, w.Gridtotal})
+    for (int c : kColunasDinheiro) {
+      SCOPED_TRACE(::testing::Message() << g->objectName().toStdString() << " column " << c << ": "
+                                        << celula(g, 0, c));
+      EXPECT_LE(static_cast<QAbstractItemView*>(g)->sizeHintForColumn(c), g->columnWidth(c));
+    }
+}
+
 TEST_F(TelaTest, RefusalsKeepTheFieldAndTheLines) {
   auto& w = *tela_;
   digita(w.txtreceita, "12A4", w.TxtPA);
@@ -186,6 +234,32 @@ TEST_F(TelaTest, LoadedLineShowsTheMaskOfItsPeriodicity) {
   EXPECT_EQ(w.lblpa->text(), "MMAA");
   EXPECT_EQ(w.TxtPA->text(), "12/2019");
   EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+}
+
+// Loading a line, and reloading it on undo, runs the revenue code's whole
+// leave handling: a code extinguished since the line was calculated is
+// reported.
+TEST_F(TelaTest, LoadingALineRunsTheCodesLeaveHandling) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  entra_linha("1219", "1000");
+  ASSERT_EQ(w.linha_aux(), 1);
+  Connection(pasta_.banco().string(), OpenMode::ReadWrite)
+      .execute_script("UPDATE Receita SET DT_EXTIN_RECEITA = '2001-01-01' WHERE CD_RECEITA = '0190';");
+  QTest::mouseClick(w.gridmostra->viewport(), Qt::LeftButton, {}, w.gridmostra->visualItemRect(w.gridmostra->item(0, 0)).center());
+  QApplication::processEvents();
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(),
+            std::vector<std::string>{"Pelorn Vesto Dabril|Código de receita extinto."});
+  EXPECT_EQ(w.txtvalor->text(), "1.000,00");
+  EXPECT_TRUE(w.cmdatualizar->isEnabled());
+  teste::PastaDeTrabalho::mensagens().clear();
+  ASSERT_EQ(QApplication::focusWidget(), w.TxtPA);
+  QTest::keyClicks(w.TxtPA, "1119");  // an edit, undone at once
+  ASSERT_TRUE(w.cmddesfazer->isEnabled());
+  clica(w.cmddesfazer);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(),
+            std::vector<std::string>{"Pelorn Vesto Dabril|Código de receita extinto."});
+  EXPECT_TRUE(w.txtreceita->isEnabled());  // editing ended
 }
 
 TEST_F(TelaTest, LoadDeleteAndClear) {
@@ -277,7 +351,7 @@ TEST_F(TelaTest, SlipsAndReport) {
 
   teste::PastaDeTrabalho::mensagens().clear();
   clica(w.cmdRel);
-  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"|Relatório enviado à impressora."});
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|Relatório enviado à impressora."});
   const std::string texto = saida_de("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
   EXPECT_NE(texto.find("RELACAO DAS RECEITAS CALCULADAS"), std::string::npos);
   EXPECT_NE(texto.find("CALCULO PARA PAGAMENTO EM :15/03/2021"), std::string::npos);
@@ -381,7 +455,7 @@ TEST_F(TelaTest, FocusGivenWhileAMessageBoxIsOpen) {
     teste::CaixasNaTela caixas;
     clica(w.cmdRel);
   }
-  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"|Relatório enviado à impressora."});
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|Relatório enviado à impressora."});
   reativa();
   ASSERT_EQ(QApplication::focusWidget(), w.txtdtconsolidacao);
   EXPECT_EQ(w.txtdtconsolidacao->text(), "150321");
@@ -429,6 +503,61 @@ TEST_F(TelaTest, CodeOfTheManualDarfIsHandedOver) {
   delete manual.data();
 }
 
+// The keyboard alone: Tab walks the fields in their order, and each field
+// it leaves is checked and shown in its display form.
+TEST_F(TelaTest, TabWalksTheFieldsAndChecksThem) {
+  auto& w = *tela_;
+  const auto tab = [] {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    return QApplication::focusWidget();
+  };
+  w.txtreceita->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(w.txtreceita, "0190");
+  EXPECT_EQ(tab(), w.TxtPA);
+  QTest::keyClicks(w.TxtPA, "1219");
+  EXPECT_EQ(tab(), w.txtvalor);  // the period's one due date is taken
+  QTest::keyClicks(w.txtvalor, "1000");
+  EXPECT_EQ(tab(), w.txtdtconsolidacao);
+  EXPECT_EQ(w.txtvalor->text(), "1.000,00");
+  EXPECT_EQ(tab(), w.cmdincluir);
+
+  // Revenue 4600: the art. 39 answer and the sale date lie on the way.
+  w.txtreceita->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(w.txtreceita, "4600");
+  EXPECT_EQ(tab(), w.TxtPA);
+  QTest::keyClicks(w.TxtPA, "1105");
+  EXPECT_EQ(tab(), w.txtvalor);
+  QTest::keyClicks(w.txtvalor, "1000");
+  QWidget* opcao = tab();
+  EXPECT_TRUE(opcao == w.optaliesim || opcao == w.optalienao);
+  EXPECT_EQ(w.txtvalor->text(), "1.000,00");
+  EXPECT_EQ(tab(), w.txtdtalienacao);
+  QTest::keyClicks(w.txtdtalienacao, "011105");
+  EXPECT_EQ(tab(), w.txtdtconsolidacao);
+  EXPECT_EQ(w.txtdtalienacao->text(), "01/11/2005");
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+}
+
+// A command started by its access key handles the field left first, as a
+// click does: "&Desfazer" checks the revenue code, and a refused code keeps
+// the focus, so the command does not act.
+TEST_F(TelaTest, AccessKeyRunsTheLeaveCheckFirst) {
+  auto& w = *tela_;
+  w.txtreceita->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(w.txtreceita, "12A4");
+  ASSERT_TRUE(w.cmddesfazer->isEnabled());
+  QTest::keyClick(w.txtreceita, Qt::Key_D, Qt::AltModifier);
+  QTest::qWait(150);  // the access key's animated click
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|Receita inválida."});
+  EXPECT_EQ(w.txtreceita->text(), "12A4");
+  EXPECT_EQ(QApplication::focusWidget(), w.txtreceita);
+}
+
 TEST_F(TelaTest, AlienationOfProperty) {
   auto& w = *tela_;
   digita(w.txtreceita, "4600", w.TxtPA);
@@ -461,6 +590,28 @@ TEST_F(TelaTest, AlienationOfProperty) {
   EXPECT_EQ(w.txtdtalienacao->text(), "30/11/2005");
 }
 
+// From the sixth line on the result grid scrolls; its scroll bar covers
+// none of the eleven columns, whose right edges stay in line with the
+// headings and the totals.
+TEST_F(TelaTest, ScrollBarCoversNoColumn) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  const auto colunas_visiveis = [&] {
+    const int fim = w.gridmostra->columnViewportPosition(kColTotal) + w.gridmostra->columnWidth(kColTotal);
+    EXPECT_LE(fim, w.gridmostra->viewport()->width());
+    EXPECT_EQ(w.gridmostra->mapTo(&w, QPoint(fim, 0)).x(),
+              w.gridcabec->mapTo(&w, QPoint(w.gridcabec->columnViewportPosition(kColTotal) +
+                                                w.gridcabec->columnWidth(kColTotal), 0)).x());
+    EXPECT_LE(w.gridmostra->geometry().right(), w.width());
+  };
+  for (int i = 0; i < 6; ++i) {
+    entra_linha("1219", "10");
+    SCOPED_TRACE(::testing::Message() << w.linha_aux() << " lines");
+    EXPECT_EQ(w.gridmostra->verticalScrollBar()->isVisible(), w.linha_aux() > 5);
+    colunas_visiveis();
+  }
+}
+
 TEST_F(TelaTest, ThirtyLinesFillTheScreen) {
   auto& w = *tela_;
   digita(w.txtdtconsolidacao, "150321", w.txtreceita);
@@ -479,6 +630,8 @@ TEST_F(TelaTest, ThirtyLinesFillTheScreen) {
   EXPECT_TRUE(w.txtreceita->isEnabled());
   EXPECT_TRUE(w.txtvalor->isEnabled());
   EXPECT_EQ(w.gridmostra->rowCount(), 6);
+  // The emptied grid shows its first row whole, from the top.
+  EXPECT_EQ(w.gridmostra->visualItemRect(w.gridmostra->item(0, 0)).top(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 
 #include "program/shell/index_listing_dialog.h"
 #include "program/shell/index_report.h"
@@ -143,6 +144,44 @@ TEST_F(IndexDialog, LeavingABoxChecksTheMonth) {
   PastaDeTrabalho::limpa_mensagens();
   sai(d.txtAte, "9999", d.CmdCancelar);  // towards Cancelar: no check
   EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
+}
+
+// A command started from a box by its access key or by Enter runs the
+// box's leave-check first: a valid month reaches the report without a
+// false message, an invalid one gives its one message and no report.
+TEST_F(IndexDialog, CommandsByKeyboardCheckTheBoxFirst) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  struct Caso { const char* digitado; int tecla; Qt::KeyboardModifiers mod; int modo; const char* mensagem; };
+  const Caso casos[] = {
+      {"0295", Qt::Key_I, Qt::AltModifier, 1, nullptr},
+      {"0395", Qt::Key_V, Qt::AltModifier, 2, nullptr},
+      {"0295", Qt::Key_Return, Qt::NoModifier, 0, nullptr},
+      {"1395", Qt::Key_I, Qt::AltModifier, 0, "Pelorn Vesto Dabril|1395 Informe um mês e ano validos."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(::testing::Message() << c.digitado << " key " << c.tecla);
+    PastaDeTrabalho::limpa_mensagens();
+    g_pedido = {};
+    d.txtDe->setFocus();
+    QCoreApplication::processEvents();
+    d.txtDe->selectAll();
+    QTest::keyClicks(d.txtDe, c.digitado);
+    QTest::keyClick(d.txtDe, static_cast<Qt::Key>(c.tecla), c.mod);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QTest::qWait(150);  // the access key's animated click
+    if (c.mensagem) {
+      EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{c.mensagem});
+      EXPECT_EQ(g_pedido.vezes, 0);
+      EXPECT_EQ(QApplication::focusWidget(), d.txtDe);
+    } else {
+      EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+      ASSERT_EQ(g_pedido.vezes, 1);
+      if (c.modo) {
+        EXPECT_EQ(g_pedido.modo, c.modo);  // Enter: the dialog's default command
+      }
+      EXPECT_EQ(g_pedido.inicio, dia(1995, std::stoi(std::string(c.digitado).substr(0, 2)), 1));
+    }
+  }
 }
 
 TEST_F(IndexDialog, PrintChecksTheOrderAndTheEarliestStart) {

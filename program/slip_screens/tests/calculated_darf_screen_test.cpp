@@ -64,6 +64,25 @@ class TelaCalculada : public ::testing::Test {
   QPointer<FrmDarlr> tela_;
 };
 
+// A slip adding up thirty lines of one revenue: its amounts are longer
+// than the boxes' designed limit and are shown whole.
+TEST_F(TelaCalculada, LongestAmountsAreShownWhole) {
+  abre(guia("0220", "299.999.999,70", "59.999.999,94", "1.199.999.998,80"));
+  EXPECT_EQ(caixa("TxtValReceita")->text(), "299.999.999,70");
+  EXPECT_EQ(caixa("TxtValMulta")->text(), "59.999.999,94");
+  EXPECT_EQ(caixa("TxtValJuros")->text(), "1.199.999.998,80");
+  EXPECT_EQ(rotulo("LblTotal"), "1.559.999.998,44");
+}
+
+// Tab from a full first remark line reaches the second one.
+TEST_F(TelaCalculada, TabReachesTheSecondRemarkLine) {
+  abre(guia("0220"));
+  digita(caixa("Text1"), QString(25, QLatin1Char('W')));
+  QTest::keyClick(caixa("Text1"), Qt::Key_Tab);
+  assenta();
+  EXPECT_EQ(QApplication::focusWidget(), caixa("Text2"));
+}
+
 TEST_F(TelaCalculada, FilledBlackDarfAndItsPrintButton) {
   abre(guia("0220", "1.234,56", "12,30", "4,05"));
   EXPECT_EQ(rotulo("LblTotal"), "1.250,91");

@@ -155,6 +155,38 @@ TEST_F(TelaManual, RefusedValuesKeepTheTextForCorrection) {
   EXPECT_EQ(ambiente_.mensagens().size(), 1u);
 }
 
+// The display form of the largest amounts is longer than the typing form:
+// leaving a box, and tabbing through it again, keeps every digit, and the
+// slip prints the amount typed.
+TEST_F(TelaManual, LargestAmountsAreNeverCut) {
+  preenche("0220", "123456789,12");
+  EXPECT_EQ(caixa("TxtValReceita")->text(), "123.456.789,12");
+  EXPECT_EQ(total(), "123.456.789,12");
+  for (const char* n : {"TxtValReceita", "TxtValMulta", "TxtValJuros"}) {
+    SCOPED_TRACE(n);
+    digita(caixa(n), QStringLiteral("999999999,99"));
+    foca(caixa("Text1"));
+    EXPECT_EQ(caixa(n)->text(), "999.999.999,99");
+    foca(caixa(n));  // tabbing through the box changes nothing
+    EXPECT_EQ(caixa(n)->text(), "999999999,99");
+    foca(caixa("Text1"));
+    EXPECT_EQ(caixa(n)->text(), "999.999.999,99");
+  }
+  EXPECT_EQ(total(), "2.999.999.999,97");
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  digita(caixa("TxtValMulta"), QString());
+  digita(caixa("TxtValJuros"), QString());
+  digita(caixa("TxtValReceita"), QStringLiteral("12345678,91"));
+  foca(caixa("Text1"));
+  QTest::mouseClick(opcao("OptCrystal"), Qt::LeftButton);
+  assenta();
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  const std::string texto = texto_pdf(ambiente_.pdf());
+  EXPECT_GE(ocorrencias(texto, "12.345.678,91"), 4) << texto;  // boxes 07 and 10 of both copies
+  EXPECT_EQ(ocorrencias(texto, "12.345.678,90"), 0);
+}
+
 TEST_F(TelaManual, ButtonsOtherThanPrintSkipTheChecks) {
   digita(caixa("TxtPA"), QStringLiteral("999999"));
   QTest::mouseClick(botao("cmddesfazer"), Qt::LeftButton);
@@ -398,6 +430,55 @@ TEST_F(TelaManual, BothRoadsPrintTheCodePagesCharacters) {
     const std::string texto = texto_pdf(ambiente_.pdf());
     EXPECT_GE(ocorrencias(texto, nome.toStdString()), 2) << texto;
   }
+}
+
+// Without the slip printing library the user reads one message, naming
+// the library. Run in a process of its own, where the library was never
+// loaded.
+TEST_F(TelaManual, MissingSlipLibraryGivesOneMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        preenche();
+        shell::estado().pasta_programa = std::filesystem::path(ambiente_.pdf()).parent_path().string();
+        QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+        assenta();
+        const auto& m = ambiente_.mensagens();
+        const bool uma = m.size() == 1 && m[0] == std::string(kTitulo) +
+                                                   "A biblioteca de impressão de DARF (libbrevant.so) não foi "
+                                                   "encontrada na pasta do programa.";
+        std::_Exit(uma ? 0 : 10 + static_cast<int>(m.size()));
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// "&Imprimir" started by its access key from a remark line: the line is
+// left first (its quotes go) and the slip prints what the screen shows.
+// Tab from a full first remark line reaches the second one, and goes on
+// from there to the bar-code options.
+TEST_F(TelaManual, TabReachesTheSecondRemarkLine) {
+  digita(caixa("Text1"), QString(25, QLatin1Char('W')));
+  QTest::keyClick(caixa("Text1"), Qt::Key_Tab);
+  assenta();
+  EXPECT_EQ(QApplication::focusWidget(), caixa("Text2"));
+  EXPECT_EQ(caixa("Text1")->text(), QString(25, QLatin1Char('W')));
+  QTest::keyClick(caixa("Text2"), Qt::Key_Tab);
+  assenta();
+  EXPECT_TRUE(QApplication::focusWidget() == opcao("OptBarra") || QApplication::focusWidget() == opcao("OptCrystal"));
+}
+
+TEST_F(TelaManual, AccessKeyLeavesTheBoxBeforePrinting) {
+  preenche();
+  ASSERT_TRUE(botao("CmdImprimir")->isEnabled());
+  QTest::keyClicks(caixa("Text1"), QStringLiteral("\"Pago\" em dia"));
+  QTest::keyClick(caixa("Text1"), Qt::Key_I, Qt::AltModifier);
+  QTest::qWait(150);  // the access key's animated click
+  assenta();
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_EQ(caixa("Text1")->text(), "Pago em dia");
+  const std::string texto = texto_pdf(ambiente_.pdf());
+  EXPECT_GE(ocorrencias(texto, "Pago em dia"), 2) << texto;
+  EXPECT_EQ(ocorrencias(texto, "\""), 0);
 }
 
 TEST_F(TelaManual, PrintsWithoutBarCodeThroughTheReportDesign) {

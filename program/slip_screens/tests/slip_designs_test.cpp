@@ -7,6 +7,9 @@
 #include <QRadioButton>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/desktop/printer_setup_dialog.h"
@@ -146,6 +149,51 @@ TEST_F(ImpressaoPdf, PaperAndOrientationOfThePrinterSetUp) {
   ASSERT_TRUE(imprime_desenho(dsrDARFCB(), registro_darf(t)));
   EXPECT_NE(test_support::saida_de("pdfinfo '" + pdf_.string() + "'").find("Page size:       595 x 842 pts (A4)"),
             std::string::npos);
+}
+
+// Width in points of each printed run of the caption's words, in reading
+// order, from pdftotext's word boxes.
+std::vector<double> larguras_da_legenda(const std::filesystem::path& pdf, const std::vector<std::string>& palavras) {
+  struct Palavra { double x0, x1; std::string texto; };
+  std::vector<Palavra> lidas;
+  std::istringstream linhas(test_support::saida_de("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null"));
+  for (std::string l; std::getline(linhas, l);) {
+    const auto a = l.find("<word xMin=\""), b = l.find("xMax=\""), f = l.find("\">", b), fim = l.find("</word>");
+    if (a == std::string::npos || b == std::string::npos || fim == std::string::npos) continue;
+    lidas.push_back({std::stod(l.substr(a + 12)), std::stod(l.substr(b + 6)), l.substr(f + 2, fim - f - 2)});
+  }
+  std::vector<double> r;
+  for (std::size_t i = 0; i + palavras.size() <= lidas.size(); ++i) {
+    bool igual = true;
+    for (std::size_t k = 0; k < palavras.size(); ++k) igual = igual && lidas[i + k].texto == palavras[k];
+    if (igual) r.push_back(lidas[i + palavras.size() - 1].x1 - lidas[i].x0);
+  }
+  return r;
+}
+
+// The box 03 caption stays inside its box (2150 twips on the black DARF,
+// 2000 on the DARF SIMPLES), clear of the line before the value, in both
+// copies.
+TEST_F(ImpressaoPdf, Box03CaptionFitsItsBox) {
+  TextosFiller t;
+  t.nome = "Padaria Estrela Ltda";
+  t.identificador = "11.222.333/0001-81";
+  t.periodo = "31/01/2020";
+  t.total = "100,00";
+  struct Caso { const Desenho& desenho; bool simples; std::vector<std::string> legenda; const char* elemento; };
+  const Caso casos[] = {
+      {dsrDARFCB(), false, {"NÚMERO", "DO", "CPF", "OU", "CNPJ"}, "Label8"},
+      {dsrDARFSimplesCB(), true, {"NÚMERO", "DO", "CNPJ"}, "Label8"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.desenho.titulo.toStdString());
+    t.receita = c.simples ? "6106" : "0220";
+    ASSERT_TRUE(imprime_desenho(c.desenho, c.simples ? registro_darf_simples(t) : registro_darf(t)));
+    const double caixa_pt = c.desenho.elemento(QString::fromLatin1(c.elemento))->caixa.width() / 20.0;
+    const auto larguras = larguras_da_legenda(pdf_, c.legenda);
+    ASSERT_EQ(larguras.size(), 2u);
+    for (double l : larguras) EXPECT_LE(l, caixa_pt);
+  }
 }
 
 }  // namespace
