@@ -15,6 +15,8 @@ namespace {
 std::atomic<MessageHandler> g_handler{nullptr};
 std::mutex g_log_mutex;
 std::size_t g_answers_used = 0;  // guarded by g_log_mutex
+std::mutex g_caption_mutex;
+std::string g_default_caption;  // guarded by g_caption_mutex
 
 std::vector<MsgAnswer> buttons_of(MsgButtons b) {
   switch (b) {
@@ -57,13 +59,23 @@ bool scripted_answer(std::size_t n, MsgAnswer& out) {
 
 MessageHandler set_message_handler(MessageHandler handler) noexcept { return g_handler.exchange(handler); }
 
+void set_default_caption(std::string_view caption) {
+  std::lock_guard lock(g_caption_mutex);
+  g_default_caption = caption;
+}
+
 MsgAnswer default_answer(MsgButtons buttons, int default_button) noexcept {
   const auto set = buttons_of(buttons);
   if (default_button < 0 || static_cast<std::size_t>(default_button) >= set.size()) return set.front();
   return set[static_cast<std::size_t>(default_button)];
 }
 
-MsgAnswer message_box(const MessageRequest& r) {
+MsgAnswer message_box(const MessageRequest& request) {
+  MessageRequest r = request;
+  if (r.title.empty()) {
+    std::lock_guard lock(g_caption_mutex);
+    r.title = g_default_caption;
+  }
   const MsgAnswer fallback = default_answer(r.buttons, r.default_button);
   if (const char* log = std::getenv("PELORN_MSGBOX_LOG"); log && *log) {
     std::lock_guard lock(g_log_mutex);

@@ -28,6 +28,10 @@ struct MessageRequest {
 
 using MessageHandler = MsgAnswer (*)(const MessageRequest&);
 
+// The caption of a box that brings no title of its own (the desktop's
+// default caption): the program sets its own title here at start.
+void set_default_caption(std::string_view caption);
+
 // Installs the handler for this module; returns the one it replaces.
 MessageHandler set_message_handler(MessageHandler handler) noexcept;
 

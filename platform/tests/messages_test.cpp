@@ -47,5 +47,23 @@ TEST(Messages, InstalledHandlerAnswersWithoutLog) {
   EXPECT_EQ(message_box("A", "b", MsgIcon::None, MsgButtons::OkCancel), MsgAnswer::Ok);
 }
 
+// A box without a title of its own carries the program's default caption,
+// in the log as on the screen.
+TEST(Messages, UntitledBoxCarriesTheDefaultCaption) {
+  unsetenv("PELORN_MSGBOX_LOG");
+  static std::string seen;
+  auto previous = set_message_handler([](const MessageRequest& r) {
+    seen = r.title;
+    return MsgAnswer::Ok;
+  });
+  set_default_caption("Programa");
+  message_box("", "sem título");
+  EXPECT_EQ(seen, "Programa");
+  message_box("Cálculo", "com título");
+  EXPECT_EQ(seen, "Cálculo");
+  set_default_caption("");
+  set_message_handler(previous);
+}
+
 }  // namespace
 }  // namespace pelorn

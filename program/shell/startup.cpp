@@ -201,6 +201,7 @@ std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente) 
   EstadoPrograma& e = estado();
   const VersaoPrograma versao = versao_programa();
   e.titulo_aplicacao = kTituloAplicacao;
+  set_default_caption(kTituloAplicacao);  // boxes of the libraries that bring no title
   e.versao_aplicacao = texto_versao(versao);
   e.pasta_programa = ambiente.pasta_programa.toStdString();
 

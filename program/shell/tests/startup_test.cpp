@@ -137,6 +137,10 @@ TEST_F(StartupSequence, MakesTheWorkingCopyAndWarnsOnAMissingManifest) {
   ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);  // the install entries: a warning only
   EXPECT_EQ(PastaDeTrabalho::mensagens()[0],
             "Pelorn Vesto Dabril|A aplicação não foi instalada corretamente. Executar a instalação.");
+  // A library's box that brings no title of its own carries the program's.
+  message_box("", "Sem título próprio.");
+  ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 2u);
+  EXPECT_EQ(PastaDeTrabalho::mensagens()[1], "Pelorn Vesto Dabril|Sem título próprio.");
 
   // A second copy is refused before anything else.
   PastaDeTrabalho::limpa_mensagens();
