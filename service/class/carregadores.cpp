@@ -15,17 +15,13 @@
 
 #include "platform/numbers.h"
 #include "platform/texts.h"
+#include "service/calendar/comparacoes.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/class/carregadores.h"
 #include "service/class/erros_servico.h"
 
 namespace pelorn::servico {
 namespace {
-
-constexpr bool entre(double v, double de, double ate) noexcept { return v >= de && v <= ate; }
-bool um_de(double v, std::initializer_list<double> valores) noexcept {
-  return std::find(valores.begin(), valores.end(), v) != valores.end();
-}
 
 // The 29 accepted tax-subgroup codes.
 constexpr double kSubgruposValidos[] = {0,    50,   100,  117,  126,  135,  144,  153,  162,  206,

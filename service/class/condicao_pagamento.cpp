@@ -7,13 +7,12 @@
 // Dates are yyyymmdd numbers; every window includes both of its ends.
 #include <cstdint>
 
+#include "service/calendar/comparacoes.h"
 #include "service/class/listas_receitas.h"
 #include "service/class/servico.h"
 
 namespace pelorn::servico {
 namespace {
-
-constexpr bool entre(std::int32_t v, std::int32_t de, std::int32_t ate) noexcept { return v >= de && v <= ate; }
 
 // Member, state condition and effective condition all get N.
 void escreve_condicao(clsVetrasco& o, Dados_Calculo& d, std::int16_t n) {

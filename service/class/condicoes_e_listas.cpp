@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "service/calendar/comparacoes.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/class/erros_servico.h"
 #include "service/class/listas_receitas.h"
@@ -12,7 +13,6 @@
 namespace pelorn::servico {
 namespace {
 
-constexpr bool entre(std::int32_t v, std::int32_t de, std::int32_t ate) noexcept { return v >= de && v <= ate; }
 bool consolidacao_3_5_6(const Dados_Calculo& d) noexcept {
   const std::int32_t c = d.E_IN_CONSOLIDACAO_IMPUTACAO;
   return c == 3 || c == 5 || c == 6;

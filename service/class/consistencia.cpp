@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/texts.h"
+#include "service/calendar/comparacoes.h"
 #include "service/calendar/datas.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/class/erros_servico.h"
@@ -15,12 +16,6 @@ namespace pelorn::servico {
 namespace {
 
 using pelorn::Serial;
-
-bool um_de(std::int32_t v, std::initializer_list<std::int32_t> valores) noexcept {
-  for (std::int32_t x : valores)
-    if (v == x) return true;
-  return false;
-}
 
 // Dates of the members are compared in time order; a member that holds no
 // date takes part in no comparison.

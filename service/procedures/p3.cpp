@@ -1,8 +1,8 @@
 #include "service/procedures/p3.h"
 
-#include <algorithm>
 #include <initializer_list>
 
+#include "service/calendar/comparacoes.h"
 #include "service/calendar/kernel.h"
 #include "service/procedures/comum.h"
 
@@ -14,10 +14,6 @@ constexpr double kPercentualDoKernel = 999;  // E_PE_MULTA_MORA: let the kernel 
 
 // The flag that nota1c writes; kept between runs of the thread.
 thread_local std::int32_t IN_NOTA1 = 0;
-
-bool uma_de(std::int32_t v, std::initializer_list<std::int32_t> lista) {
-  return std::find(lista.begin(), lista.end(), v) != lista.end();
-}
 
 Serial rola(Serial d) { return ajusta_dia_util(d, true); }
 std::int32_t soma_dias(Serial d, int dias) { return aaaammdd(rola(mais_dias(d, dias))); }
@@ -122,7 +118,7 @@ Janelas janelas_p31c() {
 double percentual_do_kernel() {
   Dados_Calculo& c = dc();
   const std::int32_t cond = c.E_CD_CONDICAO_PAGAMENTO_DEBITO;
-  const bool na_lista = uma_de(cond, {0, 1, 5, 6, 7, 10, 14, 20, 26, 32}) || (cond == 9 && c.E_IN_PEPAR == 0);
+  const bool na_lista = um_de(cond, {0, 1, 5, 6, 7, 10, 14, 20, 26, 32}) || (cond == 9 && c.E_IN_PEPAR == 0);
   const bool subgrupo_100 = c.E_CD_SUBGRUPO_TRIBUTO == 100;
   double percentual = 0;
   if (na_lista && subgrupo_100) {
@@ -224,7 +220,7 @@ int Reducao_Por_Condicao(std::int32_t condicao, int atual) {
       {{13, 41}, 40},
   };
   for (const Linha& l : kReducoes)
-    if (uma_de(condicao, l.condicoes)) return l.reducao;
+    if (um_de(condicao, l.condicoes)) return l.reducao;
   return atual;
 }
 

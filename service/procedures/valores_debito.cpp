@@ -9,10 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 
 #include "service/calendar/arredondamento.h"
+#include "service/calendar/comparacoes.h"
 #include "service/calendar/datas.h"
 #include "service/procedures/p1_p2.h"
 #include "service/procedures/p3.h"
@@ -57,12 +57,6 @@ constexpr GrupoCondicoes kFatorMultaIsolada[] = {
 };
 double fator_multa_isolada(std::int32_t condicao) {
   return fator_de(kFatorMultaIsolada, std::size(kFatorMultaIsolada), condicao).value_or(1);
-}
-
-bool um_de(std::int32_t v, std::initializer_list<std::int32_t> valores) noexcept {
-  for (std::int32_t x : valores)
-    if (v == x) return true;
-  return false;
 }
 
 // Conditions whose fine interest runs on the fine before its reduction
