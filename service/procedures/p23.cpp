@@ -8,6 +8,7 @@
 #include "service/calendar/comparacoes.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/kernel.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/procedures/comum.h"
 #include "service/procedures/conversoes.h"
 #include "service/procedures/eval.h"
@@ -422,7 +423,7 @@ std::int16_t P23() {
     c.VA_CONVERTIDO_PASSO = c.E_VA_RECEITA_PAGTO;
 
   // Revenues without conversion (the payment date goes back when `pagamento` goes away).
-  if (c.E_CD_IDENT_TIPO_CT == 3 &&
+  if (c.E_CD_IDENT_TIPO_CT == kTipoCtMultaIsolada &&
       std::find(std::begin(kReceitasSemConversao), std::end(kReceitasSemConversao), c.E_CD_RECEITA) !=
           std::end(kReceitasSemConversao))
     c.VA_CONVERTIDO_PASSO = antes_da_cadeia;

@@ -4,6 +4,7 @@
 
 #include "service/calendar/comparacoes.h"
 #include "service/calendar/kernel.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/procedures/comum.h"
 
 namespace pelorn::servico {
@@ -229,7 +230,7 @@ int Reducao_Por_Condicao(std::int32_t condicao, int atual) {
 void P3() {
   const Vencimento_Do_Julgamento julgamento;
   Dados_Calculo& c = dc();
-  if (c.E_CD_IDENT_TIPO_CT != 1 && c.E_CD_IDENT_TIPO_CT != 4) return;
+  if (c.E_CD_IDENT_TIPO_CT != kTipoCtImposto && c.E_CD_IDENT_TIPO_CT != kTipoCtMultaSubstituida) return;
 
   const Serial pa = exige_data(c.DA_PA, "DA_PA");
   const std::int32_t limite_210_dias = aaaammdd(rola(mais_dias(rola(mais_dias(pa, 1)), 209)));

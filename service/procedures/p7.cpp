@@ -8,6 +8,7 @@
 #include "service/calendar/comparacoes.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/kernel.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/procedures/comum.h"
 #include "service/procedures/conversoes.h"
 #include "service/procedures/eval.h"
@@ -289,7 +290,8 @@ void P7() {
 
   // only a payment before the reference date is updated.
   const Serial pagamento = arrecadacao();
-  const auto referencia = data_de(c.E_CD_IDENT_TIPO_CT == 1 ? c.DA_PA_AJUSTADA : c.E_DA_CIENCIA_NOTIFICACAO);
+  const auto referencia =
+      data_de(c.E_CD_IDENT_TIPO_CT == kTipoCtImposto ? c.DA_PA_AJUSTADA : c.E_DA_CIENCIA_NOTIFICACAO);
   if (!referencia || pagamento >= *referencia) {
     c.VA_SALDO_PAGTO_CORRIG = c.VA_SALDO_PAGTO_IMPUT;
     return;
@@ -307,7 +309,8 @@ void P7() {
   const std::int32_t consolidacao = c.E_IN_CONSOLIDACAO_IMPUTACAO;
 
   // checks.
-  if (c.E_CD_ORIGEM_SISTEMA != 3 && consolidacao == 1 && c.E_CD_IDENT_TIPO_CT == 1 && a < 20021001 && d < 20021001)
+  if (c.E_CD_ORIGEM_SISTEMA != 3 && consolidacao == 1 && c.E_CD_IDENT_TIPO_CT == kTipoCtImposto && a < 20021001 &&
+      d < 20021001)
     confere_receita_do_pagamento();
   if (um_de(consolidacao, {3, 5, 6})) {
     if (r < constroi_data(1988, 1, 1)) levanta_erro_calculo(21246);
@@ -315,7 +318,7 @@ void P7() {
     levanta_erro_calculo(21224);
   }
   if (aaaamm(r) > aaaamm(pelorn::today())) levanta_erro_calculo(21253);
-  if (consolidacao == 1 && (a >= 20021001 || d >= 20021001 || c.E_CD_IDENT_TIPO_CT != 1) &&
+  if (consolidacao == 1 && (a >= 20021001 || d >= 20021001 || c.E_CD_IDENT_TIPO_CT != kTipoCtImposto) &&
       a < c.E_DA_ESPONTANEA_AAAAMMDD)
     levanta_erro_calculo(21160);
 
