@@ -180,7 +180,7 @@ int32_t percentual_reducao(const Entradas22& e) {
         if (e.PP > e.VF) return e.IMP == 1 && (e.CJ30 == 0 || e.PP <= e.CJ30) ? 20 : 0;
         return 40;
     }
-    // 8.
+    // 8. Any other case: no reduction.
     return 0;
 }
 
