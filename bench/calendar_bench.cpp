@@ -9,6 +9,7 @@
 #include "service/calendar/conexao.h"
 #include "service/calendar/dados_calculo.h"
 #include "service/calendar/dias_uteis.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/calendar/vencimentos.h"
 
 namespace {
@@ -23,7 +24,7 @@ class Servico {
     conexao_.emplace();
     dados().E_CD_UF = "SP";
     dados().E_CD_MUNICIPIO = "7107";
-    dados().E_CD_IDENT_TIPO_CT = 1;
+    dados().E_CD_IDENT_TIPO_CT = kTipoCtImposto;
   }
 
  private:

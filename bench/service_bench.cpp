@@ -9,6 +9,7 @@
 
 #include "data/testing/fixture_db.h"
 #include "platform/dates.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/class/clsVetrasco.h"
 
 namespace {
@@ -33,7 +34,7 @@ void poe_debito(clsVetrasco& o) {
   o.E_ME_PERIODO = "12";
   o.E_DI_PERIODO = "00";
   o.E_CD_MOEDA = 6;
-  o.E_CD_IDENT_TIPO_CT = 1;
+  o.E_CD_IDENT_TIPO_CT = pelorn::servico::kTipoCtImposto;
   o.E_VA_IMPOSTO = o.E_VA_SALDO_DEVEDOR_IMPOSTO = 1000.00;
   o.E_DA_VENCIMENTO_IMPOSTO = Variant::date(*pelorn::date_serial(2020, 1, 20));
   o.E_DA_ARRECADACAO = Variant::date(*pelorn::date_serial(2021, 3, 15));

@@ -3,6 +3,7 @@
 // an instalment plan of 1994 and 1995) and p22c (the reduction percentage of
 // the ex-officio fine and the reduced fine).
 #include "calculo.h"
+#include "debt_kinds.h"
 #include "primitive.h"
 #include "rules.h"
 
@@ -130,7 +131,7 @@ int32_t percentual_reducao(const Entradas22& e) {
     if (one_of(e.C, {1, 2, 7})
         && (listed(e.R, kReceitasSemReducao) || e.P < 19910629 || (e.R == 3738 && e.Y == 1987)))
         return 0;
-    if (e.K == 3) {
+    if (e.K == kTipoCtMultaIsolada) {
         // 3. The fine record.
         if (listed(e.R, kReceitasMultaPropria)) return pela_condicao(kEscalaMultaPropria, e.C, pct) ? pct : 0;
         if (condicao_entre(e.C, 10, 31)) return 0;
@@ -146,8 +147,8 @@ int32_t percentual_reducao(const Entradas22& e) {
     }
     // 5. Relief of 1993.
     const bool periodo_1993 = (e.T == 5 && e.Y <= 1992)
-        || (e.K == 2 && (e.D <= 19921130 || e.VT <= 19921130))
-        || (e.K == 3 && (e.D <= 19921130 || e.VF <= 19921230));
+        || (e.K == kTipoCtImpostoComMulta && (e.D <= 19921130 || e.VT <= 19921130))
+        || (e.K == kTipoCtMultaIsolada && (e.D <= 19921130 || e.VF <= 19921230));
     const bool pagamento_1993 = in(e.P, 19930426, 19931031)
         || (e.PEPAR == 1 && in(e.PP, 19930426, 19931031)
             && ((e.CI == 0 && e.DF == 0) || (e.CI != 0 && e.P <= e.CI30) || (e.RP != 0 && e.P < e.RP)));
@@ -179,7 +180,7 @@ int32_t percentual_reducao(const Entradas22& e) {
         if (e.PP > e.VF) return e.IMP == 1 && (e.CJ30 == 0 || e.PP <= e.CJ30) ? 20 : 0;
         return 40;
     }
-    // 8.
+    // 8. Any other case: no reduction.
     return 0;
 }
 

@@ -11,6 +11,7 @@
 // by 1 - r with a reduction of 100, the amount is left undivided (a zero
 // debt or corrected payment gives the factor 0).
 #include "calculo.h"
+#include "debt_kinds.h"
 #include "primitive.h"
 #include "rules.h"
 
@@ -68,7 +69,7 @@ CALCULO_API void p61c(int32_t data_pagamento, int32_t vencimento_multa, int32_t 
     const double tol = tolerancia(data_pagamento);
 
     // Sixth-rate window of 1998.
-    if (tipo != 1 && tipo != 4 && S < D - tol
+    if (tipo != kTipoCtImposto && tipo != kTipoCtMultaSubstituida && S < D - tol
         && ((in(data_pagamento, 19980528, 19980531) && vencimento_multa <= 19961231)
             || (in(data_pagamento, 19980427, 19980430) && vencimento_multa > 19961231))) {
         D = D - juros_tx_6;
@@ -83,13 +84,13 @@ CALCULO_API void p61c(int32_t data_pagamento, int32_t vencimento_multa, int32_t 
         *fator = f;
         const double amort_imp_curto = PT == SDI ? S : TRUNC2(SDI * f);
         switch (tipo) {
-            case 1:
+            case kTipoCtImposto:
                 *util_imp = S;
                 *amort_imp = amort_imp_curto;
                 *saldo_dev_imp = SDI - *amort_imp;
                 *saldo_pagto = 0.0;
                 break;
-            case 2:
+            case kTipoCtImpostoComMulta:
                 *util_imp = TRUNC2(PT * f);
                 *util_multa = S - *util_imp;
                 *amort_imp = TRUNC2(SDI * f);
@@ -98,7 +99,7 @@ CALCULO_API void p61c(int32_t data_pagamento, int32_t vencimento_multa, int32_t 
                 *saldo_dev_multa = SDM - *amort_multa;
                 *saldo_pagto = 0.0;
                 break;
-            case 3: {
+            case kTipoCtMultaIsolada: {
                 const double parte = 100.0 - static_cast<double>(pe_reducao);
                 if (parte * SDM * 0.01 == FT)
                     *amort_multa = d(sem_reducao(S, parte * 0.01));
@@ -109,7 +110,7 @@ CALCULO_API void p61c(int32_t data_pagamento, int32_t vencimento_multa, int32_t 
                 *saldo_pagto = 0.0;
                 break;
             }
-            case 4:
+            case kTipoCtMultaSubstituida:
                 *util_imp = S;
                 *util_multa = 0.0;
                 *amort_imp = amort_imp_curto;
@@ -126,13 +127,13 @@ CALCULO_API void p61c(int32_t data_pagamento, int32_t vencimento_multa, int32_t 
     *fator = 1.0;
     if (ROUND2(S - (D + tol)) <= 0.0) {  // covered within the tolerance
         switch (tipo) {
-            case 1:
+            case kTipoCtImposto:
                 *util_imp = S;
                 *amort_imp = SDI;
                 *saldo_dev_imp = 0.0;
                 *saldo_pagto = 0.0;
                 break;
-            case 2:
+            case kTipoCtImpostoComMulta:
                 if (FT == 0.0 || FT <= tol) {
                     *util_imp = S;
                     *util_multa = 0.0;
@@ -146,13 +147,13 @@ CALCULO_API void p61c(int32_t data_pagamento, int32_t vencimento_multa, int32_t 
                 *saldo_dev_multa = 0.0;
                 *saldo_pagto = 0.0;
                 break;
-            case 3:
+            case kTipoCtMultaIsolada:
                 *util_multa = S;
                 *amort_multa = SDM;
                 *saldo_dev_multa = 0.0;
                 *saldo_pagto = 0.0;
                 break;
-            case 4:
+            case kTipoCtMultaSubstituida:
                 *util_imp = S;
                 *util_multa = 0.0;
                 *amort_imp = SDI;
@@ -167,13 +168,13 @@ CALCULO_API void p61c(int32_t data_pagamento, int32_t vencimento_multa, int32_t 
     }
 
     switch (tipo) {  // the payment exceeds the debt
-        case 1:
+        case kTipoCtImposto:
             *util_imp = PT;
             *amort_imp = SDI;
             *saldo_dev_imp = 0.0;
             *saldo_pagto = S - PT;
             break;
-        case 2:
+        case kTipoCtImpostoComMulta:
             *util_imp = PT;
             *util_multa = FT;
             *amort_imp = SDI;
@@ -182,13 +183,13 @@ CALCULO_API void p61c(int32_t data_pagamento, int32_t vencimento_multa, int32_t 
             *saldo_dev_multa = 0.0;
             *saldo_pagto = S - (PT + FT);
             break;
-        case 3:
+        case kTipoCtMultaIsolada:
             *util_multa = FT;
             *amort_multa = SDM;
             *saldo_dev_multa = 0.0;
             *saldo_pagto = S - FT;
             break;
-        case 4:
+        case kTipoCtMultaSubstituida:
             *util_imp = PT;
             *util_multa = 0.0;
             *amort_imp = SDI;
@@ -220,12 +221,12 @@ CALCULO_API void p62c(int32_t data_pagamento, int32_t tipo, double receita, doub
         const double f = TRUNC7(guarded_div(C, D));
         *fator = f;
         switch (tipo) {
-            case 1: case 4:
+            case kTipoCtImposto: case kTipoCtMultaSubstituida:
                 *util_imp = S;
                 *saldo_pagto = 0.0;
                 *amort_imp = M(SDI * f);
                 break;
-            case 2: {
+            case kTipoCtImpostoComMulta: {
                 const double R = TRUNC7(guarded_div(PT, D));
                 *util_imp = M(S * R);
                 *util_multa = S - *util_imp;
@@ -234,7 +235,7 @@ CALCULO_API void p62c(int32_t data_pagamento, int32_t tipo, double receita, doub
                 *amort_multa = M(SDM * f);
                 break;
             }
-            case 3:
+            case kTipoCtMultaIsolada:
                 *util_multa = S;
                 *saldo_pagto = 0.0;
                 *amort_multa = M(SDM * f);
@@ -246,12 +247,12 @@ CALCULO_API void p62c(int32_t data_pagamento, int32_t tipo, double receita, doub
     if (ROUND2(C - (D + tol)) <= 0.0) {  // covered within the tolerance
         *fator = 1.0;
         switch (tipo) {
-            case 1: case 4:
+            case kTipoCtImposto: case kTipoCtMultaSubstituida:
                 *util_imp = S;
                 *saldo_pagto = 0.0;
                 *amort_imp = SDI;
                 break;
-            case 2:
+            case kTipoCtImpostoComMulta:
                 if (FT != 0.0 && FT > tol) {
                     *util_imp = M(S * TRUNC7(guarded_div(SDI, C)));
                     *saldo_pagto = 0.0;
@@ -264,7 +265,7 @@ CALCULO_API void p62c(int32_t data_pagamento, int32_t tipo, double receita, doub
                 *amort_imp = SDI;
                 *amort_multa = SDM;
                 break;
-            case 3:
+            case kTipoCtMultaIsolada:
                 *util_multa = S;
                 *saldo_pagto = 0.0;
                 *amort_multa = SDM;
@@ -276,12 +277,12 @@ CALCULO_API void p62c(int32_t data_pagamento, int32_t tipo, double receita, doub
     // Excess: the debt uses the share D / C of the payment.
     const double E = TRUNC7(guarded_div(D, C));
     switch (tipo) {
-        case 1: case 4:
+        case kTipoCtImposto: case kTipoCtMultaSubstituida:
             *util_imp = M(S * E);
             *saldo_pagto = S - *util_imp;
             *amort_imp = SDI;
             break;
-        case 2: {
+        case kTipoCtImpostoComMulta: {
             const double R = TRUNC7(guarded_div(PT, D));
             const double V = M(S * E);
             *util_imp = M(V * R);
@@ -291,7 +292,7 @@ CALCULO_API void p62c(int32_t data_pagamento, int32_t tipo, double receita, doub
             *amort_multa = SDM;
             break;
         }
-        case 3:
+        case kTipoCtMultaIsolada:
             *util_multa = M(S * E);
             *saldo_pagto = S - *util_multa;
             *amort_multa = SDM;
@@ -339,12 +340,12 @@ CALCULO_API void calcp6c(int32_t data_pagamento, double util_pagto_imp, double r
     // 5. Fine amortization.
     const double r = 0.01 * pe_reducao;
     const double um_menos_r = 1.0 - r;
-    if (tipo == 1 || (tipo == 4 && pe_reducao != 0)) {
+    if (tipo == kTipoCtImposto || (tipo == kTipoCtMultaSubstituida && pe_reducao != 0)) {
         am = pe_reducao == 100 ? multa_mora_integral * F : d(sem_reducao(am, um_menos_r));
         am = ROUND2(am);
-    } else if (tipo == 2 && pe_reducao != 0) {
+    } else if (tipo == kTipoCtImpostoComMulta && pe_reducao != 0) {
         am = pe_reducao == 100 ? multa_sem_reducao * F : d(sem_reducao(am, um_menos_r));
-    } else if (tipo == 3) {
+    } else if (tipo == kTipoCtMultaIsolada) {
         ap = amort_multa;
     }
 
@@ -353,15 +354,15 @@ CALCULO_API void calcp6c(int32_t data_pagamento, double util_pagto_imp, double r
     const long double JO = juros_multa_original + juros_trd_multa_original;
     // 6. Interest gross-up for conditions 9, 10, 14, 20 and 26.
     if (condicao_g(condicao)) {
-        if (tipo == 1) {
+        if (tipo == kTipoCtImposto) {
             aj = ROUND2(d(kG * aj));
-        } else if (tipo == 2) {
+        } else if (tipo == kTipoCtImpostoComMulta) {
             long double v;
             if (pe_reducao == 100) v = kG * JO * F + kG * JI * F;
             else if (condicao == 10) v = JM * F;
             else v = kG * JI * F + sem_reducao(kG * (JM * F), um_menos_r);
             aj = ROUND2(d(v));
-        } else if (tipo == 3) {
+        } else if (tipo == kTipoCtMultaIsolada) {
             long double v;
             if (condicao == 10 && pe_reducao == 0) v = JM * F;
             else v = sem_reducao(kG * (JM * F), um_menos_r);
@@ -372,16 +373,17 @@ CALCULO_API void calcp6c(int32_t data_pagamento, double util_pagto_imp, double r
     if (condicao == kCondicaoH) {
         const bool antiga = data_pagamento <= kFimCondicao32Antiga;
         long double v = aj;
-        if (tipo == 1) {
+        if (tipo == kTipoCtImposto) {
             v = kH * aj;
-        } else if (tipo == 2) {
+        } else if (tipo == kTipoCtImpostoComMulta) {
             if (pe_reducao == 100) v = kH * JO * F + kH * JI * F;
             else if (antiga) v = kH * JI * F + sem_reducao(kH * (JM * F), um_menos_r);
             else v = kH * JM * F + kH * JI * F;
-        } else if (tipo == 3) {
+        } else if (tipo == kTipoCtMultaIsolada) {
             v = antiga ? sem_reducao(kH * (JM * F), um_menos_r) : kH * JM * F;
         }
-        if (tipo == 1 || tipo == 2 || tipo == 3) aj = ROUND2(d(v));
+        if (tipo == kTipoCtImposto || tipo == kTipoCtImpostoComMulta || tipo == kTipoCtMultaIsolada)
+            aj = ROUND2(d(v));
     }
 
     *util_rec = ur;

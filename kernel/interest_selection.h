@@ -64,7 +64,8 @@ inline Metodo regra_do_mes(int32_t V, int32_t A, int64_t m, const char* c) {
     return {c, static_cast<int32_t>(m * 100 + 1), 0, 0};
 }
 
-// Codes of the UFIR case (p44c step 4a, p43c step 4.1).
+// Codes of the UFIR case: a debt due from 1992 whose interest is not yet SELIC
+// (p44c and p43c, step 4 "due from 1992").
 inline Metodo caso_ufir(int32_t A, bool especial, bool ufir_igual) {
     if (A < 19920101) return kSemCodigo;
     if (A <= 19930731) return tjm("tjm16");
@@ -74,8 +75,8 @@ inline Metodo caso_ufir(int32_t A, bool especial, bool ufir_igual) {
     return tjm(ufir_igual ? "tjm82" : "tjm77");
 }
 
-// p44c step 2 (p43c step 2 with band 1 from 1989-01-01): due 1987/1983 to
-// 1991-01-31.
+// Due up to 1991-01-31 (p44c step 2 "due 1987-03-01 to 1991-01-31"; p43c
+// step 2 "due 1983-01-01 to 1991-01-31", with band 1 from 1989-01-01).
 inline Metodo vencimento_ate_janeiro_1991(int32_t A, int32_t T, int32_t F, bool especial,
                                          int32_t inicio_faixa1) {
     switch (faixa(A, inicio_faixa1)) {
@@ -93,7 +94,8 @@ inline Metodo vencimento_ate_janeiro_1991(int32_t A, int32_t T, int32_t F, bool 
     }
 }
 
-// p44c step 3 (p43c step 3 with W always false): due in 1991 from February.
+// Due in 1991 from February (p44c and p43c, step 3 "due 1991-02-01 to
+// 1991-12-31"; p43c with W always false).
 // W is the mid-1991 exception; S is Receita_Especial in band 4 only.
 inline Metodo vencimento_1991(int32_t V, int32_t A, int32_t T, int32_t F, bool especial, bool W) {
     const Faixa b = faixa(A, 19910201);

@@ -9,6 +9,7 @@
 // extended precision. With a reduction of 100 on a fine record the divisions
 // by 1 - r are left out (the amount stays undivided).
 #include "calculo.h"
+#include "debt_kinds.h"
 #include "primitive.h"
 #include "rules.h"
 
@@ -134,20 +135,22 @@ extern "C" CALCULO_API void p8c(Registro_P8* reg) {
     const double um_menos_r = 1.0 - r;
 
     // 2. Adjustment of the principal or the fine as calculated.
-    if ((tipo == 1 || tipo == 2) && receita_pagto < saldo_imposto) receita_final = saldo_imposto;
-    if (tipo == 3 && receita_pagto + multa_pagto < saldo_multa) multa_final = um_menos_r * saldo_multa;
+    if ((tipo == kTipoCtImposto || tipo == kTipoCtImpostoComMulta) && receita_pagto < saldo_imposto)
+        receita_final = saldo_imposto;
+    if (tipo == kTipoCtMultaIsolada && receita_pagto + multa_pagto < saldo_multa)
+        multa_final = um_menos_r * saldo_multa;
     reg->VA_MULTA_CALCULADA_FINAL = multa_final;
     reg->VA_RECEITA_CALCULADA_FINAL = receita_final;
 
     // 3. Kinds 2 and 4 are not served here.
-    if (tipo == 2 || tipo == 4) {
+    if (tipo == kTipoCtImpostoComMulta || tipo == kTipoCtMultaSubstituida) {
         reg->CD_STATUS = kStatusTipoNaoAtendido;
         return;
     }
 
     // 4. Debts and payments.
     double DP, DM, DJ;
-    if (tipo == 3) {
+    if (tipo == kTipoCtMultaIsolada) {
         DP = multa_final;
         DM = 0.0;
         DJ = juros_multa + juros_trd_multa;
@@ -164,12 +167,12 @@ extern "C" CALCULO_API void p8c(Registro_P8* reg) {
 
     // 5. Uses, in order.
     const bool usa_principal = direito != kDireitoCreditorioSemPrincipal;
-    if (tipo == 1 || usa_principal) {
+    if (tipo == kTipoCtImposto || usa_principal) {
         URR = minimo(DP, PR);
         DP -= URR;
         PR -= URR;
     }
-    if (tipo == 3) {
+    if (tipo == kTipoCtMultaIsolada) {
         UMP = minimo(DP, PM);
         PM -= UMP;
     } else {
@@ -184,7 +187,7 @@ extern "C" CALCULO_API void p8c(Registro_P8* reg) {
         PR -= URM;
         URJ = minimo(DJ, PR);
         DJ -= URJ;
-        if (tipo == 3) UMJ = minimo(DJ, PM);
+        if (tipo == kTipoCtMultaIsolada) UMJ = minimo(DJ, PM);
     }
 
     // 6. Totals.
@@ -201,9 +204,9 @@ extern "C" CALCULO_API void p8c(Registro_P8* reg) {
     double SJ = DJ0 - AJ;
 
     // 7. Reduction.
-    if (tipo == 3 && reducao != 0) {
+    if (tipo == kTipoCtMultaIsolada && reducao != 0) {
         AP = ROUND2(d(sem_reducao(AP, um_menos_r)));
-    } else if (tipo == 1 && reducao != 0) {
+    } else if (tipo == kTipoCtImposto && reducao != 0) {
         if (reducao == 100) {
             if (receita_final != 0.0) AM = ROUND2(multa_integral * AP / receita_final + AM);
             SM = 0.0;
@@ -215,7 +218,7 @@ extern "C" CALCULO_API void p8c(Registro_P8* reg) {
 
     // 8. Gross-up for conditions 9, 10, 14, 20 and 26.
     if (one_of(condicao, {9, 10, 14, 20, 26})) {
-        if (tipo == 3) {
+        if (tipo == kTipoCtMultaIsolada) {
             if (!(condicao == 10 && reducao == 0)) {
                 if (JIP < SJ) {
                     AJ = d(sem_reducao(kG * AJ, um_menos_r));
@@ -237,7 +240,7 @@ extern "C" CALCULO_API void p8c(Registro_P8* reg) {
     // 9. Gross-up for condition 32, not rounded.
     if (condicao == 32) {
         const bool novembro_2009 = in(data_pagamento, 20091101, 20091130);
-        if (tipo == 3 && !novembro_2009) {
+        if (tipo == kTipoCtMultaIsolada && !novembro_2009) {
             if (JIP < SJ) {
                 AJ = d(sem_reducao(kH * AJ, um_menos_r));
                 SJ = d(sem_reducao(kG * (SJ - JIP), um_menos_r) + kH * JIP);
@@ -260,7 +263,7 @@ extern "C" CALCULO_API void p8c(Registro_P8* reg) {
     reg->VA_AMORT_PRI = AP;
     reg->VA_AMORT_MUL_PRI = AM;
     reg->VA_AMORT_JUR_PRI = finite_or_zero(AJ);
-    reg->VA_SALDO_DEV_PRI = (tipo == 3 ? saldo_multa : saldo_imposto) - AP;
+    reg->VA_SALDO_DEV_PRI = (tipo == kTipoCtMultaIsolada ? saldo_multa : saldo_imposto) - AP;
     reg->VA_SALDO_DEV_MUL_PRI = SM;
     reg->VA_SALDO_DEV_JUR_PRI = finite_or_zero(SJ);
     reg->VA_UTIL_REC_PGTO = util_rec;

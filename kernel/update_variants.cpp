@@ -3,6 +3,7 @@
 // computes the updated amount of a variant from the amount, two index values,
 // the monthly factor tables of 1988 to 1991 and four SELIC percentages.
 #include "calculo.h"
+#include "debt_kinds.h"
 #include "primitive.h"
 #include "rules.h"
 
@@ -241,7 +242,7 @@ CALCULO_API void p7calc(int32_t in_consolidacao, int32_t tipo_ct, int32_t am_ven
 
     // SELIC factor.
     const bool aplica_selic = (in_consolidacao != 1 && in_consolidacao != 8)
-        || (in_consolidacao == 1 && tipo_ct == 1 && A < 20021001 && D < 20021001);
+        || (in_consolidacao == 1 && tipo_ct == kTipoCtImposto && A < 20021001 && D < 20021001);
     if (aplica_selic && D > 19951231) {
         const bool mesmo_mes = am_arrecadacao == am_vencimento;
         if (A <= 19951231) r = r * f(P1);

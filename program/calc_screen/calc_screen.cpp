@@ -35,6 +35,7 @@
 #include "program/shell/reference_tables.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
+#include "service/calendar/tipos_ct.h"
 
 namespace pelorn::calc {
 
@@ -579,7 +580,7 @@ void TelaCalculoAutomatico::Form_Load() {
   auto& e = shell::estado();
   if (e.titulo_aplicacao.empty()) e.titulo_aplicacao = shell::kTituloAplicacao;
   darf_.gcheck1 = 0;
-  if (e.ident_tipo_ct == 0) e.ident_tipo_ct = 1;
+  if (e.ident_tipo_ct == 0) e.ident_tipo_ct = servico::kTipoCtImposto;
   Frame2->setTitle(QString::fromUtf8("Cálculo para pagamento em"));
   // Help topics of the controls (F1).
   namespace ajuda = shell::ajuda;

@@ -27,6 +27,7 @@
 #include "program/shell/reference_tables.h"
 #include "program/shell/revenue_lookup.h"
 #include "program/shell/state.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/class/clsVetrasco.h"
 
 namespace pelorn::calc {
@@ -229,7 +230,7 @@ void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha) {
   municipio_e_uf(base.cd_municipio, base.sg_uf);
   for (int i = 0; i < linhas_.linha_aux(); ++i) {
     Linha& l = linhas_[i];
-    pin_Multa_Isolada = l.tb_ident_tipo_ct == 3 ? "1" : "0";
+    pin_Multa_Isolada = l.tb_ident_tipo_ct == servico::kTipoCtMultaIsolada ? "1" : "0";
     pin_Lcto_Oficio = l.tb_natureza_ct != 0 ? "1" : "0";
     pcd_tributo = static_cast<std::int16_t>(leading_number(l.tb_tributo));
     // Before the calculation, so that a line that fails loses the special
@@ -256,7 +257,7 @@ void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha) {
       continue;
     }
     toma_resultado(l, r.linha);
-    if (l.tb_ident_tipo_ct >= 1 && l.tb_ident_tipo_ct <= 3) alinhamento_recalculo_ = true;
+    if (l.tb_ident_tipo_ct >= servico::kTipoCtImposto && l.tb_ident_tipo_ct <= servico::kTipoCtMultaIsolada) alinhamento_recalculo_ = true;
   }
   soma_totais(linhas_, linhas_.linha_aux() - 1, totais_);
   mostra_linhas();

@@ -21,6 +21,7 @@
 #include "program/shell/money_texts.h"
 #include "program/shell/reference_tables.h"
 #include "program/shell/state.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/class/clsVetrasco.h"
 
 namespace pelorn::calc {
@@ -662,7 +663,7 @@ void TelaCalculoAutomatico::ultima_data_selic() {
 
 bool TelaCalculoAutomatico::dia_inutil_instalacao(Serial d) {
   auto& e = shell::estado();
-  if (e.ident_tipo_ct == 0) e.ident_tipo_ct = 1;
+  if (e.ident_tipo_ct == 0) e.ident_tipo_ct = servico::kTipoCtImposto;
   // Municipality of the personalisation and its state.
   shell::Personalizacao p;
   std::string mun, uf;

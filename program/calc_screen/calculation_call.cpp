@@ -9,6 +9,7 @@
 #include "program/calc_screen/field_checks.h"
 #include "program/calc_screen/period_forms.h"
 #include "program/shell/money_texts.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/class/clsVetrasco.h"
 
 namespace pelorn::calc {
@@ -48,9 +49,9 @@ std::string taxa(double fracao) {
 }
 
 int tipo_da_linha(const EntradaLinha& e) {
-  if (e.pin_multa_isolada == "1") return 3;
-  if (!e.permultaof.empty() && e.dtvctomulta.size() == 10) return 2;
-  return 1;
+  if (e.pin_multa_isolada == "1") return servico::kTipoCtMultaIsolada;
+  if (!e.permultaof.empty() && e.dtvctomulta.size() == 10) return servico::kTipoCtImpostoComMulta;
+  return servico::kTipoCtImposto;
 }
 
 ResultadoLinha calcula_linha(clsVetrasco& o, const EntradaLinha& e, const std::string& conexao, Modo modo,
@@ -97,24 +98,24 @@ ResultadoLinha calcula_linha(clsVetrasco& o, const EntradaLinha& e, const std::s
 
   // Kind of debt line and the amounts that go with it.
   if (e.pin_multa_isolada == "1") {
-    o.E_CD_IDENT_TIPO_CT = 3;
+    o.E_CD_IDENT_TIPO_CT = servico::kTipoCtMultaIsolada;
   } else if (!e.permultaof.empty() && e.dtvctomulta.size() == 10) {
     o.E_DA_VENCIMENTO_MULTA = vencimento_multa;
     o.E_PE_MULTA = parse_number_br(e.permultaof).value_or(0);
-    o.E_CD_IDENT_TIPO_CT = 2;
+    o.E_CD_IDENT_TIPO_CT = servico::kTipoCtImpostoComMulta;
   } else {
-    o.E_CD_IDENT_TIPO_CT = 1;
+    o.E_CD_IDENT_TIPO_CT = servico::kTipoCtImposto;
   }
   const int tipo = o.E_CD_IDENT_TIPO_CT;
-  o.E_VA_IMPOSTO = tipo == 3 ? 0 : valor;
-  o.E_VA_SALDO_DEVEDOR_IMPOSTO = tipo == 3 ? 0 : valor;
-  o.E_VA_MULTA = tipo == 3 ? valor : 0;
-  o.E_VA_SALDO_DEVEDOR_MULTA = tipo == 3 ? valor : 0;
-  o.E_DA_VENCIMENTO_IMPOSTO = tipo == 3 ? nulo : vencimento;
-  o.E_DA_VENCIMENTO_MULTA = tipo == 2 ? vencimento_multa : tipo == 3 ? vencimento : nulo;
-  o.E_PE_MULTA = tipo == 2 ? parse_number_br(e.permultaof).value_or(0) : 0;
-  o.E_IN_CALCULO_MULTA_MORA = tipo == 3 ? 0 : 1;
-  if (tipo == 1 && o.E_CD_RECEITA == 4600) {
+  o.E_VA_IMPOSTO = tipo == servico::kTipoCtMultaIsolada ? 0 : valor;
+  o.E_VA_SALDO_DEVEDOR_IMPOSTO = tipo == servico::kTipoCtMultaIsolada ? 0 : valor;
+  o.E_VA_MULTA = tipo == servico::kTipoCtMultaIsolada ? valor : 0;
+  o.E_VA_SALDO_DEVEDOR_MULTA = tipo == servico::kTipoCtMultaIsolada ? valor : 0;
+  o.E_DA_VENCIMENTO_IMPOSTO = tipo == servico::kTipoCtMultaIsolada ? nulo : vencimento;
+  o.E_DA_VENCIMENTO_MULTA = tipo == servico::kTipoCtImpostoComMulta ? vencimento_multa : tipo == servico::kTipoCtMultaIsolada ? vencimento : nulo;
+  o.E_PE_MULTA = tipo == servico::kTipoCtImpostoComMulta ? parse_number_br(e.permultaof).value_or(0) : 0;
+  o.E_IN_CALCULO_MULTA_MORA = tipo == servico::kTipoCtMultaIsolada ? 0 : 1;
+  if (tipo == servico::kTipoCtImposto && o.E_CD_RECEITA == 4600) {
     // Alienation of property: the year and month of the sale replace those
     // of the period of assessment.
     if (!e.dtalienacao.empty()) {
@@ -192,7 +193,7 @@ ResultadoLinha calcula_linha(clsVetrasco& o, const EntradaLinha& e, const std::s
   if (modo == Modo::Recalculo) c[kColValorOriginal] = dinheiro(valor);
   const bool recalculo = modo == Modo::Recalculo;
   switch (l.tb_ident_tipo_ct) {
-    case 1:
+    case servico::kTipoCtImposto:
       c[kColValorOriginal] = dinheiro(o.S_VA_RECEITA_CALCULADA());
       c[kColPercJurosRec] = taxa(o.S_PE_JUROS_MORA_IMP());
       c[kColPercJurosMulta] = recalculo ? taxa(o.S_PE_JUROS_MORA_MULTA()) : "0";
@@ -200,7 +201,7 @@ ResultadoLinha calcula_linha(clsVetrasco& o, const EntradaLinha& e, const std::s
       c[kColPercMultaOficio] = "0";
       c[kColMultaOficio] = "0,00";
       break;
-    case 2:
+    case servico::kTipoCtImpostoComMulta:
       c[kColValorOriginal] = dinheiro(o.S_VA_RECEITA_CALCULADA());
       c[kColPercJurosRec] = taxa(o.S_PE_JUROS_MORA_IMP());
       c[kColPercJurosMulta] = taxa(o.S_PE_JUROS_MORA_MULTA());
@@ -208,7 +209,7 @@ ResultadoLinha calcula_linha(clsVetrasco& o, const EntradaLinha& e, const std::s
       c[kColPercMultaOficio] = e.permultaof;
       c[kColMultaOficio] = dinheiro(o.S_VA_MULTA_CALCULADA());
       break;
-    case 3:
+    case servico::kTipoCtMultaIsolada:
       if (!recalculo) c[kColValorOriginal] = dinheiro(o.S_VA_MULTA_CALCULADA());
       c[kColPercJurosRec] = recalculo ? taxa(o.S_PE_JUROS_MORA_IMP()) : "0";
       c[kColPercJurosMulta] = taxa(o.S_PE_JUROS_MORA_MULTA());

@@ -6,6 +6,7 @@
 #include "program/calc_screen/field_checks.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/money_texts.h"
+#include "program/shell/revenue_codes.h"
 
 namespace pelorn::calc {
 namespace {
@@ -141,7 +142,7 @@ TelaDarf tela_do_darf(const Darf& darf, const LinhasCalculadas& linhas, const Va
   t.telefone = v.pfone_darf;
   t.cod_rec = darf.campos[1];
   t.pa = leading_number(t.cod_rec) == 4600 && l ? l->tb_dt_alienacao : darf.campos[0];
-  t.simples = leading_number(t.cod_rec) == 6106;
+  t.simples = leading_number(t.cod_rec) == shell::kReceitaDarfSimples;
   if (t.simples) {
     t.dt_vcto_habilitado = true;
     t.cpf_cgc_max = 18;

@@ -48,7 +48,7 @@ enum class EstadoMulta { Inalterado, SoDesabilitaMulta, HabilitaMulta, Desabilit
 struct ResultadoVencimento {
   int codigo = 0;  // 0 accepted; 1 no date; 2 before 1995; 3 weekend; 4 no PA;
                    // 5 outside the window; 6 no revenue code
-  std::string texto;  // display form once the date is known (steps 6 on)
+  std::string texto;  // display form, once the date is read and from 1995 on (codes 0, 3, 4, 5)
   EstadoMulta multa = EstadoMulta::Inalterado;
   bool mostra_alienacao = false;  // with DesabilitaMulta: revenue 4600
   bool trimestre_incompativel = false;

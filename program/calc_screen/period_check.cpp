@@ -9,6 +9,7 @@
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/money_texts.h"
+#include "program/shell/revenue_codes.h"
 
 namespace pelorn::calc {
 namespace {
@@ -90,7 +91,7 @@ ResultadoPa critica_txtpa(CampoPa& campo, const ContextoPa& c) {
   }
   const int yy = static_cast<int>(leading_number(right(t, 2)));
   const int cy = yy > 50 ? 1900 + yy : 2000 + yy;
-  const bool simples = is_numeric_br(c.receita) && leading_number(c.receita) == 6106;
+  const bool simples = is_numeric_br(c.receita) && leading_number(c.receita) == shell::kReceitaDarfSimples;
   const auto recusa = [&](int codigo) {
     volta_tamanho();
     r.codigo = codigo;

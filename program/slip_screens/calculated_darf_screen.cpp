@@ -21,6 +21,7 @@
 #include "program/shell/database_access.h"
 #include "program/shell/help_topics.h"
 #include "program/shell/money_texts.h"
+#include "program/shell/revenue_codes.h"
 #include "program/shell/state.h"
 #include "program/slip_screens/brevant_binding.h"
 #include "program/slip_screens/focus_tracker.h"
@@ -228,7 +229,7 @@ void FrmDarlr::monta() {
     connect(o, &QRadioButton::clicked, this, [this] { foco_->executa_pendente(); });
 }
 
-bool FrmDarlr::simples() const { return leading_number(txt(TxtCodRec)) == 6106; }
+bool FrmDarlr::simples() const { return leading_number(txt(TxtCodRec)) == shell::kReceitaDarfSimples; }
 
 void FrmDarlr::habilita_btimprimir() {
   CmdImprimir->setEnabled(pode_imprimir_calculado(txt(TxtPA), txt(TxtCodRec), txt(TxtCpfCgc), txt(TxtNome),
@@ -274,7 +275,7 @@ void FrmDarlr::preenche(const GuiaCalculada& g) {
   TxtPA->setEnabled(false);
   TxtPA->setMaxLength(10);
   TxtPA->setText(q(g.periodo));
-  if (leading_number(g.receita) == 6106) {
+  if (leading_number(g.receita) == shell::kReceitaDarfSimples) {
     TxtDTvcto->setEnabled(true);
     TxtCpfCgc->setMaxLength(18);
     TxtCpfCgc->setText(q(v_.pcgc_darf));

@@ -3,6 +3,7 @@
 #include "service/calendar/conexao.h"
 #include "service/calendar/dados_calculo.h"
 #include "service/calendar/datas.h"
+#include "service/calendar/tipos_ct.h"
 
 namespace pelorn::servico {
 
@@ -24,7 +25,7 @@ Variant data_iso(Serial data) { return Variant(pelorn::format_iso_date(data)); }
 // For a debt record of kind 1 a row counts only when the bank-opening flag
 // is 0 or 2 (null is neither); for every other kind the flag is not read.
 bool conta_para_o_debito(const Recordset& rs) {
-  if (dados().E_CD_IDENT_TIPO_CT != 1) return true;
+  if (dados().E_CD_IDENT_TIPO_CT != kTipoCtImposto) return true;
   if (rs.is_null("IN_EXP_BANC_REC")) return false;
   const double flag = rs.number("IN_EXP_BANC_REC");
   return flag == 0 || flag == 2;

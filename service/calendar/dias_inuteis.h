@@ -6,8 +6,9 @@
 // ask `Verifica_Dia_Inutil` (the tables alone: 1 non-business, 0 not) or
 // `Verifica_Dia_Util` (also false on Saturday and Sunday). The place is the
 // pair of codes as given; a fixed-length code keeps its blank padding. For a
-// debt record of kind 1 (`dados().E_CD_IDENT_TIPO_CT` == 1) a row counts
-// only when its bank-opening flag IN_EXP_BANC_REC is 0 or 2.
+// debt record of the tax alone (`dados().E_CD_IDENT_TIPO_CT` ==
+// kTipoCtImposto) a row counts only when its bank-opening flag
+// IN_EXP_BANC_REC is 0 or 2.
 //
 // Order of the questions: the state and municipal tables of a kind (fixed or
 // eventual) are asked only after the national table of that kind has a row

@@ -15,6 +15,7 @@
 #include "service/calendar/dias_uteis.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/indices.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/class/carregadores.h"
 #include "service/class/erros_servico.h"
 #include "service/class/servico.h"
@@ -101,22 +102,22 @@ void carrega_entradas(clsVetrasco& o, Dados_Calculo& d, std::string& texto_perio
     campo = data ? Variant::date(*data) : membro;
     aaaammdd = Data_AAAAMMDD(campo);
   };
-  if (d.E_CD_IDENT_TIPO_CT == 1 || d.E_CD_IDENT_TIPO_CT == 2) {
+  if (d.E_CD_IDENT_TIPO_CT == kTipoCtImposto || d.E_CD_IDENT_TIPO_CT == kTipoCtImpostoComMulta) {
     carrega_E_DA_VENCIMENTO_IMPOSTO(o, d);
     carrega_E_VA_IMPOSTO(o, d);
     carrega_E_VA_SALDO_DEVEDOR_IMPOSTO(o, d);
     if (d.E_VA_SALDO_DEVEDOR_IMPOSTO > d.E_VA_IMPOSTO) levanta_erro_calculo(erro_servico(21040));
-  } else if (d.E_CD_IDENT_TIPO_CT == 3 || d.E_CD_IDENT_TIPO_CT == 4) {
+  } else if (d.E_CD_IDENT_TIPO_CT == kTipoCtMultaIsolada || d.E_CD_IDENT_TIPO_CT == kTipoCtMultaSubstituida) {
     copia_data(o.E_DA_VENCIMENTO_MULTA, d.E_DA_VENCIMENTO_IMPOSTO, d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD);
     d.E_VA_IMPOSTO = 0;
     d.E_VA_SALDO_DEVEDOR_IMPOSTO = 0;
   }
   // 12: the fine part
-  if (d.E_CD_IDENT_TIPO_CT == 2 || d.E_CD_IDENT_TIPO_CT == 3) {
+  if (d.E_CD_IDENT_TIPO_CT == kTipoCtImpostoComMulta || d.E_CD_IDENT_TIPO_CT == kTipoCtMultaIsolada) {
     carrega_E_DA_VENCIMENTO_MULTA(o, d);
     carrega_E_VA_MULTA(o, d);
     carrega_E_VA_SALDO_DEVEDOR_MULTA(o, d);
-  } else if (d.E_CD_IDENT_TIPO_CT == 1 || d.E_CD_IDENT_TIPO_CT == 4) {
+  } else if (d.E_CD_IDENT_TIPO_CT == kTipoCtImposto || d.E_CD_IDENT_TIPO_CT == kTipoCtMultaSubstituida) {
     copia_data(o.E_DA_VENCIMENTO_IMPOSTO, d.E_DA_VENCIMENTO_MULTA, d.E_DA_VENCIMENTO_MULTA_AAAAMMDD);
     d.E_VA_MULTA = 0;
     d.E_VA_SALDO_DEVEDOR_MULTA = 0;
@@ -138,7 +139,7 @@ void carrega_entradas(clsVetrasco& o, Dados_Calculo& d, std::string& texto_perio
   carrega_E_DA_CIENCIA_JULGAMENTO_IMPUG(o, d);
   Critica_Periodo_Apuracao(o, d, texto_periodo);  // 14: period of assessment
   if (d.E_IN_PRORROGACAO == 0 && data_de(o.E_DA_PRORROGADA_VENCTO)) {  // 15: extended due date
-    if (d.E_CD_IDENT_TIPO_CT == 1) {
+    if (d.E_CD_IDENT_TIPO_CT == kTipoCtImposto) {
       d.E_DA_VENCIMENTO_IMPOSTO = d.E_DA_PRORROGADA_VENCTO;
       d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD = d.E_DA_PRORROGADA_VENCTO_AAAAMMDD;
     } else {
@@ -234,7 +235,7 @@ Variant Data_Limite_Pagamento(const clsVetrasco& o) {
   const Serial ultimo_util = data_exigida(Ajusta_Dia_Util(ultimo, "-"), "ultimo dia util");
 
   switch (o.E_CD_IDENT_TIPO_CT) {
-    case 1: {
+    case kTipoCtImposto: {
       const Serial vencimento = data_exigida(o.E_DA_VENCIMENTO_IMPOSTO, "E_DA_VENCIMENTO_IMPOSTO");
       if (pagamento <= vencimento) {
         const std::int16_t receita = o.E_CD_RECEITA;
@@ -243,8 +244,8 @@ Variant Data_Limite_Pagamento(const clsVetrasco& o) {
       }
       return Variant::date(Acesso::saidas(o).S_PE_MULTA_MORA == 0.2 ? ultimo_util : pagamento);
     }
-    case 2:
-    case 3: {
+    case kTipoCtImpostoComMulta:
+    case kTipoCtMultaIsolada: {
       const Serial vencimento = data_exigida(o.E_DA_VENCIMENTO_MULTA, "E_DA_VENCIMENTO_MULTA");
       if (ultimo_util <= vencimento) return Variant::date(ultimo_util);
       return Variant::date(pagamento < vencimento ? vencimento : ultimo_util);

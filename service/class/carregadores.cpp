@@ -15,17 +15,14 @@
 
 #include "platform/numbers.h"
 #include "platform/texts.h"
+#include "service/calendar/comparacoes.h"
 #include "service/calendar/erro_calculo.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/class/carregadores.h"
 #include "service/class/erros_servico.h"
 
 namespace pelorn::servico {
 namespace {
-
-constexpr bool entre(double v, double de, double ate) noexcept { return v >= de && v <= ate; }
-bool um_de(double v, std::initializer_list<double> valores) noexcept {
-  return std::find(valores.begin(), valores.end(), v) != valores.end();
-}
 
 // The 29 accepted tax-subgroup codes.
 constexpr double kSubgruposValidos[] = {0,    50,   100,  117,  126,  135,  144,  153,  162,  206,
@@ -61,7 +58,7 @@ bool imputa_pagamento(std::int32_t consolidacao) noexcept { return um_de(consoli
 //     member                          accepted                                            error
 CODIGO(E_IN_FORMA_ATUALIZACAO,         entre(v, 0, 1),                                     21001)
 CODIGO(E_IN_CONSOLIDACAO_IMPUTACAO,    entre(v, 0, 8),                                     21044)
-CODIGO(E_CD_IDENT_TIPO_CT,             entre(v, 1, 3) || (v == 0 && d.E_IN_CONSOLIDACAO_IMPUTACAO == 7), 21002)
+CODIGO(E_CD_IDENT_TIPO_CT,             entre(v, kTipoCtImposto, kTipoCtMultaIsolada) || (v == 0 && d.E_IN_CONSOLIDACAO_IMPUTACAO == 7), 21002)
 CODIGO(E_CD_ORIGEM_SISTEMA,            entre(v, 0, 6),                                     21003)
 CODIGO(E_CD_CONDICAO_PAGAMENTO_DEBITO, v < 47,                                             21004)
 CODIGO(E_IN_CALC_TRD,                  v >= 0 && v < 3,                                    21049)
@@ -157,7 +154,7 @@ void carrega_E_VA_SALDO_DEVEDOR_MULTA(const clsVetrasco& o, Dados_Calculo& d) {
 void carrega_E_VA_MULTA_ISOL_ENTRADA(const clsVetrasco& o, Dados_Calculo& d) {
   const double v = o.E_VA_MULTA_ISOL_ENTRADA;
   if (!std::isfinite(v) || v < 0) levanta_erro_calculo(erro_servico(21178));
-  if (v > 0 && d.E_CD_IDENT_TIPO_CT != 1) levanta_erro_calculo(erro_servico(21279));
+  if (v > 0 && d.E_CD_IDENT_TIPO_CT != kTipoCtImposto) levanta_erro_calculo(erro_servico(21279));
   d.E_VA_MULTA_ISOL_ENTRADA = v;
 }
 

@@ -16,6 +16,7 @@
 #include "service/calendar/datas.h"
 #include "service/calendar/dias_uteis.h"
 #include "service/calendar/erro_calculo.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/class/carregadores.h"
 #include "service/class/erros_servico.h"
 #include "service/class/servico.h"
@@ -82,8 +83,9 @@ Serial prazo(Serial data, int dias) { return mais_dias_uteis(mais_dias_uteis(dat
 
 // The due date of the record's kind, which a later date must follow.
 std::optional<Serial> vencimento_do_tipo(const Dados_Calculo& d) {
-  if (d.E_CD_IDENT_TIPO_CT == 1) return data_de(d.E_DA_VENCIMENTO_IMPOSTO);
-  if (d.E_CD_IDENT_TIPO_CT == 2 || d.E_CD_IDENT_TIPO_CT == 3) return data_de(d.E_DA_VENCIMENTO_MULTA);
+  if (d.E_CD_IDENT_TIPO_CT == kTipoCtImposto) return data_de(d.E_DA_VENCIMENTO_IMPOSTO);
+  if (d.E_CD_IDENT_TIPO_CT == kTipoCtImpostoComMulta || d.E_CD_IDENT_TIPO_CT == kTipoCtMultaIsolada)
+    return data_de(d.E_DA_VENCIMENTO_MULTA);
   return std::nullopt;
 }
 bool depois_do_vencimento_do_tipo(const Dados_Calculo& d, Serial data) {

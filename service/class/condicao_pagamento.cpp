@@ -7,13 +7,13 @@
 // Dates are yyyymmdd numbers; every window includes both of its ends.
 #include <cstdint>
 
+#include "service/calendar/comparacoes.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/class/listas_receitas.h"
 #include "service/class/servico.h"
 
 namespace pelorn::servico {
 namespace {
-
-constexpr bool entre(std::int32_t v, std::int32_t de, std::int32_t ate) noexcept { return v >= de && v <= ate; }
 
 // Member, state condition and effective condition all get N.
 void escreve_condicao(clsVetrasco& o, Dados_Calculo& d, std::int16_t n) {
@@ -55,17 +55,17 @@ bool janela_2002(std::int32_t pagamento) {
 // fine's for kind 3; kind 4 never qualifies.
 bool vencido_ate(const Dados_Calculo& d, std::int32_t limite) {
   const std::int32_t k = d.E_CD_IDENT_TIPO_CT;
-  if (k == 1 || k == 2) return d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD <= limite;
-  if (k == 3) return d.E_DA_VENCIMENTO_MULTA_AAAAMMDD <= limite;
+  if (k == kTipoCtImposto || k == kTipoCtImpostoComMulta) return d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD <= limite;
+  if (k == kTipoCtMultaIsolada) return d.E_DA_VENCIMENTO_MULTA_AAAAMMDD <= limite;
   return false;
 }
 
 bool condicao_9(const Dados_Calculo& d, std::int32_t receita) {
   const std::int32_t k = d.E_CD_IDENT_TIPO_CT;
   const bool debito_antigo =
-      ((k == 1 || k == 2) && d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD <= 20030228) ||
-      (k == 3 && (Receita_Na_Lista(receita, Lista_Receitas_1) ? d.E_DA_VENCIMENTO_MULTA_AAAAMMDD : d.DA_PA_AAAAMMDD) <=
-                     20030228);
+      ((k == kTipoCtImposto || k == kTipoCtImpostoComMulta) && d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD <= 20030228) ||
+      (k == kTipoCtMultaIsolada &&
+       (Receita_Na_Lista(receita, Lista_Receitas_1) ? d.E_DA_VENCIMENTO_MULTA_AAAAMMDD : d.DA_PA_AAAAMMDD) <= 20030228);
   return (d.E_CD_NATUREZA_JURIDICA != 0 || d.E_CD_ORIGEM_SISTEMA != 1) &&
          !Receita_Na_Lista(receita, Lista_Exclusao_Condicao_9) &&
          entre(d.E_DA_ARRECADACAO_AAAAMMDD, 20060630, 20060915) && debito_antigo;
@@ -74,18 +74,19 @@ bool condicao_9(const Dados_Calculo& d, std::int32_t receita) {
 bool programa_2008_2009(const Dados_Calculo& d, std::int32_t receita) {
   const std::int32_t k = d.E_CD_IDENT_TIPO_CT;
   const bool saldo = d.E_IN_SALDO_REMANESCENTE_PAES == 1 || d.E_IN_SALDO_REMANESCENTE_REFIS == 1;
-  const bool tipo_3 = k == 3 && (saldo ||
-                                 (d.E_CD_SUBGRUPO_TRIBUTO == 144 && d.E_IN_APROV_INDEV_CREDITO_IPI == 0 &&
-                                  d.DA_PA_AAAAMMDD <= 20080531) ||
-                                 (d.E_IN_DIVIDA_PEQUENO_VALOR == 1 && Receita_Na_Lista(receita, Lista_Receitas_4) &&
-                                  d.E_DA_VENCIMENTO_MULTA_AAAAMMDD <= 20051231));
-  const bool tipo_1_2 = (k == 1 || k == 2) &&
-                        (saldo ||
-                         (d.DA_PA_AAAAMMDD <= 20080531 && d.E_CD_SUBGRUPO_TRIBUTO == 144 &&
-                          d.E_IN_APROV_INDEV_CREDITO_IPI == 1) ||
-                         (d.E_IN_DIVIDA_PEQUENO_VALOR == 1 && d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD <= 20051231));
+  const bool multa_isolada_qualifica =
+      k == kTipoCtMultaIsolada &&
+      (saldo ||
+       (d.E_CD_SUBGRUPO_TRIBUTO == 144 && d.E_IN_APROV_INDEV_CREDITO_IPI == 0 && d.DA_PA_AAAAMMDD <= 20080531) ||
+       (d.E_IN_DIVIDA_PEQUENO_VALOR == 1 && Receita_Na_Lista(receita, Lista_Receitas_4) &&
+        d.E_DA_VENCIMENTO_MULTA_AAAAMMDD <= 20051231));
+  const bool imposto_qualifica =
+      (k == kTipoCtImposto || k == kTipoCtImpostoComMulta) &&
+      (saldo ||
+       (d.DA_PA_AAAAMMDD <= 20080531 && d.E_CD_SUBGRUPO_TRIBUTO == 144 && d.E_IN_APROV_INDEV_CREDITO_IPI == 1) ||
+       (d.E_IN_DIVIDA_PEQUENO_VALOR == 1 && d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD <= 20051231));
   return !Receita_Na_Lista(receita, Lista_Receitas_3) && receita != 3333 &&
-         entre(d.E_DA_ARRECADACAO_AAAAMMDD, 20081204, 20090331) && (tipo_3 || tipo_1_2);
+         entre(d.E_DA_ARRECADACAO_AAAAMMDD, 20081204, 20090331) && (multa_isolada_qualifica || imposto_qualifica);
 }
 
 bool condicao_32(const Dados_Calculo& d, std::int32_t receita) {
@@ -128,9 +129,10 @@ void escolhe_condicao(clsVetrasco& o, Dados_Calculo& d) {
   }
   // 4. The 2008/2009 programme, else condition 32.
   if (programa_2008_2009(d, receita)) {
-    const bool pequeno_valor = d.E_IN_DIVIDA_PEQUENO_VALOR == 1 &&
-                               ((k == 3 && d.DA_PA_AAAAMMDD <= 20051231) ||
-                                ((k == 1 || k == 2) && d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD <= 20051231));
+    const bool pequeno_valor =
+        d.E_IN_DIVIDA_PEQUENO_VALOR == 1 &&
+        ((k == kTipoCtMultaIsolada && d.DA_PA_AAAAMMDD <= 20051231) ||
+         ((k == kTipoCtImposto || k == kTipoCtImpostoComMulta) && d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD <= 20051231));
     const std::int32_t subgrupo = C == 0 ? d.E_CD_SUBGRUPO_TRIBUTO : d.E_CD_SUBGRUPO_TRIBUTO_PAGTO;
     if (pequeno_valor) {
       o.E_CD_CONDICAO_PAGAMENTO_DEBITO = 7;

@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "service/calendar/comparacoes.h"
 #include "service/calendar/erro_calculo.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/class/erros_servico.h"
 #include "service/class/listas_receitas.h"
 #include "service/class/servico.h"
@@ -12,7 +14,6 @@
 namespace pelorn::servico {
 namespace {
 
-constexpr bool entre(std::int32_t v, std::int32_t de, std::int32_t ate) noexcept { return v >= de && v <= ate; }
 bool consolidacao_3_5_6(const Dados_Calculo& d) noexcept {
   const std::int32_t c = d.E_IN_CONSOLIDACAO_IMPUTACAO;
   return c == 3 || c == 5 || c == 6;
@@ -22,8 +23,9 @@ bool consolidacao_3_5_6(const Dados_Calculo& d) noexcept {
 // The due date of the debt by its kind: the tax's for kinds 1 and 2, the
 // fine's for kind 3; kind 4 has none, and no rule that needs one applies.
 std::optional<std::int32_t> vencimento(const Dados_Calculo& d) {
-  if (d.E_CD_IDENT_TIPO_CT == 1 || d.E_CD_IDENT_TIPO_CT == 2) return d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD;
-  if (d.E_CD_IDENT_TIPO_CT == 3) return d.E_DA_VENCIMENTO_MULTA_AAAAMMDD;
+  if (d.E_CD_IDENT_TIPO_CT == kTipoCtImposto || d.E_CD_IDENT_TIPO_CT == kTipoCtImpostoComMulta)
+    return d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD;
+  if (d.E_CD_IDENT_TIPO_CT == kTipoCtMultaIsolada) return d.E_DA_VENCIMENTO_MULTA_AAAAMMDD;
   return std::nullopt;
 }
 bool vencimento_depois(const Dados_Calculo& d, std::int32_t limite) {
@@ -103,8 +105,9 @@ void Critica_Condicao_Pagamento_9(const clsVetrasco& o, const Dados_Calculo& d) 
   if (o.E_CD_CONDICAO_PAGAMENTO_DEBITO != 9) return;
   const std::int32_t receita = Receita_Relevante(d, o.E_CD_RECEITA, o.E_CD_RECEITA_PAGTO);
   const std::int32_t k = d.E_CD_IDENT_TIPO_CT;
-  if ((k == 1 || k == 2) && d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD > 20030228) erro(erro_servico(21191));
-  if (k == 3) {
+  if ((k == kTipoCtImposto || k == kTipoCtImpostoComMulta) && d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD > 20030228)
+    erro(erro_servico(21191));
+  if (k == kTipoCtMultaIsolada) {
     const std::int32_t data = Receita_Na_Lista(receita, Lista_Receitas_1) ? d.E_DA_VENCIMENTO_MULTA_AAAAMMDD
                                                                            : d.DA_PA_AAAAMMDD;
     if (data > 20030228) erro(erro_servico(21191));
@@ -136,7 +139,7 @@ void Critica_Condicoes_Pagamento_Especiais(const clsVetrasco& o, const Dados_Cal
     erro(erro_servico(21285));
   if (condicao == 10 || condicao == 14 || condicao == 20 || condicao == 26) {
     if (Receita_Na_Lista(receita, Lista_Receitas_5)) erro(erro_servico(21290));
-    if (condicao == 10 && d.E_CD_IDENT_TIPO_CT == 3 && !Receita_Na_Lista(receita, Lista_Receitas_4))
+    if (condicao == 10 && d.E_CD_IDENT_TIPO_CT == kTipoCtMultaIsolada && !Receita_Na_Lista(receita, Lista_Receitas_4))
       erro(erro_servico(21286));
     if (consolidacao_3_5_6(d)) erro(erro_servico(21287));
     if (Receita_Na_Lista(receita, Lista_Receitas_3)) erro(erro_servico(21288));

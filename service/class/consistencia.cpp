@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "platform/texts.h"
+#include "service/calendar/comparacoes.h"
 #include "service/calendar/datas.h"
 #include "service/calendar/erro_calculo.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/class/erros_servico.h"
 #include "service/class/servico.h"
 #include "service/class/textos_plataforma.h"
@@ -15,12 +17,6 @@ namespace pelorn::servico {
 namespace {
 
 using pelorn::Serial;
-
-bool um_de(std::int32_t v, std::initializer_list<std::int32_t> valores) noexcept {
-  for (std::int32_t x : valores)
-    if (v == x) return true;
-  return false;
-}
 
 // Dates of the members are compared in time order; a member that holds no
 // date takes part in no comparison.
@@ -47,7 +43,7 @@ void Critica_Consistencia_Entradas(const clsVetrasco& o, Dados_Calculo& d) {
       (pagamento < 19920101 || pagamento > 19961231))
     erro(erro_servico(21055));
   // 4: tax and fine in one record
-  if (d.E_CD_IDENT_TIPO_CT == 2) {
+  if (d.E_CD_IDENT_TIPO_CT == kTipoCtImpostoComMulta) {
     if (antes(o.E_DA_VENCIMENTO_MULTA, o.E_DA_VENCIMENTO_IMPOSTO)) erro(erro_servico(21042));
     if (d.E_PE_MULTA != 0) {
       if (d.E_VA_MULTA != 0 || d.E_VA_SALDO_DEVEDOR_MULTA != 0) erro(erro_servico(21043));
@@ -57,7 +53,7 @@ void Critica_Consistencia_Entradas(const clsVetrasco& o, Dados_Calculo& d) {
     }
   }
   // 5: fine record
-  if (d.E_CD_IDENT_TIPO_CT == 3) {
+  if (d.E_CD_IDENT_TIPO_CT == kTipoCtMultaIsolada) {
     if (d.E_PE_MULTA != 0) erro(erro_servico(21140));
     if (d.E_VA_MULTA == 0) erro(erro_servico(21141));
     if (d.E_IN_VINCULA_LINHAS == 0) {
@@ -84,7 +80,7 @@ void Critica_Consistencia_Entradas(const clsVetrasco& o, Dados_Calculo& d) {
     erro(erro_servico(21276));
   if (um_de(d.E_CD_CONDICAO_PAGAMENTO_DEBITO, {2, 3}) && depois(d.E_DA_ARRECADACAO, d.E_DA_DEFERIMENTO_PARC_PROC))
     erro(erro_servico(21277));
-  if (d.E_IN_SUBS_MULTA_MORA > 0 && d.E_CD_IDENT_TIPO_CT != 2) erro(erro_servico(21056));
+  if (d.E_IN_SUBS_MULTA_MORA > 0 && d.E_CD_IDENT_TIPO_CT != kTipoCtImpostoComMulta) erro(erro_servico(21056));
   if (d.E_IN_SUBS_MULTA_MORA == 2 && d.E_DA_CIENCIA_NOTIFICACAO_AAAAMMDD == 0) erro(erro_servico(21058));
   // 15-17: consolidation kinds
   if (d.E_IN_CONSOLIDACAO_IMPUTACAO == 4 && o.E_CD_SUBGRUPO_TRIBUTO_PAGTO != d.E_CD_SUBGRUPO_TRIBUTO)

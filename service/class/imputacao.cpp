@@ -12,6 +12,7 @@
 #include "platform/numbers.h"
 #include "service/calendar/datas.h"
 #include "service/calendar/dias_uteis.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/class/servico.h"
 #include "service/procedures/imputacao.h"
 #include "service/procedures/p7.h"
@@ -62,8 +63,10 @@ Rota regra_consolidacao_1(const Dados_Calculo& d) {
 
 Rota regra_consolidacao_3(const Dados_Calculo& d) {
   const std::int32_t K = d.E_CD_IDENT_TIPO_CT;
-  const std::int32_t vencimento = K == 1 ? d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD : d.E_DA_VENCIMENTO_MULTA_AAAAMMDD;
-  if (K != 2 && K != 3 && d.DA_ARRECADACAO_CALCULO_AAAAMMDD < vencimento) return corrigida(d);
+  const std::int32_t vencimento =
+      K == kTipoCtImposto ? d.E_DA_VENCIMENTO_IMPOSTO_AAAAMMDD : d.E_DA_VENCIMENTO_MULTA_AAAAMMDD;
+  if (K != kTipoCtImpostoComMulta && K != kTipoCtMultaIsolada && d.DA_ARRECADACAO_CALCULO_AAAAMMDD < vencimento)
+    return corrigida(d);
   return escolha_direta(d);
 }
 
@@ -142,7 +145,7 @@ void Imputa_Pagamento(Dados_Calculo& d) {
   d.VA_AMORT_MULTA = 0;
   // 2. Default notification date, 30 days before the fine due date, rolled
   // back to a business day.
-  if (d.E_CD_IDENT_TIPO_CT != 1 && d.E_DA_CIENCIA_NOTIFICACAO_AAAAMMDD == 0) {
+  if (d.E_CD_IDENT_TIPO_CT != kTipoCtImposto && d.E_DA_CIENCIA_NOTIFICACAO_AAAAMMDD == 0) {
     if (const std::optional<Serial> vencimento = data_de(d.E_DA_VENCIMENTO_MULTA)) {
       Variant notificacao = Variant::date(*vencimento - 30);
       Ajusta_Dia_Util(notificacao, "-");

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/numbers.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/class/servico.h"
 
 namespace pelorn::servico {
@@ -53,7 +54,7 @@ bool Verifica_Pagamento_Total(const Dados_Calculo& d) {
   // 1. The payment is one amount.
   if (V == 0) return pago >= receita + multa_mora + multa + juros_total - TOL;
   // 2. A surplus on one part may pay another.
-  if (R == 1 || (R == 0 && K != 2 && K != 3)) {
+  if (R == 1 || (R == 0 && K != kTipoCtImpostoComMulta && K != kTipoCtMultaIsolada)) {
     if (receita_paga < receita - TOL) return false;
     Moeda sobra = receita_paga - receita;
     const Moeda multa_devida = multa + multa_mora - multa_paga;

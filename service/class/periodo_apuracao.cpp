@@ -11,6 +11,7 @@
 #include "platform/numbers.h"
 #include "platform/texts.h"
 #include "service/calendar/datas.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/class/servico.h"
 
 namespace pelorn::servico {
@@ -112,7 +113,7 @@ void Critica_Periodo_Apuracao(const clsVetrasco& o, Dados_Calculo& d, std::strin
   d.DA_FIM_PA_AJUSTADA = d.DA_FIM_PA;
   d.DA_FIM_PA_AJUSTADA_AAAAMMDD = d.DA_FIM_PA_AAAAMMDD;
 
-  if (d.E_CD_IDENT_TIPO_CT != 1) return;
+  if (d.E_CD_IDENT_TIPO_CT != kTipoCtImposto) return;
   if (d.E_CD_RECEITA == 1070 || d.E_CD_RECEITA == 2050) {
     const Serial inicio = constroi_data(ano_de(p.fim) - 1, 9, 1);
     d.DA_FIM_PA_AJUSTADA = Variant::date(inicio);

@@ -6,6 +6,7 @@
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/kernel.h"
 #include "service/calendar/regra_vencimento.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/procedures/comum.h"
 #include "service/procedures/p23.h"
 
@@ -51,9 +52,9 @@ std::int16_t P2() {
 
   if (c.E_IN_VINCULA_LINHAS == 1 && c.E_IN_CONSOLIDACAO_IMPUTACAO != 0 && c.E_IN_CONSOLIDACAO_IMPUTACAO != 2 &&
       c.E_IN_CONSOLIDACAO_IMPUTACAO != 7 && periodo_apos_1996()) {
-    if (c.E_CD_IDENT_TIPO_CT == 1 || c.E_CD_IDENT_TIPO_CT == 2) {
+    if (c.E_CD_IDENT_TIPO_CT == kTipoCtImposto || c.E_CD_IDENT_TIPO_CT == kTipoCtImpostoComMulta) {
       if (c.E_VA_RECEITA_PAGTO < c.E_VA_SALDO_DEVEDOR_IMPOSTO) c.VA_RECEITA_CALCULADA = c.E_VA_RECEITA_PAGTO;
-    } else if (c.E_CD_IDENT_TIPO_CT == 3) {
+    } else if (c.E_CD_IDENT_TIPO_CT == kTipoCtMultaIsolada) {
       if (c.E_VA_MULTA_PAGTO + c.E_VA_RECEITA_PAGTO < c.VA_MULTA_CALCULADA)
         c.VA_MULTA_CALCULADA = c.E_VA_MULTA_PAGTO + c.E_VA_RECEITA_PAGTO;
     }

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 
 #include "platform/numbers.h"
 #include "platform/texts.h"
+#include "service/calendar/comparacoes.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/kernel.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/procedures/comum.h"
 #include "service/procedures/conversoes.h"
 #include "service/procedures/eval.h"
@@ -22,10 +23,6 @@ constexpr double kUfirAte1991 = 597.06;
 constexpr double kFatorUfir1995 = 0.8287;
 
 thread_local Roteiro_P23 modulo;
-
-bool uma_de(std::int32_t v, std::initializer_list<std::int32_t> lista) {
-  return std::find(lista.begin(), lista.end(), v) != lista.end();
-}
 
 // Revenues of debt records of kind 3 whose amount is not converted.
 constexpr std::int32_t kReceitasSemConversao[] = {6094, 6324, 6337, 6340, 6352, 6378, 6380, 6393,
@@ -151,7 +148,7 @@ bool pagamento_confere_em_ufir(std::string& roteiro) {
   const std::int32_t p = c.DA_ARRECADACAO_CALCULO_AAAAMMDD;
   double ufir = 0;
   double alvo = 0;
-  if (uma_de(c.E_CD_RECEITA, {2089, 2319, 2362, 2372, 2469, 2484}) && v > 19950220 && v < 19960201 &&
+  if (um_de(c.E_CD_RECEITA, {2089, 2319, 2362, 2372, 2469, 2484}) && v > 19950220 && v < 19960201 &&
       c.E_IN_DCTF == 0 && p > 19941231 && p < 19960101) {
     const Serial pagamento = exige_data(c.DA_ARRECADACAO_CALCULO, "DA_ARRECADACAO_CALCULO");
     const int trimestre = (mes_de(pagamento) - 1) / 3 + 1;
@@ -293,7 +290,7 @@ void Monta_Roteiro_Subgrupo_135(std::string& roteiro) {
       return;
     }
     case 2:
-      if (c.AN_PERIODO_APURACAO == 1989 && uma_de(c.E_CD_RECEITA, {211, 2904, 4181})) {
+      if (c.AN_PERIODO_APURACAO == 1989 && um_de(c.E_CD_RECEITA, {211, 2904, 4181})) {
         Chamada_Lista k;
         kernel::p23241c(c.DA_VENCIMENTO_LEGAL_AAAAMMDD, c.DA_ARRECADACAO_CALCULO_AAAAMMDD,
                         modulo.AM_ARRECADACAO_ROTEIRO, modulo.AM_VENCIMENTO_ROTEIRO,
@@ -420,13 +417,13 @@ std::int16_t P23() {
   // principal paid below the balance with linked lines.
   const bool periodo_apos_1996 =
       (c.E_IN_TIPO_PERIODO == 5 && c.AN_PERIODO_APURACAO > 1996) || c.DA_PA_AAAAMMDD > 19961231;
-  if (uma_de(c.E_IN_CONSOLIDACAO_IMPUTACAO, {1, 4, 8}) && c.E_IN_VINCULA_LINHAS != 0 && periodo_apos_1996 &&
+  if (um_de(c.E_IN_CONSOLIDACAO_IMPUTACAO, {1, 4, 8}) && c.E_IN_VINCULA_LINHAS != 0 && periodo_apos_1996 &&
       c.E_VA_RECEITA_PAGTO < c.E_VA_SALDO_DEVEDOR_IMPOSTO && c.CD_PARCELA_P23 == 1 &&
       c.DA_ARRECADACAO_CALCULO_AAAAMMDD >= c.DA_FIM_PA_AAAAMMDD)
     c.VA_CONVERTIDO_PASSO = c.E_VA_RECEITA_PAGTO;
 
   // Revenues without conversion (the payment date goes back when `pagamento` goes away).
-  if (c.E_CD_IDENT_TIPO_CT == 3 &&
+  if (c.E_CD_IDENT_TIPO_CT == kTipoCtMultaIsolada &&
       std::find(std::begin(kReceitasSemConversao), std::end(kReceitasSemConversao), c.E_CD_RECEITA) !=
           std::end(kReceitasSemConversao))
     c.VA_CONVERTIDO_PASSO = antes_da_cadeia;

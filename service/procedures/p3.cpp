@@ -1,9 +1,10 @@
 #include "service/procedures/p3.h"
 
-#include <algorithm>
 #include <initializer_list>
 
+#include "service/calendar/comparacoes.h"
 #include "service/calendar/kernel.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/procedures/comum.h"
 
 namespace pelorn::servico {
@@ -14,10 +15,6 @@ constexpr double kPercentualDoKernel = 999;  // E_PE_MULTA_MORA: let the kernel 
 
 // The flag that nota1c writes; kept between runs of the thread.
 thread_local std::int32_t IN_NOTA1 = 0;
-
-bool uma_de(std::int32_t v, std::initializer_list<std::int32_t> lista) {
-  return std::find(lista.begin(), lista.end(), v) != lista.end();
-}
 
 Serial rola(Serial d) { return ajusta_dia_util(d, true); }
 std::int32_t soma_dias(Serial d, int dias) { return aaaammdd(rola(mais_dias(d, dias))); }
@@ -122,7 +119,7 @@ Janelas janelas_p31c() {
 double percentual_do_kernel() {
   Dados_Calculo& c = dc();
   const std::int32_t cond = c.E_CD_CONDICAO_PAGAMENTO_DEBITO;
-  const bool na_lista = uma_de(cond, {0, 1, 5, 6, 7, 10, 14, 20, 26, 32}) || (cond == 9 && c.E_IN_PEPAR == 0);
+  const bool na_lista = um_de(cond, {0, 1, 5, 6, 7, 10, 14, 20, 26, 32}) || (cond == 9 && c.E_IN_PEPAR == 0);
   const bool subgrupo_100 = c.E_CD_SUBGRUPO_TRIBUTO == 100;
   double percentual = 0;
   if (na_lista && subgrupo_100) {
@@ -224,7 +221,7 @@ int Reducao_Por_Condicao(std::int32_t condicao, int atual) {
       {{13, 41}, 40},
   };
   for (const Linha& l : kReducoes)
-    if (uma_de(condicao, l.condicoes)) return l.reducao;
+    if (um_de(condicao, l.condicoes)) return l.reducao;
   return atual;
 }
 
@@ -233,7 +230,7 @@ int Reducao_Por_Condicao(std::int32_t condicao, int atual) {
 void P3() {
   const Vencimento_Do_Julgamento julgamento;
   Dados_Calculo& c = dc();
-  if (c.E_CD_IDENT_TIPO_CT != 1 && c.E_CD_IDENT_TIPO_CT != 4) return;
+  if (c.E_CD_IDENT_TIPO_CT != kTipoCtImposto && c.E_CD_IDENT_TIPO_CT != kTipoCtMultaSubstituida) return;
 
   const Serial pa = exige_data(c.DA_PA, "DA_PA");
   const std::int32_t limite_210_dias = aaaammdd(rola(mais_dias(rola(mais_dias(pa, 1)), 209)));

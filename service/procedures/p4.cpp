@@ -1,12 +1,11 @@
 #include "service/procedures/p4.h"
 
-#include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "platform/numbers.h"
 #include "platform/texts.h"
+#include "service/calendar/comparacoes.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/kernel.h"
 #include "service/procedures/comum.h"
@@ -22,10 +21,6 @@ constexpr std::int32_t kConsolidacaoSemJuros = 2;
 constexpr std::int32_t kCondicaoPiso1999 = 5;
 constexpr std::int32_t kPiso1999 = 19990101;
 
-bool uma_de(std::int32_t v, std::initializer_list<std::int32_t> lista) {
-  return std::find(lista.begin(), lista.end(), v) != lista.end();
-}
-
 // Revenues whose interest runs even when paid within the limit.
 bool juros_mesmo_em_dia() {
   const Dados_Calculo& c = dc();
@@ -38,12 +33,12 @@ bool juros_mesmo_em_dia() {
   const int mes_pa = pa ? mes_de(*pa) : 0;
   auto dezembro_desde = [&](int ano) { return pa && ano_pa >= ano && mes_pa == 12; };
 
-  if (uma_de(r, {1070, 2050, 2612}) && ((anual && y >= 1995) || d >= 19950101)) return true;
-  if (uma_de(r, {211, 4181}) && ((anual && y >= 1997) || dezembro_desde(1996))) return true;
-  if (uma_de(r, {2089, 2372, 2390, 2430, 2456, 2469, 2484, 2917, 2973, 6758, 6773, 9344, 9360, 9372}) &&
+  if (um_de(r, {1070, 2050, 2612}) && ((anual && y >= 1995) || d >= 19950101)) return true;
+  if (um_de(r, {211, 4181}) && ((anual && y >= 1997) || dezembro_desde(1996))) return true;
+  if (um_de(r, {2089, 2372, 2390, 2430, 2456, 2469, 2484, 2917, 2973, 6758, 6773, 9344, 9360, 9372}) &&
       ((anual && y >= 1997) || dezembro_desde(1996)))
     return true;
-  if (uma_de(r, {220, 1599, 1800, 1825, 1838, 2030, 2089, 2372, 5625, 3373, 6012, 9004, 9020, 9045}) &&
+  if (um_de(r, {220, 1599, 1800, 1825, 1838, 2030, 2089, 2372, 5625, 3373, 6012, 9004, 9020, 9045}) &&
       d > 19970201)
     return true;
   if (r == 6907 && ((anual && y == 1998) || (pa && ano_pa == 1997 && mes_pa == 12))) return true;
@@ -99,7 +94,7 @@ void seleciona_metodo() {
     return;
   }
   prepara_ufir();
-  if (uma_de(g, {117, 135, 457, 126})) {
+  if (um_de(g, {117, 135, 457, 126})) {
     const Serial pa = exige_data(c.DA_PA, "DA_PA");
     j.DA_VENCIMENTO_MARCO = aaaammdd(ajusta_dia_util(constroi_data(ano_de(pa) + 1, 3, 31), false));
     kernel::p43c(c.IN_USA_DA_BASE_JUROS, c.E_CD_CONDICAO_PAGAMENTO_DEBITO, c.E_IN_FORMA_ATUALIZACAO,

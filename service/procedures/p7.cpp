@@ -1,13 +1,14 @@
 #include "service/procedures/p7.h"
 
-#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
 #include "platform/numbers.h"
+#include "service/calendar/comparacoes.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/kernel.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/procedures/comum.h"
 #include "service/procedures/conversoes.h"
 #include "service/procedures/eval.h"
@@ -46,10 +47,6 @@ struct Modulo_P7 {
 };
 
 thread_local Modulo_P7 m;
-
-bool uma_de(std::int32_t v, std::initializer_list<std::int32_t> lista) {
-  return std::find(lista.begin(), lista.end(), v) != lista.end();
-}
 
 Serial arrecadacao() { return exige_data(dc().DA_ARRECADACAO_CALCULO, "DA_ARRECADACAO_CALCULO"); }
 Serial dam() { return exige_data(dc().DA_DAM, "DA_DAM"); }
@@ -118,8 +115,8 @@ void confere_receita_do_pagamento() {
       {{4028}, {4028}, 21244},
   };
   for (const Regra& r : kRegras) {
-    if (!uma_de(c.E_CD_RECEITA_PAGTO, r.receitas_pagamento)) continue;
-    if (!uma_de(c.E_CD_RECEITA, r.receitas_aceitas)) levanta_erro_calculo(r.erro);
+    if (!um_de(c.E_CD_RECEITA_PAGTO, r.receitas_pagamento)) continue;
+    if (!um_de(c.E_CD_RECEITA, r.receitas_aceitas)) levanta_erro_calculo(r.erro);
     return;
   }
   if (c.E_CD_SUBGRUPO_TRIBUTO_PAGTO != c.E_CD_SUBGRUPO_TRIBUTO) levanta_erro_calculo(21260);
@@ -293,7 +290,8 @@ void P7() {
 
   // only a payment before the reference date is updated.
   const Serial pagamento = arrecadacao();
-  const auto referencia = data_de(c.E_CD_IDENT_TIPO_CT == 1 ? c.DA_PA_AJUSTADA : c.E_DA_CIENCIA_NOTIFICACAO);
+  const auto referencia =
+      data_de(c.E_CD_IDENT_TIPO_CT == kTipoCtImposto ? c.DA_PA_AJUSTADA : c.E_DA_CIENCIA_NOTIFICACAO);
   if (!referencia || pagamento >= *referencia) {
     c.VA_SALDO_PAGTO_CORRIG = c.VA_SALDO_PAGTO_IMPUT;
     return;
@@ -311,15 +309,16 @@ void P7() {
   const std::int32_t consolidacao = c.E_IN_CONSOLIDACAO_IMPUTACAO;
 
   // checks.
-  if (c.E_CD_ORIGEM_SISTEMA != 3 && consolidacao == 1 && c.E_CD_IDENT_TIPO_CT == 1 && a < 20021001 && d < 20021001)
+  if (c.E_CD_ORIGEM_SISTEMA != 3 && consolidacao == 1 && c.E_CD_IDENT_TIPO_CT == kTipoCtImposto && a < 20021001 &&
+      d < 20021001)
     confere_receita_do_pagamento();
-  if (uma_de(consolidacao, {3, 5, 6})) {
+  if (um_de(consolidacao, {3, 5, 6})) {
     if (r < constroi_data(1988, 1, 1)) levanta_erro_calculo(21246);
   } else if (r < constroi_data(1992, 1, 1)) {
     levanta_erro_calculo(21224);
   }
   if (aaaamm(r) > aaaamm(pelorn::today())) levanta_erro_calculo(21253);
-  if (consolidacao == 1 && (a >= 20021001 || d >= 20021001 || c.E_CD_IDENT_TIPO_CT != 1) &&
+  if (consolidacao == 1 && (a >= 20021001 || d >= 20021001 || c.E_CD_IDENT_TIPO_CT != kTipoCtImposto) &&
       a < c.E_DA_ESPONTANEA_AAAAMMDD)
     levanta_erro_calculo(21160);
 

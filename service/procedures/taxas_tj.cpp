@@ -4,6 +4,7 @@
 
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/kernel.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/procedures/comum.h"
 #include "service/procedures/dados_juros.h"
 
@@ -211,7 +212,7 @@ double TJ15() {
   const Serial p = pagamento();
   const bool tjlp = c.E_CD_CONDICAO_PAGAMENTO_DEBITO == kCondicaoTjlp;
   double r;
-  if (c.E_CD_IDENT_TIPO_CT == 3) {
+  if (c.E_CD_IDENT_TIPO_CT == kTipoCtMultaIsolada) {
     r = 0;
   } else if (p >= constroi_data(1995, 3, 1) && p <= constroi_data(1995, 3, 31) && v >= constroi_data(1995, 1, 1) &&
              v <= constroi_data(1995, 1, 31)) {
@@ -248,7 +249,8 @@ double TJ25() {
 double TJ24() {
   Dados_Calculo& c = dc();
   const std::int32_t v = c.DA_VENCIMENTO_JUROS_AAAAMMDD;
-  bool aplica = (c.E_CD_IDENT_TIPO_CT == 2 || c.E_CD_IDENT_TIPO_CT == 3) && c.CD_PARCELA_JUROS == 2;
+  bool aplica = (c.E_CD_IDENT_TIPO_CT == kTipoCtImpostoComMulta || c.E_CD_IDENT_TIPO_CT == kTipoCtMultaIsolada) &&
+                c.CD_PARCELA_JUROS == 2;
   if (aplica) aplica = c.E_DA_ARRECADACAO_AAAAMMDD >= (v > 19961231 ? 19980427 : 19980528);
   if (aplica) {
     bool excluido;

@@ -9,11 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 
 #include "service/calendar/arredondamento.h"
+#include "service/calendar/comparacoes.h"
 #include "service/calendar/datas.h"
+#include "service/calendar/tipos_ct.h"
 #include "service/procedures/p1_p2.h"
 #include "service/procedures/p3.h"
 #include "service/procedures/p4.h"
@@ -59,12 +60,6 @@ double fator_multa_isolada(std::int32_t condicao) {
   return fator_de(kFatorMultaIsolada, std::size(kFatorMultaIsolada), condicao).value_or(1);
 }
 
-bool um_de(std::int32_t v, std::initializer_list<std::int32_t> valores) noexcept {
-  for (std::int32_t x : valores)
-    if (v == x) return true;
-  return false;
-}
-
 // Conditions whose fine interest runs on the fine before its reduction
 // (with consolidation 0).
 bool fine_sem_reducao(std::int32_t c) noexcept {
@@ -90,7 +85,8 @@ void data_juros(Dados_Calculo& d, const Variant& vencimento, std::int32_t vencim
 // 1. Substitution of the fine by the late-payment fine.
 void substitui_multa(Dados_Calculo& d) {
   const std::int32_t cond = d.E_CD_CONDICAO_PAGAMENTO_DEBITO;
-  if (d.E_CD_IDENT_TIPO_CT != 2 || d.E_IN_SUBS_MULTA_MORA == 0 || !(cond < 2 || um_de(cond, {5, 9, 10, 14, 20, 26, 32})))
+  if (d.E_CD_IDENT_TIPO_CT != kTipoCtImpostoComMulta || d.E_IN_SUBS_MULTA_MORA == 0 ||
+      !(cond < 2 || um_de(cond, {5, 9, 10, 14, 20, 26, 32})))
     return;
   const std::optional<Serial> pagamento = data_de(d.E_DA_ARRECADACAO);
   const std::optional<Serial> vencimento = data_de(d.E_DA_VENCIMENTO_MULTA);
@@ -100,7 +96,7 @@ void substitui_multa(Dados_Calculo& d) {
   const bool dentro_do_prazo = (s == 2 || s == 4) && pagamento && prazo && *pagamento <= *prazo;
   if (antes_do_vencimento || dentro_do_prazo) {
     d.IN_SUBS_MULTA_MORA_SAIDA = 1;
-    d.E_CD_IDENT_TIPO_CT = 4;
+    d.E_CD_IDENT_TIPO_CT = kTipoCtMultaSubstituida;
   }
 }
 
@@ -119,7 +115,7 @@ void juros_principal(Dados_Calculo& d) {
   d.VA_TOTAL_PARCELA_MOEDA_RETORNO = 0;
   d.CD_PARCELA_JUROS = 0;
   d.FA_JUSOD_PARCELA = d.E_Fa_Jusod_T;
-  if (K != 1 && K != 2 && K != 4) return;
+  if (K != kTipoCtImposto && K != kTipoCtImpostoComMulta && K != kTipoCtMultaSubstituida) return;
 
   d.VA_SALDO_DEVEDOR_PARCELA = d.E_VA_SALDO_DEVEDOR_IMPOSTO;
   d.VA_PARCELA_CALCULO = d.VA_RECEITA_CALCULADA > d.E_VA_RECEITA_PAGTO && d.E_IN_VINCULA_LINHAS != 0 &&
@@ -181,7 +177,8 @@ void juros_multa(Dados_Calculo& d) {
   d.VA_JUROS_TOTAL_MULTA = 0;
   d.CD_PARCELA_JUROS = 2;
   d.FA_JUSOD_PARCELA = d.E_Fa_Jusod_M;
-  if ((K == 2 || K == 3) && (d.E_PE_MULTA != 0 || d.E_VA_SALDO_DEVEDOR_MULTA != 0)) {
+  if ((K == kTipoCtImpostoComMulta || K == kTipoCtMultaIsolada) &&
+      (d.E_PE_MULTA != 0 || d.E_VA_SALDO_DEVEDOR_MULTA != 0)) {
     // 9.1 the base of the fine interest
     const bool reducao_integral = (C == 1 || C == 8) && d.PE_REDUCAO_MULTA == 100 && d.E_IN_VINCULA_LINHAS == 0;
     if (reducao_integral || (cond == 32 && d.DA_ARRECADACAO_CALCULO_AAAAMMDD > 20091031) ||
@@ -217,7 +214,7 @@ void juros_multa(Dados_Calculo& d) {
       }
     }
     // 9.7 copies for the split of the payment
-    if ((C == 1 || C == 8) && K == 2 && d.PE_REDUCAO_MULTA == 100 && d.E_IN_VINCULA_LINHAS == 0) {
+    if ((C == 1 || C == 8) && K == kTipoCtImpostoComMulta && d.PE_REDUCAO_MULTA == 100 && d.E_IN_VINCULA_LINHAS == 0) {
       d.VA_JUROS_MULTA_CALCULADA_ORIGINAL = d.VA_JUROS_MULTA_CALCULADA;
       d.VA_JUROS_TRD_MULTA_ATU_ORIGINAL = d.VA_JUROS_TRD_MULTA_ATU;
       if (d.CD_COND_PAG_DEBITO_EFETIV_EMP == 32 && d.DA_ARRECADACAO_CALCULO_AAAAMMDD < 20091101) {
@@ -235,7 +232,8 @@ void juros_multa(Dados_Calculo& d) {
 
 void Converte_Principal_E_Multa(Dados_Calculo& d) {
   substitui_multa(d);  // 1: substitution of the fine by the late-payment fine
-  if (d.E_CD_IDENT_TIPO_CT == 2 && d.IN_MULTA_SO_PERCENTUAL == 1) {  // 2: fine given only as a percentage
+  // 2: fine given only as a percentage
+  if (d.E_CD_IDENT_TIPO_CT == kTipoCtImpostoComMulta && d.IN_MULTA_SO_PERCENTUAL == 1) {
     d.CD_PARCELA_P2 = 1;
     d.CD_PARCELA_P23 = 1;
     d.DA_VENCIMENTO_CONVERSAO = d.E_DA_VENCIMENTO_IMPOSTO;
@@ -243,7 +241,7 @@ void Converte_Principal_E_Multa(Dados_Calculo& d) {
   }
   d.IN_P1_CONVERTE = 0;  // 3: the conversions that follow are not P1's
   const std::int32_t K = d.E_CD_IDENT_TIPO_CT;
-  if (K == 1 || K == 2 || K == 4) {  // 4: the principal
+  if (K == kTipoCtImposto || K == kTipoCtImpostoComMulta || K == kTipoCtMultaSubstituida) {  // 4: the principal
     d.CD_PARCELA_P2 = 1;
     d.CD_PARCELA_P23 = 1;
     d.DA_VENCIMENTO_CONVERSAO = d.E_DA_VENCIMENTO_IMPOSTO;
@@ -253,7 +251,7 @@ void Converte_Principal_E_Multa(Dados_Calculo& d) {
     d.VA_RECEITA_CALCULADA = d.VA_CONVERTIDO;
     d.VA_RECEITA_CALCULADA_MOEDA_RETORNO = d.VA_CONVERTIDO_MOEDA_RETORNO;
   }
-  if (K == 2 || K == 3) {  // 5: the fine
+  if (K == kTipoCtImpostoComMulta || K == kTipoCtMultaIsolada) {  // 5: the fine
     d.DA_VENCIMENTO_CONVERSAO = d.E_DA_VENCIMENTO_MULTA;
     d.CD_PARCELA_P2 = K;
     d.CD_PARCELA_P23 = static_cast<std::int16_t>(K);
@@ -279,7 +277,7 @@ void Calcula_Multa_Mora_E_Juros(Dados_Calculo& d) {
   // 7: late-payment fine on the principal
   if ((d.E_VA_MULTA_ISOL_ENTRADA + d.E_VA_JUROS_ISOL_PRINCIPAL + d.E_VA_JUROS_ISOL_MULTA > 0 ||
        d.E_IN_CALCULO_MULTA_MORA != 0) &&
-      (d.E_CD_IDENT_TIPO_CT == 1 || d.E_CD_IDENT_TIPO_CT == 4)) {
+      (d.E_CD_IDENT_TIPO_CT == kTipoCtImposto || d.E_CD_IDENT_TIPO_CT == kTipoCtMultaSubstituida)) {
     d.VA_SALDO_DEVEDOR_PARCELA = d.E_VA_SALDO_DEVEDOR_IMPOSTO;
     d.VA_PARCELA_CALCULO = d.VA_RECEITA_CALCULADA;
     d.VA_PARCELA_CALCULO_MOEDA_RETORNO = d.VA_RECEITA_CALCULADA_MOEDA_RETORNO;
@@ -310,7 +308,7 @@ void Calcula_Multa_Mora_E_Juros(Dados_Calculo& d) {
   d.VA_MULTA_ISOL_ENTRADA_REDUZIDA =
       d.E_VA_MULTA_ISOL_ENTRADA * fator_multa_isolada(d.E_CD_CONDICAO_PAGAMENTO_DEBITO);  // 13: reduced isolated fine
   // 14: isolated interest
-  if (d.E_CD_IDENT_TIPO_CT == 3) {
+  if (d.E_CD_IDENT_TIPO_CT == kTipoCtMultaIsolada) {
     d.VA_JUROS_MULTA_CALCULADA =
         d.VA_JUROS_ISOL_PRINCIPAL_REDUZIDO + d.VA_JUROS_MULTA_CALCULADA + d.VA_JUROS_ISOL_MULTA_REDUZIDO;
   } else {

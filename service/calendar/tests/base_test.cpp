@@ -1,12 +1,13 @@
 // The shared helpers every service call stands on: the state record and its
-// resets, the calculation error, the kernel binding and the per-thread
-// connection.
+// resets, the calculation error, the kernel binding, the per-thread
+// connection and the list and range comparisons of the rules.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <thread>
 
 #include "data/testing/fixture_db.h"
+#include "service/calendar/comparacoes.h"
 #include "service/calendar/conexao.h"
 #include "service/calendar/dados_calculo.h"
 #include "service/calendar/erro_calculo.h"
@@ -34,6 +35,32 @@ TEST(VerificaErroCalculo, RaisesOnlyKernelErrorStatuses) {
       EXPECT_EQ(e.numero(), c.status);
       EXPECT_NE(std::string(e.what()).find(std::to_string(c.status)), std::string::npos);
     }
+  }
+}
+
+TEST(Comparacoes, ListMembershipAndClosedRangeInTheValuesOwnType) {
+  struct Caso {
+    const char* nome;
+    bool obtido;
+    bool esperado;
+  };
+  const std::initializer_list<std::int32_t> condicoes = {2, 3};
+  for (const Caso c : {
+           Caso{"in the list", um_de(3, condicoes), true},
+           Caso{"not in the list", um_de(4, condicoes), false},
+           Caso{"empty list", um_de(0, {}), false},
+           Caso{"a code read as a double matches its whole number", um_de(5.0, {1, 2, 3, 5, 6}), true},
+           Caso{"a fractional code matches no whole number", um_de(1.5, {1, 2}), false},
+           Caso{"a 16-bit value against int literals", um_de(std::int16_t{8}, {1, 8}), true},
+           Caso{"first day of the window", entre(20081204, 20081204, 20090331), true},
+           Caso{"last day of the window", entre(20090331, 20081204, 20090331), true},
+           Caso{"day before the window", entre(20081203, 20081204, 20090331), false},
+           Caso{"day after the window", entre(20090401, 20081204, 20090331), false},
+           Caso{"a fraction inside whole bounds", entre(0.5, 0, 1), true},
+           Caso{"a fraction just past the upper bound", entre(3.25, 1, 3), false},
+       }) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(c.obtido, c.esperado);
   }
 }
 
