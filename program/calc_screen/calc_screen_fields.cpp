@@ -128,8 +128,8 @@ void TelaCalculoAutomatico::txtreceita_LostFocus(QWidget* destino) {
   }
   if (destino == txtdtconsolidacao || qobject_cast<QRadioButton*>(destino) || txtreceita->text().isEmpty()) return;
   // After a database failure nothing more is said or done: the code stays
-  // as typed and the focus where it went (sent back, it would run the
-  // check of the field it came from against the same failing database).
+  // as typed and the focus where it went (sent back, the field it went to
+  // would run its own check against the same failing database).
   const int critica = critica_txtreceita();
   if (critica == kFalhaNoBanco) return;
   if (critica == 1) {
