@@ -132,6 +132,13 @@ TEST(DatabaseAccess, Identifier1_91RuleOfARevenueCode) {
     SCOPED_TRACE(::testing::Message() << c.ident << " " << c.codigo);
     EXPECT_EQ(critica_cpf_1_91(c.ident, c.codigo), std::optional<bool>(c.esperado));
   }
+  // The database failing: nothing, after its one message.
+  {
+    const pelorn::testing::LockHeldElsewhere bloqueio(pasta.banco());
+    PastaDeTrabalho::limpa_mensagens();
+    EXPECT_EQ(critica_cpf_1_91("00000000191", "0220"), std::nullopt);
+    EXPECT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
+  }
   std::filesystem::remove(pasta.banco());
   EXPECT_EQ(critica_cpf_1_91("00000000191", "0220"), std::nullopt);
 }
