@@ -678,7 +678,10 @@ bool TelaCalculoAutomatico::dia_inutil_instalacao(Serial d) {
   // Municipality of the personalisation and its state.
   shell::Personalizacao p;
   std::string mun, uf;
-  if (shell::le_personalizacao(p) == shell::Leitura::Lida) {
+  const shell::Leitura lida = shell::le_personalizacao(p);
+  // The database failed and said so; the service would fail on it again.
+  if (lida == shell::Leitura::Falha) return false;
+  if (lida == shell::Leitura::Lida) {
     mun = p.cd_mun;
     shell::Municipio m;
     if (shell::le_municipio(mun, m) == shell::Leitura::Lida) uf = m.uf;

@@ -202,6 +202,21 @@ TEST_F(TelaTest, ADatabaseFailureInTheRevenueLookupIsItsOnlyMessage) {
         "disk image is malformed)");
 }
 
+// The same lock when the payment date is left: the database's message
+// once, not again from the calculation service behind the holiday test.
+TEST_F(TelaTest, ADatabaseFailureInThePaymentDatesCheckIsSaidOnce) {
+  auto& w = *tela_;
+  const pelorn::testing::LockHeldElsewhere bloqueio(pasta_.banco());
+  teste::PastaDeTrabalho::mensagens().clear();
+  {
+    teste::CaixasNaTela caixas;
+    digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  }
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(),
+            std::vector<std::string>{"Pelorn Vesto Dabril|30002 - O banco de dados está em uso por outro programa "
+                                     "(prepare: database is locked)"});
+}
+
 // A period refused after its year was written out in four digits comes
 // back as the digits typed, never cut into the digits of another period.
 TEST_F(TelaTest, RefusedPeriodComesBackAsTyped) {
