@@ -85,10 +85,10 @@ void define_entrega_darf(EntregaDarf e) { entrega() = std::move(e); }
 
 bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
   const ChamadorPa chamador = atualizar ? ChamadorPa::Atualizar : ChamadorPa::Calcular;
-  // 1. Revenue code.
-  if (critica_txtreceita() != 0) {
+  // 1. Revenue code (a database failure has said all there is to say).
+  if (const int codigo = critica_txtreceita(); codigo != 0) {
     foca(txtreceita, 0, 4);
-    aviso("Receita inválida.");
+    if (codigo != kFalhaNoBanco) aviso("Receita inválida.");
     return false;
   }
   // 2. Period of assessment, unless already in its edited form.
@@ -96,6 +96,10 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
   const auto n = TxtPA->text().size();
   if ((!exercicio && n != 7 && n != 10) || (exercicio && n == 2)) {
     const int codigo = critica_txtpa();
+    if (codigo == kFalhaNoBanco) {
+      foca(TxtPA, 0, 10);
+      return false;
+    }
     if (codigo != 0) {
       if (codigo == 8) formata_label_pa();
       vrf_length_pa();

@@ -59,9 +59,9 @@ std::optional<Serial> fim_do_mes_do_pa(const std::string& pa) {
 
 int TelaCalculoAutomatico::trata_codigo_receita() {
   std::optional<Connection> cn;
-  if (!shell::abre_banco(cn)) return 99;
+  if (!shell::abre_banco(cn)) return kFalhaNoBanco;
   std::optional<Recordset> rs;
-  if (!shell::abre_tabela(shell::sql::kReceitaPorCodigo, *cn, rs, {Variant(t(txtreceita))})) return 99;
+  if (!shell::abre_tabela(shell::sql::kReceitaPorCodigo, *cn, rs, {Variant(t(txtreceita))})) return kFalhaNoBanco;
   try {
     if (rs->eof()) return 99;
     mostra_descricao(rs->text("nm_receita"));
@@ -69,7 +69,8 @@ int TelaCalculoAutomatico::trata_codigo_receita() {
     QWidget* ativo = controle_ativo();
     if (ativo != cmdincluir && ativo != cmdatualizar) {
       std::optional<Recordset> per;
-      if (!shell::abre_tabela(shell::sql::kPeriodicidadesDaReceita, *cn, per, {Variant(t(txtreceita))})) return 99;
+      if (!shell::abre_tabela(shell::sql::kPeriodicidadesDaReceita, *cn, per, {Variant(t(txtreceita))}))
+        return kFalhaNoBanco;
       if (!per->eof()) {
         cmbtipoperiodo->clear();
         for (; !per->eof(); per->move_next()) {
@@ -90,13 +91,15 @@ int TelaCalculoAutomatico::trata_codigo_receita() {
     return 1;
   } catch (const DbError& e) {
     shell::mostra_erro(e);
-    return 99;
+    return kFalhaNoBanco;
   }
 }
 
 int TelaCalculoAutomatico::critica_txtreceita() {
   if (!is_numeric_br(t(txtreceita))) return 1;
-  if (trata_codigo_receita() != 1) return 1;
+  const int lida = trata_codigo_receita();
+  if (lida == kFalhaNoBanco) return kFalhaNoBanco;
+  if (lida != 1) return 1;
   const bool multa = pin_Lcto_Oficio != "0" && pin_Multa_Isolada != "1";
   for (QWidget* w : std::initializer_list<QWidget*>{Label5, Label4, txtpermultaof, txtdtvctomulta, Frame3})
     w->setEnabled(multa);
@@ -125,7 +128,12 @@ void TelaCalculoAutomatico::txtreceita_LostFocus(QWidget* destino) {
     return;
   }
   if (destino == txtdtconsolidacao || qobject_cast<QRadioButton*>(destino) || txtreceita->text().isEmpty()) return;
-  if (critica_txtreceita() == 1) {
+  // After a database failure nothing more is said or done: the code stays
+  // as typed and the focus where it went (sent back, the field it went to
+  // would run its own check against the same failing database).
+  const int critica = critica_txtreceita();
+  if (critica == kFalhaNoBanco) return;
+  if (critica == 1) {
     foca(txtreceita, 0, 4);
     aviso("Receita inválida.");
   } else {
@@ -279,6 +287,10 @@ void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
     return;
   }
   const int codigo = critica_txtpa();
+  if (codigo == kFalhaNoBanco) {  // as after the revenue code's
+    fim_saida_pa();
+    return;
+  }
   if (codigo != 0) {
     const std::string msg = mensagem_pa(codigo, ChamadorPa::SaidaDoCampo);
     if (!msg.empty()) {
@@ -667,7 +679,10 @@ bool TelaCalculoAutomatico::dia_inutil_instalacao(Serial d) {
   // Municipality of the personalisation and its state.
   shell::Personalizacao p;
   std::string mun, uf;
-  if (shell::le_personalizacao(p) == shell::Leitura::Lida) {
+  const shell::Leitura lida = shell::le_personalizacao(p);
+  // The database failed and said so; the service would fail on it again.
+  if (lida == shell::Leitura::Falha) return false;
+  if (lida == shell::Leitura::Lida) {
     mun = p.cd_mun;
     shell::Municipio m;
     if (shell::le_municipio(mun, m) == shell::Leitura::Lida) uf = m.uf;

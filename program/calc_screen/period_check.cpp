@@ -127,17 +127,20 @@ ResultadoPa critica_txtpa(CampoPa& campo, const ContextoPa& c) {
   if ((receita == 1070 || receita == 2050) && ano2 > 63 && ano2 < 97) return recusa(11);
 
   // Rule lookup, with the revenue code and the periodicity bound.
+  // A failed lookup gives the text back as typed; the database's message
+  // has been shown.
+  const auto falha_no_banco = [&] {
+    t = shell::compacta_pa(t);
+    return recusa(kFalhaNoBanco);
+  };
   std::vector<RegraVencimento> regras;
   {
     std::optional<Connection> cn;
-    if (!shell::abre_banco(cn)) {
-      r.sem_banco = true;
-      return r;
-    }
+    if (!shell::abre_banco(cn)) return falha_no_banco();
     std::optional<Recordset> rs;
     if (!shell::abre_tabela(kRegrasDaReceita, *cn, rs,
                             {Variant(c.receita), Variant(codigo_periodicidade(c.periodicidade))}))
-      return r;
+      return falha_no_banco();
     try {
       for (; !rs->eof(); rs->move_next()) {
         RegraVencimento g;
@@ -150,7 +153,7 @@ ResultadoPa critica_txtpa(CampoPa& campo, const ContextoPa& c) {
       }
     } catch (const DbError& e) {
       shell::mostra_erro(e);
-      return r;
+      return falha_no_banco();
     }
   }
   int tipo = 0;

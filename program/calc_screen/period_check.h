@@ -27,10 +27,13 @@ struct ContextoPa {
   std::function<bool(Serial)> dia_inutil;
 };
 
+// The code a check leaves when its database lookup failed: the database's
+// message has been shown, and the caller says nothing more about the field.
+inline constexpr int kFalhaNoBanco = -1;
+
 struct ResultadoPa {
-  int codigo = 1;        // 0 valid; see mensagem_pa for the others
+  int codigo = 1;        // 0 valid; kFalhaNoBanco; see mensagem_pa for the others
   int tipo_vcto = 0;     // due-date kind of the matching rule (code 0 only)
-  bool sem_banco = false;  // the database could not be opened (reported already)
 };
 
 // Runs the whole check on `campo`. The rule lookup reads the working

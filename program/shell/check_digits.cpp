@@ -81,15 +81,15 @@ std::optional<bool> critica_cpf_1_91(std::string_view identificador, std::string
   if (!abre_banco(cn)) return std::nullopt;
   bool aceita = true;
   std::optional<Recordset> rs;
-  if (abre_tabela("SELECT * FROM Receita WHERE CD_RECEITA = ?", *cn, rs, {Variant(std::string(codigo_receita))})) {
-    try {
-      if (!rs->eof()) aceita = rs->boolean("IN_CPF_1_91");
-    } catch (const DbError& e) {
-      mostra_erro(e);
-      aceita = true;
-    }
-    fecha_tabela(rs);
+  if (!abre_tabela("SELECT * FROM Receita WHERE CD_RECEITA = ?", *cn, rs, {Variant(std::string(codigo_receita))}))
+    return std::nullopt;
+  try {
+    if (!rs->eof()) aceita = rs->boolean("IN_CPF_1_91");
+  } catch (const DbError& e) {
+    mostra_erro(e);
+    return std::nullopt;
   }
+  fecha_tabela(rs);
   static constexpr std::string_view kFormas[] = {"00000000000191", "00000000191", "000.000.001-91",
                                                  "00.000.000.0001-91"};
   if (!aceita && std::find(std::begin(kFormas), std::end(kFormas), identificador) != std::end(kFormas))

@@ -1,5 +1,6 @@
 #include "program/shell/database_access.h"
 
+#include "platform/database_failures.h"
 #include "platform/messages.h"
 #include "program/shell/state.h"
 
@@ -21,14 +22,9 @@ std::string texto_conexao() {
   return "Provider=SQLite;Data Source=" + estado().dados_usuario + "/" + kArquivoBanco + ";";
 }
 
-void mostra_erro(const DbError& erro) {
-  message_box(titulo(), std::to_string(erro.number()) + " - " + erro.what(), MsgIcon::None, MsgButtons::Ok);
-}
-
 void mostra_erro(const std::exception& erro) {
-  if (const auto* db = dynamic_cast<const DbError*>(&erro)) return mostra_erro(*db);
-  message_box(titulo(), std::to_string(DbError::kNotFromEngine) + " - " + erro.what(), MsgIcon::None,
-              MsgButtons::Ok);
+  const DbFailureReport falha = db_failure_report(erro);
+  message_box(titulo(), std::to_string(falha.number) + " - " + falha.description, MsgIcon::None, MsgButtons::Ok);
 }
 
 bool abre_banco(std::optional<Connection>& cn) {

@@ -4,8 +4,10 @@
 // of its own (abre_banco), open a result (abre_tabela) with its values bound
 // as parameters, read it, close the result (fecha_tabela) and then the
 // connection (fecha_banco). Each routine reports its own failure in one
-// message box (number, " - ", description) and answers false; a caller
-// that gets false simply leaves its database work undone.
+// message box (number, " - ", description: the database failure's own
+// number and text, with the engine's words) and answers false; a caller
+// that gets false simply leaves its database work undone, and says nothing
+// more about it.
 //
 // A result behaves as a forward-only, read-only record set. Callers that
 // need the last row or a count ask the database for it in the query.
@@ -43,8 +45,9 @@ bool fecha_tabela(std::optional<Recordset>& rs);
 // Runs one statement that returns no rows, with bound parameters.
 bool executa_sql(std::string_view sql, Connection& cn, const std::vector<Variant>& parametros = {});
 
-// The data-access message: number, " - ", description.
-void mostra_erro(const DbError& erro);
+// The data-access message: number, " - ", description, the number and
+// text of the kind of database failure (platform/database_failures.h) with
+// the engine's words in parentheses.
 void mostra_erro(const std::exception& erro);
 
 }  // namespace pelorn::shell

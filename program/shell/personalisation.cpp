@@ -188,7 +188,13 @@ void FrmPersp::recusa(const char* mensagem) {
 bool FrmPersp::verifica_codigo() {
   Municipio m;
   const CodigoMunicipio r = critica_codigo_municipio(txtMun->text().toStdString(), m);
-  if (r == CodigoMunicipio::FalhaBanco) return false;
+  if (r == CodigoMunicipio::FalhaBanco) {
+    // The database's message is all that is said; the code goes back to
+    // the box, unchecked, so that "OK" does not ask the database again.
+    txtMun->setFocus();
+    txtMun->selectAll();
+    return false;
+  }
   if (r != CodigoMunicipio::Valido) {
     recusa(mensagem_codigo_municipio(r));
     return false;

@@ -433,6 +433,7 @@ void FrmDarlr::TxtCpfCgc_LostFocus() {
   const std::string codigo = txt(TxtCodRec);
   const CriticaIdentificador r = critica_identificador_calculado(
       t, linha.in_cpf_cnpj, simples(), [&] { return shell::critica_cpf_1_91(t, codigo); });
+  if (r.falha_no_banco) return;
   if (!r.aceito) {
     recusa(TxtCpfCgc, r.mensagem, false);
     if (r.desabilita_impressao) CmdImprimir->setEnabled(false);
@@ -473,6 +474,7 @@ bool FrmDarlr::critica_identificador_impressao(int in_cpf_cnpj) {
   const std::string codigo = txt(TxtCodRec);
   const CriticaIdentificador r =
       critica_identificador_calculado(t, in_cpf_cnpj, simples(), [&] { return shell::critica_cpf_1_91(t, codigo); });
+  if (r.falha_no_banco) return false;
   if (!r.aceito) {
     foco_->devolve_foco(TxtCpfCgc);
     mensagem(r.mensagem);

@@ -1,5 +1,7 @@
 #include "program/slip_screens/identifiers.h"
 
+#include <optional>
+
 #include "platform/numbers.h"
 #include "platform/texts.h"
 #include "program/shell/check_digits.h"
@@ -34,9 +36,16 @@ bool cnpj_degenerado(std::string_view d) {
   return repetido(base) || filial == "0000" || (leading_number(filial) > 300 && d.substr(0, 3) == "000");
 }
 
-bool recusado_191(const ConsultaCpf191& consulta) {
+// The refusal of the 1-91 rule, when it refuses.
+std::optional<CriticaIdentificador> recusa_191(const ConsultaCpf191& consulta, bool desabilita) {
   const auto r = consulta ? consulta() : std::optional<bool>(true);
-  return !r.value_or(false);
+  if (!r) {
+    CriticaIdentificador f;
+    f.falha_no_banco = true;
+    return f;
+  }
+  if (!*r) return recusa(kIdentificadorBloqueado, desabilita);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -71,12 +80,12 @@ CriticaIdentificador critica_identificador_manual(std::string_view t, std::optio
   if (!shell::so_digitos(t) || (t.size() != 11 && t.size() != 14)) return recusa(kIdentificadorInvalido, false);
   if (t.size() == 14) {
     if (t == "00000000000000") return recusa(kIdentificadorInvalido, false);
-    if (recusado_191(cpf_1_91)) return recusa(kIdentificadorBloqueado, false);
+    if (auto r = recusa_191(cpf_1_91, false)) return *r;
     if (!shell::valida_cnpj(t) || cnpj_degenerado(t)) return recusa(kIdentificadorInvalido, false);
     return aceita(t, true);
   }
   if (repetido(t) || shell::valida_cpf(t) != 1) return recusa(kIdentificadorInvalido, false);
-  if (recusado_191(cpf_1_91)) return recusa(kIdentificadorBloqueado, false);
+  if (auto r = recusa_191(cpf_1_91, false)) return *r;
   return aceita(t, false);
 }
 
@@ -87,7 +96,7 @@ CriticaIdentificador critica_identificador_calculado(std::string_view t, int in_
   if (t.size() == 14 && in_cpf_cnpj == 1) return recusa(kReceitaSoCpf, true);
   if (t.size() == 14) {
     if (t == "00000000000000") return recusa(kIdentificadorInvalido, true);
-    if (recusado_191(cpf_1_91)) return recusa(kIdentificadorBloqueado, true);
+    if (auto r = recusa_191(cpf_1_91, true)) return *r;
     if (!shell::valida_cnpj(t)) return recusa(kIdentificadorInvalido, true);
     if (cnpj_degenerado(t)) return recusa(kIdentificadorInvalido, false);
     return aceita(t, true);
@@ -95,7 +104,7 @@ CriticaIdentificador critica_identificador_calculado(std::string_view t, int in_
   if (repetido(t)) return recusa(kIdentificadorInvalido, true);
   if (darf_simples) return recusa(kInformeCnpj, true);
   if (shell::valida_cpf(t) != 1) return recusa(kIdentificadorInvalido, true);
-  if (recusado_191(cpf_1_91)) return recusa(kIdentificadorBloqueado, true);
+  if (auto r = recusa_191(cpf_1_91, true)) return *r;
   return aceita(t, false);
 }
 

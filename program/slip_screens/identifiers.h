@@ -32,10 +32,12 @@ struct CriticaIdentificador {
   bool e_cnpj = false;             // when accepted
   std::string exibicao;            // when accepted
   int limite = 14;                 // maximum length of the box after acceptance
+  bool falha_no_banco = false;     // refused because the database failed: its message said it all
 };
 
 // The 1-91 rule of the revenue code, asked only when a step reaches it:
-// false refuses, nothing (database not available) refuses too.
+// false refuses; nothing (the database failed, and said so) refuses with
+// no message of the check's own.
 using ConsultaCpf191 = std::function<std::optional<bool>()>;
 
 // Manual DARF, from the digits check on. `in_cpf_cnpj` is the revenue

@@ -566,6 +566,7 @@ void FrmDarf::TxtCpfCgc_LostFocus(QWidget* novo) {
   }
   const CriticaIdentificador r =
       critica_identificador_manual(t, in_cpf_cnpj, [&] { return shell::critica_cpf_1_91(t, codigo); });
+  if (r.falha_no_banco) return;
   if (!r.aceito) return recusa(TxtCpfCgc, r.mensagem.c_str());
   TxtCpfCgc->setMaxLength(r.limite);
   TxtCpfCgc->setText(q(r.exibicao));
@@ -577,8 +578,11 @@ void FrmDarf::TxtCodRec_LostFocus(QWidget* novo) {
   f_.receita_valida = false;
   if (!verifica_saida_manual(CampoManual::CodRec, foco_->destino(novo, CmdImprimir), novo == TxtCpfCgc)) return;
   const std::string codigo = txt(TxtCodRec);
-  // Blocked identifier ending in 1-91 for this code.
-  if (!shell::critica_cpf_1_91(txt(TxtCpfCgc), codigo).value_or(false)) {
+  // Blocked identifier ending in 1-91 for this code. After a database
+  // failure, its message is all: the code stays as typed, unaccepted.
+  const std::optional<bool> regra_191 = shell::critica_cpf_1_91(txt(TxtCpfCgc), codigo);
+  if (!regra_191) return;
+  if (!*regra_191) {
     foco_->devolve_foco(TxtCpfCgc);
     mensagem(kIdentificadorBloqueado);
     TxtCpfCgc_GotFocus();

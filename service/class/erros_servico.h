@@ -1,7 +1,7 @@
 // Every calculation error number that the calculation object raises itself,
 // with what raises it. Their texts are rows of table Erros_Calculo, except
-// those of the database failures, which the service keeps itself
-// (textos_plataforma.h): the database may be what failed.
+// those of the database failures, which come with the database layer
+// (platform/database_failures.h): the database may be what failed.
 //
 // Code raises a number through `erro_servico(N)`, which is evaluated at
 // compile time and does not compile for a number missing here: the table
@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <iterator>
 #include <string_view>
+
+#include "platform/database_failures.h"
 
 namespace pelorn::servico {
 
@@ -161,10 +163,10 @@ inline constexpr ErroServico kErrosServico[] = {
     {21314, "condition 32, payment after window D"},
     // Database failures, numbered apart from the runtime's numbers and from
     // the calculation numbers 21000 to 21999
-    {30001, "database damaged, or no database"},
-    {30002, "database locked by another program past the wait"},
-    {30003, "database cannot be opened"},
-    {30004, "any other database failure"},
+    {kDbDamagedNumber, "database damaged, or no database"},
+    {kDbLockedNumber, "database locked by another program past the wait"},
+    {kDbCannotOpenNumber, "database cannot be opened"},
+    {kDbOtherNumber, "any other database failure"},
 };
 
 inline constexpr std::size_t kQuantidadeErrosServico = std::size(kErrosServico);

@@ -2,8 +2,10 @@
 
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "platform/database.h"
+#include "platform/database_failures.h"
 #include "platform/numbers.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/class/clsVetrasco.h"
@@ -31,36 +33,12 @@ constexpr TextoPlataforma kTextos[] = {
     {kPontoDeEntrada, "Can't find DLL entry point"},
 };
 
-constexpr TextoPlataforma kTextosBanco[] = {
-    {kBancoDanificado, "O banco de dados está danificado ou não é um banco de dados"},
-    {kBancoBloqueado, "O banco de dados está em uso por outro programa"},
-    {kBancoNaoAbre, "Não foi possível abrir o banco de dados"},
-    {kFalhaBanco, "Erro no banco de dados"},
-};
-
-Falha falha_do_banco(const pelorn::DbError& e) {
-  int numero = kFalhaBanco;
-  switch (e.failure()) {
-    case pelorn::DbFailure::Damaged: numero = kBancoDanificado; break;
-    case pelorn::DbFailure::Locked: numero = kBancoBloqueado; break;
-    case pelorn::DbFailure::CannotOpen: numero = kBancoNaoAbre; break;
-    case pelorn::DbFailure::Other: break;
-  }
-  return {numero, std::string(texto_falha_banco(numero)) + " (" + e.what() + ")"};
-}
-
 }  // namespace
 
 std::string texto_erro(int numero, const std::string& descricao) {
   for (const TextoPlataforma& t : kTextos)
     if (t.numero == numero) return std::string(t.texto);
   return descricao;
-}
-
-std::string_view texto_falha_banco(int numero) {
-  for (const TextoPlataforma& t : kTextosBanco)
-    if (t.numero == numero) return t.texto;
-  return {};
 }
 
 Falha falha_em_curso() {
@@ -71,7 +49,8 @@ Falha falha_em_curso() {
   } catch (const ErroVetrasco& e) {
     return {e.numero(), e.what()};
   } catch (const pelorn::DbError& e) {
-    return falha_do_banco(e);
+    pelorn::DbFailureReport r = pelorn::db_failure_report(e);
+    return {r.number, std::move(r.description)};
   } catch (const pelorn::OverflowError& e) {
     return {kEstouro, e.what()};
   } catch (const pelorn::DivisionByZeroError& e) {

@@ -23,22 +23,18 @@ inline constexpr int kPropriedadeSomenteLeitura = 383;
 inline constexpr int kMembroInexistente = 438;
 inline constexpr int kPontoDeEntrada = 453;
 
-// Database failures: numbers of the service's own, so that none reads as a
-// runtime or calculation error. Their description is the service's text,
+// Database failures: the database layer's numbers, so that none reads as a
+// runtime or calculation error. Their description is the layer's text,
 // which names the database, and then the engine's own words in
-// parentheses.
-inline constexpr int kBancoDanificado = erro_servico(30001);
-inline constexpr int kBancoBloqueado = erro_servico(30002);
-inline constexpr int kBancoNaoAbre = erro_servico(30003);
-inline constexpr int kFalhaBanco = erro_servico(30004);
+// parentheses (db_failure_report).
+inline constexpr int kBancoDanificado = erro_servico(kDbDamagedNumber);
+inline constexpr int kBancoBloqueado = erro_servico(kDbLockedNumber);
+inline constexpr int kBancoNaoAbre = erro_servico(kDbCannotOpenNumber);
+inline constexpr int kFalhaBanco = erro_servico(kDbOtherNumber);
 
 // The runtime's text for error number N; for a number it keeps no text of
 // its own (a database failure, say), the description the error came with.
 std::string texto_erro(int numero, const std::string& descricao);
-
-// The service's text of a database failure number; empty for any other
-// number.
-std::string_view texto_falha_banco(int numero);
 
 // The failure being handled (call inside a catch block) as the runtime
 // numbers it: a calculation error, a database failure (by the numbers

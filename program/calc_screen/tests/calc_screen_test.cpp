@@ -15,10 +15,13 @@
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "platform/desktop/printer_setup_dialog.h"
+#include "platform/testing/lock_elsewhere.h"
 #include "program/calc_screen/calc_screen.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/work_folder.h"
@@ -194,6 +197,72 @@ TEST_F(TelaTest, RefusalsKeepTheFieldAndTheLines) {
   ASSERT_FALSE(teste::PastaDeTrabalho::mensagens().empty());
   EXPECT_EQ(teste::PastaDeTrabalho::mensagens()[0], "Pelorn Vesto Dabril|Valor inválido.");
   EXPECT_EQ(w.linha_aux(), 0);
+}
+
+// The working copy locked by another program past the wait, or cut short:
+// the revenue code's lookup shows the database's message and nothing more.
+// "Calcular" ends with the focus on the code and no line calculated;
+// leaving the code keeps it as typed, and the focus goes on.
+TEST_F(TelaTest, ADatabaseFailureInTheRevenueLookupIsItsOnlyMessage) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  digita(w.txtreceita, "0190", w.TxtPA);
+  digita(w.TxtPA, "1219", w.txtAuxiliar);
+  digita(w.txtvalor, "1000", w.cmdincluir);
+  ASSERT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  // Message boxes as modal windows, the screen active again after them.
+  const auto com_caixas = [&](const std::function<void()>& acao) {
+    teste::PastaDeTrabalho::mensagens().clear();
+    {
+      teste::CaixasNaTela caixas;
+      acao();
+    }
+    tela_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+  const auto tenta = [&](const std::string& mensagem) {
+    com_caixas([&] { clica(w.cmdincluir); });
+    EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{mensagem});
+    EXPECT_EQ(QApplication::focusWidget(), w.txtreceita);
+    EXPECT_EQ(w.linha_aux(), 0);
+    com_caixas([&] { digita(w.txtreceita, "0190", w.TxtPA); });
+    EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{mensagem});
+    EXPECT_EQ(w.txtreceita->text(), "0190");
+    EXPECT_EQ(QApplication::focusWidget(), w.TxtPA);
+    // The period's own lookup, on leaving it: the same.
+    com_caixas([&] { digita(w.TxtPA, "1219", w.txtAuxiliar); });
+    EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{mensagem});
+    EXPECT_EQ(w.TxtPA->text(), "1219");
+  };
+  {
+    SCOPED_TRACE("locked");
+    const pelorn::testing::LockHeldElsewhere bloqueio(pasta_.banco());
+    tenta("Pelorn Vesto Dabril|30002 - O banco de dados está em uso por outro programa (prepare: database is locked)");
+  }
+  // The line entered again on the sound copy, for "Calcular".
+  digita(w.txtreceita, "0190", w.TxtPA);
+  digita(w.TxtPA, "1219", w.txtAuxiliar);
+  digita(w.txtvalor, "1000", w.cmdincluir);
+  SCOPED_TRACE("cut short");
+  std::filesystem::resize_file(pasta_.banco(), 16384);
+  tenta("Pelorn Vesto Dabril|30001 - O banco de dados está danificado ou não é um banco de dados (prepare: database "
+        "disk image is malformed)");
+}
+
+// The same lock when the payment date is left: the database's message
+// once, not again from the calculation service behind the holiday test.
+TEST_F(TelaTest, ADatabaseFailureInThePaymentDatesCheckIsSaidOnce) {
+  auto& w = *tela_;
+  const pelorn::testing::LockHeldElsewhere bloqueio(pasta_.banco());
+  teste::PastaDeTrabalho::mensagens().clear();
+  {
+    teste::CaixasNaTela caixas;
+    digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  }
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(),
+            std::vector<std::string>{"Pelorn Vesto Dabril|30002 - O banco de dados está em uso por outro programa "
+                                     "(prepare: database is locked)"});
 }
 
 // A period refused after its year was written out in four digits comes

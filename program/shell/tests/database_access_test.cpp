@@ -2,6 +2,9 @@
 // fixture databases standing as the working copy.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/testing/lock_elsewhere.h"
 #include "program/shell/check_digits.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
@@ -35,14 +38,46 @@ TEST(DatabaseAccess, AFailureShowsOneMessageAndAnswersFalse) {
   EXPECT_FALSE(rs.has_value());
   EXPECT_FALSE(executa_sql("UPDATE Nada SET x = 1", *cn));
   ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 2u);
-  EXPECT_NE(PastaDeTrabalho::mensagens()[0].find("1 - "), std::string::npos);  // number, " - ", description
+  // Number, " - ", description: the failure's own number and text, then the engine's words.
+  EXPECT_EQ(PastaDeTrabalho::mensagens()[0],
+            "Pelorn Vesto Dabril|30004 - Erro no banco de dados (prepare: no such table: Tabela_Inexistente)");
 
   PastaDeTrabalho::limpa_mensagens();
   std::filesystem::remove(pasta.banco());
   std::optional<Connection> ausente;
   EXPECT_FALSE(abre_banco(ausente));
-  EXPECT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
+  ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
+  EXPECT_EQ(PastaDeTrabalho::mensagens()[0].rfind(
+                "Pelorn Vesto Dabril|30003 - Não foi possível abrir o banco de dados (cannot open database " +
+                    pasta.banco().string(),
+                0),
+            0u)
+      << PastaDeTrabalho::mensagens()[0];
   EXPECT_FALSE(std::filesystem::exists(pasta.banco()));  // never creates an empty file
+}
+
+// A working copy locked by another program past the wait, or cut short:
+// the message names the database by the failure's own number and text,
+// never by the engine's result code.
+TEST(DatabaseAccess, ALockedOrDamagedCopyIsReportedAsSuch) {
+  PastaDeTrabalho pasta = PastaDeTrabalho::base_completa();
+  const auto le_receitas = [] {
+    std::optional<Connection> cn;
+    std::optional<Recordset> rs;
+    return abre_banco(cn) && abre_tabela("SELECT COUNT(*) AS n FROM Receita", *cn, rs);
+  };
+  {
+    const pelorn::testing::LockHeldElsewhere bloqueio(pasta.banco());
+    EXPECT_FALSE(le_receitas());
+  }
+  std::filesystem::resize_file(pasta.banco(), 16384);
+  EXPECT_FALSE(le_receitas());
+  EXPECT_EQ(PastaDeTrabalho::mensagens(),
+            (std::vector<std::string>{
+                "Pelorn Vesto Dabril|30002 - O banco de dados está em uso por outro programa (prepare: database is "
+                "locked)",
+                "Pelorn Vesto Dabril|30001 - O banco de dados está danificado ou não é um banco de dados (prepare: "
+                "database disk image is malformed)"}));
 }
 
 TEST(DatabaseAccess, ValuesAreBoundNotPasted) {
@@ -96,6 +131,13 @@ TEST(DatabaseAccess, Identifier1_91RuleOfARevenueCode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.ident << " " << c.codigo);
     EXPECT_EQ(critica_cpf_1_91(c.ident, c.codigo), std::optional<bool>(c.esperado));
+  }
+  // The database failing: nothing, after its one message.
+  {
+    const pelorn::testing::LockHeldElsewhere bloqueio(pasta.banco());
+    PastaDeTrabalho::limpa_mensagens();
+    EXPECT_EQ(critica_cpf_1_91("00000000191", "0220"), std::nullopt);
+    EXPECT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
   }
   std::filesystem::remove(pasta.banco());
   EXPECT_EQ(critica_cpf_1_91("00000000191", "0220"), std::nullopt);

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <filesystem>
 
+#include "platform/testing/lock_elsewhere.h"
 #include "program/shell/municipality_chooser.h"
 #include "program/shell/personalisation.h"
 #include "program/shell/revenue_lookup.h"
@@ -125,6 +127,38 @@ TEST(Personalisation, LeavingTheCodeBoxChecksItExceptTowardsCancel) {
   QCoreApplication::processEvents();
   EXPECT_EQ(d.txtmunicipio->text(), "Rio de Janeiro");
   EXPECT_EQ(d.txtUF->text(), "RJ");
+}
+
+// The working copy locked by another program past the wait, or cut short:
+// OK clicked after a code shows the database's message once and nothing
+// more; nothing is saved, the code stays as typed, with the focus back on
+// it, and the dialog open.
+TEST(Personalisation, ADatabaseFailureInTheCodesCheckIsItsOnlyMessage) {
+  PastaDeTrabalho pasta = PastaDeTrabalho::base_completa();
+  FrmPersp d;
+  d.show();
+  QApplication::setActiveWindow(&d);
+  const auto tenta = [&](const std::string& inicio) {
+    PastaDeTrabalho::limpa_mensagens();
+    d.txtMun->setFocus();
+    d.txtMun->setText("7107");
+    d.Command1->setFocus();
+    d.Command1_Click();
+    ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u) << PastaDeTrabalho::ultima();
+    EXPECT_EQ(PastaDeTrabalho::ultima().rfind("Pelorn Vesto Dabril|" + inicio, 0), 0u) << PastaDeTrabalho::ultima();
+    EXPECT_EQ(d.txtMun->text(), "7107");
+    EXPECT_EQ(QApplication::focusWidget(), d.txtMun);
+    EXPECT_TRUE(d.txtmunicipio->text().isEmpty());
+    EXPECT_TRUE(d.isVisible());
+  };
+  {
+    SCOPED_TRACE("locked");
+    const pelorn::testing::LockHeldElsewhere bloqueio(pasta.banco());
+    tenta("30002 - O banco de dados está em uso por outro programa (");
+  }
+  SCOPED_TRACE("cut short");
+  std::filesystem::resize_file(pasta.banco(), 16384);
+  tenta("30001 - O banco de dados está danificado ou não é um banco de dados (");
 }
 
 TEST(Personalisation, CancelOnTheFirstRunAsksToLeave) {

@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 
+#include "platform/testing/lock_elsewhere.h"
 #include "program/shell/index_listing_dialog.h"
 #include "program/shell/index_report.h"
 #include "program/shell/tests/qt_test_env.h"
@@ -217,6 +219,36 @@ TEST_F(IndexDialog, EmptyEndBoxStaysEmptyWhenEntered) {
   d.txtAte->setFocus();
   QCoreApplication::processEvents();
   EXPECT_EQ(d.txtAte->text(), "0495");  // the editing form
+}
+
+// The working copy locked by another program past the wait, or cut short,
+// when the dialog opens: the database's message once, no index to list,
+// and leaving a month box says nothing more.
+TEST(IndexListingDialog, ADatabaseFailureAtLoadIsItsOnlyMessage) {
+  PastaDeTrabalho pasta = PastaDeTrabalho::base_completa();
+  const auto tenta = [&](const std::string& inicio) {
+    PastaDeTrabalho::limpa_mensagens();
+    FrmSer d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u) << PastaDeTrabalho::ultima();
+    EXPECT_EQ(PastaDeTrabalho::ultima().rfind("Pelorn Vesto Dabril|" + inicio, 0), 0u) << PastaDeTrabalho::ultima();
+    EXPECT_EQ(d.Cmbindice->count(), 0);
+    EXPECT_FALSE(d.CmdImprimir->isEnabled());
+    d.txtDe->setFocus();
+    d.txtDe->setText("0295");
+    d.Cmbindice->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PastaDeTrabalho::mensagens().size(), 1u) << PastaDeTrabalho::ultima();
+  };
+  {
+    SCOPED_TRACE("locked");
+    const pelorn::testing::LockHeldElsewhere bloqueio(pasta.banco());
+    tenta("30002 - O banco de dados está em uso por outro programa (");
+  }
+  SCOPED_TRACE("cut short");
+  std::filesystem::resize_file(pasta.banco(), 16384);
+  tenta("30001 - O banco de dados está danificado ou não é um banco de dados (");
 }
 
 TEST(IndexReport, PrintedPagesHoldTheValuesOfThePeriod) {

@@ -23,12 +23,20 @@ struct Caso {
   const char* texto;
   std::optional<int> in_cpf_cnpj;
   std::optional<bool> regra_191;  // answer of the 1-91 rule
-  const char* mensagem;           // empty: accepted
+  const char* mensagem;           // empty: accepted; kSoOBanco: refused, the database's message alone
   bool desliga = false;           // calculated screen: printing turned off
 };
 
+// The database failed while the rule was read: refused, with nothing said
+// beyond the database's own message.
+constexpr const char* kSoOBanco = "(database)";
+
 void confere(const CriticaIdentificador& r, const Caso& c) {
-  if (*c.mensagem == 0) {
+  if (c.mensagem == kSoOBanco) {
+    EXPECT_FALSE(r.aceito);
+    EXPECT_TRUE(r.falha_no_banco);
+    EXPECT_EQ(r.mensagem, "");
+  } else if (*c.mensagem == 0) {
     EXPECT_TRUE(r.aceito) << r.mensagem;
   } else {
     EXPECT_FALSE(r.aceito);
@@ -50,7 +58,8 @@ TEST(Identifiers, ManualScreenChecksInOrder) {
       {"00000000000000", std::nullopt, true, kIdentificadorInvalido},
       {"00000000000191", std::nullopt, false, kIdentificadorBloqueado},
       {"00000000000191", std::nullopt, true, kIdentificadorInvalido},   // base repeated
-      {kCpf, std::nullopt, std::nullopt, kIdentificadorBloqueado},      // no database: refused
+      {kCpf, std::nullopt, std::nullopt, kSoOBanco},                    // no database: refused, nothing said
+      {kCnpj, std::nullopt, std::nullopt, kSoOBanco},
       {"11222333000000", std::nullopt, true, kIdentificadorInvalido},   // wrong check digits
       {"11111111000191", std::nullopt, true, kIdentificadorInvalido},   // base one digit
   };
@@ -100,6 +109,8 @@ TEST(Identifiers, CalculatedScreenChecksInOrder) {
       {{kCpf, {}, false, kIdentificadorBloqueado, true}, 0, false},
       {{"00000000000191", {}, false, kIdentificadorBloqueado, true}, 0, false},
       {{"00000000000191", {}, true, kIdentificadorInvalido, false}, 0, false},  // base repeated: button unchanged
+      {{kCpf, {}, std::nullopt, kSoOBanco, false}, 0, false},  // no database: nothing said, button unchanged
+      {{kCnpj, {}, std::nullopt, kSoOBanco, false}, 0, false},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(::testing::Message() << k.c.texto << " in=" << k.in_cpf_cnpj << " simples=" << k.simples);

@@ -10,9 +10,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <filesystem>
 #include <optional>
 
 #include "platform/desktop/printer.h"
+#include "platform/testing/lock_elsewhere.h"
 #include "program/slip_screens/manual_darf_screen.h"
 #include "program/slip_screens/neighbours.h"
 #include "program/slip_screens/tests/pdf_text.h"
@@ -318,6 +320,43 @@ TEST_F(TelaManual, CodeRulesOnIdentifierAndReference) {
             std::string(kTitulo) + "Código de receita não pode ser usado com CPF. Informe um CNPJ válido.");
   EXPECT_EQ(QApplication::focusWidget(), caixa("TxtCpfCgc"));
   EXPECT_EQ(caixa("TxtCpfCgc")->text(), "12345678909");
+}
+
+// The working copy locked by another program past the wait, cut short or
+// gone: leaving the revenue code (after an identifier, whose rule for the
+// code is read first) shows the database's message once and nothing more;
+// the code stays as typed and unaccepted.
+TEST_F(TelaManual, ADatabaseFailureInTheCodesLookupIsItsOnlyMessage) {
+  const std::filesystem::path banco = std::filesystem::path(shell::estado().dados_usuario) / "PelornVD.db";
+  const std::filesystem::path copia = banco.string() + ".copia";
+  std::filesystem::copy_file(banco, copia);
+  const auto tenta = [&](const char* inicio) {
+    ambiente_.mensagens().clear();
+    digita(caixa("TxtCodRec"), QStringLiteral("0220"));
+    foca(caixa("TxtRef"));
+    ASSERT_EQ(ambiente_.mensagens().size(), 1u) << ambiente_.ultima();
+    EXPECT_EQ(ambiente_.ultima().rfind(std::string(kTitulo) + inicio, 0), 0u) << ambiente_.ultima();
+    EXPECT_EQ(caixa("TxtCodRec")->text(), "0220");
+    EXPECT_FALSE(tela_->flags().receita_valida);
+  };
+  digita(caixa("TxtCpfCgc"), QStringLiteral("12345678909"));
+  foca(caixa("TxtCodRec"));
+  {
+    SCOPED_TRACE("locked");
+    const pelorn::testing::LockHeldElsewhere bloqueio(banco);
+    tenta("30002 - O banco de dados está em uso por outro programa (");
+  }
+  {
+    SCOPED_TRACE("cut short");
+    std::filesystem::resize_file(banco, 4096);
+    tenta("30001 - O banco de dados está danificado ou não é um banco de dados (");
+  }
+  {
+    SCOPED_TRACE("gone");
+    std::filesystem::remove(banco);
+    tenta("30003 - Não foi possível abrir o banco de dados (");
+  }
+  std::filesystem::rename(copia, banco);
 }
 
 TEST_F(TelaManual, NoPrinterInstalled) {

@@ -1,7 +1,7 @@
 // Every calculation error number that the service, its procedures, its
 // calendar and the kernel statuses they raise can put into S_MENSAGEM_ERRO
 // has its text in table Erros_Calculo of the full reference database, or,
-// for a database failure, in the service itself.
+// for a database failure, in the database layer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 
 #include "data/testing/fixture_db.h"
 #include "platform/database.h"
+#include "platform/database_failures.h"
 #include "service/class/erros_servico.h"
 #include "service/class/textos_plataforma.h"
 
@@ -66,7 +67,7 @@ TEST(ServicoErros, EveryNumberHasAText) {
   }
   pelorn::Connection base(pelorn::testing::full_database_file().string());
   for (int n : numeros) {
-    if (!pelorn::servico::plataforma::texto_falha_banco(n).empty()) continue;
+    if (!pelorn::db_failure_text(n).empty()) continue;
     pelorn::Recordset rs(base, "SELECT MensagemErro FROM Erros_Calculo WHERE CodigoErro = ?", {pelorn::Variant(n)});
     EXPECT_FALSE(rs.eof()) << "no text for " << n;
     if (!rs.eof()) {
@@ -84,7 +85,7 @@ TEST(ServicoErros, DatabaseFailuresHaveNumbersOfTheirOwn) {
     SCOPED_TRACE(n);
     EXPECT_FALSE(n >= 21000 && n <= 21999);
     EXPECT_EQ(p::texto_erro(n, "descrição"), "descrição");
-    EXPECT_NE(p::texto_falha_banco(n).find("banco de dados"), std::string_view::npos);
+    EXPECT_NE(pelorn::db_failure_text(n).find("banco de dados"), std::string_view::npos);
   }
 }
 
