@@ -63,7 +63,7 @@ void toma_resultado(Linha& l, const Linha& calculada) {
 clsVetrasco& objeto_calculo() {
   auto& e = shell::estado();
   if (!e.obj_vetrasco) e.obj_vetrasco = std::make_shared<clsVetrasco>();
-  return *std::static_pointer_cast<clsVetrasco>(e.obj_vetrasco);
+  return *e.obj_vetrasco;
 }
 
 // Municipality of the installation (first personalisation row) and its
