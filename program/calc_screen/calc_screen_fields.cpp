@@ -19,7 +19,8 @@
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/money_texts.h"
-#include "program/shell/reference_tables.h"
+#include "program/shell/readers.h"
+#include "program/shell/revenue_rules.h"
 #include "program/shell/state.h"
 #include "service/class/clsVetrasco.h"
 
@@ -57,40 +58,37 @@ std::optional<Serial> fim_do_mes_do_pa(const std::string& pa) {
 // ---- Revenue code ------------------------------------------------------------
 
 int TelaCalculoAutomatico::trata_codigo_receita() {
-  std::optional<Connection> cn;
-  if (!shell::abre_banco(cn)) return 99;
-  std::optional<Recordset> rs;
-  if (!shell::abre_tabela(shell::sql::kReceitaPorCodigo, *cn, rs, {Variant(t(txtreceita))})) return 99;
-  try {
-    if (rs->eof()) return 99;
-    mostra_descricao(rs->text("nm_receita"));
-    pcd_tributo = static_cast<std::int16_t>(leading_number(rs->text("CD_TRIBUTO")));
-    QWidget* ativo = controle_ativo();
-    if (ativo != cmdincluir && ativo != cmdatualizar) {
-      std::optional<Recordset> per;
-      if (!shell::abre_tabela(shell::sql::kPeriodicidadesDaReceita, *cn, per, {Variant(t(txtreceita))})) return 99;
-      if (!per->eof()) {
-        cmbtipoperiodo->clear();
-        for (; !per->eof(); per->move_next()) {
-          const std::string item = item_da_periodicidade(per->text("IN_PERIODICIDADE"));
-          if (!item.empty()) cmbtipoperiodo->addItem(q(item));
-        }
-        if (cmbtipoperiodo->count() > 0) {
-          cmbtipoperiodo->setCurrentIndex(0);
-          cmbtipoperiodo_Click();
-        }
-        const bool varias = cmbtipoperiodo->count() != 1;
-        cmbtipoperiodo->setEnabled(varias);
-        lbltipo->setEnabled(varias);
-      }
-    }
-    pin_Multa_Isolada = rs->boolean("in_multa_isolada") ? "1" : "0";
-    pin_Lcto_Oficio = rs->boolean("IN_LANCAMENTO_OFIC") ? "1" : "0";
-    return 1;
-  } catch (const DbError& e) {
-    shell::mostra_erro(e);
+  const auto lida = shell::le_receita(t(txtreceita));
+  if (lida.falhou()) {
+    shell::mostra_erro(lida.falha());
     return 99;
   }
+  if (!*lida) return 99;
+  const shell::LinhaReceita& receita = **lida;
+  mostra_descricao(receita.nm_receita);
+  pcd_tributo = static_cast<std::int16_t>(leading_number(receita.cd_tributo.value_or(std::string())));
+  QWidget* ativo = controle_ativo();
+  if (ativo != cmdincluir && ativo != cmdatualizar) {
+    const auto codigos = shell::le_periodicidades(t(txtreceita));
+    if (codigos.falhou()) {
+      shell::mostra_erro(codigos.falha());
+      return 99;
+    }
+    if (!codigos->empty()) {
+      cmbtipoperiodo->clear();
+      for (const std::string& item : itens_de_periodicidade(*codigos)) cmbtipoperiodo->addItem(q(item));
+      if (cmbtipoperiodo->count() > 0) {
+        cmbtipoperiodo->setCurrentIndex(0);
+        cmbtipoperiodo_Click();
+      }
+      const bool varias = cmbtipoperiodo->count() != 1;
+      cmbtipoperiodo->setEnabled(varias);
+      lbltipo->setEnabled(varias);
+    }
+  }
+  pin_Multa_Isolada = receita.in_multa_isolada ? "1" : "0";
+  pin_Lcto_Oficio = receita.in_lancamento_ofic ? "1" : "0";
+  return 1;
 }
 
 int TelaCalculoAutomatico::critica_txtreceita() {
@@ -129,26 +127,19 @@ void TelaCalculoAutomatico::txtreceita_LostFocus(QWidget* destino) {
     aviso("Receita inválida.");
   } else {
     // Second reading: extinction and where the code may be paid.
-    std::optional<Connection> cn;
-    if (!shell::abre_banco(cn)) return;
-    std::optional<Recordset> rs;
-    if (!shell::abre_tabela(shell::sql::kReceitaPorCodigo, *cn, rs, {Variant(t(txtreceita))})) return;
-    try {
-      const auto recusa = [&](const char* texto) {
-        foca(txtreceita, 0, txtreceita->maxLength());
-        aviso(texto);
-      };
-      if (rs->eof()) return recusa("Código de receita inexistente.");
-      const auto extincao = rs->date("DT_EXTIN_RECEITA");
-      const QDate hoje = QDate::currentDate();
-      if (extincao && *extincao < *date_serial(hoje.year(), hoje.month(), hoje.day()))
-        return recusa("Código de receita extinto.");
-      const Variant uso = rs->field("IN_USO_PELORN_AUTO");
-      const auto n = uso.as_number();
-      const bool vazio = uso.is_null() || (uso.as_text() && uso.as_text()->empty());
-      if (n && *n == 0) {
+    const auto lida = shell::le_receita(t(txtreceita));
+    if (lida.falhou()) return shell::mostra_erro(lida.falha());
+    const auto recusa = [&](const char* texto) {
+      foca(txtreceita, 0, txtreceita->maxLength());
+      aviso(texto);
+    };
+    if (!*lida) return recusa("Código de receita inexistente.");
+    const QDate hoje = QDate::currentDate();
+    if (shell::receita_extinta((*lida)->dt_extin_receita, *date_serial(hoje.year(), hoje.month(), hoje.day())))
+      return recusa("Código de receita extinto.");
+    switch (shell::destino_no_calculo((*lida)->in_uso_pelorn_auto)) {
+      case shell::DestinoReceita::NaoPermitida:
         recusa("Esta aplicação não permite o pagamento da receita informada.");
-        rs.reset();
         limpa_variaveis_frm();
         if (linhas_.linha_aux() == 0) {
           linhas_.limpa();
@@ -160,17 +151,11 @@ void TelaCalculoAutomatico::txtreceita_LostFocus(QWidget* destino) {
         mostra_linhas();
         cmdnovo_Click();
         return;
-      }
-      if (!vazio && !(n && *n == 1)) {
-        const std::string codigo = rs->text("CD_RECEITA");
-        rs.reset();
-        cn.reset();
-        entrega_ao_darf_manual(codigo);
+      case shell::DestinoReceita::DarfManual:
+        entrega_ao_darf_manual((*lida)->cd_receita);
         return;
-      }
-    } catch (const DbError& e) {
-      shell::mostra_erro(e);
-      return;
+      case shell::DestinoReceita::CalculoAutomatico:
+        break;
     }
   }
   if (eh_4600(t(txtreceita))) optalienao->setChecked(true);
@@ -641,17 +626,9 @@ void TelaCalculoAutomatico::txtdtalienacao_LostFocus() {
 // ---- Payment date ------------------------------------------------------------
 
 void TelaCalculoAutomatico::ultima_data_selic() {
-  std::optional<Connection> cn;
-  if (!shell::abre_banco(cn)) return;
-  std::optional<Recordset> rs;
-  if (!shell::abre_tabela(shell::sql::kLimitesSerie, *cn, rs, {Variant("SELIC")})) return;
-  std::optional<Serial> ultima;
-  try {
-    if (!rs->eof()) ultima = rs->date("ultima");
-  } catch (const DbError& e) {
-    shell::mostra_erro(e);
-    return;
-  }
+  const auto limites = shell::le_limites_serie("SELIC");
+  if (limites.falhou()) return shell::mostra_erro(limites.falha());
+  const std::optional<Serial> ultima = limites->ultima;
   if (!ultima) {
     // Without SELIC no payment date passes the limit.
     aviso("Não existe SELIC no Banco de Dados.");
@@ -664,12 +641,15 @@ bool TelaCalculoAutomatico::dia_inutil_instalacao(Serial d) {
   auto& e = shell::estado();
   if (e.ident_tipo_ct == 0) e.ident_tipo_ct = 1;
   // Municipality of the personalisation and its state.
-  shell::Personalizacao p;
   std::string mun, uf;
-  if (shell::le_personalizacao(p) == shell::Leitura::Lida) {
-    mun = p.cd_mun;
-    shell::Municipio m;
-    if (shell::le_municipio(mun, m) == shell::Leitura::Lida) uf = m.uf;
+  const auto p = shell::le_personalizacao();
+  if (p.falhou()) {
+    shell::mostra_erro(p.falha());
+  } else if (*p) {
+    mun = (*p)->cd_mun;
+    const auto m = shell::le_municipio(mun);
+    if (m.falhou()) shell::mostra_erro(m.falha());
+    else if (*m) uf = (*m)->uf;
   }
   try {
     clsVetrasco objeto;

@@ -5,6 +5,7 @@
 #include "program/shell/check_digits.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
+#include "program/shell/readers.h"
 #include "program/shell/reference_tables.h"
 #include "program/test_support/work_folder.h"
 
@@ -47,22 +48,29 @@ TEST(DatabaseAccess, AFailureShowsOneMessageAndAnswersFalse) {
 
 TEST(DatabaseAccess, ValuesAreBoundNotPasted) {
   PastaDeTrabalho pasta("INSERT INTO Municipios VALUES ('7107', 'São Paulo', 'SP');");
-  Municipio m;
-  EXPECT_EQ(le_municipio("7107", m), Leitura::Lida);
-  EXPECT_EQ(m.uf, "SP");
-  EXPECT_EQ(le_municipio("' OR '1'='1", m), Leitura::SemLinha);
+  const auto m = le_municipio("7107");
+  ASSERT_FALSE(m.falhou());
+  ASSERT_TRUE(*m);
+  EXPECT_EQ((*m)->uf, "SP");
+  const auto injetado = le_municipio("' OR '1'='1");
+  ASSERT_FALSE(injetado.falhou());
+  EXPECT_FALSE(*injetado);
   EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
 }
 
 TEST(DatabaseAccess, PersonalisationRowFirstRowOnly) {
   PastaDeTrabalho pasta;
-  Personalizacao p;
-  EXPECT_EQ(le_personalizacao(p), Leitura::SemLinha);
+  const auto vazia = le_personalizacao();
+  ASSERT_FALSE(vazia.falhou());
+  EXPECT_FALSE(*vazia);
   pasta.banco();
   pelorn::Connection(pasta.conexao(), OpenMode::ReadWrite)
       .execute_script("INSERT INTO Personalizacao VALUES ('7107', 'Vesto Dabril', 2, 0, 100);"
                       "INSERT INTO Personalizacao VALUES ('0001', 'Outro', 3, 1, 100);");
-  ASSERT_EQ(le_personalizacao(p), Leitura::Lida);
+  const auto lida = le_personalizacao();
+  ASSERT_FALSE(lida.falhou());
+  ASSERT_TRUE(*lida);
+  const Personalizacao& p = **lida;
   EXPECT_EQ(p.cd_mun, "7107");
   EXPECT_EQ(p.cd_inicializacao, 2);
   EXPECT_FALSE(p.in_barras);
