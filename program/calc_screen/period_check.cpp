@@ -128,15 +128,19 @@ ResultadoPa critica_txtpa(CampoPa& campo, const ContextoPa& c) {
   // Rule lookup, with the revenue code and the periodicity bound.
   std::vector<RegraVencimento> regras;
   {
-    std::optional<Connection> cn;
-    if (!shell::abre_banco(cn)) {
+    auto cn = shell::abre_banco();
+    if (cn.falhou()) {
+      shell::mostra_erro(cn.falha());
       r.sem_banco = true;
       return r;
     }
-    std::optional<Recordset> rs;
-    if (!shell::abre_tabela(kRegrasDaReceita, *cn, rs,
-                            {Variant(c.receita), Variant(codigo_periodicidade(c.periodicidade))}))
+    auto lida = shell::abre_tabela(kRegrasDaReceita, *cn,
+                                   {Variant(c.receita), Variant(codigo_periodicidade(c.periodicidade))});
+    if (lida.falhou()) {
+      shell::mostra_erro(lida.falha());
       return r;
+    }
+    Recordset* rs = lida->get();
     try {
       for (; !rs->eof(); rs->move_next()) {
         RegraVencimento g;

@@ -77,18 +77,23 @@ bool valida_referencia(std::string_view referencia) {
 }
 
 std::optional<bool> critica_cpf_1_91(std::string_view identificador, std::string_view codigo_receita) {
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return std::nullopt;
+  auto cn = abre_banco();
+  if (cn.falhou()) {
+    mostra_erro(cn.falha());
+    return std::nullopt;
+  }
   bool aceita = true;
-  std::optional<Recordset> rs;
-  if (abre_tabela("SELECT * FROM Receita WHERE CD_RECEITA = ?", *cn, rs, {Variant(std::string(codigo_receita))})) {
+  const auto rs =
+      abre_tabela("SELECT * FROM Receita WHERE CD_RECEITA = ?", *cn, {Variant(std::string(codigo_receita))});
+  if (rs.falhou()) {
+    mostra_erro(rs.falha());
+  } else {
     try {
-      if (!rs->eof()) aceita = rs->boolean("IN_CPF_1_91");
+      if (!(*rs)->eof()) aceita = (*rs)->boolean("IN_CPF_1_91");
     } catch (const DbError& e) {
       mostra_erro(e);
       aceita = true;
     }
-    fecha_tabela(rs);
   }
   static constexpr std::string_view kFormas[] = {"00000000000191", "00000000191", "000.000.001-91",
                                                  "00.000.000.0001-91"};

@@ -133,28 +133,30 @@ Serial limite_selic_de(Serial ultima) {
 }
 
 std::optional<Serial> data_limite_selic() {
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return std::nullopt;
-  std::optional<Recordset> rs;
-  if (!abre_tabela("SELECT * FROM Historico_Indices WHERE SG_INDICE = ? ORDER BY DT_INDICE DESC", *cn, rs,
-                   {Variant("SELIC")}))
+  auto cn = abre_banco();
+  if (cn.falhou()) {
+    mostra_erro(cn.falha());
     return std::nullopt;
-  std::optional<Serial> resultado;
+  }
+  const auto rs = abre_tabela("SELECT * FROM Historico_Indices WHERE SG_INDICE = ? ORDER BY DT_INDICE DESC", *cn,
+                              {Variant("SELIC")});
+  if (rs.falhou()) {
+    mostra_erro(rs.falha());
+    return std::nullopt;
+  }
   try {
-    if (rs->eof()) {
+    if ((*rs)->eof()) {
       message_box(estado().titulo_aplicacao,
                   "A aplicação não foi instalada corretamente. Executar a instalação.\r\n"
                   "Não existe SELIC no Banco de Dados.",
                   MsgIcon::Critical);
-    } else if (auto ultima = rs->date("dt_indice")) {
-      resultado = limite_selic_de(*ultima);
+    } else if (auto ultima = (*rs)->date("dt_indice")) {
+      return limite_selic_de(*ultima);
     }
   } catch (const DbError& e) {
     mostra_erro(e);
-    return std::nullopt;
   }
-  if (!fecha_tabela(rs) || !fecha_banco(cn)) return std::nullopt;
-  return resultado;
+  return std::nullopt;
 }
 
 }  // namespace pelorn::shell

@@ -11,16 +11,15 @@ namespace pelorn::shell {
 namespace {
 
 // Runs `le` on a connection of its own to the working copy; any failure
-// comes back as the database error it was (or as one not from the engine).
+// comes back as the database error it was.
 template <class F>
 auto na_conexao(F&& le) -> Lido<decltype(le(std::declval<Connection&>()))> {
+  auto cn = abre_banco();
+  if (cn.falhou()) return cn.falha();
   try {
-    Connection cn(texto_conexao(), OpenMode::ReadWrite);
-    return le(cn);
-  } catch (const DbError& e) {
-    return e;
+    return le(*cn);
   } catch (const std::exception& e) {
-    return DbError(DbError::kNotFromEngine, e.what());
+    return como_falha(e);
   }
 }
 

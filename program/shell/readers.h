@@ -12,31 +12,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "platform/database.h"
 #include "platform/dates.h"
+#include "program/shell/database_access.h"
 
 namespace pelorn::shell {
-
-// What a reader answers: the value read, or the failure.
-template <class T>
-class Lido {
- public:
-  Lido(T valor) : valor_(std::move(valor)) {}       // NOLINT: a reader returns its value as is
-  Lido(DbError falha) : falha_(std::move(falha)) {}  // NOLINT
-  bool falhou() const { return falha_.has_value(); }
-  const DbError& falha() const { return *falha_; }
-  const T& operator*() const& { return *valor_; }
-  // From a temporary, the value itself: `for (x : *le_...())` stays valid.
-  T operator*() && { return std::move(*valor_); }
-  const T* operator->() const { return &*valor_; }
-
- private:
-  std::optional<T> valor_;
-  std::optional<DbError> falha_;
-};
 
 // The personalisation row (the first row of Personalizacao).
 struct Personalizacao {

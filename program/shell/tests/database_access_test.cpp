@@ -16,33 +16,32 @@ using pelorn::test_support::PastaDeTrabalho;
 
 TEST(DatabaseAccess, OpensReadsAndClosesTheWorkingCopy) {
   PastaDeTrabalho pasta("INSERT INTO Municipios VALUES ('7107', 'São Paulo', 'SP');");
-  std::optional<Connection> cn;
-  ASSERT_TRUE(abre_banco(cn));
-  std::optional<Recordset> rs;
-  ASSERT_TRUE(abre_tabela("Municipios", *cn, rs));  // a bare table name reads the table
-  ASSERT_FALSE(rs->eof());
-  EXPECT_EQ(rs->text("nm_municipio"), "São Paulo");
-  EXPECT_TRUE(fecha_tabela(rs));
-  EXPECT_TRUE(fecha_banco(cn));
+  auto cn = abre_banco();
+  ASSERT_FALSE(cn.falhou());
+  auto rs = abre_tabela("Municipios", *cn);  // a bare table name reads the table
+  ASSERT_FALSE(rs.falhou());
+  ASSERT_FALSE((*rs)->eof());
+  EXPECT_EQ((*rs)->text("nm_municipio"), "São Paulo");
   EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
 }
 
-TEST(DatabaseAccess, AFailureShowsOneMessageAndAnswersFalse) {
+TEST(DatabaseAccess, AFailureComesBackForTheCallerToShowInOneMessage) {
   PastaDeTrabalho pasta;
-  std::optional<Connection> cn;
-  ASSERT_TRUE(abre_banco(cn));
-  std::optional<Recordset> rs;
-  EXPECT_FALSE(abre_tabela("SELECT * FROM Tabela_Inexistente", *cn, rs));
-  EXPECT_FALSE(rs.has_value());
-  EXPECT_FALSE(executa_sql("UPDATE Nada SET x = 1", *cn));
+  auto cn = abre_banco();
+  ASSERT_FALSE(cn.falhou());
+  const auto rs = abre_tabela("SELECT * FROM Tabela_Inexistente", *cn);
+  ASSERT_TRUE(rs.falhou());
+  const auto sql = executa_sql("UPDATE Nada SET x = 1", *cn);
+  ASSERT_TRUE(sql.has_value());
+  EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());  // the routines show nothing themselves
+  mostra_erro(rs.falha());
+  mostra_erro(*sql);
   ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 2u);
   EXPECT_NE(PastaDeTrabalho::mensagens()[0].find("1 - "), std::string::npos);  // number, " - ", description
 
   PastaDeTrabalho::limpa_mensagens();
   std::filesystem::remove(pasta.banco());
-  std::optional<Connection> ausente;
-  EXPECT_FALSE(abre_banco(ausente));
-  EXPECT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
+  EXPECT_TRUE(abre_banco().falhou());
   EXPECT_FALSE(std::filesystem::exists(pasta.banco()));  // never creates an empty file
 }
 
