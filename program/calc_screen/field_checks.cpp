@@ -33,11 +33,9 @@ std::optional<std::string> formata_valor(std::string_view digitado) {
   if (leading_number(digitado) < 0) return std::nullopt;
   if (!is_numeric_br(digitado)) return std::nullopt;
   if (digitado.empty() || digitado.size() >= 19) return std::nullopt;
-  std::string texto(trim_blanks(digitado));
-  const std::string normal = shell::normaliza_valor(texto);
-  if (!shell::valor_verdadeiro(normal)) return std::nullopt;
-  std::string cents = normal;
-  const std::string dinheiro = shell::formata_valor_milhar(cents);
+  const auto normal = shell::normaliza_valor(trim_blanks(digitado));
+  if (!normal || !shell::valor_verdadeiro(*normal)) return std::nullopt;
+  const std::string dinheiro = shell::formata_valor_milhar(*normal);
   if (dinheiro.empty() || dinheiro == "0,00") return std::nullopt;
   return dinheiro;
 }
@@ -53,9 +51,9 @@ Resultado critica_txtpermultaof(std::string_view pct, std::string_view dtvctomul
   if (dtvctomulta.empty()) return {1, {}};
   if (pct.size() > 5 || pct.empty()) return {2, {}};
   if (!is_numeric_br(pct)) return {3, {}};
-  const std::string normal = shell::critica_percentual(pct);
-  if (normal == "erro") return {4, {}};
-  return {0, normal};
+  const auto normal = shell::critica_percentual(pct);
+  if (!normal) return {4, {}};
+  return {0, *normal};
 }
 
 Resultado critica_txtdtvctomulta(std::string_view digitado, std::string_view txtvcto) {

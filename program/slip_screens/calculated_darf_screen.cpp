@@ -378,14 +378,12 @@ void FrmDarlr::TxtRef_LostFocus() {
       return;
     }
     const auto v = parse_number_br(t);
-    std::string copia = t;
-    const std::string cents = shell::normaliza_valor(copia);
+    const auto cents = shell::normaliza_valor(t);
     // A text that reads as a number but is no money amount (thousands
     // points, three decimals) would come out garbled: refused instead.
-    if (!v || cents == shell::kMarcadorFalha) return recusa(TxtRef, "Informe um valor numérico.", true);
+    if (!v || !cents) return recusa(TxtRef, "Informe um valor numérico.", true);
     if (*v < 1 || *v > 3600000) return recusa(TxtRef, "Informe um valor maior que zero e até R$ 3.600.000,00.", true);
-    std::string c = cents;
-    TxtRef->setText(q(shell::formata_valor_milhar(c)));
+    TxtRef->setText(q(shell::formata_valor_milhar(*cents)));
     referencia_digitada() = txt(TxtRef);
     return;
   }
