@@ -610,8 +610,8 @@ void TelaCalculoAutomatico::txtdtalienacao_LostFocus() {
     foca(txtdtalienacao, 0, 10);
     aviso(texto);
   };
-  const std::string dt = shell::formata_data(t(txtdtalienacao));
-  const auto data = dt == "0" ? std::nullopt : data_do_texto(dt);
+  const auto dt = shell::formata_data(t(txtdtalienacao));
+  const auto data = dt ? data_do_texto(*dt) : std::nullopt;
   if (!data) return recusa("Data de alienação inválida.");
   if (*data < *date_serial(2005, 10, 14) && optaliesim->isChecked()) {
     optalienao->setChecked(true);
@@ -620,7 +620,7 @@ void TelaCalculoAutomatico::txtdtalienacao_LostFocus() {
   const auto fim = fim_do_mes_do_pa(t(TxtPA));
   if (TxtPA->text().size() == 7 && fim && *data > *fim) return recusa("A Data de alienação é maior que o Período de apuração.");
   txtdtalienacao->setMaxLength(10);
-  txtdtalienacao->setText(q(dt));
+  txtdtalienacao->setText(q(*dt));
 }
 
 // ---- Payment date ------------------------------------------------------------

@@ -31,13 +31,13 @@ bool todos_digitos(std::string_view t) {
 
 }  // namespace
 
-int valida_cpf(std::string_view cpf) {
-  if (cpf.size() < 11) return 99;
+bool valida_cpf(std::string_view cpf) {
+  if (cpf.size() < 11) return false;
   static constexpr int p1[] = {10, 9, 8, 7, 6, 5, 4, 3, 2};
   static constexpr int p2[] = {11, 10, 9, 8, 7, 6, 5, 4, 3};
   const int d1 = digito_mod11(soma(cpf, p1));
   const int d2 = digito_mod11(soma(cpf, p2) + 2 * d1);
-  return d1 * 10 + d2 == valor(cpf[9]) * 10 + valor(cpf[10]) ? 1 : 99;
+  return d1 * 10 + d2 == valor(cpf[9]) * 10 + valor(cpf[10]);
 }
 
 bool valida_cnpj(std::string_view cnpj) {

@@ -46,8 +46,8 @@ void verifica_formato_data(std::string_view formato_do_sistema) {
   }
 }
 
-void converte_data_regional(std::string& data, std::string_view formato, std::string& dia, std::string& mes,
-                            std::string& ano) {
+DataRegional converte_data_regional(std::string_view data_texto, std::string_view formato) {
+  const std::string data(data_texto);
   // Separators: the first two characters that are not digits.
   std::size_t p1 = std::string::npos, p2 = std::string::npos;
   for (std::size_t i = 0; i < data.size(); ++i) {
@@ -89,10 +89,7 @@ void converte_data_regional(std::string& data, std::string_view formato, std::st
     const std::string aa = ultimos(a, 2);
     a = std::to_string(seculo_do_ano(aa)) + aa;
   }
-  dia = d;
-  mes = m;
-  ano = a;
-  data = d + "/" + m + "/" + a;
+  return {d, m, a, d + "/" + m + "/" + a};
 }
 
 std::string edita_data(std::string_view data) {
@@ -100,21 +97,22 @@ std::string edita_data(std::string_view data) {
          std::string(data.size() > 3 ? data.substr(3, 2) : std::string_view()) + ultimos(data, 2);
 }
 
-std::string formata_data(std::string_view valor) {
-  if (valor.size() != 6 || !so_digitos_txt(valor)) return "0";
+std::optional<std::string> formata_data(std::string_view valor) {
+  if (valor.size() != 6 || !so_digitos_txt(valor)) return std::nullopt;
   const int dia = std::stoi(std::string(valor.substr(0, 2)));
   const int mes = std::stoi(std::string(valor.substr(2, 2)));
   const int aa = std::stoi(std::string(valor.substr(4, 2)));
-  if (mes > 12) return "0";
+  if (mes > 12) return std::nullopt;
   const int ano = expand_two_digit_year(aa, kPivoEdicao);
-  if (!is_valid_date(ano, mes, dia)) return "0";
+  if (!is_valid_date(ano, mes, dia)) return std::nullopt;
   return std::string(valor.substr(0, 2)) + "/" + std::string(valor.substr(2, 2)) + "/" + std::to_string(ano / 100) +
          std::string(valor.substr(4, 2));
 }
 
 int seculo_do_ano(std::string_view ano) { return leading_number(ano) >= kPivoRegional ? 19 : 20; }
 
-std::string compacta_pa(std::string& pa) {
+std::string compacta_pa(std::string_view texto) {
+  std::string pa(texto);
   pa.erase(std::remove(pa.begin(), pa.end(), '/'), pa.end());
   switch (pa.size()) {
     case 4: return pa.substr(2, 2);

@@ -32,7 +32,7 @@ std::optional<Serial> data_exibida(const QLineEdit* caixa) { return parse_ddmmyy
 
 }  // namespace
 
-std::string data_do_mes(const std::string& texto) {
+std::optional<std::string> data_do_mes(const std::string& texto) {
   return formata_data(texto.size() == 3 ? "010" + texto : "01" + texto);
 }
 
@@ -208,19 +208,19 @@ void FrmSer::recusa(QLineEdit* caixa, const std::string& mensagem) {
 }
 
 void FrmSer::verifica_caixa(QLineEdit* caixa) {
-  const std::string d = data_do_mes(texto(caixa));
-  if (d == "0") {
+  const auto d = data_do_mes(texto(caixa));
+  if (!d) {
     recusa(caixa, texto(caixa) + " Informe um mês e ano validos.");
     return;
   }
-  const Serial data = *parse_ddmmyyyy(d);
+  const Serial data = *parse_ddmmyyyy(*d);
   if (caixa == txtDe) {
     if (dt_primeira_serie && data < *dt_primeira_serie) {
       recusa(caixa, "O mês e ano deve ser maior ou igual ao menor mês e ano cadastrado.");
       return;
     }
     caixa->setMaxLength(7);
-    caixa->setText(QString::fromStdString(d.substr(3)));
+    caixa->setText(QString::fromStdString(d->substr(3)));
     validacao();
     return;
   }
@@ -233,7 +233,7 @@ void FrmSer::verifica_caixa(QLineEdit* caixa) {
     return;
   }
   caixa->setMaxLength(7);
-  caixa->setText(QString::fromStdString(d.substr(3)));
+  caixa->setText(QString::fromStdString(d->substr(3)));
 }
 
 void FrmSer::imprime(int modo) {

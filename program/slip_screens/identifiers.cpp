@@ -75,7 +75,7 @@ CriticaIdentificador critica_identificador_manual(std::string_view t, std::optio
     if (!shell::valida_cnpj(t) || cnpj_degenerado(t)) return recusa(kIdentificadorInvalido, false);
     return aceita(t, true);
   }
-  if (repetido(t) || shell::valida_cpf(t) != 1) return recusa(kIdentificadorInvalido, false);
+  if (repetido(t) || !shell::valida_cpf(t)) return recusa(kIdentificadorInvalido, false);
   if (recusado_191(cpf_1_91)) return recusa(kIdentificadorBloqueado, false);
   return aceita(t, false);
 }
@@ -94,7 +94,7 @@ CriticaIdentificador critica_identificador_calculado(std::string_view t, int in_
   }
   if (repetido(t)) return recusa(kIdentificadorInvalido, true);
   if (darf_simples) return recusa(kInformeCnpj, true);
-  if (shell::valida_cpf(t) != 1) return recusa(kIdentificadorInvalido, true);
+  if (!shell::valida_cpf(t)) return recusa(kIdentificadorInvalido, true);
   if (recusado_191(cpf_1_91)) return recusa(kIdentificadorBloqueado, true);
   return aceita(t, false);
 }

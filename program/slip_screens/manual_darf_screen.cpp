@@ -420,12 +420,12 @@ void FrmDarf::TxtPA_LostFocus(QWidget* novo) {
   f_.pa_valido = false;
   if (!verifica_saida_manual(CampoManual::PA, foco_->destino(novo, CmdImprimir), false)) return;
   if (TxtPA->text().isEmpty()) return;
-  const std::string d = shell::formata_data(txt(TxtPA));
-  if (d == "0") {
+  const auto d = shell::formata_data(txt(TxtPA));
+  if (!d) {
     TxtPA->setMaxLength(6);
     return recusa(TxtPA, "Data do PA inválida.");
   }
-  const auto data = parse_ddmmyyyy(d);
+  const auto data = parse_ddmmyyyy(*d);
   const auto limite = shell::data_limite_selic();
   if (!limite) return;  // reported already; the period stays unaccepted
   if (!data || *data < *date_serial(1980, 1, 1) || *data > *limite) {
@@ -433,7 +433,7 @@ void FrmDarf::TxtPA_LostFocus(QWidget* novo) {
     return recusa(TxtPA, "A Data do PA deve estar entre 01/01/1980 e o último dia do mês corrente.");
   }
   TxtPA->setMaxLength(10);
-  TxtPA->setText(q(d));
+  TxtPA->setText(q(*d));
   f_.pa_valido = true;
   habilita_impressao();
 }
@@ -442,9 +442,9 @@ void FrmDarf::TxtDTvcto_LostFocus(QWidget* novo) {
   f_.vencimento_valido = false;
   if (!verifica_saida_manual(CampoManual::DTvcto, foco_->destino(novo, CmdImprimir), false)) return;
   if (TxtDTvcto->text().isEmpty()) return;
-  const std::string d = shell::formata_data(txt(TxtDTvcto));
-  if (d == "0") return recusa(TxtDTvcto, "Data de vencimento inválida.");
-  const auto data = parse_ddmmyyyy(d);
+  const auto d = shell::formata_data(txt(TxtDTvcto));
+  if (!d) return recusa(TxtDTvcto, "Data de vencimento inválida.");
+  const auto data = parse_ddmmyyyy(*d);
   if (!data || *data < *date_serial(1980, 1, 1)) {
     mensagem("Data de Vencimento deve ser a partir de 01/01/1980.");
     foco_->devolve_foco(TxtDTvcto);
@@ -452,7 +452,7 @@ void FrmDarf::TxtDTvcto_LostFocus(QWidget* novo) {
     return;
   }
   TxtDTvcto->setMaxLength(10);
-  TxtDTvcto->setText(q(d));
+  TxtDTvcto->setText(q(*d));
   f_.vencimento_valido = true;
   habilita_impressao();
 }

@@ -26,12 +26,11 @@ TEST(DateTexts, RegionalDateSplitByFormat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.formato << " " << c.data);
-    std::string data = c.data, dia, mes, ano;
-    converte_data_regional(data, c.formato, dia, mes, ano);
-    EXPECT_EQ(dia, c.dia);
-    EXPECT_EQ(mes, c.mes);
-    EXPECT_EQ(ano, c.ano);
-    EXPECT_EQ(data, std::string(c.dia) + "/" + c.mes + "/" + c.ano);
+    const DataRegional r = converte_data_regional(c.data, c.formato);
+    EXPECT_EQ(r.dia, c.dia);
+    EXPECT_EQ(r.mes, c.mes);
+    EXPECT_EQ(r.ano, c.ano);
+    EXPECT_EQ(r.data, std::string(c.dia) + "/" + c.mes + "/" + c.ano);
   }
 }
 
@@ -48,13 +47,13 @@ TEST(DateTexts, EditingTextAndBack) {
   EXPECT_EQ(edita_data("05/03/2024"), "050324");
   struct Case { const char* digitado; const char* esperado; };
   const Case cases[] = {
-      {"050349", "05/03/2049"}, {"050350", "05/03/1950"}, {"290223", "0"},  // no 29/02/2023
-      {"290224", "29/02/2024"}, {"05034", "0"},   {"051324", "0"},           // month 13
-      {"000124", "0"},          {"05a324", "0"},  {"", "0"},
+      {"050349", "05/03/2049"}, {"050350", "05/03/1950"}, {"290223", nullptr},  // no 29/02/2023
+      {"290224", "29/02/2024"}, {"05034", nullptr},   {"051324", nullptr},         // month 13
+      {"000124", nullptr},      {"05a324", nullptr},  {"", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.digitado);
-    EXPECT_EQ(formata_data(c.digitado), c.esperado);
+    EXPECT_EQ(formata_data(c.digitado), c.esperado ? std::optional<std::string>(c.esperado) : std::nullopt);
   }
 }
 
@@ -62,16 +61,14 @@ TEST(DateTexts, CenturyAndCompactPeriod) {
   EXPECT_EQ(seculo_do_ano("63"), 20);
   EXPECT_EQ(seculo_do_ano("64"), 19);
   EXPECT_EQ(seculo_do_ano("00"), 20);
-  struct Case { const char* pa; const char* compacto; const char* sem_barras; };
+  struct Case { const char* pa; const char* compacto; };
   const Case cases[] = {
-      {"03/2024", "0324", "032024"}, {"2024", "24", "2024"}, {"15/03/2024", "150324", "15032024"},
-      {"1/03/2024", "1032024", "1032024"},  // other lengths unchanged
+      {"03/2024", "0324"}, {"2024", "24"}, {"15/03/2024", "150324"},
+      {"1/03/2024", "1032024"},  // other lengths only lose their slashes
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pa);
-    std::string pa = c.pa;
-    EXPECT_EQ(compacta_pa(pa), c.compacto);
-    EXPECT_EQ(pa, c.sem_barras);
+    EXPECT_EQ(compacta_pa(c.pa), c.compacto);
   }
 }
 
@@ -94,14 +91,14 @@ TEST(DateTexts, SelicLimitMovesOffWeekends) {
 // ---- check digits --------------------------------------------------------
 
 TEST(CheckDigits, Cpf) {
-  struct Case { const char* cpf; int esperado; };
+  struct Case { const char* cpf; bool esperado; };
   const Case cases[] = {
-      {"52998224725", 1},  {"52998224752", 99},  // digits swapped
-      {"10000003700", 1},                         // both digits 0 (remainder 0)
-      {"10000004600", 1},  {"10000004601", 99},  // both digits 0 by the 10-becomes-0 rule
-      {"11111111111", 1},                         // repeated digits pass the rule itself
-      {"00000000191", 1},  {"12345678909", 1},   {"12345678900", 99},
-      {"1234567890", 99},                         // too short
+      {"52998224725", true},  {"52998224752", false},  // digits swapped
+      {"10000003700", true},                            // both digits 0 (remainder 0)
+      {"10000004600", true},  {"10000004601", false},  // both digits 0 by the 10-becomes-0 rule
+      {"11111111111", true},                            // repeated digits pass the rule itself
+      {"00000000191", true},  {"12345678909", true},   {"12345678900", false},
+      {"1234567890", false},                            // too short
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cpf);
