@@ -13,7 +13,6 @@ namespace pelorn::shell::sql {
 
 // Personalizacao: every reader takes the first row.
 inline constexpr const char* kPersonalizacao = "SELECT * FROM Personalizacao ORDER BY rowid";
-inline constexpr const char* kUsuarioPersonalizacao = "SELECT no_usuario FROM Personalizacao ORDER BY rowid";
 inline constexpr const char* kGravaBarras = "UPDATE Personalizacao SET IN_BARRAS = ?";
 inline constexpr const char* kNovaPersonalizacao =
     "INSERT INTO Personalizacao (cd_inicializacao, in_barras, no_usuario, cd_mun, pe_multa_padrao) "
