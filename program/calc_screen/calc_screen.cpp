@@ -32,7 +32,7 @@
 #include "program/shell/date_texts.h"
 #include "program/shell/help_topics.h"
 #include "program/shell/main_window.h"
-#include "program/shell/reference_tables.h"
+#include "program/shell/readers.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
 #include "service/calendar/tipos_ct.h"
@@ -630,8 +630,9 @@ void TelaCalculoAutomatico::Form_Load() {
   cmbtipoperiodo->clear();
   // Start window of the installation: the initial choice screen offers the
   // automatic calculation first.
-  shell::Personalizacao p;
-  if (shell::le_personalizacao(p) == shell::Leitura::Lida && p.cd_inicializacao == 1)
+  const auto p = shell::le_personalizacao();
+  if (p.falhou()) shell::mostra_erro(p.falha());
+  if (!p.falhou() && *p && (*p)->cd_inicializacao == 1)
     if (shell::MainWindow* janela = shell::janela_principal()) janela->telainic()->Opt1Telainic->setChecked(true);
   limpa_frmdarf();
   cmdnovo_Click();

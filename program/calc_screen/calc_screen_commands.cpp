@@ -24,7 +24,7 @@
 #include "program/calc_screen/report_text.h"
 #include "program/shell/database_access.h"
 #include "program/shell/printer_check.h"
-#include "program/shell/reference_tables.h"
+#include "program/shell/readers.h"
 #include "program/shell/revenue_lookup.h"
 #include "program/shell/state.h"
 #include "service/calendar/tipos_ct.h"
@@ -64,17 +64,19 @@ void toma_resultado(Linha& l, const Linha& calculada) {
 clsVetrasco& objeto_calculo() {
   auto& e = shell::estado();
   if (!e.obj_vetrasco) e.obj_vetrasco = std::make_shared<clsVetrasco>();
-  return *std::static_pointer_cast<clsVetrasco>(e.obj_vetrasco);
+  return *e.obj_vetrasco;
 }
 
 // Municipality of the installation (first personalisation row) and its
 // state; empty texts when the database cannot be read.
 void municipio_e_uf(std::string& mun, std::string& uf) {
-  shell::Personalizacao p;
-  if (shell::le_personalizacao(p) != shell::Leitura::Lida) return;
-  mun = p.cd_mun;
-  shell::Municipio m;
-  if (shell::le_municipio(mun, m) == shell::Leitura::Lida) uf = m.uf;
+  const auto p = shell::le_personalizacao();
+  if (p.falhou()) return shell::mostra_erro(p.falha());
+  if (!*p) return;
+  mun = (*p)->cd_mun;
+  const auto m = shell::le_municipio(mun);
+  if (m.falhou()) return shell::mostra_erro(m.falha());
+  if (*m) uf = (*m)->uf;
 }
 
 }  // namespace

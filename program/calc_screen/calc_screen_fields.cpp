@@ -19,7 +19,8 @@
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/money_texts.h"
-#include "program/shell/reference_tables.h"
+#include "program/shell/readers.h"
+#include "program/shell/revenue_rules.h"
 #include "program/shell/state.h"
 #include "service/calendar/tipos_ct.h"
 #include "service/class/clsVetrasco.h"
@@ -58,41 +59,37 @@ std::optional<Serial> fim_do_mes_do_pa(const std::string& pa) {
 // ---- Revenue code ------------------------------------------------------------
 
 int TelaCalculoAutomatico::trata_codigo_receita() {
-  std::optional<Connection> cn;
-  if (!shell::abre_banco(cn)) return kFalhaNoBanco;
-  std::optional<Recordset> rs;
-  if (!shell::abre_tabela(shell::sql::kReceitaPorCodigo, *cn, rs, {Variant(t(txtreceita))})) return kFalhaNoBanco;
-  try {
-    if (rs->eof()) return 99;
-    mostra_descricao(rs->text("nm_receita"));
-    pcd_tributo = static_cast<std::int16_t>(leading_number(rs->text("CD_TRIBUTO")));
-    QWidget* ativo = controle_ativo();
-    if (ativo != cmdincluir && ativo != cmdatualizar) {
-      std::optional<Recordset> per;
-      if (!shell::abre_tabela(shell::sql::kPeriodicidadesDaReceita, *cn, per, {Variant(t(txtreceita))}))
-        return kFalhaNoBanco;
-      if (!per->eof()) {
-        cmbtipoperiodo->clear();
-        for (; !per->eof(); per->move_next()) {
-          const std::string item = item_da_periodicidade(per->text("IN_PERIODICIDADE"));
-          if (!item.empty()) cmbtipoperiodo->addItem(q(item));
-        }
-        if (cmbtipoperiodo->count() > 0) {
-          cmbtipoperiodo->setCurrentIndex(0);
-          cmbtipoperiodo_Click();
-        }
-        const bool varias = cmbtipoperiodo->count() != 1;
-        cmbtipoperiodo->setEnabled(varias);
-        lbltipo->setEnabled(varias);
-      }
-    }
-    pin_Multa_Isolada = rs->boolean("in_multa_isolada") ? "1" : "0";
-    pin_Lcto_Oficio = rs->boolean("IN_LANCAMENTO_OFIC") ? "1" : "0";
-    return 1;
-  } catch (const DbError& e) {
-    shell::mostra_erro(e);
+  const auto lida = shell::le_receita(t(txtreceita));
+  if (lida.falhou()) {
+    shell::mostra_erro(lida.falha());
     return kFalhaNoBanco;
   }
+  if (!*lida) return 99;
+  const shell::LinhaReceita& receita = **lida;
+  mostra_descricao(receita.nm_receita);
+  pcd_tributo = static_cast<std::int16_t>(leading_number(receita.cd_tributo.value_or(std::string())));
+  QWidget* ativo = controle_ativo();
+  if (ativo != cmdincluir && ativo != cmdatualizar) {
+    const auto codigos = shell::le_periodicidades(t(txtreceita));
+    if (codigos.falhou()) {
+      shell::mostra_erro(codigos.falha());
+      return kFalhaNoBanco;
+    }
+    if (!codigos->empty()) {
+      cmbtipoperiodo->clear();
+      for (const std::string& item : itens_de_periodicidade(*codigos)) cmbtipoperiodo->addItem(q(item));
+      if (cmbtipoperiodo->count() > 0) {
+        cmbtipoperiodo->setCurrentIndex(0);
+        cmbtipoperiodo_Click();
+      }
+      const bool varias = cmbtipoperiodo->count() != 1;
+      cmbtipoperiodo->setEnabled(varias);
+      lbltipo->setEnabled(varias);
+    }
+  }
+  pin_Multa_Isolada = receita.in_multa_isolada ? "1" : "0";
+  pin_Lcto_Oficio = receita.in_lancamento_ofic ? "1" : "0";
+  return 1;
 }
 
 int TelaCalculoAutomatico::critica_txtreceita() {
@@ -138,26 +135,19 @@ void TelaCalculoAutomatico::txtreceita_LostFocus(QWidget* destino) {
     aviso("Receita inválida.");
   } else {
     // Second reading: extinction and where the code may be paid.
-    std::optional<Connection> cn;
-    if (!shell::abre_banco(cn)) return;
-    std::optional<Recordset> rs;
-    if (!shell::abre_tabela(shell::sql::kReceitaPorCodigo, *cn, rs, {Variant(t(txtreceita))})) return;
-    try {
-      const auto recusa = [&](const char* texto) {
-        foca(txtreceita, 0, txtreceita->maxLength());
-        aviso(texto);
-      };
-      if (rs->eof()) return recusa("Código de receita inexistente.");
-      const auto extincao = rs->date("DT_EXTIN_RECEITA");
-      const QDate hoje = QDate::currentDate();
-      if (extincao && *extincao < *date_serial(hoje.year(), hoje.month(), hoje.day()))
-        return recusa("Código de receita extinto.");
-      const Variant uso = rs->field("IN_USO_PELORN_AUTO");
-      const auto n = uso.as_number();
-      const bool vazio = uso.is_null() || (uso.as_text() && uso.as_text()->empty());
-      if (n && *n == 0) {
+    const auto lida = shell::le_receita(t(txtreceita));
+    if (lida.falhou()) return shell::mostra_erro(lida.falha());
+    const auto recusa = [&](const char* texto) {
+      foca(txtreceita, 0, txtreceita->maxLength());
+      aviso(texto);
+    };
+    if (!*lida) return recusa("Código de receita inexistente.");
+    const QDate hoje = QDate::currentDate();
+    if (shell::receita_extinta((*lida)->dt_extin_receita, *date_serial(hoje.year(), hoje.month(), hoje.day())))
+      return recusa("Código de receita extinto.");
+    switch (shell::destino_no_calculo((*lida)->in_uso_pelorn_auto)) {
+      case shell::DestinoReceita::NaoPermitida:
         recusa("Esta aplicação não permite o pagamento da receita informada.");
-        rs.reset();
         limpa_variaveis_frm();
         if (linhas_.linha_aux() == 0) {
           linhas_.limpa();
@@ -169,17 +159,11 @@ void TelaCalculoAutomatico::txtreceita_LostFocus(QWidget* destino) {
         mostra_linhas();
         cmdnovo_Click();
         return;
-      }
-      if (!vazio && !(n && *n == 1)) {
-        const std::string codigo = rs->text("CD_RECEITA");
-        rs.reset();
-        cn.reset();
-        entrega_ao_darf_manual(codigo);
+      case shell::DestinoReceita::DarfManual:
+        entrega_ao_darf_manual((*lida)->cd_receita);
         return;
-      }
-    } catch (const DbError& e) {
-      shell::mostra_erro(e);
-      return;
+      case shell::DestinoReceita::CalculoAutomatico:
+        break;
     }
   }
   if (eh_4600(t(txtreceita))) optalienao->setChecked(true);
@@ -638,8 +622,8 @@ void TelaCalculoAutomatico::txtdtalienacao_LostFocus() {
     foca(txtdtalienacao, 0, 10);
     aviso(texto);
   };
-  const std::string dt = shell::formata_data(t(txtdtalienacao));
-  const auto data = dt == "0" ? std::nullopt : data_do_texto(dt);
+  const auto dt = shell::formata_data(t(txtdtalienacao));
+  const auto data = dt ? data_do_texto(*dt) : std::nullopt;
   if (!data) return recusa("Data de alienação inválida.");
   if (*data < *date_serial(2005, 10, 14) && optaliesim->isChecked()) {
     optalienao->setChecked(true);
@@ -648,23 +632,15 @@ void TelaCalculoAutomatico::txtdtalienacao_LostFocus() {
   const auto fim = fim_do_mes_do_pa(t(TxtPA));
   if (TxtPA->text().size() == 7 && fim && *data > *fim) return recusa("A Data de alienação é maior que o Período de apuração.");
   txtdtalienacao->setMaxLength(10);
-  txtdtalienacao->setText(q(dt));
+  txtdtalienacao->setText(q(*dt));
 }
 
 // ---- Payment date ------------------------------------------------------------
 
 void TelaCalculoAutomatico::ultima_data_selic() {
-  std::optional<Connection> cn;
-  if (!shell::abre_banco(cn)) return;
-  std::optional<Recordset> rs;
-  if (!shell::abre_tabela(shell::sql::kLimitesSerie, *cn, rs, {Variant("SELIC")})) return;
-  std::optional<Serial> ultima;
-  try {
-    if (!rs->eof()) ultima = rs->date("ultima");
-  } catch (const DbError& e) {
-    shell::mostra_erro(e);
-    return;
-  }
+  const auto limites = shell::le_limites_serie("SELIC");
+  if (limites.falhou()) return shell::mostra_erro(limites.falha());
+  const std::optional<Serial> ultima = limites->ultima;
   if (!ultima) {
     // Without SELIC no payment date passes the limit.
     aviso("Não existe SELIC no Banco de Dados.");
@@ -677,15 +653,18 @@ bool TelaCalculoAutomatico::dia_inutil_instalacao(Serial d) {
   auto& e = shell::estado();
   if (e.ident_tipo_ct == 0) e.ident_tipo_ct = servico::kTipoCtImposto;
   // Municipality of the personalisation and its state.
-  shell::Personalizacao p;
   std::string mun, uf;
-  const shell::Leitura lida = shell::le_personalizacao(p);
+  const auto p = shell::le_personalizacao();
   // The database failed and said so; the service would fail on it again.
-  if (lida == shell::Leitura::Falha) return false;
-  if (lida == shell::Leitura::Lida) {
-    mun = p.cd_mun;
-    shell::Municipio m;
-    if (shell::le_municipio(mun, m) == shell::Leitura::Lida) uf = m.uf;
+  if (p.falhou()) {
+    shell::mostra_erro(p.falha());
+    return false;
+  }
+  if (*p) {
+    mun = (*p)->cd_mun;
+    const auto m = shell::le_municipio(mun);
+    if (m.falhou()) shell::mostra_erro(m.falha());
+    else if (*m) uf = (*m)->uf;
   }
   try {
     clsVetrasco objeto;

@@ -14,7 +14,7 @@ namespace {
 // dd/mm/yyyy through its typing form, as the slip shows it.
 std::string data_do_darf(std::string_view ddmmyyyy) {
   if (ddmmyyyy.size() != 10) return "0";
-  return shell::formata_data(shell::edita_data(ddmmyyyy));
+  return shell::formata_data(shell::edita_data(ddmmyyyy)).value_or("0");
 }
 
 std::string soma_dinheiro(std::initializer_list<std::string_view> textos) {

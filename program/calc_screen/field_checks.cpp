@@ -33,11 +33,9 @@ std::optional<std::string> formata_valor(std::string_view digitado) {
   if (leading_number(digitado) < 0) return std::nullopt;
   if (!is_numeric_br(digitado)) return std::nullopt;
   if (digitado.empty() || digitado.size() >= 19) return std::nullopt;
-  std::string texto(trim_blanks(digitado));
-  const std::string normal = shell::normaliza_valor(texto);
-  if (!shell::valor_verdadeiro(normal)) return std::nullopt;
-  std::string cents = normal;
-  const std::string dinheiro = shell::formata_valor_milhar(cents);
+  const auto normal = shell::normaliza_valor(trim_blanks(digitado));
+  if (!normal || !shell::valor_verdadeiro(*normal)) return std::nullopt;
+  const std::string dinheiro = shell::formata_valor_milhar(*normal);
   if (dinheiro.empty() || dinheiro == "0,00") return std::nullopt;
   return dinheiro;
 }
@@ -53,14 +51,15 @@ Resultado critica_txtpermultaof(std::string_view pct, std::string_view dtvctomul
   if (dtvctomulta.empty()) return {1, {}};
   if (pct.size() > 5 || pct.empty()) return {2, {}};
   if (!is_numeric_br(pct)) return {3, {}};
-  const std::string normal = shell::critica_percentual(pct);
-  if (normal == "erro") return {4, {}};
-  return {0, normal};
+  const auto normal = shell::critica_percentual(pct);
+  if (!normal) return {4, {}};
+  return {0, *normal};
 }
 
 Resultado critica_txtdtvctomulta(std::string_view digitado, std::string_view txtvcto) {
-  const std::string t = shell::formata_data(digitado);
-  if (t == "0") return {1, {}};
+  const auto formatada = shell::formata_data(digitado);
+  if (!formatada) return {1, {}};
+  const std::string& t = *formatada;
   const auto d = data_do_texto(t);
   if (!d) return {1, {}};
   if (fim_de_semana(*d)) return {2, t};
@@ -127,9 +126,9 @@ bool data_dentro_do_periodo(std::string_view per, std::string_view pa, Serial d,
 
 ResultadoVencimento critica_txtvcto(const DadosVencimento& e) {
   ResultadoVencimento r;
-  const std::string t = shell::formata_data(e.vcto);
+  const auto t = shell::formata_data(e.vcto);
   if (e.receita.size() < 4) return r.codigo = 6, r;
-  const auto d = t == "0" ? std::nullopt : data_do_texto(t);
+  const auto d = t ? data_do_texto(*t) : std::nullopt;
   if (!d) return r.codigo = 1, r;
   if (*d < *date_serial(1995, 1, 1)) return r.codigo = 2, r;
   const auto hoje = data_do_texto(e.hoje);
@@ -141,7 +140,7 @@ ResultadoVencimento critica_txtvcto(const DadosVencimento& e) {
     r.multa = EstadoMulta::DesabilitaMulta;
     r.mostra_alienacao = is_numeric_br(e.receita) && leading_number(e.receita) == 4600;
   }
-  r.texto = t;
+  r.texto = *t;
   if (fim_de_semana(*d)) return r.codigo = 3, r;
   if (e.pa.size() < 4) return r.codigo = 4, r;
   const bool dentro = data_dentro_do_periodo(e.periodicidade, e.pa, *d, e.multa_isolada, &r.trimestre_incompativel);
@@ -174,9 +173,9 @@ LimiteSelic ultima_data_selic(Serial ultima, const TesteFeriado& feriado) {
 }
 
 std::optional<std::string> formata_dt_consolidacao(std::string_view ddmmyy, const TesteFeriado& feriado) {
-  const std::string t = shell::formata_data(ddmmyy);
-  if (t == "0") return std::nullopt;
-  auto w = data_do_texto(t);
+  const auto t = shell::formata_data(ddmmyy);
+  if (!t) return std::nullopt;
+  auto w = data_do_texto(*t);
   if (!w) return std::nullopt;
   for (int passos = 0; passos < 400; ++passos) {
     const int wd = weekday(*w);
@@ -190,8 +189,8 @@ std::optional<std::string> formata_dt_consolidacao(std::string_view ddmmyy, cons
 
 Resultado critica_dtconsolidacao(std::string_view digitado, std::int32_t limite_amd, ChamadorData chamador,
                                  const TesteFeriado& feriado) {
-  const std::string v = shell::formata_data(digitado);
-  const auto d = v == "0" ? std::nullopt : data_do_texto(v);
+  const auto v = shell::formata_data(digitado);
+  const auto d = v ? data_do_texto(*v) : std::nullopt;
   if (!d) return {1, {}};
   if (limite_amd - to_yyyymmdd(*d) < 0) return {2, {}};
   if (fim_de_semana(*d)) return {3, {}};

@@ -135,12 +135,18 @@ ResultadoPa critica_txtpa(CampoPa& campo, const ContextoPa& c) {
   };
   std::vector<RegraVencimento> regras;
   {
-    std::optional<Connection> cn;
-    if (!shell::abre_banco(cn)) return falha_no_banco();
-    std::optional<Recordset> rs;
-    if (!shell::abre_tabela(kRegrasDaReceita, *cn, rs,
-                            {Variant(c.receita), Variant(codigo_periodicidade(c.periodicidade))}))
+    auto cn = shell::abre_banco();
+    if (cn.falhou()) {
+      shell::mostra_erro(cn.falha());
       return falha_no_banco();
+    }
+    auto lida = shell::abre_tabela(kRegrasDaReceita, *cn,
+                                   {Variant(c.receita), Variant(codigo_periodicidade(c.periodicidade))});
+    if (lida.falhou()) {
+      shell::mostra_erro(lida.falha());
+      return falha_no_banco();
+    }
+    Recordset* rs = lida->get();
     try {
       for (; !rs->eof(); rs->move_next()) {
         RegraVencimento g;

@@ -46,6 +46,13 @@ std::string item_da_periodicidade(std::string_view codigo) {
   return "";
 }
 
+std::vector<std::string> itens_de_periodicidade(const std::vector<std::string>& codigos) {
+  std::vector<std::string> itens;
+  for (const std::string& codigo : codigos)
+    if (std::string item = item_da_periodicidade(codigo); !item.empty()) itens.push_back(std::move(item));
+  return itens;
+}
+
 int vrf_aaaa_txtpa(std::string_view paa) { return leading_number(paa) < 1994 ? 1 : 0; }
 
 int vrf_mm_txtpa(std::string_view per, std::string_view pmm, int retorno) {

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelorn::calc {
 
@@ -30,6 +31,9 @@ std::string codigo_periodicidade(std::string_view texto);
 // The list item of a Receita_Vencimento code; "" for codes without item
 // (there is no item for "SE").
 std::string item_da_periodicidade(std::string_view codigo);
+// The period-type list of a revenue code: the items of its due-date
+// periodicity codes, in their order, those without item left out.
+std::vector<std::string> itens_de_periodicidade(const std::vector<std::string>& codigos);
 
 // Result codes follow the screen's convention: 0 valid, 1 invalid.
 int vrf_aaaa_txtpa(std::string_view paa);

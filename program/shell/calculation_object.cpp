@@ -4,6 +4,6 @@
 
 namespace pelorn::shell {
 
-std::shared_ptr<void> cria_objeto_calculo() { return std::make_shared<clsVetrasco>(); }
+std::shared_ptr<clsVetrasco> cria_objeto_calculo() { return std::make_shared<clsVetrasco>(); }
 
 }  // namespace pelorn::shell

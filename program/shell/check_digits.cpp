@@ -31,13 +31,13 @@ bool todos_digitos(std::string_view t) {
 
 }  // namespace
 
-int valida_cpf(std::string_view cpf) {
-  if (cpf.size() < 11) return 99;
+bool valida_cpf(std::string_view cpf) {
+  if (cpf.size() < 11) return false;
   static constexpr int p1[] = {10, 9, 8, 7, 6, 5, 4, 3, 2};
   static constexpr int p2[] = {11, 10, 9, 8, 7, 6, 5, 4, 3};
   const int d1 = digito_mod11(soma(cpf, p1));
   const int d2 = digito_mod11(soma(cpf, p2) + 2 * d1);
-  return d1 * 10 + d2 == valor(cpf[9]) * 10 + valor(cpf[10]) ? 1 : 99;
+  return d1 * 10 + d2 == valor(cpf[9]) * 10 + valor(cpf[10]);
 }
 
 bool valida_cnpj(std::string_view cnpj) {
@@ -77,19 +77,24 @@ bool valida_referencia(std::string_view referencia) {
 }
 
 std::optional<bool> critica_cpf_1_91(std::string_view identificador, std::string_view codigo_receita) {
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return std::nullopt;
-  bool aceita = true;
-  std::optional<Recordset> rs;
-  if (!abre_tabela("SELECT * FROM Receita WHERE CD_RECEITA = ?", *cn, rs, {Variant(std::string(codigo_receita))}))
+  auto cn = abre_banco();
+  if (cn.falhou()) {
+    mostra_erro(cn.falha());
     return std::nullopt;
+  }
+  bool aceita = true;
+  const auto rs =
+      abre_tabela("SELECT * FROM Receita WHERE CD_RECEITA = ?", *cn, {Variant(std::string(codigo_receita))});
+  if (rs.falhou()) {
+    mostra_erro(rs.falha());
+    return std::nullopt;
+  }
   try {
-    if (!rs->eof()) aceita = rs->boolean("IN_CPF_1_91");
+    if (!(*rs)->eof()) aceita = (*rs)->boolean("IN_CPF_1_91");
   } catch (const DbError& e) {
     mostra_erro(e);
     return std::nullopt;
   }
-  fecha_tabela(rs);
   static constexpr std::string_view kFormas[] = {"00000000000191", "00000000191", "000.000.001-91",
                                                  "00.000.000.0001-91"};
   if (!aceita && std::find(std::begin(kFormas), std::end(kFormas), identificador) != std::end(kFormas))

@@ -10,8 +10,8 @@
 
 namespace pelorn::shell {
 
-// CPF, 11 digits: 1 when both check digits are right, 99 otherwise.
-int valida_cpf(std::string_view cpf);
+// CPF, 11 digits: whether both check digits are right.
+bool valida_cpf(std::string_view cpf);
 // CNPJ, 14 digits (base 8, branch 4, check 2).
 bool valida_cnpj(std::string_view cnpj);
 // Reference number, 17 characters, under either numbering scheme.

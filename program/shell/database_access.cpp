@@ -27,51 +27,36 @@ void mostra_erro(const std::exception& erro) {
   message_box(titulo(), std::to_string(falha.number) + " - " + falha.description, MsgIcon::None, MsgButtons::Ok);
 }
 
-bool abre_banco(std::optional<Connection>& cn) {
+DbError como_falha(const std::exception& erro) {
+  if (const auto* db = dynamic_cast<const DbError*>(&erro)) return *db;
+  return DbError(DbError::kNotFromEngine, erro.what());
+}
+
+Lido<Connection> abre_banco() {
   try {
-    cn.reset();
-    cn.emplace(texto_conexao(), OpenMode::ReadWrite);
-    return true;
+    return Connection(texto_conexao(), OpenMode::ReadWrite);
   } catch (const std::exception& e) {
-    cn.reset();
-    mostra_erro(e);
-    return false;
+    return como_falha(e);
   }
 }
 
-bool fecha_banco(std::optional<Connection>& cn) {
-  cn.reset();
-  return true;
-}
-
-bool abre_tabela(std::string_view fonte, Connection& cn, std::optional<Recordset>& rs,
-                 const std::vector<Variant>& parametros) {
+Lido<std::unique_ptr<Recordset>> abre_tabela(std::string_view fonte, Connection& cn,
+                                              const std::vector<Variant>& parametros) {
   try {
-    rs.reset();
     if (nome_de_tabela(fonte))
-      rs.emplace(cn, "SELECT * FROM \"" + std::string(fonte) + "\"", parametros);
-    else
-      rs.emplace(cn, fonte, parametros);
-    return true;
+      return std::make_unique<Recordset>(cn, "SELECT * FROM \"" + std::string(fonte) + "\"", parametros);
+    return std::make_unique<Recordset>(cn, fonte, parametros);
   } catch (const std::exception& e) {
-    rs.reset();
-    mostra_erro(e);
-    return false;
+    return como_falha(e);
   }
 }
 
-bool fecha_tabela(std::optional<Recordset>& rs) {
-  rs.reset();
-  return true;
-}
-
-bool executa_sql(std::string_view sql, Connection& cn, const std::vector<Variant>& parametros) {
+std::optional<DbError> executa_sql(std::string_view sql, Connection& cn, const std::vector<Variant>& parametros) {
   try {
     cn.execute(sql, parametros);
-    return true;
+    return std::nullopt;
   } catch (const std::exception& e) {
-    mostra_erro(e);
-    return false;
+    return como_falha(e);
   }
 }
 

@@ -46,8 +46,8 @@ void verifica_formato_data(std::string_view formato_do_sistema) {
   }
 }
 
-void converte_data_regional(std::string& data, std::string_view formato, std::string& dia, std::string& mes,
-                            std::string& ano) {
+DataRegional converte_data_regional(std::string_view data_texto, std::string_view formato) {
+  const std::string data(data_texto);
   // Separators: the first two characters that are not digits.
   std::size_t p1 = std::string::npos, p2 = std::string::npos;
   for (std::size_t i = 0; i < data.size(); ++i) {
@@ -89,10 +89,7 @@ void converte_data_regional(std::string& data, std::string_view formato, std::st
     const std::string aa = ultimos(a, 2);
     a = std::to_string(seculo_do_ano(aa)) + aa;
   }
-  dia = d;
-  mes = m;
-  ano = a;
-  data = d + "/" + m + "/" + a;
+  return {d, m, a, d + "/" + m + "/" + a};
 }
 
 std::string edita_data(std::string_view data) {
@@ -100,21 +97,22 @@ std::string edita_data(std::string_view data) {
          std::string(data.size() > 3 ? data.substr(3, 2) : std::string_view()) + ultimos(data, 2);
 }
 
-std::string formata_data(std::string_view valor) {
-  if (valor.size() != 6 || !so_digitos_txt(valor)) return "0";
+std::optional<std::string> formata_data(std::string_view valor) {
+  if (valor.size() != 6 || !so_digitos_txt(valor)) return std::nullopt;
   const int dia = std::stoi(std::string(valor.substr(0, 2)));
   const int mes = std::stoi(std::string(valor.substr(2, 2)));
   const int aa = std::stoi(std::string(valor.substr(4, 2)));
-  if (mes > 12) return "0";
+  if (mes > 12) return std::nullopt;
   const int ano = expand_two_digit_year(aa, kPivoEdicao);
-  if (!is_valid_date(ano, mes, dia)) return "0";
+  if (!is_valid_date(ano, mes, dia)) return std::nullopt;
   return std::string(valor.substr(0, 2)) + "/" + std::string(valor.substr(2, 2)) + "/" + std::to_string(ano / 100) +
          std::string(valor.substr(4, 2));
 }
 
 int seculo_do_ano(std::string_view ano) { return leading_number(ano) >= kPivoRegional ? 19 : 20; }
 
-std::string compacta_pa(std::string& pa) {
+std::string compacta_pa(std::string_view texto) {
+  std::string pa(texto);
   pa.erase(std::remove(pa.begin(), pa.end(), '/'), pa.end());
   switch (pa.size()) {
     case 4: return pa.substr(2, 2);
@@ -133,28 +131,30 @@ Serial limite_selic_de(Serial ultima) {
 }
 
 std::optional<Serial> data_limite_selic() {
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return std::nullopt;
-  std::optional<Recordset> rs;
-  if (!abre_tabela("SELECT * FROM Historico_Indices WHERE SG_INDICE = ? ORDER BY DT_INDICE DESC", *cn, rs,
-                   {Variant("SELIC")}))
+  auto cn = abre_banco();
+  if (cn.falhou()) {
+    mostra_erro(cn.falha());
     return std::nullopt;
-  std::optional<Serial> resultado;
+  }
+  const auto rs = abre_tabela("SELECT * FROM Historico_Indices WHERE SG_INDICE = ? ORDER BY DT_INDICE DESC", *cn,
+                              {Variant("SELIC")});
+  if (rs.falhou()) {
+    mostra_erro(rs.falha());
+    return std::nullopt;
+  }
   try {
-    if (rs->eof()) {
+    if ((*rs)->eof()) {
       message_box(estado().titulo_aplicacao,
                   "A aplicação não foi instalada corretamente. Executar a instalação.\r\n"
                   "Não existe SELIC no Banco de Dados.",
                   MsgIcon::Critical);
-    } else if (auto ultima = rs->date("dt_indice")) {
-      resultado = limite_selic_de(*ultima);
+    } else if (auto ultima = (*rs)->date("dt_indice")) {
+      return limite_selic_de(*ultima);
     }
   } catch (const DbError& e) {
     mostra_erro(e);
-    return std::nullopt;
   }
-  if (!fecha_tabela(rs) || !fecha_banco(cn)) return std::nullopt;
-  return resultado;
+  return std::nullopt;
 }
 
 }  // namespace pelorn::shell

@@ -29,24 +29,27 @@ bool formato_ano_valido(std::string_view formato);
 // after its message when the year has fewer than two digits.
 void verifica_formato_data(std::string_view formato_do_sistema);
 
-// Splits a date written in the regional format (letters d, M, y as in the
-// format; other characters are separators) and puts it back as
-// "dd/mm/yyyy"; day, month and year come out as 2, 2 and 4 characters.
-void converte_data_regional(std::string& data, std::string_view formato, std::string& dia, std::string& mes,
-                            std::string& ano);
+// A date written in the regional format (letters d, M, y as in the format;
+// other characters are separators), split into day, month and year (2, 2
+// and 4 characters) and put back as "dd/mm/yyyy".
+struct DataRegional {
+  std::string dia, mes, ano;
+  std::string data;  // "dd/mm/yyyy"
+};
+DataRegional converte_data_regional(std::string_view data, std::string_view formato);
 
 // "dd/mm/yyyy" -> "ddmmyy" (characters 1-2, 4-5 and the last two).
 std::string edita_data(std::string_view data);
 
-// "ddmmyy" -> "dd/mm/yyyy", or "0" when the text is no valid date.
-std::string formata_data(std::string_view valor);
+// "ddmmyy" -> "dd/mm/yyyy"; none when the text is no valid date.
+std::optional<std::string> formata_data(std::string_view valor);
 
 // 19 or 20 for a two-digit year (pivot 64).
 int seculo_do_ano(std::string_view ano);
 
-// A period of assessment without its slashes and with a two-digit year;
-// the argument loses its slashes.
-std::string compacta_pa(std::string& pa);
+// A period of assessment without its slashes and with a two-digit year
+// (texts of other lengths only lose their slashes).
+std::string compacta_pa(std::string_view pa);
 
 // The last payment date that a SELIC series ending on `ultima` allows: the
 // last day of the next month, moved back to a Friday from a weekend.

@@ -15,7 +15,7 @@
 #include "program/shell/help_topics.h"
 #include "program/shell/index_report.h"
 #include "program/shell/printer_check.h"
-#include "program/shell/reference_tables.h"
+#include "program/shell/readers.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
 
@@ -32,7 +32,7 @@ std::optional<Serial> data_exibida(const QLineEdit* caixa) { return parse_ddmmyy
 
 }  // namespace
 
-std::string data_do_mes(const std::string& texto) {
+std::optional<std::string> data_do_mes(const std::string& texto) {
   return formata_data(texto.size() == 3 ? "010" + texto : "01" + texto);
 }
 
@@ -93,30 +93,20 @@ FrmSer::FrmSer(QWidget* parent) : QDialog(parent), relatorio_(&relatorio_indices
   label1->setText(QStringLiteral("Do Mês e Ano    :"));
   label2->setText(QStringLiteral("Até o Mês e Ano :"));
 
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return;
-  {
-    std::optional<Recordset> rs;
-    if (!abre_tabela(sql::kUsuarioPersonalizacao, *cn, rs)) return;
-    try {
-      usuario_listagem = rs->eof() ? std::string() : rs->text("no_usuario");
-    } catch (const DbError& e) {
-      mostra_erro(e);
-      return;
-    }
-  }
-  std::optional<Recordset> rs;
-  if (!abre_tabela(sql::kSiglasIndices, *cn, rs)) return;
-  Cmbindice->clear();
-  try {
-    for (; !rs->eof(); rs->move_next())
-      if (rs->text("sg_indice") == "SELIC") Cmbindice->addItem(QStringLiteral("SELIC"));
-  } catch (const DbError& e) {
-    mostra_erro(e);
+  const auto linha = le_personalizacao();
+  if (linha.falhou()) {
+    mostra_erro(linha.falha());
     return;
   }
-  fecha_tabela(rs);
-  fecha_banco(cn);
+  usuario_listagem = *linha ? (*linha)->no_usuario : std::string();
+  const auto siglas = le_siglas_indices();
+  if (siglas.falhou()) {
+    mostra_erro(siglas.falha());
+    return;
+  }
+  Cmbindice->clear();
+  for (const std::string& sigla : *siglas)
+    if (sigla == "SELIC") Cmbindice->addItem(QStringLiteral("SELIC"));
   if (Cmbindice->count() > 0) {
     Cmbindice->setCurrentIndex(0);
     Cmbindice_Click();
@@ -128,23 +118,14 @@ FrmSer::FrmSer(QWidget* parent) : QDialog(parent), relatorio_(&relatorio_indices
 void FrmSer::Cmbindice_Click() {
   const std::string sigla = Cmbindice->currentText().trimmed().toStdString();
   if (!sigla.empty()) {
-    std::optional<Connection> cn;
-    if (!abre_banco(cn)) return;
-    std::optional<Recordset> rs;
-    if (!abre_tabela(sql::kLimitesSerie, *cn, rs, {Variant(sigla)})) return;
-    try {
-      dt_primeira_serie = rs->date("primeira");
-      dt_ultima_serie = rs->date("ultima");
-    } catch (const DbError& e) {
-      mostra_erro(e);
-      return;
-    }
-    fecha_tabela(rs);
+    const auto limites = le_limites_serie(sigla);
+    if (limites.falhou()) return mostra_erro(limites.falha());
+    dt_primeira_serie = limites->primeira;
+    dt_ultima_serie = limites->ultima;
     txtDe->setMaxLength(10);
     txtAte->setMaxLength(10);
     txtDe->setText(dt_primeira_serie ? mes_ano(*dt_primeira_serie) : QString());
     txtAte->setText(dt_ultima_serie ? mes_ano(*dt_ultima_serie) : QString());
-    fecha_banco(cn);
   }
   validacao();
 }
@@ -227,19 +208,19 @@ void FrmSer::recusa(QLineEdit* caixa, const std::string& mensagem) {
 }
 
 void FrmSer::verifica_caixa(QLineEdit* caixa) {
-  const std::string d = data_do_mes(texto(caixa));
-  if (d == "0") {
+  const auto d = data_do_mes(texto(caixa));
+  if (!d) {
     recusa(caixa, texto(caixa) + " Informe um mês e ano validos.");
     return;
   }
-  const Serial data = *parse_ddmmyyyy(d);
+  const Serial data = *parse_ddmmyyyy(*d);
   if (caixa == txtDe) {
     if (dt_primeira_serie && data < *dt_primeira_serie) {
       recusa(caixa, "O mês e ano deve ser maior ou igual ao menor mês e ano cadastrado.");
       return;
     }
     caixa->setMaxLength(7);
-    caixa->setText(QString::fromStdString(d.substr(3)));
+    caixa->setText(QString::fromStdString(d->substr(3)));
     validacao();
     return;
   }
@@ -252,7 +233,7 @@ void FrmSer::verifica_caixa(QLineEdit* caixa) {
     return;
   }
   caixa->setMaxLength(7);
-  caixa->setText(QString::fromStdString(d.substr(3)));
+  caixa->setText(QString::fromStdString(d->substr(3)));
 }
 
 void FrmSer::imprime(int modo) {

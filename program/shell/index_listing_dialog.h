@@ -19,8 +19,8 @@ namespace pelorn::shell {
 
 // A month typed in a period box ("mmyy", "myy" or "mm/yyyy" less its first
 // day) read as the first day of that month: the text given to formata_data
-// is "01" + text ("010" + text for three characters). "0" when invalid.
-std::string data_do_mes(const std::string& texto);
+// is "01" + text ("010" + text for three characters). None when invalid.
+std::optional<std::string> data_do_mes(const std::string& texto);
 
 class FrmSer : public QDialog {
   Q_OBJECT

@@ -10,7 +10,7 @@
 #include "platform/desktop/printer.h"
 #include "platform/numbers.h"
 #include "program/shell/database_access.h"
-#include "program/shell/reference_tables.h"
+#include "program/shell/readers.h"
 
 namespace pelorn::shell {
 
@@ -136,23 +136,10 @@ void RelatorioIndices::imprime(QPrinter& impressora) const {
 
 void relatorio_indices(const std::string& sigla, Serial inicio, std::optional<Serial> fim, const std::string& versao,
                        const std::string& usuario, int modo) {
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return;
-  std::optional<Recordset> rs;
-  const bool aberto =
-      fim ? abre_tabela(sql::kValoresNoPeriodo, *cn, rs, {Variant::date(inicio), Variant::date(*fim), Variant(sigla)})
-          : abre_tabela(sql::kValoresDesde, *cn, rs, {Variant::date(inicio), Variant(sigla)});
-  if (!aberto) return;
+  const auto lidos = le_valores_indice(sigla, inicio, fim);
+  if (lidos.falhou()) return mostra_erro(lidos.falha());
   std::vector<std::pair<Serial, double>> valores;
-  try {
-    for (; !rs->eof(); rs->move_next())
-      if (auto d = rs->date("DT_INDICE")) valores.emplace_back(*d, rs->number("VL_INDICE_SER_HIST"));
-  } catch (const DbError& e) {
-    mostra_erro(e);
-    return;
-  }
-  fecha_tabela(rs);
-  fecha_banco(cn);
+  for (const ValorIndice& v : *lidos) valores.emplace_back(v.data, v.valor);
   if (valores.empty()) return;
 
   CabecalhoIndices cabecalho;

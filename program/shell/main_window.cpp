@@ -37,7 +37,7 @@
 #include "program/shell/municipality_chooser.h"
 #include "program/shell/personalisation.h"
 #include "program/shell/printer_check.h"
-#include "program/shell/reference_tables.h"
+#include "program/shell/readers.h"
 #include "program/shell/revenue_lookup.h"
 #include "program/shell/screens.h"
 #include "program/shell/state.h"
@@ -328,14 +328,11 @@ void MainWindow::monta_barra() {
 
 void MainWindow::carrega() {
   // The test reads a table, as a damaged file opens without complaint.
-  std::optional<Connection> cn;
-  std::optional<Recordset> rs;
-  if (!abre_banco(cn) || !abre_tabela(sql::kPersonalizacao, *cn, rs)) {
+  if (const auto lido = tem_personalizacao(); lido.falhou()) {
+    mostra_erro(lido.falha());
     message_box(estado().titulo_aplicacao, kMensagemErroAbertura, MsgIcon::Exclamation);
     encerra_programa(1);
   }
-  fecha_tabela(rs);
-  fecha_banco(cn);
   estado().calculo_aberto = false;
 }
 
@@ -380,42 +377,31 @@ void MainWindow::ativacao() {
   } fim{em_ativacao_};
 
   EstadoPrograma& e = estado();
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return;
-  std::optional<Recordset> rs;
-  if (!abre_tabela(sql::kPersonalizacao, *cn, rs)) return;
-  try {
-    if (rs->eof()) {
-      // First run. The dialog writes the row, so nothing stays open here.
-      fecha_tabela(rs);
-      fecha_banco(cn);
-      mostra_personalizacao(this);
-      telainic()->setEnabled(true);
-      acao("bmTelaInic")->setChecked(true);
-      acao("bmImprCodBar")->setChecked(true);
-      QCoreApplication::processEvents();
-      return;
-    }
-    e.nome_usuario = rs->text("no_usuario");
-    e.cd_municipio = rs->text("cd_mun");
-    e.cd_municipio_fixo = fixed_text(e.cd_municipio, 4);
-    const bool barras = rs->boolean("in_barras");
-    std::optional<Recordset> municipios;
-    if (!abre_tabela(sql::kMunicipioPorCodigo, *cn, municipios, {Variant(e.cd_municipio)})) return;
-    if (municipios->eof()) {
-      fecha_tabela(municipios);
-      fecha_tabela(rs);
-      fecha_banco(cn);
-      message_box(e.titulo_aplicacao, "Erro estrutural no banco de dados PelornVD.mdb.", MsgIcon::None);
-      encerra_programa(1);
-    }
-    e.sg_uf_fixo = fixed_text(municipios->text("SG_UF"), 2);
-    e.imprime_com_barras = barras;
-    acao("bmImprCodBar")->setChecked(barras);
-    acao("bmImprSemCodBar")->setChecked(!barras);
-  } catch (const DbError& erro) {
-    mostra_erro(erro);
+  const auto linha = le_personalizacao();
+  if (linha.falhou()) return mostra_erro(linha.falha());
+  if (!*linha) {
+    // First run. The dialog writes the row.
+    mostra_personalizacao(this);
+    telainic()->setEnabled(true);
+    acao("bmTelaInic")->setChecked(true);
+    acao("bmImprCodBar")->setChecked(true);
+    QCoreApplication::processEvents();
+    return;
   }
+  e.nome_usuario = (*linha)->no_usuario;
+  e.cd_municipio = (*linha)->cd_mun;
+  e.cd_municipio_fixo = fixed_text(e.cd_municipio, 4);
+  const bool barras = (*linha)->in_barras;
+  const auto municipio = le_municipio(e.cd_municipio);
+  if (municipio.falhou()) return mostra_erro(municipio.falha());
+  if (!*municipio) {
+    message_box(e.titulo_aplicacao, "Erro estrutural no banco de dados PelornVD.mdb.", MsgIcon::None);
+    encerra_programa(1);
+  }
+  e.sg_uf_fixo = fixed_text((*municipio)->uf, 2);
+  e.imprime_com_barras = barras;
+  acao("bmImprCodBar")->setChecked(barras);
+  acao("bmImprSemCodBar")->setChecked(!barras);
 }
 
 void MainWindow::atualiza_relogio() {
@@ -542,10 +528,7 @@ void MainWindow::impressao_barras(bool com_barras) {
   // The item's own check mark follows the stored choice, not the click.
   acao("bmImprCodBar")->setChecked(estado().imprime_com_barras);
   acao("bmImprSemCodBar")->setChecked(!estado().imprime_com_barras);
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return;
-  if (!executa_sql(sql::kGravaBarras, *cn, {Variant(com_barras)})) return;
-  if (!fecha_banco(cn)) return;
+  if (const auto gravado = grava_impressao_barras(com_barras); gravado.falhou()) return mostra_erro(gravado.falha());
   estado().imprime_com_barras = com_barras;
   acao("bmImprCodBar")->setChecked(com_barras);
   acao("bmImprSemCodBar")->setChecked(!com_barras);

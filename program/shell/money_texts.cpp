@@ -9,7 +9,8 @@
 namespace pelorn::shell {
 namespace {
 
-std::string sem_separadores(std::string& t) {
+std::string sem_separadores(std::string_view texto) {
+  std::string t(texto);
   t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c == '.' || c == ','; }), t.end());
   return t;
 }
@@ -32,7 +33,6 @@ std::string numero_inteiro(std::string_view t) {
 }  // namespace
 
 bool valor_verdadeiro(std::string_view texto) {
-  if (texto == kMarcadorFalha) return false;
   if (const auto v = parse_number_br(texto)) return *v != 0.0;
   return false;
 }
@@ -47,39 +47,33 @@ std::string tira_aspas(std::string_view texto) {
   return r;
 }
 
-std::string normaliza_valor(std::string& digitado) {
-  std::string t(trim_blanks(digitado));
+std::string completa_valor(std::string_view digitado) {
+  const std::string t(trim_blanks(digitado));
   const auto virgula = t.find(',');  // 0-based position of the first comma
   switch (t.size()) {
-    case 1:
-      if (t == "." || t == ",") return kMarcadorFalha;
-      t += ",00";
-      digitado = t;
-      break;
-    case 2:
-      t = virgula == 0 ? "0" + t + "0" : virgula == 1 ? t + "00" : t + ",00";
-      digitado = t;
-      break;
-    case 3:
-      t = virgula == 0 ? "0" + t : virgula == 1 ? t + "0" : virgula == 2 ? t + "00" : t + ",00";
-      digitado = t;
-      break;
-    default:
-      break;
+    case 1: return t == "." || t == "," ? t : t + ",00";
+    case 2: return virgula == 0 ? "0" + t + "0" : virgula == 1 ? t + "00" : t + ",00";
+    case 3: return virgula == 0 ? "0" + t : virgula == 1 ? t + "0" : virgula == 2 ? t + "00" : t + ",00";
+    default: return t;
   }
-  if (t.find('.') != std::string::npos) return kMarcadorFalha;
+}
+
+std::optional<std::string> normaliza_valor(std::string_view digitado) {
+  const std::string t = completa_valor(digitado);
+  if (t == "." || t == ",") return std::nullopt;
+  if (t.find('.') != std::string::npos) return std::nullopt;
   const auto virgulas = std::count(t.begin(), t.end(), ',');
   std::string centavos;
   if (virgulas == 0) {
     centavos = t + "00";
   } else if (virgulas > 1) {
-    return kMarcadorFalha;
+    return std::nullopt;
   } else {
     const std::size_t L = t.size(), p = t.find(',') + 1;  // 1-based
     if (p + 2 == L) centavos = t.substr(0, p - 1) + t.substr(p, 2);
     else if (p == L) centavos = t.substr(0, p - 1) + "00";
     else if (p + 1 == L) centavos = t.substr(0, p - 1) + t.substr(p, 1) + "0";
-    else return kMarcadorFalha;
+    else return std::nullopt;
   }
   centavos = numero_inteiro(centavos);
   if (centavos.size() == 1) return "0,0" + centavos;
@@ -101,13 +95,13 @@ std::string milhar_de_centavos(std::string_view digitos) {
   return agrupado + "," + t.substr(n - 2);
 }
 
-std::string formata_valor_milhar(std::string& texto) {
+std::string formata_valor_milhar(std::string_view texto) {
   const std::string t = sem_separadores(texto);
   if (t.empty() || t.size() > 14) return {};
   return milhar_de_centavos(t);
 }
 
-std::string edita_valor(std::string& texto) {
+std::string edita_valor(std::string_view texto) {
   const std::string t = sem_separadores(texto);
   const std::string inteiro = t.size() > 2 ? t.substr(0, t.size() - 2) : "0";
   const std::string centavos = t.size() >= 2 ? t.substr(t.size() - 2) : std::string(2 - t.size(), '0') + t;
@@ -115,8 +109,8 @@ std::string edita_valor(std::string& texto) {
   return inteiro + "," + centavos;
 }
 
-std::string critica_percentual(std::string_view texto) {
-  const std::string erro = "erro";
+std::optional<std::string> critica_percentual(std::string_view texto) {
+  const std::optional<std::string> erro;
   if (texto.find('.') != std::string_view::npos) return erro;
   if (std::count(texto.begin(), texto.end(), ',') > 1) return erro;
   std::string sem_virgula(texto);
@@ -138,26 +132,28 @@ std::string critica_percentual(std::string_view texto) {
   }
 }
 
-int critica_valor_campo(std::string& texto, int tipo, int& tamanho_maximo) {
+std::optional<ValorCampo> critica_valor_campo(std::string_view texto, int tipo) {
   // A negative amount is refused also below one real: the leading number of
   // "-0,5" stops at the comma and reads as zero, so the amount in the
   // Brazilian form is asked as well.
-  if (leading_number(texto) < 0) return 99;
-  if (const auto v = parse_number_br(texto); v && *v < 0) return 99;
-  if (!is_numeric_br(texto)) return 99;
-  if (texto.empty() || texto.size() > 14) return 99;
-  std::string r = normaliza_valor(texto);
-  if (!valor_verdadeiro(r)) return 99;
-  const std::string m = formata_valor_milhar(r);
-  if (!valor_verdadeiro(m)) return 99;
-  if (tipo >= 1 && tipo <= 4) tamanho_maximo = static_cast<int>(m.size());
-  texto = m;
-  return 1;
+  if (leading_number(texto) < 0) return std::nullopt;
+  if (const auto v = parse_number_br(texto); v && *v < 0) return std::nullopt;
+  if (!is_numeric_br(texto)) return std::nullopt;
+  if (texto.empty() || texto.size() > 14) return std::nullopt;
+  const auto r = normaliza_valor(texto);
+  if (!r || !valor_verdadeiro(*r)) return std::nullopt;
+  const std::string m = formata_valor_milhar(*r);
+  if (!valor_verdadeiro(m)) return std::nullopt;
+  ValorCampo aceito{m, std::nullopt};
+  if (tipo >= 1 && tipo <= 4) aceito.tamanho_maximo = static_cast<int>(m.size());
+  return aceito;
 }
 
-int critica_valor_maximo(std::string& texto, int tipo, int& tamanho_maximo) {
-  if (leading_number(texto) > 999999999) return 1;
-  return critica_valor_campo(texto, tipo, tamanho_maximo) == 1 ? 0 : 2;
+ValorMaximo critica_valor_maximo(std::string_view texto, int tipo) {
+  if (leading_number(texto) > 999999999) return {SituacaoValor::AcimaDoMaximo, std::nullopt};
+  const auto v = critica_valor_campo(texto, tipo);
+  if (!v) return {SituacaoValor::Invalido, std::nullopt};
+  return {SituacaoValor::Valido, v->tamanho_maximo};
 }
 
 }  // namespace pelorn::shell

@@ -25,19 +25,12 @@ constexpr const char* kSemUf = "Não existe UF cadastrada.";
 std::string linha_municipio(const Municipio& m) { return m.codigo + " - " + m.nome; }
 
 std::optional<std::vector<Municipio>> municipios_da_uf(const std::string& uf, bool alfabetica) {
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return std::nullopt;
-  std::optional<Recordset> rs;
-  if (!abre_tabela(sql::kMunicipiosDaUf, *cn, rs, {Variant(uf)})) return std::nullopt;
-  std::vector<Municipio> lista;
-  try {
-    for (; !rs->eof(); rs->move_next())
-      lista.push_back(
-          {rs->text("CD_MUNICIPIO"), std::string(trim_blanks(rs->text("NM_MUNICIPIO"))), rs->text("SG_UF")});
-  } catch (const DbError& e) {
-    mostra_erro(e);
+  const auto lido = le_municipios_da_uf(uf);
+  if (lido.falhou()) {
+    mostra_erro(lido.falha());
     return std::nullopt;
   }
+  std::vector<Municipio> lista = *lido;
   if (alfabetica)
     std::stable_sort(lista.begin(), lista.end(), [](const Municipio& a, const Municipio& b) {
       return chave_alfabetica(a.nome) < chave_alfabetica(b.nome);
@@ -102,20 +95,16 @@ FrmComu::FrmComu(QWidget* parent) : QDialog(parent) {
   connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
 
   centraliza(this);
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return;
-  std::optional<Recordset> rs;
-  if (!abre_tabela(sql::kUfs, *cn, rs)) return;
-  try {
-    if (rs->eof()) {
-      message_box(estado().titulo_aplicacao, kSemUf, MsgIcon::Exclamation);
-      return;
-    }
-    for (; !rs->eof(); rs->move_next())
-      lstuf->addItem(QString::fromStdString(std::string(trim_blanks(rs->text("SG_UF")))));
-  } catch (const DbError& e) {
-    mostra_erro(e);
+  const auto ufs = le_ufs();
+  if (ufs.falhou()) {
+    mostra_erro(ufs.falha());
+    return;
   }
+  if (ufs->empty()) {
+    message_box(estado().titulo_aplicacao, kSemUf, MsgIcon::Exclamation);
+    return;
+  }
+  for (const std::string& uf : *ufs) lstuf->addItem(QString::fromStdString(uf));
 }
 
 void FrmComu::escolhe_uf() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "program/shell/readers.h"
 #include "program/shell/reference_tables.h"
 
 class QCheckBox;

@@ -34,12 +34,14 @@ QPointer<FrmPersp>& instancia() {
 CodigoMunicipio critica_codigo_municipio(const std::string& codigo, Municipio& municipio) {
   if (codigo.empty()) return CodigoMunicipio::Vazio;
   if (!is_numeric_br(codigo)) return CodigoMunicipio::Invalido;
-  switch (le_municipio(codigo, municipio)) {
-    case Leitura::Lida: return CodigoMunicipio::Valido;
-    case Leitura::SemLinha: return CodigoMunicipio::Inexistente;
-    case Leitura::Falha: break;
+  const auto lido = le_municipio(codigo);
+  if (lido.falhou()) {
+    mostra_erro(lido.falha());
+    return CodigoMunicipio::FalhaBanco;
   }
-  return CodigoMunicipio::FalhaBanco;
+  if (!*lido) return CodigoMunicipio::Inexistente;
+  municipio = **lido;
+  return CodigoMunicipio::Valido;
 }
 
 const char* mensagem_codigo_municipio(CodigoMunicipio r) {
@@ -54,17 +56,9 @@ const char* mensagem_codigo_municipio(CodigoMunicipio r) {
 }
 
 bool grava_personalizacao(const std::string& codigo) {
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return false;
-  bool existe = false;
-  {
-    std::optional<Recordset> rs;
-    if (!abre_tabela(sql::kPersonalizacao, *cn, rs)) return false;
-    existe = !rs->eof();
-  }
-  const std::vector<Variant> valores = {Variant(kUsuarioPadrao), Variant(utf8_left(codigo, 4))};
-  if (!executa_sql(existe ? sql::kAtualizaPersonalizacao : sql::kNovaPersonalizacao, *cn, valores)) return false;
-  return fecha_banco(cn);
+  const auto gravado = grava_linha_personalizacao(kUsuarioPadrao, utf8_left(codigo, 4));
+  if (gravado.falhou()) mostra_erro(gravado.falha());
+  return !gravado.falhou();
 }
 
 FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
@@ -135,15 +129,17 @@ FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
       "início no dia ÚTIL seguinte ao do vencimento da Receita, a informação de feriado local é de fundamental "
       "importância para o cálculo correto do valor da multa de mora a ser cobrado."));
   centraliza(this);
-  Personalizacao linha;
-  if (le_personalizacao(linha) == Leitura::Lida && !linha.cd_mun.empty()) {
-    Municipio m;
-    const Leitura l = le_municipio(utf8_left(linha.cd_mun, 4), m);
-    if (l == Leitura::Lida) {
-      txtMun->setText(QString::fromStdString(linha.cd_mun));
-      txtmunicipio->setText(QString::fromStdString(m.nome));
-      txtUF->setText(QString::fromStdString(m.uf));
-    } else if (l == Leitura::SemLinha) {
+  const auto linha = le_personalizacao();
+  if (linha.falhou()) mostra_erro(linha.falha());
+  if (!linha.falhou() && *linha && !(*linha)->cd_mun.empty()) {
+    const auto m = le_municipio(utf8_left((*linha)->cd_mun, 4));
+    if (m.falhou()) {
+      mostra_erro(m.falha());
+    } else if (*m) {
+      txtMun->setText(QString::fromStdString((*linha)->cd_mun));
+      txtmunicipio->setText(QString::fromStdString((*m)->nome));
+      txtUF->setText(QString::fromStdString((*m)->uf));
+    } else {
       txtMun->clear();
       txtUF->clear();
     }
@@ -221,10 +217,9 @@ void FrmPersp::Command1_Click() {
 }
 
 void FrmPersp::Command2_Click() {
-  Personalizacao linha;
-  const Leitura l = le_personalizacao(linha);
-  if (l == Leitura::Falha) return;
-  if (l == Leitura::SemLinha || linha.cd_mun.empty()) {
+  const auto linha = le_personalizacao();
+  if (linha.falhou()) return mostra_erro(linha.falha());
+  if (!*linha || (*linha)->cd_mun.empty()) {
     if (message_box(estado().titulo_aplicacao,
                     "O preenchimento do Código do Município é obrigatório. Enquanto não for preenchido, o Sistema "
                     "não poderá ser usado. Deseja sair do aplicativo?",
@@ -245,10 +240,12 @@ void FrmPersp::Command3_Click() {
 
 void FrmPersp::done(int r) {
   // Unload: publish the stored row.
-  Personalizacao linha;
-  if (le_personalizacao(linha) == Leitura::Lida) {
-    estado().nome_usuario = linha.no_usuario;
-    estado().cd_municipio = linha.cd_mun;
+  const auto linha = le_personalizacao();
+  if (linha.falhou()) {
+    mostra_erro(linha.falha());
+  } else if (*linha) {
+    estado().nome_usuario = (*linha)->no_usuario;
+    estado().cd_municipio = (*linha)->cd_mun;
   }
   QDialog::done(r);
 }

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <string>
 
-#include "program/shell/reference_tables.h"
+#include "program/shell/readers.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,45 +1,6 @@
 #include "program/shell/reference_tables.h"
 
-#include "platform/texts.h"
-#include "program/shell/database_access.h"
-
 namespace pelorn::shell {
-
-Leitura le_personalizacao(Personalizacao& linha) {
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return Leitura::Falha;
-  std::optional<Recordset> rs;
-  if (!abre_tabela(sql::kPersonalizacao, *cn, rs)) return Leitura::Falha;
-  try {
-    if (rs->eof()) return Leitura::SemLinha;
-    linha.cd_mun = rs->text("cd_mun");
-    linha.no_usuario = rs->text("no_usuario");
-    linha.cd_inicializacao.reset();
-    if (!rs->is_null("cd_inicializacao")) linha.cd_inicializacao = static_cast<int>(rs->number("cd_inicializacao"));
-    linha.in_barras = rs->boolean("in_barras");
-    return Leitura::Lida;
-  } catch (const DbError& e) {
-    mostra_erro(e);
-    return Leitura::Falha;
-  }
-}
-
-Leitura le_municipio(std::string_view codigo, Municipio& municipio) {
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return Leitura::Falha;
-  std::optional<Recordset> rs;
-  if (!abre_tabela(sql::kMunicipioPorCodigo, *cn, rs, {Variant(std::string(codigo))})) return Leitura::Falha;
-  try {
-    if (rs->eof()) return Leitura::SemLinha;
-    municipio.codigo = rs->text("CD_MUNICIPIO");
-    municipio.nome = std::string(trim_blanks(rs->text("NM_MUNICIPIO")));
-    municipio.uf = std::string(trim_blanks(rs->text("SG_UF")));
-    return Leitura::Lida;
-  } catch (const DbError& e) {
-    mostra_erro(e);
-    return Leitura::Falha;
-  }
-}
 
 std::string chave_alfabetica(std::string_view nome) {
   // Latin-1 letters with accents (as UTF-8 pairs 0xC3 xx) fold to their

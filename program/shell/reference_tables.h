@@ -1,22 +1,18 @@
 // The reference tables as the program reads them: the query texts, each
-// with its values bound as parameters, and small readers for the rows that
-// several screens need.
+// with its values bound as parameters (the readers in readers.h run them).
 //
 // Tables: Personalizacao (one row: municipality, user name, start window,
 // bar-code choice), Municipios, Receita, Receita_Vencimento and
 // Historico_Indices. The program writes nothing but the personalisation row.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace pelorn::shell::sql {
 
 // Personalizacao: every reader takes the first row.
 inline constexpr const char* kPersonalizacao = "SELECT * FROM Personalizacao ORDER BY rowid";
-inline constexpr const char* kUsuarioPersonalizacao = "SELECT no_usuario FROM Personalizacao ORDER BY rowid";
 inline constexpr const char* kGravaBarras = "UPDATE Personalizacao SET IN_BARRAS = ?";
 inline constexpr const char* kNovaPersonalizacao =
     "INSERT INTO Personalizacao (cd_inicializacao, in_barras, no_usuario, cd_mun, pe_multa_padrao) "
@@ -58,26 +54,6 @@ inline constexpr const char* kValoresDesde =
 }  // namespace pelorn::shell::sql
 
 namespace pelorn::shell {
-
-struct Personalizacao {
-  std::string cd_mun;
-  std::string no_usuario;
-  std::optional<int> cd_inicializacao;  // none when the column is empty
-  bool in_barras = false;
-};
-
-struct Municipio {
-  std::string codigo;  // CD_MUNICIPIO as stored
-  std::string nome;    // NM_MUNICIPIO without blanks around it
-  std::string uf;
-};
-
-// What a reader found: the database could not be read (reported already),
-// no row, or the row.
-enum class Leitura { Falha, SemLinha, Lida };
-
-Leitura le_personalizacao(Personalizacao& linha);
-Leitura le_municipio(std::string_view codigo, Municipio& municipio);
 
 // Key for alphabetical lists of Portuguese names: case and accents set
 // aside, so "Água Branca" sorts among the A's.

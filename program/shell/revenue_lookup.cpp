@@ -14,6 +14,7 @@
 #include "platform/texts.h"
 #include "program/shell/database_access.h"
 #include "program/shell/help_topics.h"
+#include "program/shell/readers.h"
 #include "program/shell/reference_tables.h"
 #include "program/shell/screens.h"
 #include "program/shell/state.h"
@@ -106,56 +107,34 @@ void FrmCore::LeTabela() {
   Check1->setEnabled(true);
   const int tipo = cmbPFouPJ->currentData().toInt();
   const bool por_nome = Check1->isChecked();
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return;
-  std::optional<Recordset> rs;
-  if (!abre_tabela(por_nome ? sql::kReceitasPorNome : sql::kReceitasPorCodigo, *cn, rs,
-                   {Variant(tipo == 1 ? 2 : 1)}))
-    return;
-  struct Linha {
-    std::string codigo, nome;
-  };
-  std::vector<Linha> linhas;
-  try {
-    for (; !rs->eof(); rs->move_next()) linhas.push_back({rs->text("CD_RECEITA"), rs->text("nm_receita")});
-  } catch (const DbError& e) {
-    mostra_erro(e);
-    return;
-  }
+  const auto lido = le_receitas_da_consulta(tipo == 1 ? 2 : 1, por_nome);
+  if (lido.falhou()) return mostra_erro(lido.falha());
+  std::vector<ReceitaListada> linhas = *lido;
   if (linhas.empty()) {
     message_box(estado().titulo_aplicacao, "Não existe Receita cadastrada.", MsgIcon::Exclamation);
     return;
   }
   if (por_nome)
-    std::stable_sort(linhas.begin(), linhas.end(), [](const Linha& a, const Linha& b) {
+    std::stable_sort(linhas.begin(), linhas.end(), [](const ReceitaListada& a, const ReceitaListada& b) {
       return chave_alfabetica(trim_blanks(a.nome)) < chave_alfabetica(trim_blanks(b.nome));
     });
   lstreceita->setEnabled(true);
   lstreceita->clear();
-  for (const Linha& l : linhas) lstreceita->addItem(QString::fromStdString(linha_receita(l.codigo, l.nome)));
+  for (const ReceitaListada& l : linhas)
+    lstreceita->addItem(QString::fromStdString(linha_receita(l.codigo, l.nome)));
   lstreceita->setCurrentRow(-1);
   lstreceita->clearSelection();
-  fecha_tabela(rs);
   CmdCancelar->move(px(2300), CmdCancelar->y());
-  fecha_banco(cn);
 }
 
 void FrmCore::Command1_Click() {
   QListWidgetItem* linha = lstreceita->currentItem();
   if (!linha || !linha->isSelected()) return;  // no line chosen: the press is ignored
   const std::string codigo = linha->text().left(4).toStdString();
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return;
-  std::optional<Recordset> rs;
-  if (!abre_tabela(sql::kReceitaPorCodigo, *cn, rs, {Variant(codigo)})) return;
-  int uso = 0;
-  try {
-    if (rs->eof()) return;
-    uso = rs->is_null("IN_USO_PELORN_AUTO") ? 0 : static_cast<int>(rs->number("IN_USO_PELORN_AUTO"));
-  } catch (const DbError& e) {
-    mostra_erro(e);
-    return;
-  }
+  const auto receita = le_receita(codigo);
+  if (receita.falhou()) return mostra_erro(receita.falha());
+  if (!*receita) return;
+  const int uso = (*receita)->in_uso_pelorn_auto.value_or(0);
   EstadoPrograma& e = estado();
   if (uso == 1 || uso == 2) {
     QLineEdit* campo = e.chamador_consulta_receita == 1   ? campo_receita(Tela::frm_5cts)
@@ -164,7 +143,7 @@ void FrmCore::Command1_Click() {
     if (campo) campo->setText(QString::fromStdString(codigo));
   }
   e.tela_atual = uso == 1 ? 0 : 1;
-  if (fecha_tabela(rs) && fecha_banco(cn)) accept();
+  accept();
 }
 
 void mostra_consulta_receitas(QWidget* parent, int chamador) {

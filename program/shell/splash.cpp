@@ -13,7 +13,7 @@
 #include "program/shell/date_texts.h"
 #include "program/shell/main_window.h"
 #include "program/shell/orientation_notice.h"
-#include "program/shell/reference_tables.h"
+#include "program/shell/readers.h"
 #include "program/shell/screens.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
@@ -121,20 +121,13 @@ bool FrmLogo::Timer1_Timer(bool mostra_aviso) {
     ~Fim() { f = false; }
   } fim{em_tick_};
 
-  std::optional<Connection> cn;
-  if (!abre_banco(cn)) return false;
-  std::optional<Recordset> rs;
-  if (!abre_tabela(sql::kPersonalizacao, *cn, rs)) return false;
-  bool tem_linha = false;
-  std::optional<int> cd;
-  try {
-    tem_linha = !rs->eof();
-    if (tem_linha && !rs->is_null("cd_inicializacao")) cd = static_cast<int>(rs->number("cd_inicializacao"));
-  } catch (const DbError& e) {
-    mostra_erro(e);
+  const auto linha = le_personalizacao();
+  if (linha.falhou()) {
+    mostra_erro(linha.falha());
     return false;
   }
-  if (!fecha_tabela(rs) || !fecha_banco(cn)) return false;
+  const bool tem_linha = linha->has_value();
+  const std::optional<int> cd = tem_linha ? (*linha)->cd_inicializacao : std::nullopt;
 
   switch (janela_inicial(tem_linha, cd)) {
     case JanelaInicial::Telainic: {

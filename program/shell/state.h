@@ -8,11 +8,13 @@
 #include <memory>
 #include <string>
 
+class clsVetrasco;
+
 namespace pelorn::shell {
 
 struct EstadoPrograma {
   // The one calculation object of the run, created by the start-up.
-  std::shared_ptr<void> obj_vetrasco;
+  std::shared_ptr<clsVetrasco> obj_vetrasco;
   std::string titulo_aplicacao;   // title of every message box: "Pelorn Vesto Dabril"
   std::string versao_aplicacao;   // "Versão 5.70.72"
   std::string pasta_programa;     // folder of the running program, no trailing '/'

@@ -21,13 +21,13 @@
 #include "program/shell/database_access.h"
 #include "program/shell/help_topics.h"
 #include "program/shell/money_texts.h"
+#include "program/shell/readers.h"
 #include "program/shell/revenue_codes.h"
 #include "program/shell/state.h"
 #include "program/slip_screens/brevant_binding.h"
 #include "program/slip_screens/focus_tracker.h"
 #include "program/slip_screens/identifiers.h"
 #include "program/slip_screens/money_fields.h"
-#include "program/slip_screens/receita_row.h"
 #include "program/slip_screens/slip_fillers.h"
 #include "program/slip_screens/slip_rules.h"
 
@@ -379,14 +379,12 @@ void FrmDarlr::TxtRef_LostFocus() {
       return;
     }
     const auto v = parse_number_br(t);
-    std::string copia = t;
-    const std::string cents = shell::normaliza_valor(copia);
+    const auto cents = shell::normaliza_valor(t);
     // A text that reads as a number but is no money amount (thousands
     // points, three decimals) would come out garbled: refused instead.
-    if (!v || cents == shell::kMarcadorFalha) return recusa(TxtRef, "Informe um valor numérico.", true);
+    if (!v || !cents) return recusa(TxtRef, "Informe um valor numérico.", true);
     if (*v < 1 || *v > 3600000) return recusa(TxtRef, "Informe um valor maior que zero e até R$ 3.600.000,00.", true);
-    std::string c = cents;
-    TxtRef->setText(q(shell::formata_valor_milhar(c)));
+    TxtRef->setText(q(shell::formata_valor_milhar(*cents)));
     referencia_digitada() = txt(TxtRef);
     return;
   }
@@ -395,10 +393,9 @@ void FrmDarlr::TxtRef_LostFocus() {
     TxtRef->setFocus(Qt::OtherFocusReason);
     return;
   }
-  LinhaReceita linha;
-  const Leitura l = le_receita(txt(TxtCodRec), linha);
-  if (l == Leitura::Falha) return;
-  const std::string nome = l == Leitura::Lida ? linha.nm_nome_referencia : std::string();
+  const auto receita = shell::le_receita(txt(TxtCodRec));
+  if (receita.falhou()) return shell::mostra_erro(receita.falha());
+  const std::string nome = *receita ? (*receita)->nm_nome_referencia : std::string();
   const std::string r = referencia_17(t);
   if (nome.empty()) {
     if (!t.empty() && !shell::valida_referencia(r) && t != referencia_digitada()) {
@@ -428,8 +425,9 @@ void FrmDarlr::TxtCpfCgc_LostFocus() {
     CmdImprimir->setEnabled(false);
     return;
   }
-  LinhaReceita linha;
-  if (le_receita(txt(TxtCodRec), linha) == Leitura::Falha) return;
+  const auto receita = shell::le_receita(txt(TxtCodRec));
+  if (receita.falhou()) return shell::mostra_erro(receita.falha());
+  const shell::LinhaReceita linha = receita->value_or(shell::LinhaReceita{});
   const std::string codigo = txt(TxtCodRec);
   const CriticaIdentificador r = critica_identificador_calculado(
       t, linha.in_cpf_cnpj, simples(), [&] { return shell::critica_cpf_1_91(t, codigo); });
@@ -492,13 +490,11 @@ void FrmDarlr::CmdImprimir_Click() {
   QApplication::processEvents();
   CursorOcupado ocupado;
   if (!has_default_printer()) return mensagem(kSemImpressora);
-  std::optional<Connection> cn;
-  if (!shell::abre_banco(cn)) return;
   const std::string codigo = txt(TxtCodRec);
-  LinhaReceita linha;
-  const Leitura l = le_receita(*cn, codigo, linha);
-  if (l == Leitura::Falha) return;
-  if (l == Leitura::SemLinha) return mensagem("Código de receita inexistente.");
+  const auto receita = shell::le_receita(codigo);
+  if (receita.falhou()) return shell::mostra_erro(receita.falha());
+  if (!*receita) return mensagem("Código de receita inexistente.");
+  const shell::LinhaReceita& linha = **receita;
   if (valor_numerico(LblTotal->text().toStdString()) < 10 && linha.cd_receita_valor == 1)
     return mensagem("O total mínimo para emissão é R$ 10,00.");
   if (leading_number(txt(TxtValReceita)) <= 0) {
@@ -537,10 +533,9 @@ void FrmDarlr::CmdImprimir_Click() {
     if (const auto v = parse_number_br(LblTotal->text().toStdString()))
       define_total(q(format_number(*v, "###,###,###,##0.00")));
   } else {
-    LinhaReceita outra;
-    const Leitura l2 = le_receita(*cn, codigo, outra);
-    if (l2 == Leitura::Falha) return;
-    if (l2 == Leitura::Lida && !outra.nm_nome_referencia.empty() && TxtRef->text().isEmpty()) {
+    const auto outra = shell::le_receita(codigo);
+    if (outra.falhou()) return shell::mostra_erro(outra.falha());
+    if (*outra && !(*outra)->nm_nome_referencia.empty() && TxtRef->text().isEmpty()) {
       foco_->devolve_foco(TxtRef);
       mensagem("Número de Referência não informado");
       TxtRef->selectAll();
@@ -553,8 +548,10 @@ void FrmDarlr::CmdImprimir_Click() {
   const TelaGuia t = tela_guia();
   const auto& estado = shell::estado();
   const std::string aplicativo = texto_aplicativo(estado.versao_aplicacao, estado.cd_municipio, 1);
-  std::string domicilio;
-  if (le_domicilio(*cn, domicilio) != Leitura::Lida) return;
+  const auto lido = shell::le_domicilio();
+  if (lido.falhou()) return shell::mostra_erro(lido.falha());
+  if (!*lido) return;
+  const std::string domicilio = **lido;
   const LinhasCondicao condicao = condicoes_calculadas(static_cast<int>(leading_number(codigo)),
                                                        estado.mostra_condicao_pagamento, estado.condicao_pagamento,
                                                        alienacao);
@@ -593,7 +590,6 @@ void FrmDarlr::CmdImprimir_Click() {
   pnlstatus->repaint();
   pnlstatus->setGeometry(painel);
   Label15->setGeometry(rotulo);
-  shell::fecha_banco(cn);
   QApplication::processEvents();
 }
 

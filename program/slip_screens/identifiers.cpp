@@ -84,7 +84,7 @@ CriticaIdentificador critica_identificador_manual(std::string_view t, std::optio
     if (!shell::valida_cnpj(t) || cnpj_degenerado(t)) return recusa(kIdentificadorInvalido, false);
     return aceita(t, true);
   }
-  if (repetido(t) || shell::valida_cpf(t) != 1) return recusa(kIdentificadorInvalido, false);
+  if (repetido(t) || !shell::valida_cpf(t)) return recusa(kIdentificadorInvalido, false);
   if (auto r = recusa_191(cpf_1_91, false)) return *r;
   return aceita(t, false);
 }
@@ -103,7 +103,7 @@ CriticaIdentificador critica_identificador_calculado(std::string_view t, int in_
   }
   if (repetido(t)) return recusa(kIdentificadorInvalido, true);
   if (darf_simples) return recusa(kInformeCnpj, true);
-  if (shell::valida_cpf(t) != 1) return recusa(kIdentificadorInvalido, true);
+  if (!shell::valida_cpf(t)) return recusa(kIdentificadorInvalido, true);
   if (auto r = recusa_191(cpf_1_91, true)) return *r;
   return aceita(t, false);
 }

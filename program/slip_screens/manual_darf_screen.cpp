@@ -24,13 +24,13 @@
 #include "program/shell/date_texts.h"
 #include "program/shell/help_topics.h"
 #include "program/shell/money_texts.h"
-#include "program/shell/reference_tables.h"
+#include "program/shell/readers.h"
+#include "program/shell/revenue_rules.h"
 #include "program/shell/state.h"
 #include "program/slip_screens/brevant_binding.h"
 #include "program/slip_screens/focus_tracker.h"
 #include "program/slip_screens/identifiers.h"
 #include "program/slip_screens/neighbours.h"
-#include "program/slip_screens/receita_row.h"
 #include "program/slip_screens/slip_fillers.h"
 #include "program/slip_screens/slip_rules.h"
 
@@ -242,30 +242,19 @@ void FrmDarf::monta() {
 void FrmDarf::carrega() {
   pnlstatus->hide();
   cmdreceita->setEnabled(true);
-  std::optional<Connection> cn;
-  if (!shell::abre_banco(cn)) return;
-  std::optional<Recordset> rs;
-  if (!shell::abre_tabela(shell::sql::kPersonalizacao, *cn, rs)) return;
-  bool ok = true;
-  try {
-    if (!rs->eof()) {
-      if (!rs->is_null("cd_inicializacao") && rs->number("cd_inicializacao") == 1 &&
-          vizinhos().seleciona_opcao2_telainic)
-        vizinhos().seleciona_opcao2_telainic();
-      shell::estado().tela_atual = 1;
-      TxtValReceita->clear();
-      TxtValMulta->clear();
-      TxtValJuros->clear();
-      define_total(QString());
-      Stotal_ = "0";
-      Sreceita_ = Smulta_ = Sjuros_ = 0;
-      shell::estado().imprime_com_barras = rs->boolean("in_barras");
-    }
-  } catch (const std::exception& e) {
-    shell::mostra_erro(e);
-    ok = false;
+  const auto linha = shell::le_personalizacao();
+  if (linha.falhou()) return shell::mostra_erro(linha.falha());
+  if (*linha) {
+    if ((*linha)->cd_inicializacao == 1 && vizinhos().seleciona_opcao2_telainic) vizinhos().seleciona_opcao2_telainic();
+    shell::estado().tela_atual = 1;
+    TxtValReceita->clear();
+    TxtValMulta->clear();
+    TxtValJuros->clear();
+    define_total(QString());
+    Stotal_ = "0";
+    Sreceita_ = Smulta_ = Sjuros_ = 0;
+    shell::estado().imprime_com_barras = (*linha)->in_barras;
   }
-  if (!shell::fecha_tabela(rs) || !shell::fecha_banco(cn) || !ok) return;
   if (shell::estado().imprime_com_barras) {
     OptBarra->setChecked(true);
     OptBarra_Click();
@@ -431,12 +420,12 @@ void FrmDarf::TxtPA_LostFocus(QWidget* novo) {
   f_.pa_valido = false;
   if (!verifica_saida_manual(CampoManual::PA, foco_->destino(novo, CmdImprimir), false)) return;
   if (TxtPA->text().isEmpty()) return;
-  const std::string d = shell::formata_data(txt(TxtPA));
-  if (d == "0") {
+  const auto d = shell::formata_data(txt(TxtPA));
+  if (!d) {
     TxtPA->setMaxLength(6);
     return recusa(TxtPA, "Data do PA inválida.");
   }
-  const auto data = parse_ddmmyyyy(d);
+  const auto data = parse_ddmmyyyy(*d);
   const auto limite = shell::data_limite_selic();
   if (!limite) return;  // reported already; the period stays unaccepted
   if (!data || *data < *date_serial(1980, 1, 1) || *data > *limite) {
@@ -444,7 +433,7 @@ void FrmDarf::TxtPA_LostFocus(QWidget* novo) {
     return recusa(TxtPA, "A Data do PA deve estar entre 01/01/1980 e o último dia do mês corrente.");
   }
   TxtPA->setMaxLength(10);
-  TxtPA->setText(q(d));
+  TxtPA->setText(q(*d));
   f_.pa_valido = true;
   habilita_impressao();
 }
@@ -453,9 +442,9 @@ void FrmDarf::TxtDTvcto_LostFocus(QWidget* novo) {
   f_.vencimento_valido = false;
   if (!verifica_saida_manual(CampoManual::DTvcto, foco_->destino(novo, CmdImprimir), false)) return;
   if (TxtDTvcto->text().isEmpty()) return;
-  const std::string d = shell::formata_data(txt(TxtDTvcto));
-  if (d == "0") return recusa(TxtDTvcto, "Data de vencimento inválida.");
-  const auto data = parse_ddmmyyyy(d);
+  const auto d = shell::formata_data(txt(TxtDTvcto));
+  if (!d) return recusa(TxtDTvcto, "Data de vencimento inválida.");
+  const auto data = parse_ddmmyyyy(*d);
   if (!data || *data < *date_serial(1980, 1, 1)) {
     mensagem("Data de Vencimento deve ser a partir de 01/01/1980.");
     foco_->devolve_foco(TxtDTvcto);
@@ -463,7 +452,7 @@ void FrmDarf::TxtDTvcto_LostFocus(QWidget* novo) {
     return;
   }
   TxtDTvcto->setMaxLength(10);
-  TxtDTvcto->setText(q(d));
+  TxtDTvcto->setText(q(*d));
   f_.vencimento_valido = true;
   habilita_impressao();
 }
@@ -477,9 +466,10 @@ void FrmDarf::TxtRef_GotFocus() {
       this,
       [eu] {
         if (!eu) return;
-        LinhaReceita linha;
-        if (le_receita(txt(eu->TxtCodRec), linha) != Leitura::Lida) return;
-        eu->mensagem("Informe o " + linha.nm_nome_referencia);
+        const auto receita = shell::le_receita(txt(eu->TxtCodRec));
+        if (receita.falhou()) return shell::mostra_erro(receita.falha());
+        if (!*receita) return;
+        eu->mensagem("Informe o " + (*receita)->nm_nome_referencia);
         eu->TxtRef->selectAll();
         eu->foco_->devolve_foco(eu->TxtRef);
       },
@@ -506,10 +496,9 @@ void FrmDarf::TxtRef_LostFocus(QWidget* novo) {
     }
     aceita = true;
   } else {
-    LinhaReceita linha;
-    const Leitura l = le_receita(txt(TxtCodRec), linha);
-    if (l == Leitura::Falha) return;
-    const std::string nome = l == Leitura::Lida ? linha.nm_nome_referencia : std::string();
+    const auto receita = shell::le_receita(txt(TxtCodRec));
+    if (receita.falhou()) return shell::mostra_erro(receita.falha());
+    const std::string nome = *receita ? (*receita)->nm_nome_referencia : std::string();
     if (nome.empty()) {
       if (ref.empty() || shell::valida_referencia(r)) {
         aceita = true;
@@ -559,10 +548,9 @@ void FrmDarf::TxtCpfCgc_LostFocus(QWidget* novo) {
   const std::string codigo = txt(TxtCodRec);
   std::optional<int> in_cpf_cnpj;
   if (!codigo.empty()) {
-    LinhaReceita linha;
-    const Leitura l = le_receita(codigo, linha);
-    if (l == Leitura::Falha) return;
-    if (l == Leitura::Lida) in_cpf_cnpj = linha.in_cpf_cnpj;
+    const auto receita = shell::le_receita(codigo);
+    if (receita.falhou()) return shell::mostra_erro(receita.falha());
+    if (*receita) in_cpf_cnpj = (*receita)->in_cpf_cnpj;
   }
   const CriticaIdentificador r =
       critica_identificador_manual(t, in_cpf_cnpj, [&] { return shell::critica_cpf_1_91(t, codigo); });
@@ -588,8 +576,6 @@ void FrmDarf::TxtCodRec_LostFocus(QWidget* novo) {
     TxtCpfCgc_GotFocus();
     return;
   }
-  std::optional<Connection> cn;
-  if (!shell::abre_banco(cn)) return;
   if (codigo.empty()) {
     referencia_obrigatoria_ = false;
     LblReceita->clear();
@@ -598,10 +584,9 @@ void FrmDarf::TxtCodRec_LostFocus(QWidget* novo) {
   // A reference typed before the code is checked against the code's rule.
   const std::string ref = txt(TxtRef);
   if (!ref.empty()) {
-    LinhaReceita linha;
-    const Leitura l = le_receita(*cn, codigo, linha);
-    if (l == Leitura::Falha) return;
-    const std::string nome = l == Leitura::Lida ? linha.nm_nome_referencia : std::string();
+    const auto receita = shell::le_receita(codigo);
+    if (receita.falhou()) return shell::mostra_erro(receita.falha());
+    const std::string nome = *receita ? (*receita)->nm_nome_referencia : std::string();
     const bool valida = shell::valida_referencia(referencia_17(ref));
     if (nome.empty() && !valida) {
       if (ref != referencia_digitada_) {
@@ -619,17 +604,17 @@ void FrmDarf::TxtCodRec_LostFocus(QWidget* novo) {
       return;
     }
   }
-  LinhaReceita linha;
-  const Leitura l = le_receita(*cn, codigo, linha);
-  if (l == Leitura::Falha) return;
-  if (l == Leitura::SemLinha) return recusa(TxtCodRec, "Código de receita inexistente.");
+  const auto receita = shell::le_receita(codigo);
+  if (receita.falhou()) return shell::mostra_erro(receita.falha());
+  if (!*receita) return recusa(TxtCodRec, "Código de receita inexistente.");
+  const shell::LinhaReceita& linha = **receita;
   const Serial hoje = *date_serial(QDate::currentDate().year(), QDate::currentDate().month(), QDate::currentDate().day());
-  if (linha.dt_extin_receita && *linha.dt_extin_receita < hoje) return recusa(TxtCodRec, "Código de receita extinto.");
-  if (linha.in_uso_pelorn_auto == 0)
+  if (shell::receita_extinta(linha.dt_extin_receita, hoje)) return recusa(TxtCodRec, "Código de receita extinto.");
+  const shell::DestinoReceita destino = shell::destino_no_darf_manual(linha.in_uso_pelorn_auto);
+  if (destino == shell::DestinoReceita::NaoPermitida)
     return recusa(TxtCodRec, "Esta aplicação não permite o pagamento da receita informada.");
-  if (linha.in_uso_pelorn_auto != 2) {
+  if (destino == shell::DestinoReceita::CalculoAutomatico) {
     // A code of the automatic calculation: handed over, and this screen goes.
-    shell::fecha_banco(cn);
     if (vizinhos().entrega_ao_calculo && vizinhos().entrega_ao_calculo(linha.cd_receita)) descarrega();
     return;
   }
@@ -655,7 +640,6 @@ void FrmDarf::TxtCodRec_LostFocus(QWidget* novo) {
     OptCrystal_Click();
   }
   habilita_impressao();
-  shell::fecha_banco(cn);
 }
 
 void FrmDarf::valor_LostFocus(QLineEdit* c) {
@@ -731,13 +715,11 @@ void FrmDarf::CmdImprimir_Click() {
   if (!f_.receita_valida && !TxtCodRec->text().isEmpty()) habilita_impressao();
   if (!CmdImprimir->isEnabled()) return;
 
-  std::optional<Connection> cn;
-  if (!shell::abre_banco(cn)) return;
   const std::string codigo = txt(TxtCodRec);
-  LinhaReceita linha;
-  const Leitura l = le_receita(*cn, codigo, linha);
-  if (l == Leitura::Falha) return;
-  if (l == Leitura::SemLinha) return recusa(TxtCodRec, "Código de receita inexistente.");
+  const auto receita = shell::le_receita(codigo);
+  if (receita.falhou()) return shell::mostra_erro(receita.falha());
+  if (!*receita) return recusa(TxtCodRec, "Código de receita inexistente.");
+  const shell::LinhaReceita& linha = **receita;
   if (leitura_regional(txt(TxtValReceita)) == 0 && leitura_regional(txt(TxtValJuros)) == 0 &&
       leitura_regional(txt(TxtValMulta)) == 0) {
     message_box(titulo(), "O valor total a ser impresso não pode ser igual a 0,00.");
@@ -776,10 +758,10 @@ void FrmDarf::CmdImprimir_Click() {
   const auto& estado = shell::estado();
   const std::string aplicativo = texto_aplicativo(estado.versao_aplicacao, estado.cd_municipio, 2);
   const std::string condicao1 = linha_condicao(estado.mostra_condicao_pagamento, estado.condicao_pagamento);
-  std::string domicilio;
-  const Leitura d = le_domicilio(*cn, domicilio);
-  if (d != Leitura::Lida) return;  // no personalisation row: ends without a message
-  shell::fecha_banco(cn);
+  const auto lido = shell::le_domicilio();
+  if (lido.falhou()) return shell::mostra_erro(lido.falha());
+  if (!*lido) return;  // no personalisation row: ends without a message
+  const std::string domicilio = **lido;
 
   shell::estado().imprime_com_barras = OptBarra->isChecked();
   const GuiaPreta guia = guia_preta_manual(t, aplicativo, domicilio, condicao1);

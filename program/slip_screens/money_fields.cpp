@@ -18,12 +18,8 @@ std::string editarvalor2(std::string_view pvalor) {
 }
 
 std::optional<std::string> valida_valor2(std::string_view pvalor) {
-  // The shell's normaliza_valor follows the same steps; its failure marker
-  // becomes "no amount" here.
-  std::string copia(pvalor);
-  std::string r = shell::normaliza_valor(copia);
-  if (r == shell::kMarcadorFalha) return std::nullopt;
-  return r;
+  // The shell's normaliza_valor follows the same steps.
+  return shell::normaliza_valor(pvalor);
 }
 
 double valor_numerico(std::string_view pvalor) {
@@ -52,11 +48,12 @@ ValorAceito critica_valor_digitado(std::string_view texto, bool principal) {
     if (!numero || *numero < 0) return r;
     const auto v2 = valida_valor2(texto);
     if (!v2) return r;
-    std::string copia(texto);
-    if (shell::critica_valor_maximo(copia, principal ? 1 : 2, r.limite) == 1) {
+    const shell::ValorMaximo maximo = shell::critica_valor_maximo(texto, principal ? 1 : 2);
+    if (maximo.situacao == shell::SituacaoValor::AcimaDoMaximo) {
       r.resultado = CriticaValor::AcimaDoMaximo;
       return r;
     }
+    if (maximo.tamanho_maximo) r.limite = *maximo.tamanho_maximo;
     cents = *v2;
   }
   r.resultado = CriticaValor::Aceito;

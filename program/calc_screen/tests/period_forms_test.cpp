@@ -87,5 +87,11 @@ TEST(PeriodForms, PeriodicityTexts) {
   EXPECT_STREQ(periodicidade("Quinzenal")->mascara, "QQMMAA");
 }
 
+TEST(PeriodForms, PeriodTypeListOfARevenueCode) {
+  // In the order read; a code without item (SE) or unknown is left out.
+  EXPECT_EQ(itens_de_periodicidade({"ME", "SE", "XX", "AN"}), (std::vector<std::string>{"Mensal", "Exercício"}));
+  EXPECT_TRUE(itens_de_periodicidade({"SE"}).empty());
+}
+
 }  // namespace
 }  // namespace pelorn::calc

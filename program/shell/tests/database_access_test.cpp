@@ -8,6 +8,7 @@
 #include "program/shell/check_digits.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
+#include "program/shell/readers.h"
 #include "program/shell/reference_tables.h"
 #include "program/test_support/work_folder.h"
 
@@ -18,25 +19,26 @@ using pelorn::test_support::PastaDeTrabalho;
 
 TEST(DatabaseAccess, OpensReadsAndClosesTheWorkingCopy) {
   PastaDeTrabalho pasta("INSERT INTO Municipios VALUES ('7107', 'São Paulo', 'SP');");
-  std::optional<Connection> cn;
-  ASSERT_TRUE(abre_banco(cn));
-  std::optional<Recordset> rs;
-  ASSERT_TRUE(abre_tabela("Municipios", *cn, rs));  // a bare table name reads the table
-  ASSERT_FALSE(rs->eof());
-  EXPECT_EQ(rs->text("nm_municipio"), "São Paulo");
-  EXPECT_TRUE(fecha_tabela(rs));
-  EXPECT_TRUE(fecha_banco(cn));
+  auto cn = abre_banco();
+  ASSERT_FALSE(cn.falhou());
+  auto rs = abre_tabela("Municipios", *cn);  // a bare table name reads the table
+  ASSERT_FALSE(rs.falhou());
+  ASSERT_FALSE((*rs)->eof());
+  EXPECT_EQ((*rs)->text("nm_municipio"), "São Paulo");
   EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
 }
 
-TEST(DatabaseAccess, AFailureShowsOneMessageAndAnswersFalse) {
+TEST(DatabaseAccess, AFailureComesBackForTheCallerToShowInOneMessage) {
   PastaDeTrabalho pasta;
-  std::optional<Connection> cn;
-  ASSERT_TRUE(abre_banco(cn));
-  std::optional<Recordset> rs;
-  EXPECT_FALSE(abre_tabela("SELECT * FROM Tabela_Inexistente", *cn, rs));
-  EXPECT_FALSE(rs.has_value());
-  EXPECT_FALSE(executa_sql("UPDATE Nada SET x = 1", *cn));
+  auto cn = abre_banco();
+  ASSERT_FALSE(cn.falhou());
+  const auto rs = abre_tabela("SELECT * FROM Tabela_Inexistente", *cn);
+  ASSERT_TRUE(rs.falhou());
+  const auto sql = executa_sql("UPDATE Nada SET x = 1", *cn);
+  ASSERT_TRUE(sql.has_value());
+  EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());  // the routines show nothing themselves
+  mostra_erro(rs.falha());
+  mostra_erro(*sql);
   ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 2u);
   // Number, " - ", description: the failure's own number and text, then the engine's words.
   EXPECT_EQ(PastaDeTrabalho::mensagens()[0],
@@ -44,8 +46,9 @@ TEST(DatabaseAccess, AFailureShowsOneMessageAndAnswersFalse) {
 
   PastaDeTrabalho::limpa_mensagens();
   std::filesystem::remove(pasta.banco());
-  std::optional<Connection> ausente;
-  EXPECT_FALSE(abre_banco(ausente));
+  const auto ausente = abre_banco();
+  ASSERT_TRUE(ausente.falhou());
+  mostra_erro(ausente.falha());
   ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
   EXPECT_EQ(PastaDeTrabalho::mensagens()[0].rfind(
                 "Pelorn Vesto Dabril|30003 - Não foi possível abrir o banco de dados (cannot open database " +
@@ -62,9 +65,17 @@ TEST(DatabaseAccess, AFailureShowsOneMessageAndAnswersFalse) {
 TEST(DatabaseAccess, ALockedOrDamagedCopyIsReportedAsSuch) {
   PastaDeTrabalho pasta = PastaDeTrabalho::base_completa();
   const auto le_receitas = [] {
-    std::optional<Connection> cn;
-    std::optional<Recordset> rs;
-    return abre_banco(cn) && abre_tabela("SELECT COUNT(*) AS n FROM Receita", *cn, rs);
+    auto cn = abre_banco();
+    if (cn.falhou()) {
+      mostra_erro(cn.falha());
+      return false;
+    }
+    const auto rs = abre_tabela("SELECT COUNT(*) AS n FROM Receita", *cn);
+    if (rs.falhou()) {
+      mostra_erro(rs.falha());
+      return false;
+    }
+    return true;
   };
   {
     const pelorn::testing::LockHeldElsewhere bloqueio(pasta.banco());
@@ -82,22 +93,29 @@ TEST(DatabaseAccess, ALockedOrDamagedCopyIsReportedAsSuch) {
 
 TEST(DatabaseAccess, ValuesAreBoundNotPasted) {
   PastaDeTrabalho pasta("INSERT INTO Municipios VALUES ('7107', 'São Paulo', 'SP');");
-  Municipio m;
-  EXPECT_EQ(le_municipio("7107", m), Leitura::Lida);
-  EXPECT_EQ(m.uf, "SP");
-  EXPECT_EQ(le_municipio("' OR '1'='1", m), Leitura::SemLinha);
+  const auto m = le_municipio("7107");
+  ASSERT_FALSE(m.falhou());
+  ASSERT_TRUE(*m);
+  EXPECT_EQ((*m)->uf, "SP");
+  const auto injetado = le_municipio("' OR '1'='1");
+  ASSERT_FALSE(injetado.falhou());
+  EXPECT_FALSE(*injetado);
   EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
 }
 
 TEST(DatabaseAccess, PersonalisationRowFirstRowOnly) {
   PastaDeTrabalho pasta;
-  Personalizacao p;
-  EXPECT_EQ(le_personalizacao(p), Leitura::SemLinha);
+  const auto vazia = le_personalizacao();
+  ASSERT_FALSE(vazia.falhou());
+  EXPECT_FALSE(*vazia);
   pasta.banco();
   pelorn::Connection(pasta.conexao(), OpenMode::ReadWrite)
       .execute_script("INSERT INTO Personalizacao VALUES ('7107', 'Vesto Dabril', 2, 0, 100);"
                       "INSERT INTO Personalizacao VALUES ('0001', 'Outro', 3, 1, 100);");
-  ASSERT_EQ(le_personalizacao(p), Leitura::Lida);
+  const auto lida = le_personalizacao();
+  ASSERT_FALSE(lida.falhou());
+  ASSERT_TRUE(*lida);
+  const Personalizacao& p = **lida;
   EXPECT_EQ(p.cd_mun, "7107");
   EXPECT_EQ(p.cd_inicializacao, 2);
   EXPECT_FALSE(p.in_barras);

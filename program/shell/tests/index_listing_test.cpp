@@ -63,11 +63,11 @@ TEST(IndexListingDialog, MonthTexts) {
   struct Case { const char* digitado; const char* data; };
   const Case cases[] = {
       {"0464", "01/04/1964"}, {"464", "01/04/1964"}, {"0149", "01/01/2049"}, {"0150", "01/01/1950"},
-      {"1324", "0"},          {"ab24", "0"},         {"", "0"},
+      {"1324", nullptr},      {"ab24", nullptr},     {"", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.digitado);
-    EXPECT_EQ(data_do_mes(c.digitado), c.data);
+    EXPECT_EQ(data_do_mes(c.digitado), c.data ? std::optional<std::string>(c.data) : std::nullopt);
   }
 }
 

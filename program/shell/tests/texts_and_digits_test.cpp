@@ -26,12 +26,11 @@ TEST(DateTexts, RegionalDateSplitByFormat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.formato << " " << c.data);
-    std::string data = c.data, dia, mes, ano;
-    converte_data_regional(data, c.formato, dia, mes, ano);
-    EXPECT_EQ(dia, c.dia);
-    EXPECT_EQ(mes, c.mes);
-    EXPECT_EQ(ano, c.ano);
-    EXPECT_EQ(data, std::string(c.dia) + "/" + c.mes + "/" + c.ano);
+    const DataRegional r = converte_data_regional(c.data, c.formato);
+    EXPECT_EQ(r.dia, c.dia);
+    EXPECT_EQ(r.mes, c.mes);
+    EXPECT_EQ(r.ano, c.ano);
+    EXPECT_EQ(r.data, std::string(c.dia) + "/" + c.mes + "/" + c.ano);
   }
 }
 
@@ -48,13 +47,13 @@ TEST(DateTexts, EditingTextAndBack) {
   EXPECT_EQ(edita_data("05/03/2024"), "050324");
   struct Case { const char* digitado; const char* esperado; };
   const Case cases[] = {
-      {"050349", "05/03/2049"}, {"050350", "05/03/1950"}, {"290223", "0"},  // no 29/02/2023
-      {"290224", "29/02/2024"}, {"05034", "0"},   {"051324", "0"},           // month 13
-      {"000124", "0"},          {"05a324", "0"},  {"", "0"},
+      {"050349", "05/03/2049"}, {"050350", "05/03/1950"}, {"290223", nullptr},  // no 29/02/2023
+      {"290224", "29/02/2024"}, {"05034", nullptr},   {"051324", nullptr},         // month 13
+      {"000124", nullptr},      {"05a324", nullptr},  {"", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.digitado);
-    EXPECT_EQ(formata_data(c.digitado), c.esperado);
+    EXPECT_EQ(formata_data(c.digitado), c.esperado ? std::optional<std::string>(c.esperado) : std::nullopt);
   }
 }
 
@@ -62,16 +61,14 @@ TEST(DateTexts, CenturyAndCompactPeriod) {
   EXPECT_EQ(seculo_do_ano("63"), 20);
   EXPECT_EQ(seculo_do_ano("64"), 19);
   EXPECT_EQ(seculo_do_ano("00"), 20);
-  struct Case { const char* pa; const char* compacto; const char* sem_barras; };
+  struct Case { const char* pa; const char* compacto; };
   const Case cases[] = {
-      {"03/2024", "0324", "032024"}, {"2024", "24", "2024"}, {"15/03/2024", "150324", "15032024"},
-      {"1/03/2024", "1032024", "1032024"},  // other lengths unchanged
+      {"03/2024", "0324"}, {"2024", "24"}, {"15/03/2024", "150324"},
+      {"1/03/2024", "1032024"},  // other lengths only lose their slashes
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pa);
-    std::string pa = c.pa;
-    EXPECT_EQ(compacta_pa(pa), c.compacto);
-    EXPECT_EQ(pa, c.sem_barras);
+    EXPECT_EQ(compacta_pa(c.pa), c.compacto);
   }
 }
 
@@ -94,14 +91,14 @@ TEST(DateTexts, SelicLimitMovesOffWeekends) {
 // ---- check digits --------------------------------------------------------
 
 TEST(CheckDigits, Cpf) {
-  struct Case { const char* cpf; int esperado; };
+  struct Case { const char* cpf; bool esperado; };
   const Case cases[] = {
-      {"52998224725", 1},  {"52998224752", 99},  // digits swapped
-      {"10000003700", 1},                         // both digits 0 (remainder 0)
-      {"10000004600", 1},  {"10000004601", 99},  // both digits 0 by the 10-becomes-0 rule
-      {"11111111111", 1},                         // repeated digits pass the rule itself
-      {"00000000191", 1},  {"12345678909", 1},   {"12345678900", 99},
-      {"1234567890", 99},                         // too short
+      {"52998224725", true},  {"52998224752", false},  // digits swapped
+      {"10000003700", true},                            // both digits 0 (remainder 0)
+      {"10000004600", true},  {"10000004601", false},  // both digits 0 by the 10-becomes-0 rule
+      {"11111111111", true},                            // repeated digits pass the rule itself
+      {"00000000191", true},  {"12345678909", true},   {"12345678900", false},
+      {"1234567890", false},                            // too short
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cpf);
@@ -144,18 +141,17 @@ TEST(MoneyTexts, NormalisedAmount) {
   const Case cases[] = {
       {"5", "500", "5,00"},       {",5", "0,50", "0,50"},     {"5,", "500", "5,00"},
       {"1234,5", "123450", "1234,5"}, {"0", "0,00", "0,00"},  {"", "0,00", ""},
-      {"1.234,56", kMarcadorFalha, "1.234,56"},               {"12,345", kMarcadorFalha, "12,345"},
-      {".", kMarcadorFalha, "."}, {"1,2,3", kMarcadorFalha, "1,2,3"},
+      {"1.234,56", nullptr, "1.234,56"},                      {"12,345", nullptr, "12,345"},
+      {".", nullptr, "."},        {"1,2,3", nullptr, "1,2,3"},
       {"12", "1200", "12,00"},    {",05", "0,05", "0,05"},    {"007,10", "710", "007,10"},
       {"123", "12300", "123,00"}, {"1234", "123400", "1234"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.digitado);
-    std::string t = c.digitado;
-    EXPECT_EQ(normaliza_valor(t), c.esperado);
-    EXPECT_EQ(t, c.completado);
+    EXPECT_EQ(normaliza_valor(c.digitado), c.esperado ? std::optional<std::string>(c.esperado) : std::nullopt);
+    EXPECT_EQ(completa_valor(c.digitado), c.completado);
   }
-  EXPECT_FALSE(valor_verdadeiro(kMarcadorFalha));
+  EXPECT_FALSE(valor_verdadeiro("Falso"));
   EXPECT_FALSE(valor_verdadeiro("0,00"));
   EXPECT_TRUE(valor_verdadeiro("0,05"));
   EXPECT_TRUE(valor_verdadeiro("1.234,56"));
@@ -169,58 +165,59 @@ TEST(MoneyTexts, ThousandsAndEditing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.texto);
-    std::string t = c.texto;
-    EXPECT_EQ(formata_valor_milhar(t), c.milhar);
+    EXPECT_EQ(formata_valor_milhar(c.texto), c.milhar);
   }
   struct Ed { const char* texto; const char* editado; };
   const Ed eds[] = {{"1.234,56", "1234,56"}, {"1.234,00", "1234"}, {"0,05", "0,05"}, {"10,50", "10,50"}};
   for (const auto& c : eds) {
     SCOPED_TRACE(c.texto);
-    std::string t = c.texto;
-    EXPECT_EQ(edita_valor(t), c.editado);
+    EXPECT_EQ(edita_valor(c.texto), c.editado);
   }
 }
 
 TEST(MoneyTexts, Percentage) {
   struct Case { const char* texto; const char* esperado; };
   const Case cases[] = {
-      {"5", "5,0"},     {",5", "0,5"},    {"100,5", "100,5"}, {"1,25", "erro"}, {"1000", "erro"},
-      {"0", "erro"},    {"1.5", "erro"},  {"5,", "5,0"},      {"20", "20,0"},   {"1,5", "1,5"},
-      {"100", "100,0"}, {"10,5", "10,5"}, {"100,", "100,0"},  {"1,2,3", "erro"}, {",", "erro"},
-      {"100,55", "erro"}, {"-5", "erro"}, {"-5,5", "erro"}, {"+5", "erro"},  // no signed percentage
+      {"5", "5,0"},     {",5", "0,5"},    {"100,5", "100,5"}, {"1,25", nullptr}, {"1000", nullptr},
+      {"0", nullptr},   {"1.5", nullptr}, {"5,", "5,0"},      {"20", "20,0"},    {"1,5", "1,5"},
+      {"100", "100,0"}, {"10,5", "10,5"}, {"100,", "100,0"},  {"1,2,3", nullptr}, {",", nullptr},
+      {"100,55", nullptr}, {"-5", nullptr}, {"-5,5", nullptr}, {"+5", nullptr},  // no signed percentage
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.texto);
-    EXPECT_EQ(critica_percentual(c.texto), c.esperado);
+    EXPECT_EQ(critica_percentual(c.texto), c.esperado ? std::optional<std::string>(c.esperado) : std::nullopt);
   }
 }
 
 TEST(MoneyTexts, ValueBoxes) {
-  struct Case { const char* texto; int tipo; int esperado; const char* depois; int tamanho; };
+  // depois: the accepted money text (nullptr: refused); tamanho: the box's
+  // new maximum length (-1: left alone).
+  struct Case { const char* texto; int tipo; const char* depois; int tamanho; };
   const Case cases[] = {
-      {"1234,56", 1, 1, "1.234,56", 8}, {"5", 2, 1, "5,00", 4},      {"0,5", 4, 1, "0,50", 4},
-      {"-5", 1, 99, "-5", -1},          {"-0,5", 2, 99, "-0,5", -1},  // negative below one real
-      {"abc", 1, 99, "abc", -1},   {"0", 1, 99, "0,00", -1},  // completed in place, then refused
-      {"1.234,56", 1, 99, "1.234,56", -1},  // thousands points are not typed
-      {"123456789012345", 1, 99, "123456789012345", -1},
-      {"7", 5, 1, "7,00", -1},          // other kinds leave the box length alone
+      {"1234,56", 1, "1.234,56", 8}, {"5", 2, "5,00", 4},      {"0,5", 4, "0,50", 4},
+      {"-5", 1, nullptr, -1},        {"-0,5", 2, nullptr, -1},  // negative below one real
+      {"abc", 1, nullptr, -1},       {"0", 1, nullptr, -1},
+      {"1.234,56", 1, nullptr, -1},  // thousands points are not typed
+      {"123456789012345", 1, nullptr, -1},
+      {"7", 5, "7,00", -1},          // other kinds leave the box length alone
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.texto);
-    std::string t = c.texto;
-    int tamanho = -1;
-    EXPECT_EQ(critica_valor_campo(t, c.tipo, tamanho), c.esperado);
-    EXPECT_EQ(t, c.depois);
-    EXPECT_EQ(tamanho, c.tamanho);
+    const auto v = critica_valor_campo(c.texto, c.tipo);
+    ASSERT_EQ(v.has_value(), c.depois != nullptr);
+    if (!v) continue;
+    EXPECT_EQ(v->texto, c.depois);
+    EXPECT_EQ(v->tamanho_maximo.value_or(-1), c.tamanho);
   }
-  struct Max { const char* texto; int esperado; };
-  const Max maxs[] = {{"1000000000", 1}, {"0", 2}, {"0,00", 2}, {"999999999", 0}, {"abc", 2}};
+  using S = SituacaoValor;
+  struct Max { const char* texto; S esperado; };
+  const Max maxs[] = {{"1000000000", S::AcimaDoMaximo}, {"0", S::Invalido}, {"0,00", S::Invalido},
+                      {"999999999", S::Valido}, {"abc", S::Invalido}};
   for (const auto& c : maxs) {
     SCOPED_TRACE(c.texto);
-    std::string t = c.texto;
-    int tamanho = 0;
-    EXPECT_EQ(critica_valor_maximo(t, 1, tamanho), c.esperado);
+    EXPECT_EQ(critica_valor_maximo(c.texto, 1).situacao, c.esperado);
   }
+  EXPECT_EQ(critica_valor_maximo("999999999", 1).tamanho_maximo, 14);  // "999.999.999,00"
 }
 
 TEST(MoneyTexts, DigitsAndQuotes) {
