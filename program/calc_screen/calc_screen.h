@@ -34,10 +34,8 @@ class QTableWidget;
 
 namespace pelorn::calc {
 
-// Hand-over of one slip to the calculated DARF screen: shows it modal and
-// returns when it closes; the screen writes the batch texts (name,
-// telephone, CPF/CNPJ, reference, text mode, cancel flag) back into `v`.
-using EntregaDarf = std::function<void(const TelaDarf& darf, VariaveisDarf& v)>;
+// Hand-over of one slip to the calculated DARF screen (darf_handover.h).
+using shell::EntregaDarf;
 void define_entrega_darf(EntregaDarf entrega);
 
 class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {

@@ -622,8 +622,7 @@ void TelaCalculoAutomatico::cmddarf_Click() {
     if (darf.condicao_pagamento) e.condicao_pagamento = *darf.condicao_pagamento;
     darf_.pdtvaldarf = darf.pdtvaldarf;
     linha_grid = 0;
-    TelaDarf tela = tela_do_darf(darf, linhas_, darf_, passo.proximo);
-    tela.condicao_pagamento = e.condicao_pagamento;
+    const TelaDarf tela = tela_do_darf(darf, linhas_, darf_, passo.proximo);
     darf_.pcancel_darf.clear();
     if (entrega()) {
       entrega()(tela, darf_);

@@ -17,16 +17,7 @@ namespace {
 // One slip shown modal on the calculated DARF screen; the texts the user
 // types there come back for the next slip of the batch.
 void entrega_ao_frmdarlr(const TelaDarf& d, VariaveisDarf& v) {
-  slip::VariaveisDarf s{v.pnome_darf, v.pfone_darf, v.pcpf_darf, v.pcgc_darf, v.pref_darf, v.pcancel_darf,
-                        d.pdtvaldarf};
-  const slip::GuiaCalculada guia{d.pa, d.cod_rec, d.dt_vcto, d.val_receita, d.val_multa, d.val_juros, d.alienacao};
-  slip::imprime_darf(guia, d.proximo, s, shell::tela_existente(shell::Tela::frm_5cts));
-  v.pnome_darf = s.pnome_darf;
-  v.pfone_darf = s.pfone_darf;
-  v.pcpf_darf = s.pcpf_darf;
-  v.pcgc_darf = s.pcgc_darf;
-  v.pref_darf = s.pref_darf;
-  v.pcancel_darf = s.pcancel_darf;
+  slip::imprime_darf(d, v, shell::tela_existente(shell::Tela::frm_5cts));
 }
 #endif
 
