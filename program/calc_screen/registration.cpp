@@ -22,9 +22,10 @@ void entrega_ao_frmdarlr(const TelaDarf& d, VariaveisDarf& v) {
 #endif
 
 bool registra() {
-  shell::registra_tela(shell::Tela::frm_5cts, [] { return new TelaCalculoAutomatico(); });
 #ifdef PELORN_TEM_TELA_DARF
-  define_entrega_darf(&entrega_ao_frmdarlr);
+  shell::registra_tela(shell::Tela::frm_5cts, [] { return new TelaCalculoAutomatico(&entrega_ao_frmdarlr); });
+#else
+  shell::registra_tela(shell::Tela::frm_5cts, [] { return new TelaCalculoAutomatico(); });
 #endif
   return true;
 }

@@ -10,7 +10,6 @@
 #include "program/shell/screens.h"
 #include "program/slip_screens/calculated_darf_screen.h"
 #include "program/slip_screens/manual_darf_screen.h"
-#include "program/slip_screens/neighbours.h"
 
 namespace pelorn::slip {
 
@@ -18,11 +17,8 @@ namespace {
 
 using namespace pelorn::shell;
 
-bool registra() {
-  registra_tela(Tela::Frm_darf, [] { return new FrmDarf(); });
-  registra_tela(Tela::Frmdarlr, [] { return new FrmDarlr(variaveis_darf_do_programa()); });
-
-  Vizinhos& v = vizinhos();
+Vizinhos vizinhos_do_darf_manual() {
+  Vizinhos v;
   v.entrega_ao_calculo = [](const std::string& codigo) {
     if (!mostra_tela(Tela::frm_5cts)) return false;
     if (QLineEdit* campo = campo_receita(Tela::frm_5cts)) {
@@ -39,6 +35,12 @@ bool registra() {
     if (MainWindow* janela = janela_principal()) janela->telainic()->Opt2Telainic->setChecked(true);
   };
   v.consulta_receita = [] { mostra_consulta_receitas(tela_existente(Tela::Frm_darf), 2); };
+  return v;
+}
+
+bool registra() {
+  registra_tela(Tela::Frm_darf, [] { return new FrmDarf(vizinhos_do_darf_manual()); });
+  registra_tela(Tela::Frmdarlr, [] { return new FrmDarlr(variaveis_darf_do_programa()); });
   return true;
 }
 
