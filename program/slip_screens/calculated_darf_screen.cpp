@@ -54,11 +54,6 @@ long long centavos_do_texto(const std::string& t) {
 
 }  // namespace
 
-VariaveisDarf& variaveis_darf_do_programa() {
-  static VariaveisDarf v;
-  return v;
-}
-
 bool& FrmDarlr::matriz_nao_confirmada() {
   static bool v = false;
   return v;

@@ -31,10 +31,6 @@ class RastreadorFoco;
 using shell::TelaDarf;
 using shell::VariaveisDarf;
 
-// The one set of batch texts of the run (the calculation screen keeps its
-// own; the registered screen instance uses this one).
-VariaveisDarf& variaveis_darf_do_programa();
-
 class FrmDarlr : public QDialog, private CaixasGuia {
   Q_OBJECT
  public:
