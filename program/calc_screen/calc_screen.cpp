@@ -146,7 +146,8 @@ class CelulaGrade : public QStyledItemDelegate {
 
 }  // namespace
 
-TelaCalculoAutomatico::TelaCalculoAutomatico(QWidget* parent) : QWidget(parent) {
+TelaCalculoAutomatico::TelaCalculoAutomatico(EntregaDarf entrega, QWidget* parent)
+    : QWidget(parent), entrega_(std::move(entrega)) {
   setObjectName(QStringLiteral("frm_5cts"));
   setWindowTitle(QStringLiteral("Vesto Dabril"));
   resize(shell::px(10500), shell::px(7700));

@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "program/calc_screen/darf_batches.h"
@@ -34,15 +33,14 @@ class QTableWidget;
 
 namespace pelorn::calc {
 
-// Hand-over of one slip to the calculated DARF screen: shows it modal and
-// returns when it closes; the screen writes the batch texts (name,
-// telephone, CPF/CNPJ, reference, text mode, cancel flag) back into `v`.
-using EntregaDarf = std::function<void(const TelaDarf& darf, VariaveisDarf& v)>;
-void define_entrega_darf(EntregaDarf entrega);
+using shell::EntregaDarf;
 
 class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
  public:
-  explicit TelaCalculoAutomatico(QWidget* parent = nullptr);
+  // `entrega` shows each slip of a DARF batch on the calculated DARF screen;
+  // without it a batch stops at its first slip with the "not available"
+  // message.
+  explicit TelaCalculoAutomatico(EntregaDarf entrega = {}, QWidget* parent = nullptr);
   ~TelaCalculoAutomatico() override;
 
   // Read by the main window.
@@ -174,6 +172,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
 
   LinhasCalculadas linhas_;
   Totais totais_;
+  EntregaDarf entrega_;
   VariaveisDarf darf_;
   LimiteSelic limite_;
   std::string strDate, PHOJE, dt_consolidacao_linhas;

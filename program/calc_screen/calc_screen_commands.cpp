@@ -42,11 +42,6 @@ constexpr const char* kAvisoCondicao32 =
     "pela TZV, de que a dívida do contribuinte enquadra-se nas condições estabelecidas pelo Art. 1º, da Lei "
     "11.941/09, c.c. art. 2º, da Lei 12.996/14.";
 
-EntregaDarf& entrega() {
-  static EntregaDarf e;
-  return e;
-}
-
 // Takes what a calculation wrote (the cells and the result entries) into
 // the grid's line; the line's inputs stay as they are.
 void toma_resultado(Linha& l, const Linha& calculada) {
@@ -80,8 +75,6 @@ void municipio_e_uf(std::string& mun, std::string& uf) {
 }
 
 }  // namespace
-
-void define_entrega_darf(EntregaDarf e) { entrega() = std::move(e); }
 
 // ---- Checks of the commands -----------------------------------------------------
 
@@ -629,13 +622,12 @@ void TelaCalculoAutomatico::cmddarf_Click() {
     if (darf.condicao_pagamento) e.condicao_pagamento = *darf.condicao_pagamento;
     darf_.pdtvaldarf = darf.pdtvaldarf;
     linha_grid = 0;
-    TelaDarf tela = tela_do_darf(darf, linhas_, darf_, passo.proximo);
-    tela.condicao_pagamento = e.condicao_pagamento;
+    const TelaDarf tela = tela_do_darf(darf, linhas_, darf_, passo.proximo);
     darf_.pcancel_darf.clear();
-    if (entrega()) {
-      entrega()(tela, darf_);
+    if (entrega_) {
+      entrega_(tela, darf_);
     } else {
-      // No calculated DARF screen in this program yet: the batch stops here.
+      // No calculated DARF screen to show the slip on: the batch stops here.
       aviso(shell::kTelaIndisponivel);
       darf_.pcancel_darf = "1";
     }

@@ -139,25 +139,21 @@ TelaDarf tela_do_darf(const Darf& darf, const LinhasCalculadas& linhas, const Va
   t.alienacao = l && l->tb_alienacao;
   t.check1 = v.gcheck1;
   t.nome = v.pnome_darf;
-  t.telefone = v.pfone_darf;
   t.cod_rec = darf.campos[1];
   t.pa = leading_number(t.cod_rec) == 4600 && l ? l->tb_dt_alienacao : darf.campos[0];
-  t.simples = leading_number(t.cod_rec) == shell::kReceitaDarfSimples;
+  t.simples = shell::e_darf_simples(t.cod_rec);
   if (t.simples) {
-    t.dt_vcto_habilitado = true;
     t.cpf_cgc_max = 18;
     t.cpf_cgc = v.pcgc_darf;
   } else {
     t.dt_vcto = darf.campos[2];
     t.cpf_cgc_max = static_cast<int>(v.pcpf_darf.size());
   }
-  t.referencia.clear();
   t.val_receita = darf.campos[3];
   t.val_multa = darf.campos[4];
   t.val_juros = darf.campos[5];
   t.total = soma_dinheiro({darf.campos[3], darf.campos[4], darf.campos[5]});
   t.proximo = proximo;
-  t.pdtvaldarf = darf.pdtvaldarf;
   return t;
 }
 

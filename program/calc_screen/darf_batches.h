@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "program/calc_screen/line_store.h"
+#include "program/shell/darf_handover.h"
 
 namespace pelorn::calc {
 
@@ -53,29 +54,13 @@ std::vector<PassoLote> plano_do_lote(int indicador, const LinhasCalculadas& linh
                                      const std::string& receita_escolhida);
 
 // ---- Hand-over to the calculated DARF screen ------------------------------
-// The screen's public texts that the DARF screen reads and writes back
-// while a batch runs.
-struct VariaveisDarf {
-  int gcheck1 = 0;  // "Impressão em Modo Texto"
-  std::string pnome_darf, pfone_darf, pcpf_darf, pcgc_darf, pref_darf;
-  std::string pdtvaldarf;
-  std::string pcancel_darf;  // "1" after "&Cancelar"
-};
+using shell::TelaDarf;
+using shell::VariaveisDarf;
+
+// Empties the batch texts typed on the DARF screen (a new batch).
 void zera_ct_darfs(VariaveisDarf& v);
 
-// What the DARF screen shows for one slip.
-struct TelaDarf {
-  bool alienacao = false;
-  int check1 = 0;
-  std::string nome, telefone, referencia, cod_rec, pa, dt_vcto, cpf_cgc;
-  int pa_max = 10, dt_vcto_max = 10, cpf_cgc_max = 0;
-  bool dt_vcto_habilitado = false;
-  std::string val_receita, val_multa, val_juros, total;
-  bool simples = false;  // revenue 6106: DARF SIMPLES captions and help topics
-  bool proximo = false;
-  std::int16_t condicao_pagamento = 7;
-  std::string pdtvaldarf;
-};
+// The slip handed to the DARF screen, with its face worked out.
 TelaDarf tela_do_darf(const Darf& darf, const LinhasCalculadas& linhas, const VariaveisDarf& v, bool proximo);
 
 }  // namespace pelorn::calc

@@ -2,6 +2,7 @@
 #include <QTimer>
 
 #include "platform/desktop/qt_messages.h"
+#include "program/shell/composition.h"
 #include "program/shell/main_window.h"
 #include "program/shell/splash.h"
 #include "program/shell/startup.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   pelorn::install_qt_message_handler();
   pelorn::shell::prepara_aparencia();
 
+  const pelorn::shell::ComposicaoPrograma programa;
   pelorn::shell::MainWindow janela;
   auto* logo = new pelorn::shell::FrmLogo(&janela);
   logo->carrega(pelorn::shell::ambiente_do_sistema());

@@ -1,10 +1,10 @@
 // The working screens that other parts of the program provide (the
 // automatic calculation screen, the manual DARF screen and the DARF screen
-// filled from a calculation) reach the shell through this registry: each
-// screen library registers its factory from a static initializer when it is
-// linked into the program, and the shell creates the one instance of a
-// screen at its first use, as a child window of the main window. A screen
-// that nothing has registered is reported as not available.
+// filled from a calculation) reach the shell through this registry: the
+// program's composition (composition.h) registers their factories at
+// start-up, and the shell creates the one instance of a screen at its first
+// use, as a child window of the main window. A screen that nothing has
+// registered is reported as not available.
 #pragma once
 
 #include <QString>

@@ -55,11 +55,6 @@ long long centavos_do_texto(const std::string& t) {
 
 }  // namespace
 
-VariaveisDarf& variaveis_darf_do_programa() {
-  static VariaveisDarf v;
-  return v;
-}
-
 bool& FrmDarlr::matriz_nao_confirmada() {
   static bool v = false;
   return v;
@@ -229,7 +224,7 @@ void FrmDarlr::monta() {
     connect(o, &QRadioButton::clicked, this, [this] { foco_->executa_pendente(); });
 }
 
-bool FrmDarlr::simples() const { return leading_number(txt(TxtCodRec)) == shell::kReceitaDarfSimples; }
+bool FrmDarlr::simples() const { return simples_; }
 
 void FrmDarlr::habilita_btimprimir() {
   CmdImprimir->setEnabled(pode_imprimir_calculado(txt(TxtPA), txt(TxtCodRec), txt(TxtCpfCgc), txt(TxtNome),
@@ -265,17 +260,18 @@ void FrmDarlr::define_total(const QString& legenda) {
   if (!t.empty() && is_numeric_br(t)) LblTotal->setText(q(shell::formata_valor_milhar(t)));
 }
 
-void FrmDarlr::preenche(const GuiaCalculada& g) {
+void FrmDarlr::preenche(const TelaDarf& g) {
   alienacao = g.alienacao;
   TxtNome->setText(q(v_.pnome_darf));
   TxtRef->setText(q(v_.pref_darf));
   TxtTelefone->setText(q(v_.pfone_darf));
   TxtCodRec->setEnabled(false);
-  TxtCodRec->setText(q(g.receita));
+  simples_ = g.simples;  // the face goes with the code
+  TxtCodRec->setText(q(g.cod_rec));
   TxtPA->setEnabled(false);
   TxtPA->setMaxLength(10);
-  TxtPA->setText(q(g.periodo));
-  if (leading_number(g.receita) == shell::kReceitaDarfSimples) {
+  TxtPA->setText(q(g.pa));
+  if (g.simples) {
     TxtDTvcto->setEnabled(true);
     TxtCpfCgc->setMaxLength(18);
     TxtCpfCgc->setText(q(v_.pcgc_darf));
@@ -288,20 +284,22 @@ void FrmDarlr::preenche(const GuiaCalculada& g) {
   } else {
     TxtDTvcto->setEnabled(false);
     TxtDTvcto->setMaxLength(10);
-    TxtDTvcto->setText(q(g.vencimento));
+    TxtDTvcto->setText(q(g.dt_vcto));
     // No limit when nothing was typed before (QLineEdit's own maximum).
     TxtCpfCgc->setMaxLength(v_.pcpf_darf.empty() ? 32767 : static_cast<int>(QString::fromStdString(v_.pcpf_darf).size()));
     TxtCpfCgc->clear();
   }
   TxtRef->clear();
-  for (auto [caixa, valor] : {std::pair{TxtValReceita, &g.principal}, {TxtValMulta, &g.multa}, {TxtValJuros, &g.juros}}) {
+  for (auto [caixa, valor] :
+       {std::pair{TxtValReceita, &g.val_receita}, {TxtValMulta, &g.val_multa}, {TxtValJuros, &g.val_juros}}) {
     caixa->setEnabled(false);
     // A slip adding up the lines of one revenue can carry amounts longer
     // than the box's designed limit: the limit never cuts them.
     caixa->setMaxLength(std::max(caixa->maxLength(), static_cast<int>(valor->size())));
     caixa->setText(q(*valor));
   }
-  const long long soma = centavos_do_texto(g.principal) + centavos_do_texto(g.multa) + centavos_do_texto(g.juros);
+  const long long soma =
+      centavos_do_texto(g.val_receita) + centavos_do_texto(g.val_multa) + centavos_do_texto(g.val_juros);
   std::string total = std::to_string(soma);
   define_total(q(shell::formata_valor_milhar(total)));
   LblTotal->setEnabled(false);
@@ -601,9 +599,9 @@ bool FrmDarlr::ImpressaoSemCodBarrasAutomatico(const TextosSemBarras& s) {
   return true;
 }
 
-void imprime_darf(const GuiaCalculada& guia, bool mais_guias, VariaveisDarf& variaveis, QWidget* parent) {
+void imprime_darf(const TelaDarf& guia, VariaveisDarf& variaveis, QWidget* parent) {
   FrmDarlr tela(variaveis, parent);
-  tela.define_proximo(mais_guias);
+  tela.define_proximo(guia.proximo);
   tela.preenche(guia);
   tela.exec();
 }

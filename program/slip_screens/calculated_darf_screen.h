@@ -6,20 +6,16 @@
 // "&Cancelar". Revenue 6106 is the DARF SIMPLES: its reference box holds
 // the gross revenue and its due-date box the percentage.
 //
-// Hand-over from the calculation screen:
-//
-//   VariaveisDarf v;                  // lives in the calculation screen
-//   for each slip i of the batch:
-//     imprime_darf(slip[i], i + 1 < n, v, this);
-//     if (v.pcancel_darf == "1") { v.pcancel_darf.clear(); break; }
-//
-// The screen writes name, telephone, identifier and reference back into v
-// on every change, so they carry over to the next slip.
+// The calculation screen hands each slip over through imprime_darf (see
+// program/shell/darf_handover.h); the screen writes name, telephone,
+// identifier and reference back into the batch texts on every change, so
+// they carry over to the next slip.
 #pragma once
 
 #include <QDialog>
 #include <string>
 
+#include "program/shell/darf_handover.h"
 #include "program/slip_screens/slip_boxes.h"
 
 class QLabel;
@@ -32,26 +28,8 @@ namespace pelorn::slip {
 
 class RastreadorFoco;
 
-// The calculation screen's public variables that the DARF screen reads and
-// writes (pnome_darf, pfone_darf, pcpf_darf, pcgc_darf, pref_darf: texts
-// of the slip; pcancel_darf: "1" stops the batch; pdtvaldarf: the payment
-// limit date "dd/mm/yyyy" of the calculation, printed as validity date).
-struct VariaveisDarf {
-  std::string pnome_darf, pfone_darf, pcpf_darf, pcgc_darf, pref_darf, pcancel_darf, pdtvaldarf;
-};
-
-// The one set of these variables of the run (the calculation screen may
-// keep its own instead; the registered screen instance uses this one).
-VariaveisDarf& variaveis_darf_do_programa();
-
-// One slip of the batch, as the calculation screen's slip table holds it.
-struct GuiaCalculada {
-  std::string periodo;     // "dd/mm/yyyy"; for revenue 4600 the line's alienation date
-  std::string receita;     // four digits
-  std::string vencimento;  // "dd/mm/yyyy"
-  std::string principal, multa, juros;  // money texts "1.234,56"
-  bool alienacao = false;  // revenue 4600: the property was residential
-};
+using shell::TelaDarf;
+using shell::VariaveisDarf;
 
 class FrmDarlr : public QDialog, private CaixasGuia {
   Q_OBJECT
@@ -60,8 +38,9 @@ class FrmDarlr : public QDialog, private CaixasGuia {
   ~FrmDarlr() override;
 
   // Writes one slip into the screen, as the calculation screen does before
-  // showing it (every write runs the box's change handling).
-  void preenche(const GuiaCalculada& guia);
+  // showing it (every write runs the box's change handling); the slip's
+  // face is the one the calculation worked out.
+  void preenche(const TelaDarf& guia);
   // "&Próximo" is enabled while more slips of the batch follow.
   void define_proximo(bool mais_guias);
 
@@ -99,6 +78,7 @@ class FrmDarlr : public QDialog, private CaixasGuia {
   bool critica_identificador_impressao(int in_cpf_cnpj);
 
   VariaveisDarf& v_;
+  bool simples_ = false;
   QLabel *Label1, *Label2, *Label4, *Label10, *Label13, *Label15;
   QFrame* pnlstatus;
   QRadioButton *OptBarra, *OptCrystal;
@@ -108,6 +88,6 @@ class FrmDarlr : public QDialog, private CaixasGuia {
 
 // One slip of a batch: a fresh screen is filled and shown modal; returns
 // when it has been closed.
-void imprime_darf(const GuiaCalculada& guia, bool mais_guias, VariaveisDarf& variaveis, QWidget* parent = nullptr);
+void imprime_darf(const TelaDarf& guia, VariaveisDarf& variaveis, QWidget* parent = nullptr);
 
 }  // namespace pelorn::slip

@@ -75,7 +75,7 @@ constexpr const char* kCodRecPadrao = "04 - Cód. Receita";
 
 }  // namespace
 
-FrmDarf::FrmDarf(QWidget* parent) : QWidget(parent) {
+FrmDarf::FrmDarf(Vizinhos vizinhos, QWidget* parent) : QWidget(parent), vizinhos_(std::move(vizinhos)) {
   setObjectName(QStringLiteral("Frm_darf"));
   setWindowTitle(QStringLiteral("Preenchimento de DARF"));
   monta();
@@ -245,7 +245,7 @@ void FrmDarf::carrega() {
   const auto linha = shell::le_personalizacao();
   if (linha.falhou()) return shell::mostra_erro(linha.falha());
   if (*linha) {
-    if ((*linha)->cd_inicializacao == 1 && vizinhos().seleciona_opcao2_telainic) vizinhos().seleciona_opcao2_telainic();
+    if ((*linha)->cd_inicializacao == 1 && vizinhos_.seleciona_opcao2_telainic) vizinhos_.seleciona_opcao2_telainic();
     shell::estado().tela_atual = 1;
     TxtValReceita->clear();
     TxtValMulta->clear();
@@ -286,7 +286,7 @@ bool FrmDarf::event(QEvent* e) {
 }
 
 void FrmDarf::ativa() {
-  if (shell::estado().calculo_aberto && vizinhos().esconde_calculo) vizinhos().esconde_calculo();
+  if (shell::estado().calculo_aberto && vizinhos_.esconde_calculo) vizinhos_.esconde_calculo();
   if (!TxtCodRec->text().isEmpty()) {
     // Judged by the control that holds the focus once the activation has
     // settled: while the window is being activated the focus may still be
@@ -304,7 +304,7 @@ void FrmDarf::ativa() {
 void FrmDarf::closeEvent(QCloseEvent* event) {
   close_calculator();
   if (shell::estado().calculo_aberto) shell::estado().tela_atual = 1;
-  if (vizinhos().carrega_telainic) vizinhos().carrega_telainic();
+  if (vizinhos_.carrega_telainic) vizinhos_.carrega_telainic();
   QWidget::closeEvent(event);
 }
 
@@ -615,7 +615,7 @@ void FrmDarf::TxtCodRec_LostFocus(QWidget* novo) {
     return recusa(TxtCodRec, "Esta aplicação não permite o pagamento da receita informada.");
   if (destino == shell::DestinoReceita::CalculoAutomatico) {
     // A code of the automatic calculation: handed over, and this screen goes.
-    if (vizinhos().entrega_ao_calculo && vizinhos().entrega_ao_calculo(linha.cd_receita)) descarrega();
+    if (vizinhos_.entrega_ao_calculo && vizinhos_.entrega_ao_calculo(linha.cd_receita)) descarrega();
     return;
   }
   const int n = TxtCpfCgc->text().size();
@@ -697,7 +697,7 @@ void FrmDarf::cmdCalcula_Click() {
 
 void FrmDarf::cmdreceita_Click() {
   shell::estado().chamador_consulta_receita = 2;
-  if (vizinhos().consulta_receita) vizinhos().consulta_receita();
+  if (vizinhos_.consulta_receita) vizinhos_.consulta_receita();
   else message_box(titulo(), "Esta função ainda não está disponível nesta versão.", MsgIcon::Information);
   TxtCodRec->setFocus(Qt::OtherFocusReason);
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "program/slip_screens/money_fields.h"
+#include "program/slip_screens/neighbours.h"
 #include "program/slip_screens/slip_boxes.h"
 
 class QLabel;
@@ -28,7 +29,7 @@ class RastreadorFoco;
 class FrmDarf : public QWidget, private CaixasGuia {
   Q_OBJECT
  public:
-  explicit FrmDarf(QWidget* parent = nullptr);
+  explicit FrmDarf(Vizinhos vizinhos = {}, QWidget* parent = nullptr);
   ~FrmDarf() override;
 
   // Activate: hides the calculation screen when it is open and re-checks a
@@ -91,6 +92,7 @@ class FrmDarf : public QWidget, private CaixasGuia {
   QRadioButton *OptBarra, *OptCrystal;
   QPushButton *CmdImprimir, *CmdCancelar, *cmddesfazer, *cmdCalcula, *cmdreceita;
   RastreadorFoco* foco_ = nullptr;
+  Vizinhos vizinhos_;
 
   Flags f_;
   bool referencia_obrigatoria_ = false;

@@ -1,7 +1,7 @@
-// What the DARF screens ask of the screens around them (the main window,
-// the initial choice screen, the revenue-code lookup and the automatic
-// calculation screen). The program sets these when it registers the DARF
-// screens; a step whose neighbour is not set is left out.
+// What the manual DARF screen asks of the screens around it (the main
+// window, the initial choice screen, the revenue-code lookup and the
+// automatic calculation screen). The program hands them to the screen when
+// it creates it; a step whose neighbour is not given is left out.
 #pragma once
 
 #include <functional>
@@ -26,7 +26,5 @@ struct Vizinhos {
   // chosen code arrives in the manual screen's TxtCodRec.
   std::function<void()> consulta_receita;
 };
-
-Vizinhos& vizinhos();
 
 }  // namespace pelorn::slip

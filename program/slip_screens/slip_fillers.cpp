@@ -2,15 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "program/slip_screens/neighbours.h"
 #include "program/slip_screens/slip_designs.h"
 
 namespace pelorn::slip {
-
-Vizinhos& vizinhos() {
-  static Vizinhos v;
-  return v;
-}
 
 bool imprime_darf_sem_barras(const TextosFiller& textos) {
   return imprime_desenho(dsrDARFCB(), registro_darf(textos));

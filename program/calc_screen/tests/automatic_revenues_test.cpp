@@ -82,13 +82,17 @@ class ReceitasAutomaticasTest : public ::testing::Test {
     auto& e = shell::estado();
     e.cd_municipio = e.cd_municipio_fixo = "7107";
     e.sg_uf_fixo = "SP";
-    tela_ = std::make_unique<TelaCalculoAutomatico>();
+    tela_ = std::make_unique<TelaCalculoAutomatico>([this](const TelaDarf& d, VariaveisDarf& v) {
+      if (entrega_) entrega_(d, v);
+    });
     tela_->show();
     tela_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
     teste::PastaDeTrabalho::mensagens().clear();
   }
   void TearDown() override { define_entrega_darf({}); }
+  // What the calculated DARF screen does with each slip of a batch.
+  void define_entrega_darf(EntregaDarf entrega) { entrega_ = std::move(entrega); }
 
   static void processa() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
@@ -110,6 +114,7 @@ class ReceitasAutomaticasTest : public ::testing::Test {
   teste::PastaDeTrabalho pasta_ = teste::PastaDeTrabalho::base_completa(
       "INSERT INTO Personalizacao (cd_inicializacao, in_barras, no_usuario, cd_mun, pe_multa_padrao) "
       "VALUES (1, 1, 'Teste', '7107', 100);");
+  EntregaDarf entrega_;
   std::unique_ptr<TelaCalculoAutomatico> tela_;
 };
 

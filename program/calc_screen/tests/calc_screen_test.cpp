@@ -45,13 +45,17 @@ std::string saida_de(const std::string& comando) {
 class TelaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    tela_ = std::make_unique<TelaCalculoAutomatico>();
+    tela_ = std::make_unique<TelaCalculoAutomatico>([this](const TelaDarf& d, VariaveisDarf& v) {
+      if (entrega_) entrega_(d, v);
+    });
     tela_->show();
     tela_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
     teste::PastaDeTrabalho::mensagens().clear();
   }
   void TearDown() override { define_entrega_darf({}); }
+  // What the calculated DARF screen does with each slip of a batch.
+  void define_entrega_darf(EntregaDarf entrega) { entrega_ = std::move(entrega); }
 
   // Types a text into a field and leaves it towards `proximo`.
   void digita(QLineEdit* campo, const char* texto, QWidget* proximo) {
@@ -79,6 +83,7 @@ class TelaTest : public ::testing::Test {
   teste::PastaDeTrabalho pasta_ = teste::PastaDeTrabalho::base_completa(
       "INSERT INTO Personalizacao (cd_inicializacao, in_barras, no_usuario, cd_mun, pe_multa_padrao) "
       "VALUES (1, 1, 'Teste', '7107', 100);");
+  EntregaDarf entrega_;
   std::unique_ptr<TelaCalculoAutomatico> tela_;
 };
 

@@ -21,15 +21,17 @@ constexpr const char* kTitulo = "Pelorn Vesto Dabril|";
 constexpr const char* kCpf = "12345678909";
 constexpr const char* kCnpj = "11222333000181";
 
-GuiaCalculada guia(const char* receita, const char* principal = "1.234,56", const char* multa = "0,00",
-                   const char* juros = "0,00") {
-  GuiaCalculada g;
-  g.periodo = "31/01/2020";
-  g.receita = receita;
-  g.vencimento = "28/02/2020";
-  g.principal = principal;
-  g.multa = multa;
-  g.juros = juros;
+TelaDarf guia(const char* receita, const char* principal = "1.234,56", const char* multa = "0,00",
+              const char* juros = "0,00") {
+  TelaDarf g;
+  g.pa = "31/01/2020";
+  g.cod_rec = receita;
+  g.simples = shell::e_darf_simples(receita);
+  g.dt_vcto = "28/02/2020";
+  g.val_receita = principal;
+  g.val_multa = multa;
+  g.val_juros = juros;
+  g.proximo = true;
   return g;
 }
 
@@ -44,7 +46,7 @@ class TelaCalculada : public ::testing::Test {
     FrmDarlr::matriz_nao_confirmada() = false;
     FrmDarlr::referencia_digitada().clear();
   }
-  void abre(const GuiaCalculada& g, bool mais = true) {
+  void abre(const TelaDarf& g, bool mais = true) {
     delete tela_.data();
     tela_ = new FrmDarlr(variaveis_);
     tela_->define_proximo(mais);
@@ -140,7 +142,7 @@ TEST_F(TelaCalculada, ModalSlipOfABatch) {
       tela->findChild<QLineEdit*>("TxtNome")->setText(QStringLiteral("Lote"));
       tela->findChild<QPushButton*>(botao_fim)->click();
     });
-    imprime_darf(guia("0220"), true, variaveis_);
+    imprime_darf(guia("0220"), variaveis_);
     EXPECT_EQ(variaveis_.pnome_darf, "Lote");
   }
   EXPECT_EQ(variaveis_.pcancel_darf, "1");

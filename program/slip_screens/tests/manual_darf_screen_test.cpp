@@ -30,12 +30,31 @@ constexpr const char* kTitulo = "Pelorn Vesto Dabril|";
 class TelaManual : public ::testing::Test {
  protected:
   void SetUp() override {
-    tela_ = new FrmDarf;
+    tela_ = new FrmDarf(repassa_vizinhos());
     mostra(tela_);
   }
   void TearDown() override {
     delete tela_.data();
     vizinhos() = {};
+  }
+  // The neighbours the test sets while the screen is open: the screen's own
+  // reach the test's, and a step the test has not set is left out.
+  Vizinhos& vizinhos() { return vizinhos_; }
+  Vizinhos repassa_vizinhos() {
+    Vizinhos r;
+    r.entrega_ao_calculo = [this](const std::string& codigo) {
+      return vizinhos_.entrega_ao_calculo && vizinhos_.entrega_ao_calculo(codigo);
+    };
+    const auto passo = [](std::function<void()>& f) {
+      return [&f] {
+        if (f) f();
+      };
+    };
+    r.esconde_calculo = passo(vizinhos_.esconde_calculo);
+    r.carrega_telainic = passo(vizinhos_.carrega_telainic);
+    r.seleciona_opcao2_telainic = passo(vizinhos_.seleciona_opcao2_telainic);
+    r.consulta_receita = passo(vizinhos_.consulta_receita);
+    return r;
   }
   QLineEdit* caixa(const char* nome) { return tela_->findChild<QLineEdit*>(nome); }
   QPushButton* botao(const char* nome) { return tela_->findChild<QPushButton*>(nome); }
@@ -58,6 +77,7 @@ class TelaManual : public ::testing::Test {
   }
 
   Ambiente ambiente_;
+  Vizinhos vizinhos_;
   QPointer<FrmDarf> tela_;
 };
 
@@ -396,7 +416,7 @@ TEST_F(TelaManual, PrintStopsAtACodeItsCheckDoesNotAccept) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.codigo);
     delete tela_.data();
-    tela_ = new FrmDarf;
+    tela_ = new FrmDarf(repassa_vizinhos());
     mostra(tela_);
     vizinhos().entrega_ao_calculo = [](const std::string&) { return true; };
     digita(caixa("TxtNome"), QStringLiteral("Maria"));

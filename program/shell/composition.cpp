@@ -1,28 +1,28 @@
-// Joins the DARF screens to the program: registers them with the shell's
-// screen registry and wires the neighbours they ask for. Linked only into
-// the program; the build keeps this object in through the symbol below.
+#include "program/shell/composition.h"
+
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "program/calc_screen/calc_screen.h"
 #include "program/shell/choice_screen.h"
 #include "program/shell/main_window.h"
 #include "program/shell/revenue_lookup.h"
 #include "program/shell/screens.h"
 #include "program/slip_screens/calculated_darf_screen.h"
 #include "program/slip_screens/manual_darf_screen.h"
-#include "program/slip_screens/neighbours.h"
 
-namespace pelorn::slip {
-
+namespace pelorn::shell {
 namespace {
 
-using namespace pelorn::shell;
+// One slip of a batch, shown modal over the calculation screen.
+void entrega_ao_frmdarlr(const TelaDarf& darf, VariaveisDarf& v) {
+  slip::imprime_darf(darf, v, tela_existente(Tela::frm_5cts));
+}
 
-bool registra() {
-  registra_tela(Tela::Frm_darf, [] { return new FrmDarf(); });
-  registra_tela(Tela::Frmdarlr, [] { return new FrmDarlr(variaveis_darf_do_programa()); });
-
-  Vizinhos& v = vizinhos();
+// What the manual DARF screen asks of the main window, the initial choice
+// screen, the revenue-code lookup and the calculation screen.
+slip::Vizinhos vizinhos_do_darf_manual() {
+  slip::Vizinhos v;
   v.entrega_ao_calculo = [](const std::string& codigo) {
     if (!mostra_tela(Tela::frm_5cts)) return false;
     if (QLineEdit* campo = campo_receita(Tela::frm_5cts)) {
@@ -39,14 +39,19 @@ bool registra() {
     if (MainWindow* janela = janela_principal()) janela->telainic()->Opt2Telainic->setChecked(true);
   };
   v.consulta_receita = [] { mostra_consulta_receitas(tela_existente(Tela::Frm_darf), 2); };
-  return true;
+  return v;
 }
 
 }  // namespace
-}  // namespace pelorn::slip
 
-// Referenced by the program's link so that this object is kept.
-extern "C" {
-extern const bool pelorn_slip_registra_telas;
-const bool pelorn_slip_registra_telas = pelorn::slip::registra();
+ComposicaoPrograma::ComposicaoPrograma() {
+  registra_tela(Tela::frm_5cts, [] { return new calc::TelaCalculoAutomatico(&entrega_ao_frmdarlr); });
+  registra_tela(Tela::Frm_darf, [] { return new slip::FrmDarf(vizinhos_do_darf_manual()); });
+  registra_tela(Tela::Frmdarlr, [this] { return new slip::FrmDarlr(variaveis_darf_); });
 }
+
+ComposicaoPrograma::~ComposicaoPrograma() {
+  for (Tela tela : {Tela::frm_5cts, Tela::Frm_darf, Tela::Frmdarlr}) registra_tela(tela, nullptr);
+}
+
+}  // namespace pelorn::shell

@@ -1,0 +1,137 @@
+// The program as its start-up wires it: the working screens reach the
+// shell's registry, the manual DARF screen hands a calculated code to the
+// calculation screen, and the calculation screen hands its slips to the
+// calculated DARF screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "program/calc_screen/calc_screen.h"
+#include "program/shell/composition.h"
+#include "program/shell/screens.h"
+#include "program/shell/tests/qt_test_env.h"
+#include "program/slip_screens/calculated_darf_screen.h"
+#include "program/test_support/work_folder.h"
+
+namespace pelorn::shell {
+namespace {
+
+// The offscreen platform unless the runner names another; the kernel from
+// this build's program folder unless the runner names one.
+const bool kAmbienteDoTeste = [] {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
+  ::setenv("PELORN_PROGRAM_DIR", pelorn::test_support::kPastaDoPrograma, /*overwrite=*/0);
+  return true;
+}();
+const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new test_support::AmbienteQt);
+
+using pelorn::test_support::PastaDeTrabalho;
+
+void assenta() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// Types a text into a box and leaves it towards `proximo`.
+void digita(QLineEdit* caixa, const char* texto, QWidget* proximo) {
+  caixa->setFocus();
+  QApplication::processEvents();
+  caixa->selectAll();
+  QTest::keyClicks(caixa, QString::fromUtf8(texto));
+  proximo->setFocus();
+  assenta();
+}
+
+class Composicao : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (Tela tela : {Tela::frm_5cts, Tela::Frm_darf, Tela::Frmdarlr}) delete tela_existente(tela);
+    ::unsetenv("PELORN_PRINT_PDF");
+  }
+  template <typename T>
+  T* filho(Tela tela, const char* nome) {
+    return tela_existente(tela)->findChild<T*>(QString::fromLatin1(nome));
+  }
+
+  PastaDeTrabalho pasta_ = PastaDeTrabalho::base_completa(
+      "INSERT INTO Personalizacao (cd_inicializacao, in_barras, no_usuario, cd_mun, pe_multa_padrao) "
+      "VALUES (1, 1, 'Teste', '7107', 100);");
+};
+
+TEST_F(Composicao, EveryScreenIsRegisteredWhileTheProgramIsComposed) {
+  {
+    const ComposicaoPrograma programa;
+    for (Tela tela : {Tela::frm_5cts, Tela::Frm_darf, Tela::Frmdarlr}) EXPECT_TRUE(tela_registrada(tela));
+    QWidget* calculo = instancia_tela(Tela::frm_5cts);
+    ASSERT_NE(calculo, nullptr);
+    EXPECT_EQ(calculo->objectName(), "frm_5cts");
+    EXPECT_EQ(campo_receita(Tela::frm_5cts), calculo->findChild<QLineEdit*>("txtreceita"));
+    QWidget* manual = instancia_tela(Tela::Frm_darf);
+    ASSERT_NE(manual, nullptr);
+    EXPECT_EQ(manual->objectName(), "Frm_darf");
+    EXPECT_EQ(campo_receita(Tela::Frm_darf), manual->findChild<QLineEdit*>("TxtCodRec"));
+    QWidget* calculada = instancia_tela(Tela::Frmdarlr);
+    ASSERT_NE(calculada, nullptr);
+    EXPECT_EQ(calculada->objectName(), "Frmdarlr");
+  }
+  // Once the composition has ended nothing more is created through it.
+  for (Tela tela : {Tela::frm_5cts, Tela::Frm_darf, Tela::Frmdarlr}) EXPECT_FALSE(tela_registrada(tela));
+}
+
+// A code of the automatic calculation typed on the manual DARF screen
+// reaches the calculation screen's revenue-code box.
+TEST_F(Composicao, ManualDarfHandsACalculatedCodeToTheCalculation) {
+  const ComposicaoPrograma programa;
+  ASSERT_TRUE(mostra_tela(Tela::Frm_darf));
+  QWidget* manual = tela_existente(Tela::Frm_darf);
+  manual->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(manual));
+  PastaDeTrabalho::limpa_mensagens();
+  digita(filho<QLineEdit>(Tela::Frm_darf, "TxtCodRec"), "0190", filho<QLineEdit>(Tela::Frm_darf, "TxtRef"));
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  ASSERT_TRUE(tela_visivel(Tela::frm_5cts));
+  EXPECT_EQ(campo_receita(Tela::frm_5cts)->text(), "0190");
+}
+
+// DAR&F on the calculation screen shows each slip on the calculated DARF
+// screen, modal, with the slip's code; "&Cancelar" ends the batch.
+TEST_F(Composicao, CalculationHandsItsSlipsToTheCalculatedDarfScreen) {
+  const ComposicaoPrograma programa;
+  const auto pdf = std::filesystem::temp_directory_path() / ("pelorn-composicao-" + std::to_string(::getpid()) + ".pdf");
+  ::setenv("PELORN_PRINT_PDF", pdf.c_str(), 1);
+  ASSERT_TRUE(mostra_tela(Tela::frm_5cts));
+  auto* w = dynamic_cast<calc::TelaCalculoAutomatico*>(tela_existente(Tela::frm_5cts));
+  ASSERT_NE(w, nullptr);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  digita(w->txtdtconsolidacao, "150321", w->txtreceita);
+  digita(w->txtreceita, "0190", w->TxtPA);
+  digita(w->TxtPA, "1219", w->txtAuxiliar);
+  digita(w->txtvalor, "1000", w->cmdincluir);
+  QTest::mouseClick(w->cmdincluir, Qt::LeftButton);
+  assenta();
+  ASSERT_EQ(w->linha_aux(), 1);
+
+  std::string codigo_mostrado;
+  test_support::ao_abrir_modal([&](QWidget* modal) {
+    auto* tela = qobject_cast<slip::FrmDarlr*>(modal);
+    ASSERT_NE(tela, nullptr);
+    codigo_mostrado = tela->findChild<QLineEdit*>("TxtCodRec")->text().toStdString();
+    tela->findChild<QPushButton*>("CmdCancelar")->click();
+  });
+  PastaDeTrabalho::limpa_mensagens();
+  QTest::mouseClick(w->cmddarf, Qt::LeftButton);
+  assenta();
+  EXPECT_EQ(codigo_mostrado, "0190");
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  EXPECT_EQ(w->variaveis_darf().pcancel_darf, "");
+  std::filesystem::remove(pdf);
+}
+
+}  // namespace
+}  // namespace pelorn::shell
