@@ -28,9 +28,11 @@ class QPushButton;
 class QRadioButton;
 class QFrame;
 
-namespace pelorn::slip {
-
+namespace pelorn::shell {
 class RastreadorFoco;
+}
+
+namespace pelorn::slip {
 
 // The calculation screen's public variables that the DARF screen reads and
 // writes (pnome_darf, pfone_darf, pcpf_darf, pcgc_darf, pref_darf: texts
@@ -103,7 +105,7 @@ class FrmDarlr : public QDialog, private CaixasGuia {
   QFrame* pnlstatus;
   QRadioButton *OptBarra, *OptCrystal;
   QPushButton *CmdImprimir, *cmdproximo, *cmddesfazer, *CmdCancelar;
-  RastreadorFoco* foco_ = nullptr;
+  shell::RastreadorFoco* foco_ = nullptr;
 };
 
 // One slip of a batch: a fresh screen is filled and shown modal; returns

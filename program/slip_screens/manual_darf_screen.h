@@ -21,9 +21,11 @@ class QPushButton;
 class QRadioButton;
 class QFrame;
 
-namespace pelorn::slip {
-
+namespace pelorn::shell {
 class RastreadorFoco;
+}
+
+namespace pelorn::slip {
 
 class FrmDarf : public QWidget, private CaixasGuia {
   Q_OBJECT
@@ -90,7 +92,7 @@ class FrmDarf : public QWidget, private CaixasGuia {
   QFrame* pnlstatus;
   QRadioButton *OptBarra, *OptCrystal;
   QPushButton *CmdImprimir, *CmdCancelar, *cmddesfazer, *cmdCalcula, *cmdreceita;
-  RastreadorFoco* foco_ = nullptr;
+  shell::RastreadorFoco* foco_ = nullptr;
 
   Flags f_;
   bool referencia_obrigatoria_ = false;

@@ -109,13 +109,12 @@ TEST_P(Rastreador, AMessageBoxIsNoMove) {
   EXPECT_EQ(QApplication::focusWidget(), a_);
 }
 
-TEST_P(Rastreador, TheBoxMovedToIsEnteredAfterTheMessageOfTheBoxLeft) {
-  if (GetParam()) GTEST_SKIP() << "entered at once, before the box left is handled";
+TEST_P(Rastreador, TheMessageOfTheBoxLeftMovesNoFocus) {
   a_->setText("x");
   CaixasNaTela caixas;
   foca(b_);
   mostra(&tela_);
-  EXPECT_EQ(eventos_, (std::vector<std::string>{"sai a", "entra b"}));
+  EXPECT_EQ(eventos_, move("a", "b"));
   EXPECT_EQ(QApplication::focusWidget(), b_);
 }
 
