@@ -349,11 +349,17 @@ void TelaCalculoAutomatico::ajusta_linhas_grid() {
 }
 
 void TelaCalculoAutomatico::liga_eventos() {
-  campos_com_foco_ = {txtreceita, cmbtipoperiodo, TxtPA, txtAuxiliar, cmbVcto, txtAuxiliar2, txtvcto, txtvalor,
-                      txtpermultaof, txtdtvctomulta, txtdtalienacao, txtdtconsolidacao, opttodasrec, opttodoscts,
-                      cmbreceita};
-  for (QWidget* w : campos_com_foco_) w->installEventFilter(this);
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* novo) { foco_mudou(novo); });
+  // The controls with entering and leaving handlers. A field is entered at
+  // once, before the control's own handling of the focus; a focus taken by
+  // another screen's activation leaves no field.
+  shell::RastreadorFoco::Regras regras;
+  regras.entrada_imediata = true;
+  regras.ativacao_nao_move = true;
+  for (QWidget* campo : std::initializer_list<QWidget*>{
+           txtreceita, cmbtipoperiodo, TxtPA, txtAuxiliar, cmbVcto, txtAuxiliar2, txtvcto, txtvalor, txtpermultaof,
+           txtdtvctomulta, txtdtalienacao, txtdtconsolidacao, opttodasrec, opttodoscts, cmbreceita})
+    regras.caixas.push_back({campo, [this, campo] { entra(campo); }, [this, campo](QWidget*) { sai(campo); }});
+  foco_ = new shell::RastreadorFoco(this, std::move(regras));
 
   connect(txtreceita, &QLineEdit::textChanged, this, [this] { txtreceita_Change(); });
   connect(cmbtipoperiodo, &QComboBox::activated, this, [this] { cmbtipoperiodo_Click(); });
@@ -387,10 +393,7 @@ void TelaCalculoAutomatico::liga_eventos() {
       {CmdCancelar, &TelaCalculoAutomatico::CmdCancelar_Click}, {Command2, &TelaCalculoAutomatico::Command2_Click},
       {cmdRel, &TelaCalculoAutomatico::cmdRel_Click},          {cmddarf, &TelaCalculoAutomatico::cmddarf_Click},
   };
-  for (const auto& [botao, acao] : comandos)
-    connect(botao, &QPushButton::clicked, this, [this, botao = botao, acao = acao] {
-      if (toma_foco(botao)) (this->*acao)();
-    });
+  for (const auto& [botao, acao] : comandos) foco_->comando(botao, [this, acao = acao] { (this->*acao)(); });
 
   connect(gridmostra, &QTableWidget::cellPressed, this, [this](int linha, int) { gridmostra_MouseDown(linha); });
   connect(gridcabec, &QTableWidget::cellPressed, this, [this] { limpa_frmdarf(); });
@@ -430,34 +433,7 @@ bool TelaCalculoAutomatico::eventFilter(QObject* objeto, QEvent* evento) {
     abre_pagina();
     return true;
   }
-  if (evento->type() != QEvent::FocusIn && evento->type() != QEvent::FocusOut) return QWidget::eventFilter(objeto, evento);
-  auto* campo = qobject_cast<QWidget*>(objeto);
-  const auto razao = static_cast<QFocusEvent*>(evento)->reason();
-  if (evento->type() == QEvent::FocusOut) {
-    // A message box, a popup list or another window takes the focus for a
-    // while: the field is not left, it gets the focus back as it was.
-    if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason) return false;
-    if (campo == entrado_) entrado_ = nullptr;
-    posta_saida(campo);
-    return false;
-  }
-  // Entering, whatever brought the focus: a focus given while a message box
-  // was open arrives only when the window is activated again. Coming back
-  // to the field that never lost it changes nothing.
-  if (campo == entrado_) return false;
-  if (entrado_) posta_saida(entrado_);
-  entrado_ = campo;
-  entra(campo);
-  return false;
-}
-
-// The focus reached a control without a field's handling (a button, a grid)
-// while a field still counted as entered: the focus moved while the window
-// was inactive, so the field is left now.
-void TelaCalculoAutomatico::foco_mudou(QWidget* novo) {
-  if (!entrado_ || novo == entrado_ || !novo || !isAncestorOf(novo) || campos_com_foco_.contains(novo)) return;
-  posta_saida(entrado_);
-  entrado_ = nullptr;
+  return QWidget::eventFilter(objeto, evento);
 }
 
 void TelaCalculoAutomatico::entra(QWidget* objeto) {
@@ -492,28 +468,20 @@ void TelaCalculoAutomatico::entra(QWidget* objeto) {
   }
 }
 
-// Leaving a field: its check runs once the focus has settled.
-void TelaCalculoAutomatico::posta_saida(QWidget* objeto) {
-  QPointer<QWidget> campo = objeto;
-  QMetaObject::invokeMethod(
-      this,
-      [this, campo] {
-        // A field the screen disabled meanwhile (the code of a loaded line)
-        // cannot be corrected: it is not checked.
-        if (!campo || !campo->isEnabled()) return;
-        QWidget* destino = controle_ativo();
-        if (destino == campo) return;
-        if (campo == txtreceita) txtreceita_LostFocus(destino);
-        else if (campo == TxtPA) TxtPA_LostFocus(destino);
-        else if (campo == cmbVcto) cmbVcto_LostFocus();
-        else if (campo == txtvcto) txtvcto_LostFocus(destino);
-        else if (campo == txtvalor) txtvalor_LostFocus(destino);
-        else if (campo == txtpermultaof) txtpermultaof_LostFocus(destino);
-        else if (campo == txtdtvctomulta) txtdtvctomulta_LostFocus(destino);
-        else if (campo == txtdtalienacao) txtdtalienacao_LostFocus();
-        else if (campo == txtdtconsolidacao) txtdtconsolidacao_LostFocus(destino);
-      },
-      Qt::QueuedConnection);
+// Leaving a field: its check, posted by the focus tracker, runs once the
+// focus has settled, towards the control that has it then.
+void TelaCalculoAutomatico::sai(QWidget* campo) {
+  QWidget* destino = controle_ativo();
+  if (destino == campo) return;
+  if (campo == txtreceita) txtreceita_LostFocus(destino);
+  else if (campo == TxtPA) TxtPA_LostFocus(destino);
+  else if (campo == cmbVcto) cmbVcto_LostFocus();
+  else if (campo == txtvcto) txtvcto_LostFocus(destino);
+  else if (campo == txtvalor) txtvalor_LostFocus(destino);
+  else if (campo == txtpermultaof) txtpermultaof_LostFocus(destino);
+  else if (campo == txtdtvctomulta) txtdtvctomulta_LostFocus(destino);
+  else if (campo == txtdtalienacao) txtdtalienacao_LostFocus();
+  else if (campo == txtdtconsolidacao) txtdtconsolidacao_LostFocus(destino);
 }
 
 void TelaCalculoAutomatico::showEvent(QShowEvent* evento) {
@@ -545,11 +513,7 @@ QWidget* TelaCalculoAutomatico::controle_ativo() const { return window()->focusW
 // A command started without the focus moving (its access key, Enter) takes
 // the focus as a click does; the leave handling of the field left runs
 // before the command, which acts only when the focus stayed on it.
-bool TelaCalculoAutomatico::toma_foco(QPushButton* botao) {
-  if (controle_ativo() != botao) botao->setFocus(Qt::ShortcutFocusReason);
-  QCoreApplication::processEvents();
-  return controle_ativo() == botao;
-}
+bool TelaCalculoAutomatico::toma_foco(QPushButton* botao) { return foco_->toma_foco(botao); }
 
 bool TelaCalculoAutomatico::outra_janela_ativa() const {
   QWidget* ativa = QApplication::activeWindow();

@@ -20,6 +20,7 @@
 #include "program/calc_screen/field_checks.h"
 #include "program/calc_screen/line_store.h"
 #include "program/calc_screen/period_check.h"
+#include "program/shell/focus_tracker.h"
 #include "program/shell/screens.h"
 
 class QCheckBox;
@@ -80,8 +81,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void foca(QLineEdit* campo, int inicio, int tamanho);
   // Entering and leaving the fields (their GotFocus and LostFocus).
   void entra(QWidget* campo);
-  void posta_saida(QWidget* campo);
-  void foco_mudou(QWidget* novo);
+  void sai(QWidget* campo);
   void aviso(const std::string& texto);
 
   // Revenue code.
@@ -165,10 +165,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void limpa_variaveis_frm();
   void habilita_entrada(bool sim);
 
-  // The controls with entering and leaving handlers, and the one entered
-  // last whose leaving has not been handled yet.
-  QList<QWidget*> campos_com_foco_;
-  QPointer<QWidget> entrado_;
+  shell::RastreadorFoco* foco_ = nullptr;
 
   LinhasCalculadas linhas_;
   Totais totais_;

@@ -72,16 +72,16 @@ FrmSer::FrmSer(QWidget* parent) : QDialog(parent), relatorio_(&relatorio_indices
   CmdCancelar->setGeometry(tw(3660, 2400, 1455, 375));
 
   connect(Cmbindice, &QComboBox::activated, this, [this] { Cmbindice_Click(); });
-  connect(CmdImprimir, &QPushButton::clicked, this, [this] {
-    if (toma_foco(CmdImprimir)) imprime(1);
-  });
-  connect(CmdVisualizar, &QPushButton::clicked, this, [this] {
-    if (toma_foco(CmdVisualizar)) imprime(2);
-  });
+  // The two month boxes, entered at once in their editing form and checked
+  // when left; the commands run the check of the box left first.
+  RastreadorFoco::Regras regras;
+  regras.entrada_imediata = true;
+  for (QLineEdit* caixa : {txtDe, txtAte})
+    regras.caixas.push_back({caixa, [this, caixa] { entra(caixa); }, [this, caixa](QWidget* d) { sai(caixa, d); }});
+  foco_ = new RastreadorFoco(this, std::move(regras));
+  foco_->comando(CmdImprimir, [this] { imprime(1); });
+  foco_->comando(CmdVisualizar, [this] { imprime(2); });
   connect(CmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
-  connect(qApp, &QApplication::focusChanged, this, &FrmSer::foco_mudou);
-  txtDe->installEventFilter(this);
-  txtAte->installEventFilter(this);
 
   // Load
   setProperty("help_topic", ajuda::kConsultas);
@@ -144,27 +144,24 @@ void FrmSer::validacao() {
   }
 }
 
-bool FrmSer::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn && (watched == txtDe || watched == txtAte)) {
-    auto* caixa = static_cast<QLineEdit*>(watched);
-    // The editing form "mmyy" of a box in display form "mm/yyyy". An empty
-    // end box stays empty (there is no month to edit).
-    const bool editar = caixa == txtDe ? caixa->text().size() == 7 : !caixa->text().isEmpty();
-    if (editar) {
-      const std::string editado = edita_data("01/" + texto(caixa));
-      caixa->setText(QString::fromStdString(editado.size() > 4 ? editado.substr(editado.size() - 4) : editado));
-      caixa->setMaxLength(4);
-      QTimer::singleShot(0, caixa, [caixa] { caixa->selectAll(); });
-    } else if (caixa == txtAte) {
-      caixa->setMaxLength(4);
-    }
+void FrmSer::entra(QLineEdit* caixa) {
+  // The editing form "mmyy" of a box in display form "mm/yyyy". An empty
+  // end box stays empty (there is no month to edit).
+  const bool editar = caixa == txtDe ? caixa->text().size() == 7 : !caixa->text().isEmpty();
+  if (editar) {
+    const std::string editado = edita_data("01/" + texto(caixa));
+    caixa->setText(QString::fromStdString(editado.size() > 4 ? editado.substr(editado.size() - 4) : editado));
+    caixa->setMaxLength(4);
+    QTimer::singleShot(0, caixa, [caixa] { caixa->selectAll(); });
+  } else if (caixa == txtAte) {
+    caixa->setMaxLength(4);
   }
-  return QDialog::eventFilter(watched, event);
 }
 
-void FrmSer::foco_mudou(QWidget* antes, QWidget* agora) {
-  if ((antes != txtDe && antes != txtAte) || !isVisible()) return;
-  auto* caixa = static_cast<QLineEdit*>(antes);
+// The check of a month box left: not towards Cancelar or another window,
+// nor for an empty end box; an empty start box only empties the dialog.
+void FrmSer::sai(QLineEdit* caixa, QWidget* agora) {
+  if (!isVisible()) return;
   if (caixa == txtAte && caixa->text().isEmpty()) return;
   if (auto* botao = qobject_cast<QPushButton*>(agora)) {
     if (botao->text() == CmdCancelar->text()) return;
@@ -175,30 +172,7 @@ void FrmSer::foco_mudou(QWidget* antes, QWidget* agora) {
       return;
     }
   }
-  // Checked once the focus has settled, or by the command the focus went to.
-  pendentes_.push_back(caixa);
-  QMetaObject::invokeMethod(this, [this] { executa_pendentes(false); }, Qt::QueuedConnection);
-}
-
-void FrmSer::executa_pendentes(bool todos) {
-  while (!pendentes_.empty()) {
-    const QPointer<QLineEdit> caixa = pendentes_.front();
-    pendentes_.pop_front();
-    if (caixa) verifica_caixa(caixa);
-    if (!todos) return;
-  }
-}
-
-bool FrmSer::toma_foco(QPushButton* botao) {
-  QWidget* antes = focusWidget();
-  if (antes != botao) {
-    const auto n = pendentes_.size();
-    botao->setFocus(Qt::ShortcutFocusReason);
-    // Without an active window no focus change is signalled.
-    if (pendentes_.size() == n && QApplication::focusWidget() != botao) foco_mudou(antes, botao);
-  }
-  executa_pendentes(true);
-  return focusWidget() == botao;
+  verifica_caixa(caixa);
 }
 
 void FrmSer::recusa(QLineEdit* caixa, const std::string& mensagem) {

@@ -4,12 +4,11 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
-#include <deque>
 #include <optional>
 #include <string>
 
 #include "platform/dates.h"
+#include "program/shell/focus_tracker.h"
 
 class QComboBox;
 class QLineEdit;
@@ -46,22 +45,14 @@ class FrmSer : public QDialog {
   std::optional<Serial> dt_primeira_serie, dt_ultima_serie, dt_inicial, dt_final;
   std::string usuario_listagem;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  void foco_mudou(QWidget* antes, QWidget* agora);
-  // The leave-check posted when a box lost the focus runs at the latest
-  // before a command acts; a command started without the focus moving (an
-  // access key, Enter) takes the focus first, as a click does. False when a
-  // check refused its box, which then has the focus again.
-  void executa_pendentes(bool todos);
-  bool toma_foco(QPushButton* botao);
+  void entra(QLineEdit* caixa);
+  void sai(QLineEdit* caixa, QWidget* agora);
   void verifica_caixa(QLineEdit* caixa);
   void recusa(QLineEdit* caixa, const std::string& mensagem);
 
+  RastreadorFoco* foco_ = nullptr;
   Relatorio relatorio_;
-  std::deque<QPointer<QLineEdit>> pendentes_;
 };
 
 // Shows the dialog modally.

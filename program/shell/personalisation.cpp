@@ -14,6 +14,7 @@
 #include "platform/numbers.h"
 #include "platform/texts.h"
 #include "program/shell/database_access.h"
+#include "program/shell/focus_tracker.h"
 #include "program/shell/help_topics.h"
 #include "program/shell/municipality_chooser.h"
 #include "program/shell/state.h"
@@ -119,8 +120,11 @@ FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
   connect(Command1, &QPushButton::clicked, this, &FrmPersp::Command1_Click);
   connect(Command2, &QPushButton::clicked, this, &FrmPersp::Command2_Click);
   connect(Command3, &QPushButton::clicked, this, &FrmPersp::Command3_Click);
-  connect(qApp, &QApplication::focusChanged, this, &FrmPersp::foco_mudou);
-  txtMun->installEventFilter(this);
+  // The code box: entered at once, checked when left.
+  RastreadorFoco::Regras regras;
+  regras.entrada_imediata = true;
+  regras.caixas.push_back({txtMun, [this] { entra_codigo(); }, [this](QWidget* d) { sai_codigo(d); }});
+  new RastreadorFoco(this, std::move(regras));
 
   // Load
   Label1->setText(QStringLiteral(
@@ -148,13 +152,10 @@ FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
 
 FrmPersp::~FrmPersp() = default;
 
-bool FrmPersp::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == txtMun && event->type() == QEvent::FocusIn) {
-    txtMun->setText(txtMun->text().left(4));
-    txtMun->setMaxLength(4);
-    QTimer::singleShot(0, txtMun, [this] { txtMun->selectAll(); });
-  }
-  return QDialog::eventFilter(watched, event);
+void FrmPersp::entra_codigo() {
+  txtMun->setText(txtMun->text().left(4));
+  txtMun->setMaxLength(4);
+  QTimer::singleShot(0, txtMun, [this] { txtMun->selectAll(); });
 }
 
 void FrmPersp::keyPressEvent(QKeyEvent* event) {
@@ -165,14 +166,14 @@ void FrmPersp::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void FrmPersp::foco_mudou(QWidget* antes, QWidget* agora) {
-  if (antes != txtMun || !isVisible()) return;
+void FrmPersp::sai_codigo(QWidget* agora) {
+  if (!isVisible()) return;
   // The check runs when the focus goes to OK or to another control of this
   // dialog that is no button; not towards Cancelar, Procurar... or another
   // window.
   if (!agora || agora->window() != this) return;
   if (agora != Command1 && qobject_cast<QAbstractButton*>(agora)) return;
-  QTimer::singleShot(0, this, [this] { verifica_codigo(); });
+  verifica_codigo();
 }
 
 void FrmPersp::recusa(const char* mensagem) {

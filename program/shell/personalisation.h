@@ -46,11 +46,11 @@ class FrmPersp : public QDialog {
   void done(int r) override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void foco_mudou(QWidget* antes, QWidget* agora);
+  void entra_codigo();
+  void sai_codigo(QWidget* agora);
   // Runs the check of the code; false (message shown, focus back) when refused.
   bool verifica_codigo();
   void recusa(const char* mensagem);

@@ -25,7 +25,7 @@
 #include "program/shell/revenue_codes.h"
 #include "program/shell/state.h"
 #include "program/slip_screens/brevant_binding.h"
-#include "program/slip_screens/focus_tracker.h"
+#include "program/slip_screens/focus_destination.h"
 #include "program/slip_screens/identifiers.h"
 #include "program/slip_screens/money_fields.h"
 #include "program/slip_screens/slip_fillers.h"
@@ -68,7 +68,8 @@ std::string& FrmDarlr::referencia_digitada() {
 FrmDarlr::FrmDarlr(VariaveisDarf& variaveis, QWidget* parent) : QDialog(parent), v_(variaveis) {
   setObjectName(QStringLiteral("Frmdarlr"));
   monta();
-  foco_ = new RastreadorFoco(this, [this](QWidget* c) { entrada(c); }, [this](QWidget* c, QWidget* n) { saida(c, n); });
+  foco_ = new shell::RastreadorFoco(
+      this, regras_de_foco(this, [this](QWidget* c) { entrada(c); }, [this](QWidget* c, QWidget* n) { saida(c, n); }));
   // Load.
   if (const QScreen* tela = QGuiApplication::primaryScreen())
     move((tela->geometry().width() - width()) / 2, (tela->geometry().height() - height()) / 2);
@@ -221,7 +222,7 @@ void FrmDarlr::monta() {
     done(QDialog::Rejected);
   });
   for (QRadioButton* o : {OptBarra, OptCrystal})
-    connect(o, &QRadioButton::clicked, this, [this] { foco_->executa_pendente(); });
+    connect(o, &QRadioButton::clicked, this, [this] { foco_->executa_pendentes(); });
 }
 
 bool FrmDarlr::simples() const { return simples_; }
@@ -325,7 +326,7 @@ bool FrmDarlr::eventFilter(QObject* watched, QEvent* e) {
         (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
       return true;  // Enter does nothing in these boxes
     if (watched == Text1 && Text1->text().size() >= 25 && k->key() != Qt::Key_Backspace && !k->text().isEmpty() &&
-        !tecla_de_tabulacao(*k))
+        !shell::tecla_de_tabulacao(*k))
       Text2->setFocus(Qt::OtherFocusReason);
     else if (watched == Text2 && Text2->text().isEmpty() && k->key() == Qt::Key_Backspace)
       Text1->setFocus(Qt::OtherFocusReason);
@@ -354,7 +355,7 @@ void FrmDarlr::entrada(QWidget* w) {
 }
 
 void FrmDarlr::saida(QWidget* w, QWidget* novo) {
-  if (!verifica_saida_calculado(foco_->destino(novo, CmdImprimir))) return;
+  if (!verifica_saida_calculado(destino_do_foco(this, novo, CmdImprimir))) return;
   if (w == TxtDTvcto) TxtDTvcto_LostFocus();
   else if (w == TxtRef) TxtRef_LostFocus();
   else if (w == TxtCpfCgc) TxtCpfCgc_LostFocus();

@@ -24,9 +24,11 @@ class QPushButton;
 class QRadioButton;
 class QFrame;
 
-namespace pelorn::slip {
-
+namespace pelorn::shell {
 class RastreadorFoco;
+}
+
+namespace pelorn::slip {
 
 using shell::TelaDarf;
 using shell::VariaveisDarf;
@@ -83,7 +85,7 @@ class FrmDarlr : public QDialog, private CaixasGuia {
   QFrame* pnlstatus;
   QRadioButton *OptBarra, *OptCrystal;
   QPushButton *CmdImprimir, *cmdproximo, *cmddesfazer, *CmdCancelar;
-  RastreadorFoco* foco_ = nullptr;
+  shell::RastreadorFoco* foco_ = nullptr;
 };
 
 // One slip of a batch: a fresh screen is filled and shown modal; returns

@@ -28,7 +28,7 @@
 #include "program/shell/revenue_rules.h"
 #include "program/shell/state.h"
 #include "program/slip_screens/brevant_binding.h"
-#include "program/slip_screens/focus_tracker.h"
+#include "program/slip_screens/focus_destination.h"
 #include "program/slip_screens/identifiers.h"
 #include "program/slip_screens/neighbours.h"
 #include "program/slip_screens/slip_fillers.h"
@@ -79,7 +79,8 @@ FrmDarf::FrmDarf(Vizinhos vizinhos, QWidget* parent) : QWidget(parent), vizinhos
   setObjectName(QStringLiteral("Frm_darf"));
   setWindowTitle(QStringLiteral("Preenchimento de DARF"));
   monta();
-  foco_ = new RastreadorFoco(this, [this](QWidget* c) { entrada(c); }, [this](QWidget* c, QWidget* n) { saida(c, n); });
+  foco_ = new shell::RastreadorFoco(
+      this, regras_de_foco(this, [this](QWidget* c) { entrada(c); }, [this](QWidget* c, QWidget* n) { saida(c, n); }));
   carrega();
 }
 
@@ -215,11 +216,11 @@ void FrmDarf::monta() {
   Text2->installEventFilter(this);
 
   connect(OptBarra, &QRadioButton::clicked, this, [this] {
-    foco_->executa_pendente();
+    foco_->executa_pendentes();
     OptBarra_Click();
   });
   connect(OptCrystal, &QRadioButton::clicked, this, [this] {
-    foco_->executa_pendente();
+    foco_->executa_pendentes();
     OptCrystal_Click();
   });
   connect(CmdImprimir, &QPushButton::clicked, this, &FrmDarf::CmdImprimir_Click);
@@ -354,7 +355,7 @@ bool FrmDarf::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     const auto* k = static_cast<QKeyEvent*>(e);
     if (watched == Text1 && Text1->text().size() >= 25 && k->key() != Qt::Key_Backspace && !k->text().isEmpty() &&
-        !tecla_de_tabulacao(*k))
+        !shell::tecla_de_tabulacao(*k))
       Text2->setFocus(Qt::OtherFocusReason);  // the key stays with the full Text1
     else if (watched == Text2 && Text2->text().isEmpty() && k->key() == Qt::Key_Backspace)
       Text1->setFocus(Qt::OtherFocusReason);
@@ -394,7 +395,7 @@ void FrmDarf::entrada(QWidget* w) {
 // LostFocus of each box, with the control that took the focus.
 void FrmDarf::saida(QWidget* w, QWidget* novo) {
   if (w == TxtNome) {
-    if (verifica_saida_manual(CampoManual::Nome, foco_->destino(novo, CmdImprimir), false))
+    if (verifica_saida_manual(CampoManual::Nome, destino_do_foco(this, novo, CmdImprimir), false))
       TxtNome->setText(q(shell::tira_aspas(txt(TxtNome))));
   } else if (w == TxtTelefone) {
     TxtTelefone->setText(q(shell::tira_aspas(txt(TxtTelefone))));
@@ -418,7 +419,7 @@ void FrmDarf::saida(QWidget* w, QWidget* novo) {
 
 void FrmDarf::TxtPA_LostFocus(QWidget* novo) {
   f_.pa_valido = false;
-  if (!verifica_saida_manual(CampoManual::PA, foco_->destino(novo, CmdImprimir), false)) return;
+  if (!verifica_saida_manual(CampoManual::PA, destino_do_foco(this, novo, CmdImprimir), false)) return;
   if (TxtPA->text().isEmpty()) return;
   const auto d = shell::formata_data(txt(TxtPA));
   if (!d) {
@@ -440,7 +441,7 @@ void FrmDarf::TxtPA_LostFocus(QWidget* novo) {
 
 void FrmDarf::TxtDTvcto_LostFocus(QWidget* novo) {
   f_.vencimento_valido = false;
-  if (!verifica_saida_manual(CampoManual::DTvcto, foco_->destino(novo, CmdImprimir), false)) return;
+  if (!verifica_saida_manual(CampoManual::DTvcto, destino_do_foco(this, novo, CmdImprimir), false)) return;
   if (TxtDTvcto->text().isEmpty()) return;
   const auto d = shell::formata_data(txt(TxtDTvcto));
   if (!d) return recusa(TxtDTvcto, "Data de vencimento inválida.");
@@ -477,7 +478,7 @@ void FrmDarf::TxtRef_GotFocus() {
 }
 
 void FrmDarf::TxtRef_LostFocus(QWidget* novo) {
-  if (!verifica_saida_manual(CampoManual::Ref, foco_->destino(novo, CmdImprimir), novo == TxtCodRec)) return;
+  if (!verifica_saida_manual(CampoManual::Ref, destino_do_foco(this, novo, CmdImprimir), novo == TxtCodRec)) return;
   f_.referencia_valida = false;
   const std::string ref = txt(TxtRef);
   const std::string r = referencia_17(ref);
@@ -542,7 +543,7 @@ void FrmDarf::TxtCpfCgc_GotFocus() {
 void FrmDarf::TxtCpfCgc_LostFocus(QWidget* novo) {
   f_.cpf_cnpj_valido = false;
   const std::string t = txt(TxtCpfCgc);
-  if (!verifica_saida_manual(CampoManual::CpfCgc, foco_->destino(novo, CmdImprimir), t.empty() && novo == TxtDTvcto))
+  if (!verifica_saida_manual(CampoManual::CpfCgc, destino_do_foco(this, novo, CmdImprimir), t.empty() && novo == TxtDTvcto))
     return;
   if (t.empty()) return;
   const std::string codigo = txt(TxtCodRec);
@@ -564,7 +565,7 @@ void FrmDarf::TxtCpfCgc_LostFocus(QWidget* novo) {
 
 void FrmDarf::TxtCodRec_LostFocus(QWidget* novo) {
   f_.receita_valida = false;
-  if (!verifica_saida_manual(CampoManual::CodRec, foco_->destino(novo, CmdImprimir), novo == TxtCpfCgc)) return;
+  if (!verifica_saida_manual(CampoManual::CodRec, destino_do_foco(this, novo, CmdImprimir), novo == TxtCpfCgc)) return;
   const std::string codigo = txt(TxtCodRec);
   // Blocked identifier ending in 1-91 for this code. After a database
   // failure, its message is all: the code stays as typed, unaccepted.

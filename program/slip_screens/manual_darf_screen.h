@@ -22,9 +22,11 @@ class QPushButton;
 class QRadioButton;
 class QFrame;
 
-namespace pelorn::slip {
-
+namespace pelorn::shell {
 class RastreadorFoco;
+}
+
+namespace pelorn::slip {
 
 class FrmDarf : public QWidget, private CaixasGuia {
   Q_OBJECT
@@ -91,7 +93,7 @@ class FrmDarf : public QWidget, private CaixasGuia {
   QFrame* pnlstatus;
   QRadioButton *OptBarra, *OptCrystal;
   QPushButton *CmdImprimir, *CmdCancelar, *cmddesfazer, *cmdCalcula, *cmdreceita;
-  RastreadorFoco* foco_ = nullptr;
+  shell::RastreadorFoco* foco_ = nullptr;
   Vizinhos vizinhos_;
 
   Flags f_;

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "platform/testing/lock_elsewhere.h"
@@ -184,6 +186,35 @@ TEST_F(IndexDialog, CommandsByKeyboardCheckTheBoxFirst) {
       EXPECT_EQ(g_pedido.inicio, dia(1995, std::stoi(std::string(c.digitado).substr(0, 2)), 1));
     }
   }
+}
+
+// A message box as the desktop shows it: a window of its own whose OK
+// button takes the focus until the box is answered.
+MsgAnswer caixa_com_botao(const MessageRequest& r) {
+  PastaDeTrabalho::mensagens().push_back(r.title + "|" + r.text);
+  if (PastaDeTrabalho::mensagens().size() > 4) return default_answer(r.buttons, r.default_button);
+  QDialog caixa;
+  auto* ok = new QPushButton(QStringLiteral("OK"), &caixa);
+  QTimer::singleShot(0, &caixa, [&caixa, ok] {
+    caixa.activateWindow();
+    (void)QTest::qWaitForWindowActive(&caixa);
+    ok->setFocus();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    caixa.accept();
+  });
+  caixa.exec();
+  return default_answer(r.buttons, r.default_button);
+}
+
+// The OK button of the refusal's box taking the focus is no move: the
+// refused month is not checked again behind the box.
+TEST_F(IndexDialog, TheRefusalsOwnBoxDoesNotRepeatIt) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  const MessageHandler anterior = set_message_handler(&caixa_com_botao);
+  sai(d.txtDe, "1395", d.txtAte);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  set_message_handler(anterior);
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|1395 Informe um mês e ano validos."});
 }
 
 TEST_F(IndexDialog, PrintChecksTheOrderAndTheEarliestStart) {

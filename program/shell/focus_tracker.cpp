@@ -1,0 +1,131 @@
+#include "program/shell/focus_tracker.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace pelorn::shell {
+
+RastreadorFoco::RastreadorFoco(QWidget* tela, Regras regras)
+    : QObject(tela), tela_(tela), regras_(std::move(regras)) {
+  for (const Caixa& c : regras_.caixas) c.caixa->installEventFilter(this);
+  connect(qApp, &QApplication::focusChanged, this, &RastreadorFoco::foco_mudou);
+}
+
+const RastreadorFoco::Caixa* RastreadorFoco::regra(const QWidget* w) const {
+  if (!w) return nullptr;
+  for (const Caixa& c : regras_.caixas)
+    if (c.caixa == w) return &c;
+  return nullptr;
+}
+
+bool RastreadorFoco::eventFilter(QObject* objeto, QEvent* evento) {
+  if (evento->type() == QEvent::FocusOut) {
+    razao_saida_ = static_cast<QFocusEvent*>(evento)->reason();
+  } else if (evento->type() == QEvent::FocusIn && regras_.entrada_imediata && !devolvendo_) {
+    // Entered before the box's own handling of the event (a Tab selects the
+    // whole text after the box was prepared). Coming back to the box that
+    // kept the focus enters nothing.
+    auto* caixa = static_cast<QWidget*>(objeto);
+    const bool vinha_da_tela = ultimo_foco_ && tela_->isAncestorOf(ultimo_foco_);
+    const QWidget* deixada = vinha_da_tela ? ultimo_foco_.data() : retida_.data();
+    if (caixa != deixada)
+      if (const Caixa* r = regra(caixa); r && r->entra) r->entra();
+  }
+  return QObject::eventFilter(objeto, evento);
+}
+
+// The focus leaves for a while only: to a message box (or any other modal
+// window), to a popup list, or nowhere, when the program lost the
+// activation; on request also to another window activated meanwhile.
+bool RastreadorFoco::de_passagem(const QWidget* antigo, const QWidget* novo) const {
+  if (!novo || novo->window()->isModal() || novo->window()->windowType() == Qt::Popup) return true;
+  return regras_.ativacao_nao_move && regra(antigo) && razao_saida_ == Qt::ActiveWindowFocusReason;
+}
+
+void RastreadorFoco::foco_mudou(QWidget* antigo, QWidget* novo) {
+  mudou_ = true;
+  ultimo_foco_ = novo;
+  const bool entra = novo && tela_->isAncestorOf(novo);
+  if (devolvendo_) {
+    // A refused box taking the focus back: prepared at once, and the box
+    // the user had moved to is not left.
+    if (const Caixa* r = entra ? regra(novo) : nullptr; r && r->entra) r->entra();
+    return;
+  }
+  const bool sai = antigo && tela_->isAncestorOf(antigo);
+  if (!entra && (de_passagem(antigo, novo) || (regras_.ativacao_nao_move && !sai && retida_))) {
+    // The box keeps the focus of this screen meanwhile: it is not left.
+    if (sai) retida_ = antigo;
+    return;
+  }
+  // Back to the box that kept the focus: neither left nor entered. A focus
+  // given elsewhere meanwhile arrives now: the box that kept it is left.
+  QPointer<QWidget> deixada = sai ? QPointer<QWidget>(antigo) : retida_;
+  retida_ = nullptr;
+  if (entra && novo == deixada) return;
+  Pendente p;
+  if (regra(deixada)) p.caixa = deixada;
+  p.destino = novo;
+  if (entra && !regras_.entrada_imediata && regra(novo)) p.entrada = novo;
+  if (!p.caixa && !p.entrada) return;
+  pendentes_.push_back(p);
+  QMetaObject::invokeMethod(this, &RastreadorFoco::executa_um, Qt::QueuedConnection);
+}
+
+void RastreadorFoco::executa_um() {
+  if (pendentes_.empty()) return;
+  const Pendente p = pendentes_.front();
+  pendentes_.pop_front();
+  // The leave handling of the box left, then the entering of the box
+  // entered, unless the leave handling sent the focus elsewhere. A message
+  // box may leave the window inactive for a while: the window's own focus
+  // counts.
+  if (p.caixa && p.caixa->isEnabled())
+    if (const Caixa* r = regra(p.caixa); r && r->sai) r->sai(p.destino);
+  if (p.entrada && p.entrada->window()->focusWidget() == p.entrada)
+    if (const Caixa* r = regra(p.entrada); r && r->entra) r->entra();
+}
+
+void RastreadorFoco::executa_pendentes() {
+  while (!pendentes_.empty()) executa_um();
+}
+
+bool RastreadorFoco::toma_foco(QWidget* botao) {
+  QWidget* antes = tela_->focusWidget();
+  if (antes != botao) {
+    mudou_ = false;
+    botao->setFocus(Qt::ShortcutFocusReason);
+    // Without an active window no focus change is signalled.
+    if (!mudou_ && QApplication::focusWidget() != botao) foco_mudou(antes, botao);
+  }
+  executa_pendentes();
+  return tela_->focusWidget() == botao;
+}
+
+void RastreadorFoco::comando(QAbstractButton* botao, std::function<void()> acao) {
+  connect(botao, &QAbstractButton::clicked, this, [this, botao, acao = std::move(acao)] {
+    if (toma_foco(botao)) acao();
+  });
+}
+
+void RastreadorFoco::devolve_foco(QWidget* caixa) {
+  // A box that kept the focus while a message box was open has it still.
+  const bool ja_tinha = retida_ == caixa;
+  devolvendo_ = true;
+  caixa->setFocus(Qt::OtherFocusReason);
+  devolvendo_ = false;
+  if (QApplication::focusWidget() == caixa) return;
+  // Without an active window no focus event came: the box is prepared now
+  // and counts as holding the focus until the window is active again.
+  retida_ = caixa;
+  if (!ja_tinha)
+    if (const Caixa* r = regra(caixa); r && r->entra) r->entra();
+}
+
+bool tecla_de_tabulacao(const QKeyEvent& tecla) {
+  return tecla.key() == Qt::Key_Tab || tecla.key() == Qt::Key_Backtab;
+}
+
+}  // namespace pelorn::shell

@@ -1,0 +1,94 @@
+// The focus handling of every screen and dialog. A screen hands the tracker
+// its table of boxes, each with its handling on entering and on leaving,
+// and its commands. The leave handling of a box (with the control that took
+// the focus) is posted to the event loop, so no message box runs inside
+// Qt's focus handling; a command runs the posted handling before it acts.
+//
+// What counts as a move of the focus: a message box or any other modal
+// window taking the focus for a while, a popup list, or the program losing
+// the activation is none; the box keeps the focus meanwhile. A focus given
+// while the window was inactive counts as a move once the window is active
+// again. A box that is disabled by the time its leave handling runs cannot
+// be corrected and is not checked.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QKeyEvent;
+
+namespace pelorn::shell {
+
+class RastreadorFoco : public QObject {
+  Q_OBJECT
+ public:
+  // One box of a screen's table. Either handler may be empty.
+  struct Caixa {
+    QWidget* caixa;
+    std::function<void()> entra;                   // the box got the focus
+    std::function<void(QWidget* destino)> sai;     // the box lost it to `destino`
+  };
+  struct Regras {
+    std::vector<Caixa> caixas;
+    // When the entering handling runs: at once (true), or posted after the
+    // leave handling of the box left (false), and then only when the box
+    // still has the focus.
+    bool entrada_imediata = false;
+    // A focus taken by the activation of another window of the same
+    // program (another screen of the main window) is no move either.
+    bool ativacao_nao_move = false;
+  };
+
+  RastreadorFoco(QWidget* tela, Regras regras);
+
+  // Runs every posted handling now.
+  void executa_pendentes();
+  // A command's click: the command takes the focus as a click does (also
+  // when its access key or Enter started it, which move no focus), the
+  // leave handling of the box left runs, and the command acts only when
+  // the focus stayed on it (a refused box has it again).
+  void comando(QAbstractButton* botao, std::function<void()> acao);
+  // The same step for a command wired by the screen itself; false when the
+  // command must not act.
+  bool toma_foco(QWidget* botao);
+  // Gives the focus back to a refused box: it is entered again, and the box
+  // the user had moved to is not left on the way.
+  void devolve_foco(QWidget* caixa);
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+ private:
+  struct Pendente {
+    QPointer<QWidget> caixa;    // the box left (none when only entering)
+    QPointer<QWidget> destino;  // the control that took the focus
+    QPointer<QWidget> entrada;  // the box entered (posted entering)
+  };
+  const Caixa* regra(const QWidget* w) const;
+  void foco_mudou(QWidget* antigo, QWidget* novo);
+  void executa_um();
+  bool de_passagem(const QWidget* antigo, const QWidget* novo) const;
+
+  QWidget* tela_;
+  Regras regras_;
+  std::deque<Pendente> pendentes_;
+  // The box that had the focus when a message box took it, or that was
+  // given the focus while the window was inactive.
+  QPointer<QWidget> retida_;
+  // The control that had the focus before the move being signalled.
+  QPointer<QWidget> ultimo_foco_;
+  // The reason of the last focus-out of a box, read as the move arrives.
+  int razao_saida_ = -1;
+  bool devolvendo_ = false;
+  bool mudou_ = false;
+};
+
+// Tab and Shift+Tab move the focus along the tab order; they are no typing.
+bool tecla_de_tabulacao(const QKeyEvent& tecla);
+
+}  // namespace pelorn::shell
