@@ -38,11 +38,7 @@ namespace {
 
 namespace ajuda = shell::ajuda;
 
-using shell::botao;
-using shell::caixa;
-using shell::opcao;
 using shell::px;
-using shell::rotulo;
 using shell::tw;
 
 std::string txt(const QLineEdit* e) { return e->text().toStdString(); }
@@ -97,63 +93,64 @@ void FrmDarlr::monta_controles() {
   QFont fonte = font();
   fonte.setPixelSize(11);
   setFont(fonte);
-  Label10 = rotulo(this, "Label10", "01 - Nome", tw(120, 600, 3972, 240));
-  rotulo(this, "Label11", "01 - Telefone", tw(4200, 600, 1332, 240));
-  TxtNome = caixa(this, "TxtNome", tw(120, 840, 3972, 288), 50, ajuda::kNome);
-  TxtTelefone = caixa(this, "TxtTelefone", tw(4200, 840, 1332, 288), 13, ajuda::kImpressaoDarf);
+  Label10 = shell::rotulo(this, "Label10", "01 - Nome", tw(120, 600, 3972, 240));
+  shell::rotulo(this, "Label11", "01 - Telefone", tw(4200, 600, 1332, 240));
+  TxtNome = shell::caixa(this, "TxtNome", tw(120, 840, 3972, 288), 50, ajuda::kNome);
+  TxtTelefone = shell::caixa(this, "TxtTelefone", tw(4200, 840, 1332, 288), 13, ajuda::kImpressaoDarf);
   // Right half: boxes 02 to 09, each with its label to its left, the
   // amounts aligned right; the boxes the calculation fills are grey.
-  struct Linha { const char* rotulo; const char* legenda; const char* nome; int limite; int ajuda; bool cinza; };
-  const Linha linhas[] = {
-      {"Label5", "02 - Período  Apuração", "TxtPA", 6, 0, true},
-      {"Label2", "03 - Número  CPF/CNPJ", "TxtCpfCgc", 14, ajuda::kCpfCnpj, false},
-      {"Label3", "04 - Código da Receita", "TxtCodRec", 4, 0, true},
-      {"Label4", "05 - Referência", "TxtRef", 17, ajuda::kReferencia, false},
-      {"Label1", "06 - Data de Vencimento", "TxtDTvcto", 5, 0, true},
-      {"Label6", "07 - Valor do Principal", "TxtValReceita", 15, 0, true},
-      {"Label7", "08 - Valor da Multa", "TxtValMulta", 15, 0, true},
-      {"Label8", "09 - Valor dos Juros", "TxtValJuros", 15, 0, true},
+  struct Linha {
+    const char* rotulo;
+    const char* legenda;
+    QLineEdit* CaixasGuia::*caixa;
+    const char* nome;
+    int limite;
+    int ajuda;
+    bool cinza;
   };
-  QLabel* rotulos[8];
-  QLineEdit* caixas[8];
-  for (int i = 0; i < 8; ++i) {
-    const int topo = 480 + i * 360;
-    rotulos[i] = rotulo(this, linhas[i].rotulo, linhas[i].legenda, tw(5640, topo, 1860, 285));
-    caixas[i] = caixa(this, linhas[i].nome, tw(7500, topo, 1635, 285), linhas[i].limite, linhas[i].ajuda);
-    caixas[i]->setAlignment(Qt::AlignRight);
-    caixas[i]->setStyleSheet(QString::fromLatin1(linhas[i].cinza ? kCinza : kPreto));
+  const Linha linhas[] = {
+      {"Label5", "02 - Período  Apuração", &CaixasGuia::TxtPA, "TxtPA", 6, 0, true},
+      {"Label2", "03 - Número  CPF/CNPJ", &CaixasGuia::TxtCpfCgc, "TxtCpfCgc", 14, ajuda::kCpfCnpj, false},
+      {"Label3", "04 - Código da Receita", &CaixasGuia::TxtCodRec, "TxtCodRec", 4, 0, true},
+      {"Label4", "05 - Referência", &CaixasGuia::TxtRef, "TxtRef", 17, ajuda::kReferencia, false},
+      {"Label1", "06 - Data de Vencimento", &CaixasGuia::TxtDTvcto, "TxtDTvcto", 5, 0, true},
+      {"Label6", "07 - Valor do Principal", &CaixasGuia::TxtValReceita, "TxtValReceita", 15, 0, true},
+      {"Label7", "08 - Valor da Multa", &CaixasGuia::TxtValMulta, "TxtValMulta", 15, 0, true},
+      {"Label8", "09 - Valor dos Juros", &CaixasGuia::TxtValJuros, "TxtValJuros", 15, 0, true},
+  };
+  QLabel* rotulos[std::size(linhas)];
+  for (std::size_t i = 0; i < std::size(linhas); ++i) {
+    const Linha& l = linhas[i];
+    const int topo = 480 + static_cast<int>(i) * 360;
+    rotulos[i] = shell::rotulo(this, l.rotulo, l.legenda, tw(5640, topo, 1860, 285));
+    QLineEdit* c = shell::caixa(this, l.nome, tw(7500, topo, 1635, 285), l.limite, l.ajuda);
+    c->setAlignment(Qt::AlignRight);
+    c->setStyleSheet(QString::fromLatin1(l.cinza ? kCinza : kPreto));
+    this->*l.caixa = c;
   }
   Label2 = rotulos[1];
   Label4 = rotulos[3];
   Label1 = rotulos[4];
-  TxtPA = caixas[0];
-  TxtCpfCgc = caixas[1];
-  TxtCodRec = caixas[2];
-  TxtRef = caixas[3];
-  TxtDTvcto = caixas[4];
-  TxtValReceita = caixas[5];
-  TxtValMulta = caixas[6];
-  TxtValJuros = caixas[7];
-  rotulo(this, "Label9", "10 - Valor Total", tw(5640, 3360, 1860, 285));
-  LblTotal = rotulo(this, "LblTotal", "", tw(7500, 3360, 1635, 285));
+  shell::rotulo(this, "Label9", "10 - Valor Total", tw(5640, 3360, 1860, 285));
+  LblTotal = shell::rotulo(this, "LblTotal", "", tw(7500, 3360, 1635, 285));
   LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   LblTotal->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray; color: #808080;"));
-  rotulo(this, "Label12", "11- Observações :", tw(120, 1320, 2000, 285));
-  Text1 = caixa(this, "Text1", tw(120, 1680, 4695, 285), 25, ajuda::kImpressaoDarf);
-  Text2 = caixa(this, "Text2", tw(120, 1920, 4695, 285), 25, ajuda::kImpressaoDarf);
+  shell::rotulo(this, "Label12", "11- Observações :", tw(120, 1320, 2000, 285));
+  Text1 = shell::caixa(this, "Text1", tw(120, 1680, 4695, 285), 25, ajuda::kImpressaoDarf);
+  Text2 = shell::caixa(this, "Text2", tw(120, 1920, 4695, 285), 25, ajuda::kImpressaoDarf);
   for (QLineEdit* e : {TxtNome, TxtTelefone, Text1, Text2}) e->setStyleSheet(QString::fromLatin1(kPreto));
-  Label13 = rotulo(this, "Label13", "", tw(120, 2280, 4695, 285));
-  OptBarra = opcao(this, "OptBarra", "Com código de barras", tw(240, 2640, 2400, 375));
-  OptCrystal = opcao(this, "OptCrystal", "Sem código de barras", tw(2880, 2640, 2400, 255));
-  CmdImprimir = botao(this, "CmdImprimir", "&Imprimir", tw(120, 3240, 1095, 300), ajuda::kImpressaoDarf);
+  Label13 = shell::rotulo(this, "Label13", "", tw(120, 2280, 4695, 285));
+  OptBarra = shell::opcao(this, "OptBarra", "Com código de barras", tw(240, 2640, 2400, 375));
+  OptCrystal = shell::opcao(this, "OptCrystal", "Sem código de barras", tw(2880, 2640, 2400, 255));
+  CmdImprimir = shell::botao(this, "CmdImprimir", "&Imprimir", tw(120, 3240, 1095, 300), ajuda::kImpressaoDarf);
   CmdImprimir->setEnabled(false);
-  cmdproximo = botao(this, "cmdproximo", "&Próximo", tw(1440, 3240, 1215, 300), ajuda::kImpressaoDarf);
-  cmddesfazer = botao(this, "cmddesfazer", "&Desfazer", tw(2880, 3240, 1215, 300), ajuda::kDesfazer);
-  CmdCancelar = botao(this, "CmdCancelar", "&Cancelar", tw(4320, 3240, 1215, 300), ajuda::kCancelarLote);
+  cmdproximo = shell::botao(this, "cmdproximo", "&Próximo", tw(1440, 3240, 1215, 300), ajuda::kImpressaoDarf);
+  cmddesfazer = shell::botao(this, "cmddesfazer", "&Desfazer", tw(2880, 3240, 1215, 300), ajuda::kDesfazer);
+  CmdCancelar = shell::botao(this, "CmdCancelar", "&Cancelar", tw(4320, 3240, 1215, 300), ajuda::kCancelarLote);
   pnlstatus = shell::cria<QFrame>(this, "pnlstatus", tw(1200, 1440, 7215, 855));
   pnlstatus->setFrameShape(QFrame::Panel);
   pnlstatus->setAutoFillBackground(true);
-  Label15 = rotulo(pnlstatus, "Label15", kGerandoBarras, QRect(QPoint(0, 0), pnlstatus->size()));
+  Label15 = shell::rotulo(pnlstatus, "Label15", kGerandoBarras, QRect(QPoint(0, 0), pnlstatus->size()));
   Label15->setAlignment(Qt::AlignCenter);
   pnlstatus->hide();
 

@@ -41,11 +41,7 @@ namespace {
 
 namespace ajuda = shell::ajuda;
 
-using shell::botao;
-using shell::caixa;
-using shell::opcao;
 using shell::px;
-using shell::rotulo;
 using shell::tw;
 
 std::string txt(const QLineEdit* e) { return e->text().toStdString(); }
@@ -75,65 +71,58 @@ void FrmDarf::monta_controles() {
   fonte.setPixelSize(11);
   setFont(fonte);
   // Left half: name, telephone, revenue name, remarks.
-  rotulo(this, nullptr, "01 - Nome", tw(120, 120, 3600, 240));
-  TxtNome = caixa(this, "TxtNome", tw(120, 360, 3600, 300), 50, ajuda::kNome);
-  rotulo(this, nullptr, "01 - Telefone", tw(3840, 120, 1200, 240));
-  TxtTelefone = caixa(this, "TxtTelefone", tw(3840, 360, 1200, 300), 13, ajuda::kImpressaoDarf);
-  LblReceita = rotulo(this, "LblReceita", "", tw(120, 780, 4920, 480));
+  shell::rotulo(this, nullptr, "01 - Nome", tw(120, 120, 3600, 240));
+  TxtNome = shell::caixa(this, "TxtNome", tw(120, 360, 3600, 300), 50, ajuda::kNome);
+  shell::rotulo(this, nullptr, "01 - Telefone", tw(3840, 120, 1200, 240));
+  TxtTelefone = shell::caixa(this, "TxtTelefone", tw(3840, 360, 1200, 300), 13, ajuda::kImpressaoDarf);
+  LblReceita = shell::rotulo(this, "LblReceita", "", tw(120, 780, 4920, 480));
   LblReceita->setWordWrap(true);
-  rotulo(this, nullptr, "11 - Observações", tw(120, 1440, 3600, 240));
-  Text1 = caixa(this, "Text1", tw(120, 1680, 3600, 300), 25, ajuda::kImpressaoDarf);
-  Text2 = caixa(this, "Text2", tw(120, 2040, 3600, 300), 25, ajuda::kImpressaoDarf);
+  shell::rotulo(this, nullptr, "11 - Observações", tw(120, 1440, 3600, 240));
+  Text1 = shell::caixa(this, "Text1", tw(120, 1680, 3600, 300), 25, ajuda::kImpressaoDarf);
+  Text2 = shell::caixa(this, "Text2", tw(120, 2040, 3600, 300), 25, ajuda::kImpressaoDarf);
   // Right half: boxes 02 to 10, each with its label to its left.
-  struct Linha { const char* nome; const char* legenda; int limite; int ajuda; };
+  struct Linha { QLineEdit* CaixasGuia::*caixa; const char* nome; const char* legenda; int limite; int ajuda; };
   const Linha linhas[] = {
-      {"TxtPA", "02 - PA", 6, ajuda::kPeriodoApuracaoDarf},
-      {"TxtCpfCgc", "03 - CPF / CNPJ", 14, ajuda::kCpfCnpj},
-      {"TxtCodRec", nullptr, 4, ajuda::kCodigoReceita},
-      {"TxtRef", "05 - Referência", 17, ajuda::kReferencia},
-      {"TxtDTvcto", "06 - Data de Vencimento", 6, ajuda::kVencimento},
-      {"TxtValReceita", "07 - Valor do Principal", 15, ajuda::kValorPrincipal},
-      {"TxtValMulta", "08 - Valor da Multa", 15, ajuda::kValorMulta},
-      {"TxtValJuros", "09 - Valor dos Juros", 15, ajuda::kValorJuros},
+      {&CaixasGuia::TxtPA, "TxtPA", "02 - PA", 6, ajuda::kPeriodoApuracaoDarf},
+      {&CaixasGuia::TxtCpfCgc, "TxtCpfCgc", "03 - CPF / CNPJ", 14, ajuda::kCpfCnpj},
+      {&CaixasGuia::TxtCodRec, "TxtCodRec", nullptr, 4, ajuda::kCodigoReceita},
+      {&CaixasGuia::TxtRef, "TxtRef", "05 - Referência", 17, ajuda::kReferencia},
+      {&CaixasGuia::TxtDTvcto, "TxtDTvcto", "06 - Data de Vencimento", 6, ajuda::kVencimento},
+      {&CaixasGuia::TxtValReceita, "TxtValReceita", "07 - Valor do Principal", 15, ajuda::kValorPrincipal},
+      {&CaixasGuia::TxtValMulta, "TxtValMulta", "08 - Valor da Multa", 15, ajuda::kValorMulta},
+      {&CaixasGuia::TxtValJuros, "TxtValJuros", "09 - Valor dos Juros", 15, ajuda::kValorJuros},
   };
-  QLineEdit* caixas[8];
-  for (int i = 0; i < 8; ++i) {
-    const int topo = 120 + i * 360;
-    if (linhas[i].legenda) rotulo(this, nullptr, linhas[i].legenda, tw(5280, topo, 2040, 300));
-    caixas[i] = caixa(this, linhas[i].nome, tw(7440, topo, 1680, 300), linhas[i].limite, linhas[i].ajuda);
-    caixas[i]->setAlignment(Qt::AlignRight);
+  for (std::size_t i = 0; i < std::size(linhas); ++i) {
+    const Linha& l = linhas[i];
+    const int topo = 120 + static_cast<int>(i) * 360;
+    if (l.legenda) shell::rotulo(this, nullptr, l.legenda, tw(5280, topo, 2040, 300));
+    QLineEdit* c = shell::caixa(this, l.nome, tw(7440, topo, 1680, 300), l.limite, l.ajuda);
+    c->setAlignment(Qt::AlignRight);
+    this->*l.caixa = c;
   }
-  TxtPA = caixas[0];
-  TxtCpfCgc = caixas[1];
-  TxtCodRec = caixas[2];
-  TxtRef = caixas[3];
-  TxtDTvcto = caixas[4];
-  TxtValReceita = caixas[5];
-  TxtValMulta = caixas[6];
-  TxtValJuros = caixas[7];
-  LblCodRec = rotulo(this, "LblCodRec", kCodRecPadrao, tw(5280, 120 + 2 * 360, 2040, 300));
-  rotulo(this, nullptr, "10 - Valor Total", tw(5280, 120 + 8 * 360, 2040, 300));
-  LblTotal = rotulo(this, "LblTotal", "", tw(7440, 120 + 8 * 360, 1680, 300));
+  LblCodRec = shell::rotulo(this, "LblCodRec", kCodRecPadrao, tw(5280, 120 + 2 * 360, 2040, 300));
+  shell::rotulo(this, nullptr, "10 - Valor Total", tw(5280, 120 + 8 * 360, 2040, 300));
+  LblTotal = shell::rotulo(this, "LblTotal", "", tw(7440, 120 + 8 * 360, 1680, 300));
   LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   LblTotal->setAutoFillBackground(true);
   LblTotal->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray;"));
-  cmdreceita = botao(this, "cmdreceita", "...", tw(9150, 120 + 2 * 360, 300, 300), ajuda::kConsultaReceitasDarf);
+  cmdreceita = shell::botao(this, "cmdreceita", "...", tw(9150, 120 + 2 * 360, 300, 300), ajuda::kConsultaReceitasDarf);
   cmdreceita->setEnabled(false);
   // Bar-code option and the bottom row of buttons.
-  OptBarra = opcao(this, "OptBarra", "Com código de barras", tw(240, 3840, 2400, 300));
+  OptBarra = shell::opcao(this, "OptBarra", "Com código de barras", tw(240, 3840, 2400, 300));
   OptBarra->setChecked(true);
-  OptCrystal = opcao(this, "OptCrystal", "Sem código de barras", tw(2880, 3840, 2400, 300));
-  CmdImprimir = botao(this, "CmdImprimir", "&Imprimir", tw(240, 4440, 1200, 360), ajuda::kImpressaoDarf);
+  OptCrystal = shell::opcao(this, "OptCrystal", "Sem código de barras", tw(2880, 3840, 2400, 300));
+  CmdImprimir = shell::botao(this, "CmdImprimir", "&Imprimir", tw(240, 4440, 1200, 360), ajuda::kImpressaoDarf);
   CmdImprimir->setEnabled(false);
-  CmdCancelar = botao(this, "CmdCancelar", "&Cancelar", tw(1560, 4440, 1200, 360));
-  cmddesfazer = botao(this, "cmddesfazer", "&Desfazer", tw(2880, 4440, 1200, 360), ajuda::kDesfazerDarfManual);
+  CmdCancelar = shell::botao(this, "CmdCancelar", "&Cancelar", tw(1560, 4440, 1200, 360));
+  cmddesfazer = shell::botao(this, "cmddesfazer", "&Desfazer", tw(2880, 4440, 1200, 360), ajuda::kDesfazerDarfManual);
   cmddesfazer->setEnabled(false);
-  cmdCalcula = botao(this, "cmdCalcula", "C&alculadora", tw(4200, 4440, 1200, 360));
+  cmdCalcula = shell::botao(this, "cmdCalcula", "C&alculadora", tw(4200, 4440, 1200, 360));
   // Status panel, shown while printing.
   pnlstatus = shell::cria<QFrame>(this, "pnlstatus", tw(1200, 1680, 7215, 855));
   pnlstatus->setFrameShape(QFrame::Panel);
   pnlstatus->setAutoFillBackground(true);
-  Label15 = rotulo(pnlstatus, "Label15", kGerandoBarras, QRect(QPoint(0, 0), pnlstatus->size()));
+  Label15 = shell::rotulo(pnlstatus, "Label15", kGerandoBarras, QRect(QPoint(0, 0), pnlstatus->size()));
   Label15->setAlignment(Qt::AlignCenter);
   pnlstatus->hide();
 
