@@ -62,8 +62,8 @@ class EntradaFixa {
 // The fixed inputs, in the order the screen puts them; the line's own
 // inputs (condition, place, revenue, period, kind and amounts, payment
 // date, interest base, nature) and the linked-lines indicator go in beside
-// them. Two codes of the payment part are put twice, as the screen always
-// has.
+// them. Two codes of the payment inputs go in twice, where the screen has
+// always put them.
 using O = clsVetrasco;
 const EntradaFixa kEntradasFixas[] = {
     {&O::E_CD_ORIGEM_SISTEMA, 0},
