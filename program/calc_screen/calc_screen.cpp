@@ -29,6 +29,7 @@
 #include "program/calc_screen/period_forms.h"
 #include "program/shell/choice_screen.h"
 #include "program/shell/database_access.h"
+#include "program/shell/form_builder.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/help_topics.h"
 #include "program/shell/main_window.h"
@@ -45,37 +46,12 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-template <class W>
-W* cria(QWidget* pai, const char* nome, QRect geometria) {
-  auto* w = new W(pai);
-  w->setObjectName(QString::fromLatin1(nome));
-  w->setGeometry(geometria);
-  return w;
-}
-
-QLabel* rotulo(QWidget* pai, const char* nome, const char* texto, QRect g) {
-  auto* l = cria<QLabel>(pai, nome, g);
-  l->setText(QString::fromUtf8(texto));
-  return l;
-}
-
-QLineEdit* caixa(QWidget* pai, const char* nome, int maximo, QRect g) {
-  auto* e = cria<QLineEdit>(pai, nome, g);
-  e->setMaxLength(maximo);
-  return e;
-}
-
-QPushButton* botao(QWidget* pai, const char* nome, const char* texto, QRect g) {
-  auto* b = cria<QPushButton>(pai, nome, g);
-  b->setText(QString::fromUtf8(texto));
-  return b;
-}
-
-QGroupBox* moldura(QWidget* pai, const char* nome, const char* titulo, QRect g) {
-  auto* f = cria<QGroupBox>(pai, nome, g);
-  f->setTitle(QString::fromUtf8(titulo));
-  return f;
-}
+using shell::botao;
+using shell::caixa;
+using shell::cria;
+using shell::moldura;
+using shell::opcao;
+using shell::rotulo;
 
 // Column widths (twips) and alignments of the three grids.
 struct ColunaGrid {
@@ -164,49 +140,47 @@ TelaCalculoAutomatico::~TelaCalculoAutomatico() { close_calculator(); }
 void TelaCalculoAutomatico::monta_controles() {
   Frame1 = moldura(this, "Frame1", "Receita", tw(120, 60, 7020, 1860));
   Label1 = rotulo(Frame1, "Label1", "Código", tw(120, 300, 900, 240));
-  txtreceita = caixa(Frame1, "txtreceita", 4, tw(120, 540, 700, 315));
+  txtreceita = caixa(Frame1, "txtreceita", tw(120, 540, 700, 315), 4);
   Command2 = botao(Frame1, "Command2", "...", tw(840, 540, 330, 315));
-  txtdescricao = caixa(Frame1, "txtdescricao", 32767, tw(1260, 540, 5640, 315));
+  txtdescricao = caixa(Frame1, "txtdescricao", tw(1260, 540, 5640, 315), 32767);
   txtdescricao->setEnabled(false);
   lbltipo = rotulo(Frame1, "lbltipo", "Tipo de Período", tw(120, 1020, 1500, 240));
   cmbtipoperiodo = cria<QComboBox>(Frame1, "cmbtipoperiodo", tw(120, 1260, 1500, 315));
   for (const char* t : {"Exercício", "Trimestral", "Mensal", "Quinzenal", "Decendial", "Semanal"})
     cmbtipoperiodo->addItem(QString::fromUtf8(t));
   lblpa = rotulo(Frame1, "lblpa", "PA", tw(1740, 1020, 1200, 240));
-  TxtPA = caixa(Frame1, "TxtPA", 6, tw(1740, 1260, 1200, 315));
+  TxtPA = caixa(Frame1, "TxtPA", tw(1740, 1260, 1200, 315), 6);
   // Focus stops between the PA, the due date and the amount; one pixel,
   // out of the way, but able to take the focus.
-  txtAuxiliar = caixa(Frame1, "txtAuxiliar", 32767, tw(2955, 1800, 15, 15));
+  txtAuxiliar = caixa(Frame1, "txtAuxiliar", tw(2955, 1800, 15, 15), 32767);
   txtAuxiliar->setText(QString::fromUtf8("Este textbox está aqui somente \npara receber o foco quando sai do PA em direção ao Vencimento\n"));
   lblvcto = rotulo(Frame1, "lblvcto", "Vencimento", tw(3060, 1020, 1400, 240));
   cmbVcto = cria<QComboBox>(Frame1, "cmbVcto", tw(3060, 1260, 1400, 315));
   cmbVcto->hide();
-  txtAuxiliar2 = caixa(Frame1, "txtAuxiliar2", 32767, tw(4470, 1800, 15, 15));
+  txtAuxiliar2 = caixa(Frame1, "txtAuxiliar2", tw(4470, 1800, 15, 15), 32767);
   txtAuxiliar2->setText(QString::fromUtf8(
       "Este textbox foi criado para facilitar a navegação do campo Valor para o campo Vencimento (Shift-TAB)\n"));
-  txtvcto = caixa(Frame1, "txtvcto", 6, tw(3060, 1260, 1400, 315));
+  txtvcto = caixa(Frame1, "txtvcto", tw(3060, 1260, 1400, 315), 6);
   Label3 = rotulo(Frame1, "Label3", "Valor em Reais", tw(4580, 1020, 1800, 240));
-  txtvalor = caixa(Frame1, "txtvalor", 10, tw(4580, 1260, 1800, 315));
+  txtvalor = caixa(Frame1, "txtvalor", tw(4580, 1260, 1800, 315), 10);
 
   Frame3 = moldura(this, "Frame3", "Multa de Ofício Proporcional", tw(7260, 60, 3000, 1020));
   Label4 = rotulo(Frame3, "Label4", "Percentual:", tw(120, 300, 1200, 240));
-  txtpermultaof = caixa(Frame3, "txtpermultaof", 5, tw(120, 560, 1000, 315));
+  txtpermultaof = caixa(Frame3, "txtpermultaof", tw(120, 560, 1000, 315), 5);
   Label5 = rotulo(Frame3, "Label5", "Vencimento:", tw(1440, 300, 1200, 240));
-  txtdtvctomulta = caixa(Frame3, "txtdtvctomulta", 6, tw(1440, 560, 1300, 315));
+  txtdtvctomulta = caixa(Frame3, "txtdtvctomulta", tw(1440, 560, 1300, 315), 6);
 
   FrameAlienacao = moldura(this, "FrameAlienacao", "Art. 39 da Lei nº 11.196/2005?", tw(7260, 1140, 3000, 1020));
-  optaliesim = cria<QRadioButton>(FrameAlienacao, "optaliesim", tw(120, 300, 700, 260));
-  optaliesim->setText(QStringLiteral("Sim"));
-  optalienao = cria<QRadioButton>(FrameAlienacao, "optalienao", tw(840, 300, 700, 260));
-  optalienao->setText(QString::fromUtf8("Não"));
+  optaliesim = opcao(FrameAlienacao, "optaliesim", "Sim", tw(120, 300, 700, 260));
+  optalienao = opcao(FrameAlienacao, "optalienao", "Não", tw(840, 300, 700, 260));
   optalienao->setChecked(true);
   Label10 = rotulo(FrameAlienacao, "Label10", "Data de Alienação:", tw(120, 640, 1500, 240));
-  txtdtalienacao = caixa(FrameAlienacao, "txtdtalienacao", 6, tw(1620, 600, 1260, 315));
+  txtdtalienacao = caixa(FrameAlienacao, "txtdtalienacao", tw(1620, 600, 1260, 315), 6);
   FrameAlienacao->hide();
   FrameAlienacao->setEnabled(false);
 
   Frame2 = moldura(this, "Frame2", "", tw(120, 2040, 2700, 780));
-  txtdtconsolidacao = caixa(Frame2, "txtdtconsolidacao", 10, tw(240, 330, 1300, 315));
+  txtdtconsolidacao = caixa(Frame2, "txtdtconsolidacao", tw(240, 330, 1300, 315), 10);
   Label9 = rotulo(this, "Label9", "Condição de Pagamento", tw(3000, 2100, 2000, 240));
   cmbCondPagto = cria<QComboBox>(this, "cmbCondPagto", tw(3000, 2340, 4200, 315));
   for (QWidget* w : {static_cast<QWidget*>(Label9), static_cast<QWidget*>(cmbCondPagto)}) {
@@ -225,15 +199,11 @@ void TelaCalculoAutomatico::monta_controles() {
   montagrids();
 
   frmdarf = moldura(this, "frmdarf", "Impressão de DARF", tw(120, 6420, 7500, 1140));
-  opttodasrec = cria<QRadioButton>(frmdarf, "opttodasrec", tw(120, 300, 2200, 260));
-  opttodasrec->setText(QStringLiteral("Para todas Receitas"));
-  opttodoscts = cria<QRadioButton>(frmdarf, "opttodoscts", tw(120, 660, 2200, 260));
-  opttodoscts->setText(QString::fromUtf8("Agrupado por código"));
-  optctn = cria<QRadioButton>(frmdarf, "optctn", tw(2460, 300, 1400, 260));
-  optctn->setText(QString::fromUtf8("Receita Nº"));
+  opttodasrec = opcao(frmdarf, "opttodasrec", "Para todas Receitas", tw(120, 300, 2200, 260));
+  opttodoscts = opcao(frmdarf, "opttodoscts", "Agrupado por código", tw(120, 660, 2200, 260));
+  optctn = opcao(frmdarf, "optctn", "Receita Nº", tw(2460, 300, 1400, 260));
   cmbnct = cria<QComboBox>(frmdarf, "cmbnct", tw(3900, 270, 900, 315));
-  optrec = cria<QRadioButton>(frmdarf, "optrec", tw(2460, 660, 1400, 260));
-  optrec->setText(QString::fromUtf8("Código"));
+  optrec = opcao(frmdarf, "optrec", "Código", tw(2460, 660, 1400, 260));
   cmbreceita = cria<QComboBox>(frmdarf, "cmbreceita", tw(3900, 630, 900, 315));
   cmddarf = botao(frmdarf, "cmddarf", "DAR&F", tw(5700, 400, 1500, 450));
 

@@ -154,6 +154,9 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void gridmostra_MouseDown(int linha);
   void monta_valores_no_gridmostra(int linha);
   void mostra_linha_clicada_no_grid();
+  void mostra_receita_da_linha(const Linha& l);
+  void mostra_alienacao_da_linha(const Linha& l);
+  void mostra_multa_da_linha(const Linha& l);
   // Enable rules and clearing.
   void habilita();
   void habilita_botao_incluir();

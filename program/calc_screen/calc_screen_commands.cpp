@@ -349,21 +349,8 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
   editando_linha = 1;
   linha_grid = linha;
   linha_clicada = linha;
-  cmdincluir->setEnabled(false);
-  for (QPushButton* b : {cmdatualizar, cmdexcluir, cmdnovo}) b->setEnabled(true);
   const Linha l = linhas_[linha];
-  // The code's whole leave handling, judged by the control that has the
-  // focus: name, periodicities, due-date data, extinction and use.
-  txtreceita->setText(q(l.celulas[kColReceita]));
-  txtreceita_LostFocus(controle_ativo());
-  mostra_descricao(l.tb_descricao);
-  // Choosing the line's periodicity runs the list's own click handling, as
-  // the revenue code's first item did: the PA's mask follows the line.
-  const int item = cmbtipoperiodo->findText(q(l.tb_tipo_periodo), Qt::MatchExactly);
-  if (item >= 0) {
-    cmbtipoperiodo->setCurrentIndex(item);
-    cmbtipoperiodo_Click();
-  }
+  mostra_receita_da_linha(l);
   if (cmbtipoperiodo->count() > 1) {
     cmbtipoperiodo->setEnabled(true);
     lbltipo->setEnabled(true);
@@ -391,19 +378,9 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
     cmbVcto->hide();
     txtvcto->show();
   }
-  txtpermultaof->setText(q(l.tb_percentual_multa));
-  txtdtvctomulta->setMaxLength(std::max<int>(6, static_cast<int>(l.tb_dt_vcto_multa.size())));
-  txtdtvctomulta->setText(q(l.tb_dt_vcto_multa));
-  if (l.tb_dt_alienacao.empty()) {
-    txtdtalienacao->clear();
-  } else {
-    pergunta_alienacao = false;
-    if (l.tb_alienacao) optaliesim->setChecked(true);
-    else optalienao->setChecked(true);
-    pergunta_alienacao = true;
-    txtdtalienacao->setMaxLength(static_cast<int>(l.tb_dt_alienacao.size()));
-    txtdtalienacao->setText(q(l.tb_dt_alienacao));
-  }
+  mostra_multa_da_linha(l);
+  if (l.tb_dt_alienacao.empty()) txtdtalienacao->clear();
+  else mostra_alienacao_da_linha(l);
   opcoes_alienacao_pelo_pa();
   if (l.tb_ind_cond_pagto == "0") {
     cmbCondPagto->setCurrentIndex(0);
@@ -425,16 +402,7 @@ void TelaCalculoAutomatico::mostra_linha_clicada_no_grid() {
   linha_clicada = linha_grid;
   if (linha_grid < 0 || linha_grid >= linhas_.linha_aux()) return;
   const Linha l = linhas_[linha_grid];
-  cmdincluir->setEnabled(false);
-  for (QPushButton* b : {cmdatualizar, cmdexcluir, cmdnovo}) b->setEnabled(true);
-  txtreceita->setText(q(l.celulas[kColReceita]));
-  txtreceita_LostFocus(controle_ativo());
-  mostra_descricao(l.tb_descricao);
-  const int item = cmbtipoperiodo->findText(q(l.tb_tipo_periodo), Qt::MatchExactly);
-  if (item >= 0) {
-    cmbtipoperiodo->setCurrentIndex(item);
-    cmbtipoperiodo_Click();
-  }
+  mostra_receita_da_linha(l);
   TxtPA->setMaxLength(static_cast<int>(l.tb_pa.size()));
   TxtPA->setText(q(l.tb_pa));
   // Text only: the limit the box has may be shorter than the amount, and a
@@ -447,14 +415,42 @@ void TelaCalculoAutomatico::mostra_linha_clicada_no_grid() {
   // The payment date keeps its text; its limit follows the line's.
   txtdtconsolidacao->setMaxLength(std::max<int>(static_cast<int>(l.tb_dt_consolidacao.size()),
                                                 static_cast<int>(txtdtconsolidacao->text().size())));
-  if (!l.tb_dt_alienacao.empty()) {
-    pergunta_alienacao = false;
-    if (l.tb_alienacao) optaliesim->setChecked(true);
-    else optalienao->setChecked(true);
-    pergunta_alienacao = true;
-    txtdtalienacao->setMaxLength(static_cast<int>(l.tb_dt_alienacao.size()));
-    txtdtalienacao->setText(q(l.tb_dt_alienacao));
+  if (!l.tb_dt_alienacao.empty()) mostra_alienacao_da_linha(l);
+  mostra_multa_da_linha(l);
+}
+
+// The line's revenue code, with the code's whole leave handling judged by
+// the control that has the focus (name, periodicities, due-date data,
+// extinction and use), its description and its periodicity; the commands
+// of an edited line.
+void TelaCalculoAutomatico::mostra_receita_da_linha(const Linha& l) {
+  cmdincluir->setEnabled(false);
+  for (QPushButton* b : {cmdatualizar, cmdexcluir, cmdnovo}) b->setEnabled(true);
+  txtreceita->setText(q(l.celulas[kColReceita]));
+  txtreceita_LostFocus(controle_ativo());
+  mostra_descricao(l.tb_descricao);
+  // Choosing the line's periodicity runs the list's own click handling, as
+  // the revenue code's first item did: the PA's mask follows the line.
+  const int item = cmbtipoperiodo->findText(q(l.tb_tipo_periodo), Qt::MatchExactly);
+  if (item >= 0) {
+    cmbtipoperiodo->setCurrentIndex(item);
+    cmbtipoperiodo_Click();
   }
+}
+
+// The line's answer to the alienation question, chosen without asking it
+// again, and its alienation date.
+void TelaCalculoAutomatico::mostra_alienacao_da_linha(const Linha& l) {
+  pergunta_alienacao = false;
+  if (l.tb_alienacao) optaliesim->setChecked(true);
+  else optalienao->setChecked(true);
+  pergunta_alienacao = true;
+  txtdtalienacao->setMaxLength(static_cast<int>(l.tb_dt_alienacao.size()));
+  txtdtalienacao->setText(q(l.tb_dt_alienacao));
+}
+
+// The line's ex officio fine: percentage and due date.
+void TelaCalculoAutomatico::mostra_multa_da_linha(const Linha& l) {
   txtpermultaof->setText(q(l.tb_percentual_multa));
   txtdtvctomulta->setMaxLength(std::max<int>(6, static_cast<int>(l.tb_dt_vcto_multa.size())));
   txtdtvctomulta->setText(q(l.tb_dt_vcto_multa));

@@ -19,11 +19,13 @@
 #include "platform/texts.h"
 #include "program/shell/check_digits.h"
 #include "program/shell/database_access.h"
+#include "program/shell/form_builder.h"
 #include "program/shell/help_topics.h"
 #include "program/shell/money_texts.h"
 #include "program/shell/readers.h"
 #include "program/shell/revenue_codes.h"
 #include "program/shell/state.h"
+#include "program/shell/twips.h"
 #include "program/slip_screens/brevant_binding.h"
 #include "program/slip_screens/focus_destination.h"
 #include "program/slip_screens/identifiers.h"
@@ -36,8 +38,9 @@ namespace {
 
 namespace ajuda = shell::ajuda;
 
-constexpr int px(int twips) { return twips / 15; }
-QRect tw(int l, int t, int w, int h) { return QRect(px(l), px(t), px(w), px(h)); }
+using shell::px;
+using shell::tw;
+
 std::string txt(const QLineEdit* e) { return e->text().toStdString(); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
 const std::string& titulo() { return shell::titulo_mensagens(); }
@@ -67,7 +70,8 @@ std::string& FrmDarlr::referencia_digitada() {
 
 FrmDarlr::FrmDarlr(VariaveisDarf& variaveis, QWidget* parent) : QDialog(parent), v_(variaveis) {
   setObjectName(QStringLiteral("Frmdarlr"));
-  monta();
+  monta_controles();
+  liga_eventos();
   foco_ = new shell::RastreadorFoco(
       this, regras_de_foco(this, [this](QWidget* c) { entrada(c); }, [this](QWidget* c, QWidget* n) { saida(c, n); }));
   // Load.
@@ -81,7 +85,7 @@ FrmDarlr::FrmDarlr(VariaveisDarf& variaveis, QWidget* parent) : QDialog(parent),
 
 FrmDarlr::~FrmDarlr() = default;
 
-void FrmDarlr::monta() {
+void FrmDarlr::monta_controles() {
   setFixedSize(px(9270), px(3795));
   // The designs were laid out for an 8-point screen font. The right-hand
   // boxes start 60 twips further right and the options are wider than
@@ -89,77 +93,64 @@ void FrmDarlr::monta() {
   QFont fonte = font();
   fonte.setPixelSize(11);
   setFont(fonte);
-  auto rotulo = [this](const char* nome, const QString& texto, QRect g) {
-    auto* l = new QLabel(texto, this);
-    if (nome) l->setObjectName(QString::fromLatin1(nome));
-    l->setGeometry(g);
-    return l;
+  Label10 = shell::rotulo(this, "Label10", "01 - Nome", tw(120, 600, 3972, 240));
+  shell::rotulo(this, "Label11", "01 - Telefone", tw(4200, 600, 1332, 240));
+  TxtNome = shell::caixa(this, "TxtNome", tw(120, 840, 3972, 288), 50, ajuda::kNome);
+  TxtTelefone = shell::caixa(this, "TxtTelefone", tw(4200, 840, 1332, 288), 13, ajuda::kImpressaoDarf);
+  // Right half: boxes 02 to 09, each with its label to its left, the
+  // amounts aligned right; the boxes the calculation fills are grey.
+  struct Linha {
+    const char* rotulo;
+    const char* legenda;
+    QLineEdit* CaixasGuia::*caixa;
+    const char* nome;
+    int limite;
+    int ajuda;
+    bool cinza;
   };
-  auto caixa = [this](const char* nome, QRect g, int limite, int ajuda, bool direita, bool cinza) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setGeometry(g);
-    e->setMaxLength(limite);
-    if (ajuda) e->setProperty("help_topic", ajuda);
-    if (direita) e->setAlignment(Qt::AlignRight);
-    e->setStyleSheet(QString::fromLatin1(cinza ? kCinza : kPreto));
-    return e;
+  const Linha linhas[] = {
+      {"Label5", "02 - Período  Apuração", &CaixasGuia::TxtPA, "TxtPA", 6, 0, true},
+      {"Label2", "03 - Número  CPF/CNPJ", &CaixasGuia::TxtCpfCgc, "TxtCpfCgc", 14, ajuda::kCpfCnpj, false},
+      {"Label3", "04 - Código da Receita", &CaixasGuia::TxtCodRec, "TxtCodRec", 4, 0, true},
+      {"Label4", "05 - Referência", &CaixasGuia::TxtRef, "TxtRef", 17, ajuda::kReferencia, false},
+      {"Label1", "06 - Data de Vencimento", &CaixasGuia::TxtDTvcto, "TxtDTvcto", 5, 0, true},
+      {"Label6", "07 - Valor do Principal", &CaixasGuia::TxtValReceita, "TxtValReceita", 15, 0, true},
+      {"Label7", "08 - Valor da Multa", &CaixasGuia::TxtValMulta, "TxtValMulta", 15, 0, true},
+      {"Label8", "09 - Valor dos Juros", &CaixasGuia::TxtValJuros, "TxtValJuros", 15, 0, true},
   };
-  Label10 = rotulo("Label10", QStringLiteral("01 - Nome"), tw(120, 600, 3972, 240));
-  rotulo("Label11", QStringLiteral("01 - Telefone"), tw(4200, 600, 1332, 240));
-  TxtNome = caixa("TxtNome", tw(120, 840, 3972, 288), 50, ajuda::kNome, false, false);
-  TxtTelefone = caixa("TxtTelefone", tw(4200, 840, 1332, 288), 13, ajuda::kImpressaoDarf, false, false);
-  rotulo("Label5", QStringLiteral("02 - Período  Apuração"), tw(5640, 480, 1860, 285));
-  TxtPA = caixa("TxtPA", tw(7500, 480, 1635, 285), 6, 0, true, true);
-  Label2 = rotulo("Label2", QStringLiteral("03 - Número  CPF/CNPJ"), tw(5640, 840, 1860, 285));
-  TxtCpfCgc = caixa("TxtCpfCgc", tw(7500, 840, 1635, 285), 14, ajuda::kCpfCnpj, true, false);
-  rotulo("Label3", QStringLiteral("04 - Código da Receita"), tw(5640, 1200, 1860, 285));
-  TxtCodRec = caixa("TxtCodRec", tw(7500, 1200, 1635, 285), 4, 0, true, true);
-  Label4 = rotulo("Label4", QStringLiteral("05 - Referência"), tw(5640, 1560, 1860, 285));
-  TxtRef = caixa("TxtRef", tw(7500, 1560, 1635, 285), 17, ajuda::kReferencia, true, false);
-  Label1 = rotulo("Label1", QStringLiteral("06 - Data de Vencimento"), tw(5640, 1920, 1860, 285));
-  TxtDTvcto = caixa("TxtDTvcto", tw(7500, 1920, 1635, 285), 5, 0, true, true);
-  rotulo("Label6", QStringLiteral("07 - Valor do Principal"), tw(5640, 2280, 1860, 285));
-  TxtValReceita = caixa("TxtValReceita", tw(7500, 2280, 1635, 285), 15, 0, true, true);
-  rotulo("Label7", QStringLiteral("08 - Valor da Multa"), tw(5640, 2640, 1860, 285));
-  TxtValMulta = caixa("TxtValMulta", tw(7500, 2640, 1635, 285), 15, 0, true, true);
-  rotulo("Label8", QStringLiteral("09 - Valor dos Juros"), tw(5640, 3000, 1860, 285));
-  TxtValJuros = caixa("TxtValJuros", tw(7500, 3000, 1635, 285), 15, 0, true, true);
-  rotulo("Label9", QStringLiteral("10 - Valor Total"), tw(5640, 3360, 1860, 285));
-  LblTotal = rotulo("LblTotal", QString(), tw(7500, 3360, 1635, 285));
+  QLabel* rotulos[std::size(linhas)];
+  for (std::size_t i = 0; i < std::size(linhas); ++i) {
+    const Linha& l = linhas[i];
+    const int topo = 480 + static_cast<int>(i) * 360;
+    rotulos[i] = shell::rotulo(this, l.rotulo, l.legenda, tw(5640, topo, 1860, 285));
+    QLineEdit* c = shell::caixa(this, l.nome, tw(7500, topo, 1635, 285), l.limite, l.ajuda);
+    c->setAlignment(Qt::AlignRight);
+    c->setStyleSheet(QString::fromLatin1(l.cinza ? kCinza : kPreto));
+    this->*l.caixa = c;
+  }
+  Label2 = rotulos[1];
+  Label4 = rotulos[3];
+  Label1 = rotulos[4];
+  shell::rotulo(this, "Label9", "10 - Valor Total", tw(5640, 3360, 1860, 285));
+  LblTotal = shell::rotulo(this, "LblTotal", "", tw(7500, 3360, 1635, 285));
   LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   LblTotal->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray; color: #808080;"));
-  rotulo("Label12", QStringLiteral("11- Observações :"), tw(120, 1320, 2000, 285));
-  Text1 = caixa("Text1", tw(120, 1680, 4695, 285), 25, ajuda::kImpressaoDarf, false, false);
-  Text2 = caixa("Text2", tw(120, 1920, 4695, 285), 25, ajuda::kImpressaoDarf, false, false);
-  Label13 = rotulo("Label13", QString(), tw(120, 2280, 4695, 285));
-  OptBarra = new QRadioButton(QStringLiteral("Com código de barras"), this);
-  OptBarra->setObjectName(QStringLiteral("OptBarra"));
-  OptBarra->setGeometry(tw(240, 2640, 2400, 375));
-  OptCrystal = new QRadioButton(QStringLiteral("Sem código de barras"), this);
-  OptCrystal->setObjectName(QStringLiteral("OptCrystal"));
-  OptCrystal->setGeometry(tw(2880, 2640, 2400, 255));
-  auto botao = [this](const char* nome, const QString& legenda, QRect g, int ajuda) {
-    auto* b = new QPushButton(legenda, this);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setGeometry(g);
-    b->setAutoDefault(false);
-    b->setProperty("help_topic", ajuda);
-    return b;
-  };
-  CmdImprimir = botao("CmdImprimir", QStringLiteral("&Imprimir"), tw(120, 3240, 1095, 300), ajuda::kImpressaoDarf);
+  shell::rotulo(this, "Label12", "11- Observações :", tw(120, 1320, 2000, 285));
+  Text1 = shell::caixa(this, "Text1", tw(120, 1680, 4695, 285), 25, ajuda::kImpressaoDarf);
+  Text2 = shell::caixa(this, "Text2", tw(120, 1920, 4695, 285), 25, ajuda::kImpressaoDarf);
+  for (QLineEdit* e : {TxtNome, TxtTelefone, Text1, Text2}) e->setStyleSheet(QString::fromLatin1(kPreto));
+  Label13 = shell::rotulo(this, "Label13", "", tw(120, 2280, 4695, 285));
+  OptBarra = shell::opcao(this, "OptBarra", "Com código de barras", tw(240, 2640, 2400, 375));
+  OptCrystal = shell::opcao(this, "OptCrystal", "Sem código de barras", tw(2880, 2640, 2400, 255));
+  CmdImprimir = shell::botao(this, "CmdImprimir", "&Imprimir", tw(120, 3240, 1095, 300), ajuda::kImpressaoDarf);
   CmdImprimir->setEnabled(false);
-  cmdproximo = botao("cmdproximo", QStringLiteral("&Próximo"), tw(1440, 3240, 1215, 300), ajuda::kImpressaoDarf);
-  cmddesfazer = botao("cmddesfazer", QStringLiteral("&Desfazer"), tw(2880, 3240, 1215, 300), ajuda::kDesfazer);
-  CmdCancelar = botao("CmdCancelar", QStringLiteral("&Cancelar"), tw(4320, 3240, 1215, 300), ajuda::kCancelarLote);
-  pnlstatus = new QFrame(this);
-  pnlstatus->setObjectName(QStringLiteral("pnlstatus"));
-  pnlstatus->setGeometry(tw(1200, 1440, 7215, 855));
+  cmdproximo = shell::botao(this, "cmdproximo", "&Próximo", tw(1440, 3240, 1215, 300), ajuda::kImpressaoDarf);
+  cmddesfazer = shell::botao(this, "cmddesfazer", "&Desfazer", tw(2880, 3240, 1215, 300), ajuda::kDesfazer);
+  CmdCancelar = shell::botao(this, "CmdCancelar", "&Cancelar", tw(4320, 3240, 1215, 300), ajuda::kCancelarLote);
+  pnlstatus = shell::cria<QFrame>(this, "pnlstatus", tw(1200, 1440, 7215, 855));
   pnlstatus->setFrameShape(QFrame::Panel);
   pnlstatus->setAutoFillBackground(true);
-  Label15 = new QLabel(QString::fromUtf8(kGerandoBarras), pnlstatus);
-  Label15->setObjectName(QStringLiteral("Label15"));
-  Label15->setGeometry(QRect(QPoint(0, 0), pnlstatus->size()));
+  Label15 = shell::rotulo(pnlstatus, "Label15", kGerandoBarras, QRect(QPoint(0, 0), pnlstatus->size()));
   Label15->setAlignment(Qt::AlignCenter);
   pnlstatus->hide();
 
@@ -167,7 +158,9 @@ void FrmDarlr::monta() {
                       TxtValMulta, TxtValJuros, Text1, Text2, OptBarra, OptCrystal, CmdImprimir, cmdproximo,
                       cmddesfazer, CmdCancelar};
   for (std::size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
+}
 
+void FrmDarlr::liga_eventos() {
   // Change handling.
   connect(TxtNome, &QLineEdit::textChanged, this, [this](const QString& t) {
     v_.pnome_darf = t.toStdString();

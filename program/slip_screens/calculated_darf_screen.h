@@ -60,7 +60,8 @@ class FrmDarlr : public QDialog, private CaixasGuia {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void monta();
+  void monta_controles();
+  void liga_eventos();
   bool simples() const;
   void habilita_btimprimir();
   void habilita_btdesfazer();

@@ -21,12 +21,14 @@
 #include "platform/texts.h"
 #include "program/shell/check_digits.h"
 #include "program/shell/database_access.h"
+#include "program/shell/form_builder.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/help_topics.h"
 #include "program/shell/money_texts.h"
 #include "program/shell/readers.h"
 #include "program/shell/revenue_rules.h"
 #include "program/shell/state.h"
+#include "program/shell/twips.h"
 #include "program/slip_screens/brevant_binding.h"
 #include "program/slip_screens/focus_destination.h"
 #include "program/slip_screens/identifiers.h"
@@ -39,37 +41,12 @@ namespace {
 
 namespace ajuda = shell::ajuda;
 
-constexpr int px(int twips) { return twips / 15; }
-QRect tw(int l, int t, int w, int h) { return QRect(px(l), px(t), px(w), px(h)); }
+using shell::px;
+using shell::tw;
 
 std::string txt(const QLineEdit* e) { return e->text().toStdString(); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
 const std::string& titulo() { return shell::titulo_mensagens(); }
-
-QLineEdit* caixa(QWidget* pai, const char* nome, QRect geometria, int limite, int ajuda) {
-  auto* e = new QLineEdit(pai);
-  e->setObjectName(QString::fromLatin1(nome));
-  e->setGeometry(geometria);
-  e->setMaxLength(limite);
-  if (ajuda) e->setProperty("help_topic", ajuda);
-  return e;
-}
-
-QLabel* rotulo(QWidget* pai, const QString& texto, QRect geometria, const char* nome = nullptr) {
-  auto* l = new QLabel(texto, pai);
-  if (nome) l->setObjectName(QString::fromLatin1(nome));
-  l->setGeometry(geometria);
-  return l;
-}
-
-QPushButton* botao(QWidget* pai, const char* nome, const QString& legenda, QRect geometria, int ajuda = 0) {
-  auto* b = new QPushButton(legenda, pai);
-  b->setObjectName(QString::fromLatin1(nome));
-  b->setGeometry(geometria);
-  b->setAutoDefault(false);
-  if (ajuda) b->setProperty("help_topic", ajuda);
-  return b;
-}
 
 constexpr const char* kCodRecPadrao = "04 - Cód. Receita";
 
@@ -78,7 +55,8 @@ constexpr const char* kCodRecPadrao = "04 - Cód. Receita";
 FrmDarf::FrmDarf(Vizinhos vizinhos, QWidget* parent) : QWidget(parent), vizinhos_(std::move(vizinhos)) {
   setObjectName(QStringLiteral("Frm_darf"));
   setWindowTitle(QStringLiteral("Preenchimento de DARF"));
-  monta();
+  monta_controles();
+  liga_eventos();
   foco_ = new shell::RastreadorFoco(
       this, regras_de_foco(this, [this](QWidget* c) { entrada(c); }, [this](QWidget* c, QWidget* n) { saida(c, n); }));
   carrega();
@@ -86,100 +64,76 @@ FrmDarf::FrmDarf(Vizinhos vizinhos, QWidget* parent) : QWidget(parent), vizinhos
 
 FrmDarf::~FrmDarf() = default;
 
-void FrmDarf::monta() {
+void FrmDarf::monta_controles() {
   resize(px(9600), px(5040));
   // The designs were laid out for an 8-point screen font.
   QFont fonte = font();
   fonte.setPixelSize(11);
   setFont(fonte);
   // Left half: name, telephone, revenue name, remarks.
-  rotulo(this, QStringLiteral("01 - Nome"), tw(120, 120, 3600, 240));
-  TxtNome = caixa(this, "TxtNome", tw(120, 360, 3600, 300), 50, ajuda::kNome);
-  rotulo(this, QStringLiteral("01 - Telefone"), tw(3840, 120, 1200, 240));
-  TxtTelefone = caixa(this, "TxtTelefone", tw(3840, 360, 1200, 300), 13, ajuda::kImpressaoDarf);
-  LblReceita = rotulo(this, QString(), tw(120, 780, 4920, 480), "LblReceita");
+  shell::rotulo(this, nullptr, "01 - Nome", tw(120, 120, 3600, 240));
+  TxtNome = shell::caixa(this, "TxtNome", tw(120, 360, 3600, 300), 50, ajuda::kNome);
+  shell::rotulo(this, nullptr, "01 - Telefone", tw(3840, 120, 1200, 240));
+  TxtTelefone = shell::caixa(this, "TxtTelefone", tw(3840, 360, 1200, 300), 13, ajuda::kImpressaoDarf);
+  LblReceita = shell::rotulo(this, "LblReceita", "", tw(120, 780, 4920, 480));
   LblReceita->setWordWrap(true);
-  rotulo(this, QStringLiteral("11 - Observações"), tw(120, 1440, 3600, 240));
-  Text1 = caixa(this, "Text1", tw(120, 1680, 3600, 300), 25, ajuda::kImpressaoDarf);
-  Text2 = caixa(this, "Text2", tw(120, 2040, 3600, 300), 25, ajuda::kImpressaoDarf);
+  shell::rotulo(this, nullptr, "11 - Observações", tw(120, 1440, 3600, 240));
+  Text1 = shell::caixa(this, "Text1", tw(120, 1680, 3600, 300), 25, ajuda::kImpressaoDarf);
+  Text2 = shell::caixa(this, "Text2", tw(120, 2040, 3600, 300), 25, ajuda::kImpressaoDarf);
   // Right half: boxes 02 to 10, each with its label to its left.
-  struct Linha { const char* nome; const char* legenda; int limite; int ajuda; };
+  struct Linha { QLineEdit* CaixasGuia::*caixa; const char* nome; const char* legenda; int limite; int ajuda; };
   const Linha linhas[] = {
-      {"TxtPA", "02 - PA", 6, ajuda::kPeriodoApuracaoDarf},
-      {"TxtCpfCgc", "03 - CPF / CNPJ", 14, ajuda::kCpfCnpj},
-      {"TxtCodRec", nullptr, 4, ajuda::kCodigoReceita},
-      {"TxtRef", "05 - Referência", 17, ajuda::kReferencia},
-      {"TxtDTvcto", "06 - Data de Vencimento", 6, ajuda::kVencimento},
-      {"TxtValReceita", "07 - Valor do Principal", 15, ajuda::kValorPrincipal},
-      {"TxtValMulta", "08 - Valor da Multa", 15, ajuda::kValorMulta},
-      {"TxtValJuros", "09 - Valor dos Juros", 15, ajuda::kValorJuros},
+      {&CaixasGuia::TxtPA, "TxtPA", "02 - PA", 6, ajuda::kPeriodoApuracaoDarf},
+      {&CaixasGuia::TxtCpfCgc, "TxtCpfCgc", "03 - CPF / CNPJ", 14, ajuda::kCpfCnpj},
+      {&CaixasGuia::TxtCodRec, "TxtCodRec", nullptr, 4, ajuda::kCodigoReceita},
+      {&CaixasGuia::TxtRef, "TxtRef", "05 - Referência", 17, ajuda::kReferencia},
+      {&CaixasGuia::TxtDTvcto, "TxtDTvcto", "06 - Data de Vencimento", 6, ajuda::kVencimento},
+      {&CaixasGuia::TxtValReceita, "TxtValReceita", "07 - Valor do Principal", 15, ajuda::kValorPrincipal},
+      {&CaixasGuia::TxtValMulta, "TxtValMulta", "08 - Valor da Multa", 15, ajuda::kValorMulta},
+      {&CaixasGuia::TxtValJuros, "TxtValJuros", "09 - Valor dos Juros", 15, ajuda::kValorJuros},
   };
-  QLineEdit* caixas[8];
-  for (int i = 0; i < 8; ++i) {
-    const int topo = 120 + i * 360;
-    if (linhas[i].legenda) rotulo(this, QString::fromUtf8(linhas[i].legenda), tw(5280, topo, 2040, 300));
-    caixas[i] = caixa(this, linhas[i].nome, tw(7440, topo, 1680, 300), linhas[i].limite, linhas[i].ajuda);
-    caixas[i]->setAlignment(Qt::AlignRight);
+  for (std::size_t i = 0; i < std::size(linhas); ++i) {
+    const Linha& l = linhas[i];
+    const int topo = 120 + static_cast<int>(i) * 360;
+    if (l.legenda) shell::rotulo(this, nullptr, l.legenda, tw(5280, topo, 2040, 300));
+    QLineEdit* c = shell::caixa(this, l.nome, tw(7440, topo, 1680, 300), l.limite, l.ajuda);
+    c->setAlignment(Qt::AlignRight);
+    this->*l.caixa = c;
   }
-  TxtPA = caixas[0];
-  TxtCpfCgc = caixas[1];
-  TxtCodRec = caixas[2];
-  TxtRef = caixas[3];
-  TxtDTvcto = caixas[4];
-  TxtValReceita = caixas[5];
-  TxtValMulta = caixas[6];
-  TxtValJuros = caixas[7];
-  LblCodRec = rotulo(this, QString::fromUtf8(kCodRecPadrao), tw(5280, 120 + 2 * 360, 2040, 300), "LblCodRec");
-  rotulo(this, QStringLiteral("10 - Valor Total"), tw(5280, 120 + 8 * 360, 2040, 300));
-  LblTotal = rotulo(this, QString(), tw(7440, 120 + 8 * 360, 1680, 300), "LblTotal");
+  LblCodRec = shell::rotulo(this, "LblCodRec", kCodRecPadrao, tw(5280, 120 + 2 * 360, 2040, 300));
+  shell::rotulo(this, nullptr, "10 - Valor Total", tw(5280, 120 + 8 * 360, 2040, 300));
+  LblTotal = shell::rotulo(this, "LblTotal", "", tw(7440, 120 + 8 * 360, 1680, 300));
   LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   LblTotal->setAutoFillBackground(true);
   LblTotal->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray;"));
-  cmdreceita = botao(this, "cmdreceita", QStringLiteral("..."), tw(9150, 120 + 2 * 360, 300, 300), ajuda::kConsultaReceitasDarf);
+  cmdreceita = shell::botao(this, "cmdreceita", "...", tw(9150, 120 + 2 * 360, 300, 300), ajuda::kConsultaReceitasDarf);
   cmdreceita->setEnabled(false);
   // Bar-code option and the bottom row of buttons.
-  OptBarra = new QRadioButton(QStringLiteral("Com código de barras"), this);
-  OptBarra->setObjectName(QStringLiteral("OptBarra"));
-  OptBarra->setGeometry(tw(240, 3840, 2400, 300));
+  OptBarra = shell::opcao(this, "OptBarra", "Com código de barras", tw(240, 3840, 2400, 300));
   OptBarra->setChecked(true);
-  OptCrystal = new QRadioButton(QStringLiteral("Sem código de barras"), this);
-  OptCrystal->setObjectName(QStringLiteral("OptCrystal"));
-  OptCrystal->setGeometry(tw(2880, 3840, 2400, 300));
-  CmdImprimir = botao(this, "CmdImprimir", QStringLiteral("&Imprimir"), tw(240, 4440, 1200, 360), ajuda::kImpressaoDarf);
+  OptCrystal = shell::opcao(this, "OptCrystal", "Sem código de barras", tw(2880, 3840, 2400, 300));
+  CmdImprimir = shell::botao(this, "CmdImprimir", "&Imprimir", tw(240, 4440, 1200, 360), ajuda::kImpressaoDarf);
   CmdImprimir->setEnabled(false);
-  CmdCancelar = botao(this, "CmdCancelar", QStringLiteral("&Cancelar"), tw(1560, 4440, 1200, 360));
-  cmddesfazer = botao(this, "cmddesfazer", QStringLiteral("&Desfazer"), tw(2880, 4440, 1200, 360), ajuda::kDesfazerDarfManual);
+  CmdCancelar = shell::botao(this, "CmdCancelar", "&Cancelar", tw(1560, 4440, 1200, 360));
+  cmddesfazer = shell::botao(this, "cmddesfazer", "&Desfazer", tw(2880, 4440, 1200, 360), ajuda::kDesfazerDarfManual);
   cmddesfazer->setEnabled(false);
-  cmdCalcula = botao(this, "cmdCalcula", QStringLiteral("C&alculadora"), tw(4200, 4440, 1200, 360));
+  cmdCalcula = shell::botao(this, "cmdCalcula", "C&alculadora", tw(4200, 4440, 1200, 360));
   // Status panel, shown while printing.
-  pnlstatus = new QFrame(this);
-  pnlstatus->setObjectName(QStringLiteral("pnlstatus"));
-  pnlstatus->setGeometry(tw(1200, 1680, 7215, 855));
+  pnlstatus = shell::cria<QFrame>(this, "pnlstatus", tw(1200, 1680, 7215, 855));
   pnlstatus->setFrameShape(QFrame::Panel);
   pnlstatus->setAutoFillBackground(true);
-  Label15 = rotulo(pnlstatus, QString::fromUtf8(kGerandoBarras), QRect(QPoint(0, 0), pnlstatus->size()), "Label15");
+  Label15 = shell::rotulo(pnlstatus, "Label15", kGerandoBarras, QRect(QPoint(0, 0), pnlstatus->size()));
   Label15->setAlignment(Qt::AlignCenter);
   pnlstatus->hide();
 
-  setTabOrder(TxtNome, TxtTelefone);
-  setTabOrder(TxtTelefone, TxtPA);
-  setTabOrder(TxtPA, TxtCpfCgc);
-  setTabOrder(TxtCpfCgc, TxtCodRec);
-  setTabOrder(TxtCodRec, TxtRef);
-  setTabOrder(TxtRef, TxtDTvcto);
-  setTabOrder(TxtDTvcto, TxtValReceita);
-  setTabOrder(TxtValReceita, TxtValMulta);
-  setTabOrder(TxtValMulta, TxtValJuros);
-  setTabOrder(TxtValJuros, Text1);
-  setTabOrder(Text1, Text2);
-  setTabOrder(Text2, OptBarra);
-  setTabOrder(OptBarra, OptCrystal);
-  setTabOrder(OptCrystal, CmdImprimir);
-  setTabOrder(CmdImprimir, CmdCancelar);
-  setTabOrder(CmdCancelar, cmddesfazer);
-  setTabOrder(cmddesfazer, cmdCalcula);
-  setTabOrder(cmdCalcula, cmdreceita);
+  QWidget* ordem[] = {TxtNome,     TxtTelefone,   TxtPA,      TxtCpfCgc, TxtCodRec,   TxtRef,
+                      TxtDTvcto,   TxtValReceita, TxtValMulta, TxtValJuros, Text1,     Text2,
+                      OptBarra,    OptCrystal,    CmdImprimir, CmdCancelar, cmddesfazer, cmdCalcula,
+                      cmdreceita};
+  for (std::size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
+}
 
+void FrmDarf::liga_eventos() {
   // Change handling.
   connect(TxtNome, &QLineEdit::textChanged, this, [this](const QString& t) {
     f_.nome_valido = !t.isEmpty();

@@ -61,7 +61,8 @@ class FrmDarf : public QWidget, private CaixasGuia {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void monta();
+  void monta_controles();
+  void liga_eventos();
   void carrega();
   void descarrega();
 

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include "program/calc_screen/calc_screen.h"
+#include "program/calc_screen/tests/screen_fixture.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/work_folder.h"
 
@@ -75,47 +76,16 @@ const Debito kDebitos[] = {
      "IOF first ten days of 01/2024, due 15/01/2024; SELIC 02 to 09/2024 = 6,76 + 1"},
 };
 
-class ReceitasAutomaticasTest : public ::testing::Test {
+class ReceitasAutomaticasTest : public test_support::TelaCalculoTest {
  protected:
   void SetUp() override {
     // The place of the personalisation row, as the start-up reads it.
     auto& e = shell::estado();
     e.cd_municipio = e.cd_municipio_fixo = "7107";
     e.sg_uf_fixo = "SP";
-    tela_ = std::make_unique<TelaCalculoAutomatico>([this](const TelaDarf& d, VariaveisDarf& v) {
-      if (entrega_) entrega_(d, v);
-    });
-    tela_->show();
-    tela_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
-    teste::PastaDeTrabalho::mensagens().clear();
-  }
-  void TearDown() override { define_entrega_darf({}); }
-  // What the calculated DARF screen does with each slip of a batch.
-  void define_entrega_darf(EntregaDarf entrega) { entrega_ = std::move(entrega); }
-
-  static void processa() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  }
-  void digita(QLineEdit* campo, const char* texto, QWidget* proximo) {
-    campo->setFocus();
-    QApplication::processEvents();
-    campo->selectAll();
-    QTest::keyClicks(campo, QString::fromUtf8(texto));
-    proximo->setFocus();
-    processa();
-  }
-  void clica(QPushButton* b) {
-    QTest::mouseClick(b, Qt::LeftButton);
-    processa();
+    TelaCalculoTest::SetUp();
   }
   std::string celula(int r, int c) { return tela_->gridmostra->item(r, c)->text().toStdString(); }
-
-  teste::PastaDeTrabalho pasta_ = teste::PastaDeTrabalho::base_completa(
-      "INSERT INTO Personalizacao (cd_inicializacao, in_barras, no_usuario, cd_mun, pe_multa_padrao) "
-      "VALUES (1, 1, 'Teste', '7107', 100);");
-  EntregaDarf entrega_;
-  std::unique_ptr<TelaCalculoAutomatico> tela_;
 };
 
 TEST_F(ReceitasAutomaticasTest, OneDebtPerFamilyCalculatedAndHandedOver) {
@@ -231,11 +201,3 @@ TEST_F(ReceitasAutomaticasTest, PeriodsBeforeTheFirstWindowAreRefused) {
 
 }  // namespace
 }  // namespace pelorn::calc
-
-int main(int argc, char** argv) {
-  // Also when the tests are listed: no display is needed.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

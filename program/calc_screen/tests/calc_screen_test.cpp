@@ -23,6 +23,7 @@
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/testing/lock_elsewhere.h"
 #include "program/calc_screen/calc_screen.h"
+#include "program/calc_screen/tests/screen_fixture.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/work_folder.h"
 
@@ -42,34 +43,8 @@ std::string saida_de(const std::string& comando) {
   return r;
 }
 
-class TelaTest : public ::testing::Test {
+class TelaTest : public test_support::TelaCalculoTest {
  protected:
-  void SetUp() override {
-    tela_ = std::make_unique<TelaCalculoAutomatico>([this](const TelaDarf& d, VariaveisDarf& v) {
-      if (entrega_) entrega_(d, v);
-    });
-    tela_->show();
-    tela_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
-    teste::PastaDeTrabalho::mensagens().clear();
-  }
-  void TearDown() override { define_entrega_darf({}); }
-  // What the calculated DARF screen does with each slip of a batch.
-  void define_entrega_darf(EntregaDarf entrega) { entrega_ = std::move(entrega); }
-
-  // Types a text into a field and leaves it towards `proximo`.
-  void digita(QLineEdit* campo, const char* texto, QWidget* proximo) {
-    campo->setFocus();
-    QApplication::processEvents();
-    campo->selectAll();
-    QTest::keyClicks(campo, QString::fromUtf8(texto));
-    proximo->setFocus();
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  }
-  void clica(QPushButton* b) {
-    QTest::mouseClick(b, Qt::LeftButton);
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  }
   // One ordinary monthly line of revenue 0190.
   void entra_linha(const char* pa, const char* valor) {
     auto& w = *tela_;
@@ -79,12 +54,6 @@ class TelaTest : public ::testing::Test {
     clica(w.cmdincluir);
   }
   std::string celula(QTableWidget* g, int r, int c) { return g->item(r, c)->text().toStdString(); }
-
-  teste::PastaDeTrabalho pasta_ = teste::PastaDeTrabalho::base_completa(
-      "INSERT INTO Personalizacao (cd_inicializacao, in_barras, no_usuario, cd_mun, pe_multa_padrao) "
-      "VALUES (1, 1, 'Teste', '7107', 100);");
-  EntregaDarf entrega_;
-  std::unique_ptr<TelaCalculoAutomatico> tela_;
 };
 
 TEST_F(TelaTest, EnterCalculateAndTotal) {
@@ -710,11 +679,3 @@ TEST_F(TelaTest, ThirtyLinesFillTheScreen) {
 
 }  // namespace
 }  // namespace pelorn::calc
-
-int main(int argc, char** argv) {
-  // Also when the tests are listed: no display is needed.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -96,6 +96,51 @@ TEST(CalculationCall, KindOfLineAndSpecialInputs) {
   }
 }
 
+// The kind of line decides which amount and which due dates go in, and the
+// recalculation leaves the linked-lines input as an earlier run left it.
+TEST(CalculationCall, InputsOfEachKindOfLine) {
+  const Variant nulo = Variant::null();
+  const Variant vencimento = Variant::date(*date_serial(2020, 1, 20));
+  const Variant vencimento_multa = Variant::date(*date_serial(2020, 2, 20));
+  struct {
+    const char* caso;
+    const char* permultaof;
+    const char* dtvctomulta;
+    const char* multa_isolada;
+    int tipo;
+    double imposto, multa, pe_multa;
+    Variant venc_imposto, venc_multa;
+    int calculo_multa_mora;
+  } casos[] = {
+      {"ordinary", "", "", "0", 1, 1000, 0, 0, vencimento, nulo, 1},
+      {"percentage without its due date", "75,0", "", "0", 1, 1000, 0, 0, vencimento, nulo, 1},
+      {"proportional ex officio fine", "75,5", "20/02/2020", "0", 2, 1000, 0, 75.5, vencimento, vencimento_multa, 1},
+      {"isolated fine", "75,0", "20/02/2020", "1", 3, 0, 1000, 0, nulo, vencimento, 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    clsVetrasco o;
+    o.E_IN_VINCULA_LINHAS = 1;
+    EntradaLinha e = carne_leao();
+    e.permultaof = c.permultaof;
+    e.dtvctomulta = c.dtvctomulta;
+    e.pin_multa_isolada = c.multa_isolada;
+    calcula_linha(o, e, conexao(), Modo::Recalculo);
+    EXPECT_EQ(o.E_CD_IDENT_TIPO_CT, c.tipo);
+    EXPECT_EQ(o.E_VA_IMPOSTO, c.imposto);
+    EXPECT_EQ(o.E_VA_SALDO_DEVEDOR_IMPOSTO, c.imposto);
+    EXPECT_EQ(o.E_VA_MULTA, c.multa);
+    EXPECT_EQ(o.E_VA_SALDO_DEVEDOR_MULTA, c.multa);
+    EXPECT_EQ(o.E_PE_MULTA, c.pe_multa);
+    EXPECT_EQ(o.E_DA_VENCIMENTO_IMPOSTO, c.venc_imposto);
+    EXPECT_EQ(o.E_DA_VENCIMENTO_MULTA, c.venc_multa);
+    EXPECT_EQ(o.E_IN_CALCULO_MULTA_MORA, c.calculo_multa_mora);
+    EXPECT_EQ(o.E_IN_VINCULA_LINHAS, 1);
+    calcula_linha(o, e, conexao(), Modo::Calculo);
+    EXPECT_EQ(o.E_IN_VINCULA_LINHAS, 0);
+  }
+}
+
 TEST(CalculationCall, MoneyAndRateTexts) {
   EXPECT_EQ(dinheiro(0), "0,00");
   EXPECT_EQ(dinheiro(1234.56), "1.234,56");

@@ -50,12 +50,16 @@ class CopiaDaBase {
   std::filesystem::path pasta_;
 };
 
+// The debt line as the screen sets it (changed where `t` says), on the full
+// reference database.
+void poe_debito(clsVetrasco& o, const DebitoTela& t = {}) { pelorn::teste::poe_como_a_tela(o, t, base_completa()); }
+
 bool comeca_com(const std::string& texto, const std::string& inicio) { return texto.rfind(inicio, 0) == 0; }
 
 TEST(ServicoCalculo, TheNormalConditionComesBackAs1AndIsReportedAs7) {
   for (int consolidacao : {0, 2}) {
     clsVetrasco o;
-    pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+    poe_debito(o);
     o.E_IN_CONSOLIDACAO_IMPUTACAO = static_cast<std::int16_t>(consolidacao);
     o.Chama_Calculo();
     EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
@@ -71,14 +75,8 @@ TEST(ServicoCalculo, Condition10TotalOfExactly10000Passes) {
   for (const double valor : {10000.00, 10000.01}) {
     SCOPED_TRACE(valor);
     clsVetrasco o;
-    DebitoTela t;
-    t.ano = "2021";
-    t.mes = "02";
-    t.vencimento = dia(2021, 3, 31);
-    t.pagamento = dia(2021, 3, 15);
-    t.valor = valor;
-    t.condicao = 10;
-    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    poe_debito(o, {.ano = "2021", .mes = "02", .vencimento = dia(2021, 3, 31),
+                    .pagamento = dia(2021, 3, 15), .valor = valor, .condicao = 10});
     o.Chama_Calculo();
     // Past the total, the condition's own rules refuse this recent debt.
     EXPECT_EQ(numero_da_mensagem(o.S_MENSAGEM_ERRO()), valor > 10000 ? "21291" : "21280") << o.S_MENSAGEM_ERRO();
@@ -88,7 +86,7 @@ TEST(ServicoCalculo, Condition10TotalOfExactly10000Passes) {
 
 TEST(ServicoCalculo, AFailureOnTheFirstLoaderStillGetsTheLastPaymentDate) {
   clsVetrasco o;
-  pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+  poe_debito(o);
   o.Chama_Calculo();
   ASSERT_EQ(o.S_MENSAGEM_ERRO(), "");
   o.E_IN_FORMA_ATUALIZACAO = 5;
@@ -106,13 +104,13 @@ TEST(ServicoCalculo, AFailureOnTheFirstLoaderStillGetsTheLastPaymentDate) {
 // refused, falls back to the tax due date as for Null.
 TEST(ServicoCalculo, DateValuesOutsideTheCalendarAreNoDates) {
   clsVetrasco referencia;
-  pelorn::teste::poe_como_a_tela(referencia, {}, base_completa());
+  poe_debito(referencia);
   referencia.Chama_Calculo();
   ASSERT_EQ(referencia.S_MENSAGEM_ERRO(), "");
   for (const pelorn::Serial fora : {INT32_MAX, pelorn::kMaxSerial + 1, INT32_MIN}) {
     SCOPED_TRACE(fora);
     clsVetrasco o;
-    pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+    poe_debito(o);
     o.Put("E_DA_BASE_JUROS", Variant::date(fora));
     o.Chama_Calculo();
     EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
@@ -125,7 +123,7 @@ TEST(ServicoCalculo, DateValuesOutsideTheCalendarAreNoDates) {
 
 TEST(ServicoCalculo, Origin3KeepsTheCallersFactors) {
   clsVetrasco o;
-  pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+  poe_debito(o);
   o.E_CD_ORIGEM_SISTEMA = 3;
   o.E_PE_MULTA_MORA = 0;
   o.E_Fa_Jutrd_T = o.E_Fa_Jutrd_M = o.E_Fa_Coc = 1;
@@ -154,12 +152,7 @@ TEST(ServicoCalculo, LastPaymentDate) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.descricao);
     clsVetrasco o;
-    DebitoTela t;
-    t.ano = "2021";
-    t.mes = "01";
-    t.vencimento = c.vencimento;
-    t.pagamento = c.pagamento;
-    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    poe_debito(o, {.ano = "2021", .mes = "01", .vencimento = c.vencimento, .pagamento = c.pagamento});
     o.Chama_Calculo();
     EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
     EXPECT_EQ(o.S_DT_LIMITE_PAGAMENTO(), Variant(c.limite));
@@ -173,7 +166,7 @@ TEST(ServicoCalculo, AFineRecordDoesNotDependOnTheLineBefore) {
     pelorn::servico::dados().VA_JUROS_ISOL_PRINCIPAL_REDUZIDO = resto_anterior;
     pelorn::servico::dados().VA_JUROS_ISOL_MULTA_REDUZIDO = resto_anterior;
     clsVetrasco o;
-    pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+    poe_debito(o);
     o.E_CD_IDENT_TIPO_CT = 3;
     o.E_VA_IMPOSTO = o.E_VA_SALDO_DEVEDOR_IMPOSTO = 0;
     o.E_VA_MULTA = o.E_VA_SALDO_DEVEDOR_MULTA = 500;
@@ -189,7 +182,7 @@ TEST(ServicoCalculo, AFineRecordDoesNotDependOnTheLineBefore) {
 
 TEST(ServicoCalculo, AConnectionThatCannotBeOpenedReplacesAnEarlierMessage) {
   clsVetrasco o;
-  pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+  poe_debito(o);
   o.E_IN_FORMA_ATUALIZACAO = 5;
   o.Chama_Calculo();
   ASSERT_EQ(numero_da_mensagem(o.S_MENSAGEM_ERRO()), "21001");
@@ -257,7 +250,7 @@ TEST(ServicoCalculo, ImputationWithoutAProcedureShowsTheLibrarysBox) {
   std::filesystem::remove(registro);
   ::setenv("PELORN_MSGBOX_LOG", registro.c_str(), 1);
   clsVetrasco o;
-  pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+  poe_debito(o);
   o.E_IN_CONSOLIDACAO_IMPUTACAO = 8;
   o.E_IN_VINCULA_LINHAS = 2;
   o.E_VA_SALDO_PAGTO = 100;
@@ -283,13 +276,8 @@ TEST(ServicoCalculo, The2002ProgrammeNeedsTheWholePayment) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.condicao);
     clsVetrasco o;
-    DebitoTela t;
-    t.ano = "2002";
-    t.mes = "03";
-    t.vencimento = dia(2002, 4, 15);
-    t.pagamento = dia(2002, 9, 30);
-    t.condicao = 1;
-    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    poe_debito(o, {.ano = "2002", .mes = "03", .vencimento = dia(2002, 4, 15),
+                    .pagamento = dia(2002, 9, 30), .condicao = 1});
     o.E_VA_SALDO_PAGTO = c.pago;
     o.E_CD_RECEITA_PAGTO = static_cast<std::int16_t>(c.receita_pagto);
     o.Chama_Calculo();
@@ -305,14 +293,8 @@ TEST(ServicoCalculo, SmallDebtOf2009) {
   for (const double valor : {1000.0, 9000.0}) {
     SCOPED_TRACE(valor);
     clsVetrasco o;
-    DebitoTela t;
-    t.ano = "2005";
-    t.mes = "01";
-    t.vencimento = dia(2005, 2, 28);
-    t.pagamento = dia(2009, 1, 15);
-    t.valor = valor;
-    t.condicao = 1;
-    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    poe_debito(o, {.ano = "2005", .mes = "01", .vencimento = dia(2005, 2, 28),
+                    .pagamento = dia(2009, 1, 15), .valor = valor, .condicao = 1});
     o.E_IN_DIVIDA_PEQUENO_VALOR = 1;
     o.Chama_Calculo();
     EXPECT_EQ(o.S_MENSAGEM_ERRO(), "");
@@ -331,9 +313,7 @@ TEST(ServicoCalculo, FineReplacedByTheLatePaymentFine) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.substituida);
     clsVetrasco o;
-    DebitoTela t;
-    t.pagamento = c.pagamento;
-    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    poe_debito(o, {.pagamento = c.pagamento});
     o.E_CD_IDENT_TIPO_CT = 2;
     o.E_DA_VENCIMENTO_MULTA = Variant::date(dia(2021, 4, 20));
     o.E_PE_MULTA = 75;
@@ -354,7 +334,7 @@ TEST(ServicoCalculo, FineReplacedByTheLatePaymentFine) {
 // are calculated, so the two dates of that phase stay empty.
 TEST(ServicoCalculo, Consolidation7) {
   clsVetrasco o;
-  pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+  poe_debito(o);
   o.Chama_Calculo();
   ASSERT_EQ(o.S_MENSAGEM_ERRO(), "");
   o.E_IN_CONSOLIDACAO_IMPUTACAO = 7;
@@ -388,13 +368,8 @@ TEST(ServicoCalculo, InterestInTheReturnCurrency) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.descricao);
     clsVetrasco o;
-    DebitoTela t;
-    t.ano = "1995";
-    t.mes = "06";
-    t.vencimento = dia(1995, 7, 10);
-    t.pagamento = dia(1995, 10, 31);
-    t.condicao = c.condicao;
-    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    poe_debito(o, {.ano = "1995", .mes = "06", .vencimento = dia(1995, 7, 10),
+                    .pagamento = dia(1995, 10, 31), .condicao = c.condicao});
     o.E_CD_MOEDA = 5;
     o.E_IN_MOEDA_RETORNO = c.moeda_retorno;
     o.Chama_Calculo();
@@ -427,7 +402,7 @@ TEST(ServicoCalculo, NegativeAmountsPaidAreRefused) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.descricao);
     clsVetrasco o;
-    pelorn::teste::poe_como_a_tela(o, {}, base_completa());
+    poe_debito(o);
     o.E_IN_CONSOLIDACAO_IMPUTACAO = static_cast<std::int16_t>(c.consolidacao);
     o.E_IN_VINCULA_LINHAS = static_cast<std::int16_t>(c.vinculadas);
     o.E_VA_SALDO_PAGTO = c.saldo;
@@ -459,14 +434,8 @@ TEST(ServicoCalculo, The2002ProgrammeSpendsASurplusOnlyOnce) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.descricao);
     clsVetrasco o;
-    DebitoTela t;
-    t.ano = "2002";
-    t.mes = "03";
-    t.vencimento = dia(2002, 4, 15);
-    t.pagamento = dia(2002, 9, 30);
-    t.valor = 10000;
-    t.condicao = 1;
-    pelorn::teste::poe_como_a_tela(o, t, base_completa());
+    poe_debito(o, {.ano = "2002", .mes = "03", .vencimento = dia(2002, 4, 15),
+                    .pagamento = dia(2002, 9, 30), .valor = 10000, .condicao = 1});
     o.E_IN_VINCULA_LINHAS = 1;
     o.E_IN_TP_REDISTRIBUICAO = 1;
     o.E_VA_RECEITA_PAGTO = 10050;

@@ -1,0 +1,61 @@
+// Test helper for the calculation screen driven through its widgets: the
+// screen shown and active on a copy of the full reference database with a
+// São Paulo installation, the DARF hand-over the test sets, and typing and
+// clicking as a user does.
+#pragma once
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "program/calc_screen/calc_screen.h"
+#include "program/test_support/modal_boxes.h"
+#include "program/test_support/work_folder.h"
+
+namespace pelorn::calc::test_support {
+
+class TelaCalculoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tela_ = std::make_unique<TelaCalculoAutomatico>([this](const TelaDarf& d, VariaveisDarf& v) {
+      if (entrega_) entrega_(d, v);
+    });
+    tela_->show();
+    tela_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
+    pelorn::test_support::PastaDeTrabalho::mensagens().clear();
+  }
+  void TearDown() override { define_entrega_darf({}); }
+  // What the calculated DARF screen does with each slip of a batch.
+  void define_entrega_darf(EntregaDarf entrega) { entrega_ = std::move(entrega); }
+
+  // Lets the posted field checks and queued calls run.
+  static void processa() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  // Types a text into a field and leaves it towards `proximo`.
+  void digita(QLineEdit* campo, const char* texto, QWidget* proximo) {
+    campo->setFocus();
+    QApplication::processEvents();
+    campo->selectAll();
+    QTest::keyClicks(campo, QString::fromUtf8(texto));
+    proximo->setFocus();
+    processa();
+  }
+  void clica(QPushButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton);
+    processa();
+  }
+
+  pelorn::test_support::PastaDeTrabalho pasta_ = pelorn::test_support::PastaDeTrabalho::base_completa(
+      "INSERT INTO Personalizacao (cd_inicializacao, in_barras, no_usuario, cd_mun, pe_multa_padrao) "
+      "VALUES (1, 1, 'Teste', '7107', 100);");
+  EntregaDarf entrega_;
+  std::unique_ptr<TelaCalculoAutomatico> tela_;
+};
+
+}  // namespace pelorn::calc::test_support

@@ -1,0 +1,64 @@
+// The controls of a designed window, built in one line each: a control
+// keeps its design name as objectName (none where the name is null) and
+// its designed place, texts are UTF-8, and a help topic of 0 means none.
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+namespace pelorn::shell {
+
+template <class W>
+W* cria(QWidget* pai, const char* nome, QRect geometria) {
+  auto* w = new W(pai);
+  if (nome) w->setObjectName(QString::fromLatin1(nome));
+  w->setGeometry(geometria);
+  return w;
+}
+
+inline void define_ajuda(QWidget* w, int ajuda) {
+  if (ajuda) w->setProperty("help_topic", ajuda);
+}
+
+inline QLabel* rotulo(QWidget* pai, const char* nome, const char* texto, QRect geometria) {
+  auto* l = cria<QLabel>(pai, nome, geometria);
+  l->setText(QString::fromUtf8(texto));
+  return l;
+}
+
+inline QLineEdit* caixa(QWidget* pai, const char* nome, QRect geometria, int limite, int ajuda = 0) {
+  auto* e = cria<QLineEdit>(pai, nome, geometria);
+  e->setMaxLength(limite);
+  define_ajuda(e, ajuda);
+  return e;
+}
+
+// A command button never becomes the default button by taking the focus:
+// Enter presses only the button a screen makes its default.
+inline QPushButton* botao(QWidget* pai, const char* nome, const char* legenda, QRect geometria, int ajuda = 0) {
+  auto* b = cria<QPushButton>(pai, nome, geometria);
+  b->setText(QString::fromUtf8(legenda));
+  b->setAutoDefault(false);
+  define_ajuda(b, ajuda);
+  return b;
+}
+
+inline QRadioButton* opcao(QWidget* pai, const char* nome, const char* legenda, QRect geometria) {
+  auto* o = cria<QRadioButton>(pai, nome, geometria);
+  o->setText(QString::fromUtf8(legenda));
+  return o;
+}
+
+inline QGroupBox* moldura(QWidget* pai, const char* nome, const char* titulo, QRect geometria) {
+  auto* f = cria<QGroupBox>(pai, nome, geometria);
+  f->setTitle(QString::fromUtf8(titulo));
+  return f;
+}
+
+}  // namespace pelorn::shell
