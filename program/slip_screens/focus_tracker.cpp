@@ -1,4 +1,4 @@
-#include "program/slip_screens/focus_tracker.h"
+#include "focus_tracker.h"
 
 #include <QApplication>
 #include <QLineEdit>

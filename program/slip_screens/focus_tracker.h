@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "program/slip_screens/focus_rules.h"
+#include "focus_rules.h"
 
 namespace pelorn::slip {
 

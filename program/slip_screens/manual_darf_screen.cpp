@@ -27,11 +27,11 @@
 #include "program/shell/readers.h"
 #include "program/shell/revenue_rules.h"
 #include "program/shell/state.h"
-#include "program/slip_screens/brevant_binding.h"
-#include "program/slip_screens/focus_tracker.h"
-#include "program/slip_screens/identifiers.h"
+#include "brevant_binding.h"
+#include "focus_tracker.h"
+#include "identifiers.h"
 #include "program/slip_screens/neighbours.h"
-#include "program/slip_screens/slip_fillers.h"
+#include "slip_fillers.h"
 #include "program/slip_screens/slip_rules.h"
 
 namespace pelorn::slip {

@@ -1,4 +1,4 @@
-#include "program/slip_screens/slip_designs.h"
+#include "slip_designs.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "program/slip_screens/focus_tracker.h"
-#include "program/slip_screens/tests/screen_fixture.h"
+#include "focus_tracker.h"
+#include "screen_fixture.h"
 
 namespace pelorn::slip {
 namespace {
