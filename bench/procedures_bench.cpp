@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "service/procedures/eval.h"
-#include "service/procedures/tests/servico_simulado.h"
+#include "servico_simulado.h"
 
 namespace {
 

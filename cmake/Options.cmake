@@ -1,6 +1,7 @@
 # Shared compile options as interface targets; every target links them PRIVATE.
 
 add_library(pelorn_warnings INTERFACE)
+add_library(pelorn::warnings ALIAS pelorn_warnings)
 target_compile_options(pelorn_warnings INTERFACE
   -Wall        # the usual suspects
   -Wextra      # unused parameters, sign comparisons, missing initialisers
@@ -9,6 +10,7 @@ target_compile_options(pelorn_warnings INTERFACE
 # Results of the kernel and the service must be the same on every machine:
 # no fused multiply-add contraction, no fast-math.
 add_library(pelorn_exact_fp INTERFACE)
+add_library(pelorn::exact_fp ALIAS pelorn_exact_fp)
 target_compile_options(pelorn_exact_fp INTERFACE -ffp-contract=off -fno-fast-math)
 
 if(PELORN_SANITIZE)
@@ -41,6 +43,7 @@ endfunction()
 # Entry point of the test programs (sets PELORN_PROGRAM_DIR and the
 # offscreen Qt platform unless the environment already has them).
 add_library(pelorn_test_main STATIC ${PROJECT_SOURCE_DIR}/platform/testing/test_main.cpp)
+add_library(pelorn::test_main ALIAS pelorn_test_main)
 target_link_libraries(pelorn_test_main PUBLIC GTest::gtest)
 target_compile_definitions(pelorn_test_main PRIVATE PELORN_TEST_PROGRAM_DIR="${PELORN_PROGRAM_DIR}")
 
@@ -48,6 +51,6 @@ target_compile_definitions(pelorn_test_main PRIVATE PELORN_TEST_PROGRAM_DIR="${P
 function(pelorn_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} pelorn_test_main GTest::gtest GTest::gmock pelorn_warnings)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} pelorn::test_main GTest::gtest GTest::gmock pelorn::warnings)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,10 +1,10 @@
-#include "slip_printer/barcode.h"
+#include "barcode.h"
 
 #include <cstdio>
 
 #include "platform/dates.h"
-#include "slip_printer/checks.h"
-#include "slip_printer/digits.h"
+#include "checks.h"
+#include "digits.h"
 
 namespace brevant {
 namespace {

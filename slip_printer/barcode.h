@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "slip_printer/fields.h"
+#include "fields.h"
 
 namespace brevant {
 

@@ -11,11 +11,11 @@
 #include "platform/desktop/qt_messages.h"
 #include "platform/messages.h"
 #include "platform/texts.h"
-#include "slip_printer/barcode.h"
-#include "slip_printer/checks.h"
-#include "slip_printer/page_layout.h"
-#include "slip_printer/painter.h"
-#include "slip_printer/printing.h"
+#include "barcode.h"
+#include "checks.h"
+#include "page_layout.h"
+#include "painter.h"
+#include "printing.h"
 
 namespace brevant {
 namespace {

@@ -1,6 +1,6 @@
-#include "slip_printer/checks.h"
+#include "checks.h"
 
-#include "slip_printer/digits.h"
+#include "digits.h"
 
 namespace brevant {
 namespace {

@@ -4,7 +4,7 @@
 // once, whatever the number of faults.
 #pragma once
 
-#include "slip_printer/fields.h"
+#include "fields.h"
 
 namespace brevant {
 

@@ -1,14 +1,14 @@
-#include "slip_printer/page_layout.h"
+#include "page_layout.h"
 
 #include <array>
 #include <span>
 #include <string_view>
 
 #include "platform/texts.h"
-#include "slip_printer/barcode.h"
-#include "slip_printer/bitmaps.h"
-#include "slip_printer/checks.h"
-#include "slip_printer/wrapping.h"
+#include "barcode.h"
+#include "bitmaps.h"
+#include "checks.h"
+#include "wrapping.h"
 
 namespace brevant {
 namespace {

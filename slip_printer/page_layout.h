@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "slip_printer/fields.h"
-#include "slip_printer/page_items.h"
+#include "fields.h"
+#include "page_items.h"
 
 namespace brevant {
 

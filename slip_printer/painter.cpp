@@ -1,4 +1,4 @@
-#include "slip_printer/painter.h"
+#include "painter.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

@@ -5,8 +5,8 @@
 #include <QImage>
 #include <array>
 
-#include "slip_printer/bitmaps.h"
-#include "slip_printer/page_items.h"
+#include "bitmaps.h"
+#include "page_items.h"
 
 class QPainter;
 class QPaintDevice;

@@ -1,4 +1,4 @@
-#include "slip_printer/printing.h"
+#include "printing.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -7,7 +7,7 @@
 
 #include "platform/desktop/gui_application.h"
 #include "platform/desktop/printer.h"
-#include "slip_printer/painter.h"
+#include "painter.h"
 
 namespace brevant {
 namespace {

@@ -1,4 +1,4 @@
-#include "slip_printer/wrapping.h"
+#include "wrapping.h"
 
 namespace brevant {
 namespace {

@@ -26,7 +26,7 @@
 
 #include "platform/desktop/calculator.h"
 #include "platform/messages.h"
-#include "program/calc_screen/period_forms.h"
+#include "period_forms.h"
 #include "program/shell/choice_screen.h"
 #include "program/shell/database_access.h"
 #include "program/shell/form_builder.h"

@@ -15,7 +15,7 @@
 #include "platform/texts.h"
 #include "program/calc_screen/calc_screen.h"
 #include "program/calc_screen/period_check.h"
-#include "program/calc_screen/period_forms.h"
+#include "period_forms.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/money_texts.h"

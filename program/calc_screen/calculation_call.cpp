@@ -1,4 +1,4 @@
-#include "program/calc_screen/calculation_call.h"
+#include "calculation_call.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include "platform/numbers.h"
 #include "platform/texts.h"
 #include "program/calc_screen/field_checks.h"
-#include "program/calc_screen/period_forms.h"
+#include "period_forms.h"
 #include "program/shell/money_texts.h"
 #include "service/calendar/tipos_ct.h"
 #include "service/class/clsVetrasco.h"

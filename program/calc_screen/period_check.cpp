@@ -5,7 +5,7 @@
 #include "platform/numbers.h"
 #include "platform/texts.h"
 #include "program/calc_screen/field_checks.h"
-#include "program/calc_screen/period_forms.h"
+#include "period_forms.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/money_texts.h"

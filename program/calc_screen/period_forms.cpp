@@ -1,4 +1,4 @@
-#include "program/calc_screen/period_forms.h"
+#include "period_forms.h"
 
 #include <iterator>
 

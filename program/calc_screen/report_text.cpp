@@ -1,4 +1,4 @@
-#include "program/calc_screen/report_text.h"
+#include "report_text.h"
 
 #include "platform/numbers.h"
 #include "platform/texts.h"

@@ -1,11 +1,11 @@
-#include "program/shell/about_box.h"
+#include "about_box.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 
-#include "program/shell/startup.h"
+#include "startup.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
 

@@ -1,4 +1,4 @@
-#include "program/shell/calculation_object.h"
+#include "calculation_object.h"
 
 #include "service/class/clsVetrasco.h"
 

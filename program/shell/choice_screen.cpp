@@ -14,7 +14,7 @@
 #include "program/shell/screens.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
-#include "program/shell/wrapping_option.h"
+#include "wrapping_option.h"
 
 namespace pelorn::shell {
 

@@ -1,4 +1,4 @@
-#include "program/shell/composition.h"
+#include "composition.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -1,4 +1,4 @@
-#include "program/shell/index_listing_dialog.h"
+#include "index_listing_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,7 +13,7 @@
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/help_topics.h"
-#include "program/shell/index_report.h"
+#include "index_report.h"
 #include "program/shell/printer_check.h"
 #include "program/shell/readers.h"
 #include "program/shell/state.h"

@@ -1,4 +1,4 @@
-#include "program/shell/index_report.h"
+#include "index_report.h"
 
 #include <QDateTime>
 #include <QFont>

@@ -2,10 +2,10 @@
 #include <QTimer>
 
 #include "platform/desktop/qt_messages.h"
-#include "program/shell/composition.h"
+#include "composition.h"
 #include "program/shell/main_window.h"
-#include "program/shell/splash.h"
-#include "program/shell/startup.h"
+#include "splash.h"
+#include "startup.h"
 #include "program/shell/twips.h"
 
 int main(int argc, char** argv) {

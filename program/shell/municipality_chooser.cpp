@@ -1,4 +1,4 @@
-#include "program/shell/municipality_chooser.h"
+#include "municipality_chooser.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +13,7 @@
 #include "platform/texts.h"
 #include "program/shell/database_access.h"
 #include "program/shell/help_topics.h"
-#include "program/shell/personalisation.h"
+#include "personalisation.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "program/shell/readers.h"
-#include "program/shell/reference_tables.h"
+#include "reference_tables.h"
 
 class QCheckBox;
 class QLabel;

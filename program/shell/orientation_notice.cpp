@@ -1,4 +1,4 @@
-#include "program/shell/orientation_notice.h"
+#include "orientation_notice.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

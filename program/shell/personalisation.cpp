@@ -1,4 +1,4 @@
-#include "program/shell/personalisation.h"
+#include "personalisation.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -16,7 +16,7 @@
 #include "program/shell/database_access.h"
 #include "program/shell/focus_tracker.h"
 #include "program/shell/help_topics.h"
-#include "program/shell/municipality_chooser.h"
+#include "municipality_chooser.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
 

@@ -1,4 +1,4 @@
-#include "program/shell/reference_tables.h"
+#include "reference_tables.h"
 
 namespace pelorn::shell {
 

@@ -15,7 +15,7 @@
 #include "program/shell/database_access.h"
 #include "program/shell/help_topics.h"
 #include "program/shell/readers.h"
-#include "program/shell/reference_tables.h"
+#include "reference_tables.h"
 #include "program/shell/screens.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"

@@ -1,4 +1,4 @@
-#include "program/shell/splash.h"
+#include "splash.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,7 +12,7 @@
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/main_window.h"
-#include "program/shell/orientation_notice.h"
+#include "orientation_notice.h"
 #include "program/shell/readers.h"
 #include "program/shell/screens.h"
 #include "program/shell/state.h"

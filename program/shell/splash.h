@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "program/shell/startup.h"
+#include "startup.h"
 
 class QLabel;
 class QTimer;

@@ -1,4 +1,4 @@
-#include "program/shell/startup.h"
+#include "startup.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,7 @@
 #include "platform/desktop/single_instance.h"
 #include "platform/files.h"
 #include "platform/messages.h"
-#include "program/shell/calculation_object.h"
+#include "calculation_object.h"
 #include "program/shell/database_access.h"
 #include "program/shell/state.h"
 

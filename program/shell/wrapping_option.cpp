@@ -1,4 +1,4 @@
-#include "program/shell/wrapping_option.h"
+#include "wrapping_option.h"
 
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>

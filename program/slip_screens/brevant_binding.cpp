@@ -1,4 +1,4 @@
-#include "program/slip_screens/brevant_binding.h"
+#include "brevant_binding.h"
 
 #include <QCoreApplication>
 #include <dlfcn.h>

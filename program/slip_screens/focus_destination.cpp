@@ -1,4 +1,4 @@
-#include "program/slip_screens/focus_destination.h"
+#include "focus_destination.h"
 
 #include <QApplication>
 #include <QLineEdit>

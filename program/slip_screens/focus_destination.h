@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "program/shell/focus_tracker.h"
-#include "program/slip_screens/focus_rules.h"
+#include "focus_rules.h"
 
 namespace pelorn::slip {
 

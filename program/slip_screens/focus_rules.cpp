@@ -1,4 +1,4 @@
-#include "program/slip_screens/focus_rules.h"
+#include "focus_rules.h"
 
 namespace pelorn::slip {
 

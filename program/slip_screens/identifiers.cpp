@@ -1,4 +1,4 @@
-#include "program/slip_screens/identifiers.h"
+#include "identifiers.h"
 
 #include <optional>
 

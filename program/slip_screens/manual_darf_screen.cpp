@@ -29,11 +29,11 @@
 #include "program/shell/revenue_rules.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
-#include "program/slip_screens/brevant_binding.h"
-#include "program/slip_screens/focus_destination.h"
-#include "program/slip_screens/identifiers.h"
+#include "brevant_binding.h"
+#include "focus_destination.h"
+#include "identifiers.h"
 #include "program/slip_screens/neighbours.h"
-#include "program/slip_screens/slip_fillers.h"
+#include "slip_fillers.h"
 #include "program/slip_screens/slip_rules.h"
 
 namespace pelorn::slip {

@@ -1,4 +1,4 @@
-#include "program/slip_screens/slip_designs.h"
+#include "slip_designs.h"
 
 #include <algorithm>
 
@@ -12,9 +12,9 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "brevant/emblem.h"
 #include "platform/desktop/printer.h"
 #include "program/slip_screens/slip_record.h"
-#include "slip_printer/bitmaps.h"
 
 namespace pelorn::slip {
 namespace {
@@ -382,7 +382,7 @@ const Desenho& dsrDARFSimplesCB() {
 
 void pinta_desenho(QPainter& p, const Desenho& desenho, const RegistroDarf& registro) {
   static const QImage brasao = [] {
-    const brevant::Bitmap b = brevant::carrega_bitmap(brevant::kBrasao);
+    const brevant::Bitmap b = brevant::brasao();
     QImage img(b.largura, b.altura, QImage::Format_Mono);
     img.setColor(0, qRgb(255, 255, 255));
     img.setColor(1, qRgb(0, 0, 0));

@@ -1,8 +1,8 @@
-#include "program/slip_screens/slip_fillers.h"
+#include "slip_fillers.h"
 
 #include <QCoreApplication>
 
-#include "program/slip_screens/slip_designs.h"
+#include "slip_designs.h"
 
 namespace pelorn::slip {
 

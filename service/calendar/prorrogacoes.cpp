@@ -1,4 +1,4 @@
-#include "service/calendar/prorrogacoes.h"
+#include "prorrogacoes.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "service/calendar/prorrogacoes.h"
+#include "prorrogacoes.h"
 
 namespace pelorn::servico {
 

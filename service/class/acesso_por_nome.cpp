@@ -10,8 +10,8 @@
 #include "platform/dates.h"
 #include "platform/numbers.h"
 #include "platform/texts.h"
-#include "service/class/servico.h"
-#include "service/class/textos_plataforma.h"
+#include "servico.h"
+#include "textos_plataforma.h"
 
 namespace pelorn::servico {
 namespace {

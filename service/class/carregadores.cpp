@@ -18,8 +18,8 @@
 #include "service/calendar/comparacoes.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/tipos_ct.h"
-#include "service/class/carregadores.h"
-#include "service/class/erros_servico.h"
+#include "carregadores.h"
+#include "erros_servico.h"
 
 namespace pelorn::servico {
 namespace {

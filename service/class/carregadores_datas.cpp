@@ -17,10 +17,10 @@
 #include "service/calendar/dias_uteis.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/tipos_ct.h"
-#include "service/class/carregadores.h"
-#include "service/class/erros_servico.h"
-#include "service/class/servico.h"
-#include "service/class/textos_plataforma.h"
+#include "carregadores.h"
+#include "erros_servico.h"
+#include "servico.h"
+#include "textos_plataforma.h"
 
 namespace pelorn::servico {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "service/calendar/comparacoes.h"
 #include "service/calendar/tipos_ct.h"
-#include "service/class/listas_receitas.h"
-#include "service/class/servico.h"
+#include "listas_receitas.h"
+#include "servico.h"
 
 namespace pelorn::servico {
 namespace {

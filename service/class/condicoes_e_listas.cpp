@@ -7,9 +7,9 @@
 #include "service/calendar/comparacoes.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/tipos_ct.h"
-#include "service/class/erros_servico.h"
-#include "service/class/listas_receitas.h"
-#include "service/class/servico.h"
+#include "erros_servico.h"
+#include "listas_receitas.h"
+#include "servico.h"
 
 namespace pelorn::servico {
 namespace {

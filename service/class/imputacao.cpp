@@ -13,7 +13,7 @@
 #include "service/calendar/datas.h"
 #include "service/calendar/dias_uteis.h"
 #include "service/calendar/tipos_ct.h"
-#include "service/class/servico.h"
+#include "servico.h"
 #include "service/procedures/imputacao.h"
 #include "service/procedures/p7.h"
 

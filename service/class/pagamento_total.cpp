@@ -10,7 +10,7 @@
 
 #include "platform/numbers.h"
 #include "service/calendar/tipos_ct.h"
-#include "service/class/servico.h"
+#include "servico.h"
 
 namespace pelorn::servico {
 namespace {

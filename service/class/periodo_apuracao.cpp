@@ -12,7 +12,7 @@
 #include "platform/texts.h"
 #include "service/calendar/datas.h"
 #include "service/calendar/tipos_ct.h"
-#include "service/class/servico.h"
+#include "servico.h"
 
 namespace pelorn::servico {
 namespace {

@@ -6,8 +6,8 @@
 #include "service/calendar/arredondamento.h"
 #include "service/calendar/conexao.h"
 #include "service/calendar/indices.h"
-#include "service/class/servico.h"
-#include "service/class/textos_plataforma.h"
+#include "servico.h"
+#include "textos_plataforma.h"
 
 namespace pelorn::servico {
 namespace {

@@ -1,4 +1,4 @@
-#include "service/class/textos_plataforma.h"
+#include "textos_plataforma.h"
 
 #include <new>
 #include <optional>

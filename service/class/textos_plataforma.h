@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "service/class/erros_servico.h"
+#include "erros_servico.h"
 
 namespace pelorn::servico::plataforma {
 

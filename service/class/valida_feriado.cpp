@@ -13,9 +13,9 @@
 #include "service/calendar/conexao.h"
 #include "service/calendar/datas.h"
 #include "service/calendar/dias_inuteis.h"
-#include "service/class/carregadores.h"
-#include "service/class/servico.h"
-#include "service/class/textos_plataforma.h"
+#include "carregadores.h"
+#include "servico.h"
+#include "textos_plataforma.h"
 
 namespace pelorn::servico {
 namespace {

@@ -2,7 +2,7 @@
 // run (service/procedures/valores_debito.h), with the copies of the DAM date
 // and the period date to the outputs once the principal and the fine are
 // converted.
-#include "service/class/servico.h"
+#include "servico.h"
 #include "service/procedures/valores_debito.h"
 
 namespace pelorn::servico {

@@ -1,12 +1,12 @@
-#include "service/procedures/composicoes_tjm.h"
+#include "composicoes_tjm.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "service/calendar/kernel.h"
-#include "service/procedures/comum.h"
-#include "service/procedures/dados_juros.h"
-#include "service/procedures/taxas_tj.h"
+#include "comum.h"
+#include "dados_juros.h"
+#include "taxas_tj.h"
 
 namespace pelorn::servico {
 

@@ -1,4 +1,4 @@
-#include "service/procedures/comum.h"
+#include "comum.h"
 
 #include <cmath>
 #include <ctime>

@@ -1,10 +1,10 @@
-#include "service/procedures/conversoes.h"
+#include "conversoes.h"
 
 #include <array>
 
 #include "service/calendar/kernel.h"
-#include "service/procedures/comum.h"
-#include "service/procedures/p23.h"
+#include "comum.h"
+#include "p23.h"
 
 namespace pelorn::servico {
 

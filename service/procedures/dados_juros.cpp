@@ -1,4 +1,4 @@
-#include "service/procedures/dados_juros.h"
+#include "dados_juros.h"
 
 namespace pelorn::servico {
 

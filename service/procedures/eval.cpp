@@ -5,7 +5,7 @@
 
 #include "platform/numbers.h"
 #include "platform/texts.h"
-#include "service/procedures/procedimentos.h"
+#include "procedimentos.h"
 
 namespace pelorn::servico {
 

@@ -4,7 +4,7 @@
 
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/kernel.h"
-#include "service/procedures/comum.h"
+#include "comum.h"
 
 namespace pelorn::servico {
 

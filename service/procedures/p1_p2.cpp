@@ -1,4 +1,4 @@
-#include "service/procedures/p1_p2.h"
+#include "p1_p2.h"
 
 #include <cmath>
 #include <limits>
@@ -7,8 +7,8 @@
 #include "service/calendar/kernel.h"
 #include "service/calendar/regra_vencimento.h"
 #include "service/calendar/tipos_ct.h"
-#include "service/procedures/comum.h"
-#include "service/procedures/p23.h"
+#include "comum.h"
+#include "p23.h"
 
 namespace pelorn::servico {
 

@@ -1,4 +1,4 @@
-#include "service/procedures/p23.h"
+#include "p23.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,8 +9,8 @@
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/kernel.h"
 #include "service/calendar/tipos_ct.h"
-#include "service/procedures/comum.h"
-#include "service/procedures/conversoes.h"
+#include "comum.h"
+#include "conversoes.h"
 #include "service/procedures/eval.h"
 
 namespace pelorn::servico {

@@ -1,11 +1,11 @@
-#include "service/procedures/p3.h"
+#include "p3.h"
 
 #include <initializer_list>
 
 #include "service/calendar/comparacoes.h"
 #include "service/calendar/kernel.h"
 #include "service/calendar/tipos_ct.h"
-#include "service/procedures/comum.h"
+#include "comum.h"
 
 namespace pelorn::servico {
 

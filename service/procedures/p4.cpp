@@ -1,4 +1,4 @@
-#include "service/procedures/p4.h"
+#include "p4.h"
 
 #include <cstring>
 #include <string>
@@ -8,9 +8,9 @@
 #include "service/calendar/comparacoes.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/kernel.h"
-#include "service/procedures/comum.h"
-#include "service/procedures/conversoes.h"
-#include "service/procedures/dados_juros.h"
+#include "comum.h"
+#include "conversoes.h"
+#include "dados_juros.h"
 #include "service/procedures/eval.h"
 
 namespace pelorn::servico {

@@ -9,11 +9,11 @@
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/kernel.h"
 #include "service/calendar/tipos_ct.h"
-#include "service/procedures/comum.h"
-#include "service/procedures/conversoes.h"
+#include "comum.h"
+#include "conversoes.h"
 #include "service/procedures/eval.h"
-#include "service/procedures/p23.h"
-#include "service/procedures/p3.h"
+#include "p23.h"
+#include "p3.h"
 
 namespace pelorn::servico {
 

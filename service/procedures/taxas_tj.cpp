@@ -1,12 +1,12 @@
-#include "service/procedures/taxas_tj.h"
+#include "taxas_tj.h"
 
 #include <string>
 
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/kernel.h"
 #include "service/calendar/tipos_ct.h"
-#include "service/procedures/comum.h"
-#include "service/procedures/dados_juros.h"
+#include "comum.h"
+#include "dados_juros.h"
 
 namespace pelorn::servico {
 

@@ -15,9 +15,9 @@
 #include "service/calendar/comparacoes.h"
 #include "service/calendar/datas.h"
 #include "service/calendar/tipos_ct.h"
-#include "service/procedures/p1_p2.h"
-#include "service/procedures/p3.h"
-#include "service/procedures/p4.h"
+#include "p1_p2.h"
+#include "p3.h"
+#include "p4.h"
 
 namespace pelorn::servico {
 namespace {

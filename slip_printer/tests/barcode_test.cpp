@@ -1,4 +1,4 @@
-#include "slip_printer/barcode.h"
+#include "barcode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "slip_printer/bitmaps.h"
+#include "bitmaps.h"
 
 #include <gtest/gtest.h>
 

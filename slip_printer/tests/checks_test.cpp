@@ -1,4 +1,4 @@
-#include "slip_printer/checks.h"
+#include "checks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "slip_printer/digits.h"
+#include "digits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Field sets of a valid slip, for tests to change one field at a time.
 #pragma once
 
-#include "slip_printer/fields.h"
+#include "fields.h"
 
 namespace brevant::teste {
 

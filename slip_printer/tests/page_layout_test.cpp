@@ -1,12 +1,12 @@
-#include "slip_printer/page_layout.h"
+#include "page_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "fixtures.h"
-#include "slip_printer/barcode.h"
-#include "slip_printer/bitmaps.h"
+#include "barcode.h"
+#include "bitmaps.h"
 
 namespace brevant {
 namespace {

@@ -1,6 +1,6 @@
 // The paint routine on a QImage: where anchored texts land, opaque text
 // cells, stretched bar elements, and the face that stands in for Arial.
-#include "slip_printer/painter.h"
+#include "painter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 
-#include "slip_printer/barcode.h"
+#include "barcode.h"
 
 namespace brevant {
 namespace {

@@ -31,7 +31,7 @@
 #include <gtest/gtest.h>
 
 #include "program/calc_screen/calc_screen.h"
-#include "program/calc_screen/tests/screen_fixture.h"
+#include "screen_fixture.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/work_folder.h"
 

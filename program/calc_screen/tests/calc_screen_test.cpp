@@ -23,7 +23,7 @@
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/testing/lock_elsewhere.h"
 #include "program/calc_screen/calc_screen.h"
-#include "program/calc_screen/tests/screen_fixture.h"
+#include "screen_fixture.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/work_folder.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "data/testing/fixture_db.h"
-#include "program/calc_screen/calculation_call.h"
+#include "calculation_call.h"
 #include "service/class/clsVetrasco.h"
 
 namespace pelorn::calc {

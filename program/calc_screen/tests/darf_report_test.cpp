@@ -3,7 +3,7 @@
 #include <string>
 
 #include "program/calc_screen/darf_batches.h"
-#include "program/calc_screen/report_text.h"
+#include "report_text.h"
 
 namespace pelorn::calc {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "program/calc_screen/period_forms.h"
+#include "period_forms.h"
 
 namespace pelorn::calc {
 namespace {

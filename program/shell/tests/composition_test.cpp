@@ -13,9 +13,9 @@
 #include <string>
 
 #include "program/calc_screen/calc_screen.h"
-#include "program/shell/composition.h"
+#include "composition.h"
 #include "program/shell/screens.h"
-#include "program/shell/tests/qt_test_env.h"
+#include "qt_test_env.h"
 #include "program/slip_screens/calculated_darf_screen.h"
 #include "program/test_support/work_folder.h"
 

@@ -9,7 +9,7 @@
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/readers.h"
-#include "program/shell/reference_tables.h"
+#include "reference_tables.h"
 #include "program/test_support/work_folder.h"
 
 namespace pelorn::shell {

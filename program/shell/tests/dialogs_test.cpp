@@ -13,11 +13,11 @@
 #include <filesystem>
 
 #include "platform/testing/lock_elsewhere.h"
-#include "program/shell/municipality_chooser.h"
-#include "program/shell/personalisation.h"
+#include "municipality_chooser.h"
+#include "personalisation.h"
 #include "program/shell/revenue_lookup.h"
 #include "program/shell/screens.h"
-#include "program/shell/tests/qt_test_env.h"
+#include "qt_test_env.h"
 #include "program/test_support/work_folder.h"
 
 namespace pelorn::shell {

@@ -14,7 +14,7 @@
 
 #include "platform/messages.h"
 #include "program/shell/focus_tracker.h"
-#include "program/shell/tests/qt_test_env.h"
+#include "qt_test_env.h"
 #include "program/test_support/modal_boxes.h"
 
 namespace pelorn::shell {

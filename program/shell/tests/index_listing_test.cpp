@@ -13,9 +13,9 @@
 #include <filesystem>
 
 #include "platform/testing/lock_elsewhere.h"
-#include "program/shell/index_listing_dialog.h"
-#include "program/shell/index_report.h"
-#include "program/shell/tests/qt_test_env.h"
+#include "index_listing_dialog.h"
+#include "index_report.h"
+#include "qt_test_env.h"
 #include "program/test_support/work_folder.h"
 
 namespace pelorn::shell {

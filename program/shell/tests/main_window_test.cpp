@@ -21,13 +21,13 @@
 
 #include "platform/desktop/printer.h"
 #include "platform/desktop/printer_setup_dialog.h"
-#include "program/shell/about_box.h"
+#include "about_box.h"
 #include "program/shell/choice_screen.h"
-#include "program/shell/index_report.h"
+#include "index_report.h"
 #include "program/shell/main_window.h"
-#include "program/shell/personalisation.h"
+#include "personalisation.h"
 #include "program/shell/screens.h"
-#include "program/shell/tests/qt_test_env.h"
+#include "qt_test_env.h"
 #include "program/test_support/work_folder.h"
 
 namespace pelorn::shell {

@@ -23,10 +23,10 @@
 #include "platform/desktop/single_instance.h"
 #include "program/shell/main_window.h"
 #include "program/shell/choice_screen.h"
-#include "program/shell/orientation_notice.h"
-#include "program/shell/splash.h"
-#include "program/shell/startup.h"
-#include "program/shell/tests/qt_test_env.h"
+#include "orientation_notice.h"
+#include "splash.h"
+#include "startup.h"
+#include "qt_test_env.h"
 #include "program/test_support/work_folder.h"
 
 namespace pelorn::shell {

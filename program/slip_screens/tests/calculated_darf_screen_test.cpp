@@ -9,8 +9,8 @@
 #include <QTimer>
 
 #include "program/slip_screens/calculated_darf_screen.h"
-#include "program/slip_screens/tests/pdf_text.h"
-#include "program/slip_screens/tests/screen_fixture.h"
+#include "pdf_text.h"
+#include "screen_fixture.h"
 
 namespace pelorn::slip {
 namespace {

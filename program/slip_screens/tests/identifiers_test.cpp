@@ -1,7 +1,7 @@
 // Identifier forms and checks of both DARF screens.
 #include <gtest/gtest.h>
 
-#include "program/slip_screens/identifiers.h"
+#include "identifiers.h"
 
 namespace pelorn::slip {
 namespace {

@@ -17,8 +17,8 @@
 #include "platform/testing/lock_elsewhere.h"
 #include "program/slip_screens/manual_darf_screen.h"
 #include "program/slip_screens/neighbours.h"
-#include "program/slip_screens/tests/pdf_text.h"
-#include "program/slip_screens/tests/screen_fixture.h"
+#include "pdf_text.h"
+#include "screen_fixture.h"
 
 namespace pelorn::slip {
 namespace {

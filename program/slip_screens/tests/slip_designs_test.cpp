@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "platform/desktop/printer_setup_dialog.h"
-#include "program/slip_screens/slip_designs.h"
+#include "slip_designs.h"
 #include "program/slip_screens/slip_record.h"
-#include "program/slip_screens/tests/pdf_text.h"
+#include "pdf_text.h"
 
 namespace pelorn::slip {
 namespace {

@@ -150,7 +150,7 @@ TEST(SlipRecord, SimplesRecord) {
 }  // namespace
 }  // namespace pelorn::slip
 
-#include "program/slip_screens/focus_rules.h"
+#include "focus_rules.h"
 
 namespace pelorn::slip {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "service/calendar/erro_calculo.h"
-#include "service/calendar/prorrogacoes.h"
+#include "prorrogacoes.h"
 #include "service/calendar/vencimentos.h"
 #include "servico_teste.h"
 

@@ -14,8 +14,8 @@
 #include "data/testing/fixture_db.h"
 #include "platform/testing/lock_elsewhere.h"
 #include "service/calendar/conexao.h"
-#include "service/class/servico.h"
-#include "service/class/tests/debito_tela.h"
+#include "servico.h"
+#include "debito_tela.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The input loaders, one member at a time: what each accepts, what it
 // stores and the number it raises.
-#include "service/class/carregadores.h"
+#include "carregadores.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "platform/dates.h"
 #include "service/calendar/conexao.h"
 #include "service/calendar/erro_calculo.h"
-#include "service/class/servico.h"
+#include "servico.h"
 
 namespace {
 

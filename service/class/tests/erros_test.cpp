@@ -13,8 +13,8 @@
 #include "data/testing/fixture_db.h"
 #include "platform/database.h"
 #include "platform/database_failures.h"
-#include "service/class/erros_servico.h"
-#include "service/class/textos_plataforma.h"
+#include "erros_servico.h"
+#include "textos_plataforma.h"
 
 namespace {
 
@@ -61,7 +61,12 @@ TEST(ServicoErros, EveryNumberHasAText) {
   for (const auto& e : pelorn::servico::kErrosServico) numeros.insert(e.numero);
   const fs::path fontes = PELORN_SOURCE_DIR;
   for (const char* pasta : {"service/procedures", "service/calendar", "kernel"}) {
-    const std::set<int> achados = numeros_nas_fontes(fontes / pasta);
+    // The folder's sources and its public headers.
+    std::set<int> achados = numeros_nas_fontes(fontes / pasta);
+    if (const fs::path publicos = fontes / pasta / "include" / pasta; fs::is_directory(publicos)) {
+      const std::set<int> mais = numeros_nas_fontes(publicos);
+      achados.insert(mais.begin(), mais.end());
+    }
     EXPECT_FALSE(achados.empty()) << pasta;
     numeros.insert(achados.begin(), achados.end());
   }

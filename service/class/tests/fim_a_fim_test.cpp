@@ -6,7 +6,7 @@
 
 #include "data/testing/fixture_db.h"
 #include "service/class/clsVetrasco.h"
-#include "service/class/tests/debito_tela.h"
+#include "debito_tela.h"
 
 namespace {
 

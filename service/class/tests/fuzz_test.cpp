@@ -16,7 +16,7 @@
 #include "data/testing/fixture_db.h"
 #include "platform/dates.h"
 #include "service/calendar/conexao.h"
-#include "service/class/tests/debito_tela.h"
+#include "debito_tela.h"
 
 namespace {
 

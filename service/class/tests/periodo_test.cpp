@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/dates.h"
-#include "service/class/servico.h"
+#include "servico.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "platform/dates.h"
 #include "service/calendar/erro_calculo.h"
-#include "service/class/listas_receitas.h"
-#include "service/class/servico.h"
+#include "listas_receitas.h"
+#include "servico.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/database.h"
 #include "platform/numbers.h"
 #include "service/calendar/conexao.h"
-#include "service/class/servico.h"
+#include "servico.h"
 
 namespace {
 

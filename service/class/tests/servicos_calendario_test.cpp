@@ -11,7 +11,7 @@
 #include "platform/dates.h"
 #include "service/calendar/conexao.h"
 #include "service/calendar/vencimentos.h"
-#include "service/class/servico.h"
+#include "servico.h"
 
 namespace {
 

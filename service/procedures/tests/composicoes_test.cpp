@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "service/calendar/dados_calculo.h"
-#include "service/procedures/procedimentos.h"
+#include "procedimentos.h"
 #include "servico_simulado.h"
 
 namespace pelorn::servico {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "service/calendar/dados_calculo.h"
-#include "service/procedures/procedimentos.h"
+#include "procedimentos.h"
 #include "servico_simulado.h"
 
 namespace pelorn::servico {

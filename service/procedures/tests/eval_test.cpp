@@ -9,7 +9,7 @@
 
 #include "service/calendar/dados_calculo.h"
 #include "service/calendar/erro_calculo.h"
-#include "service/procedures/procedimentos.h"
+#include "procedimentos.h"
 #include "servico_simulado.h"
 
 namespace pelorn::servico {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "service/calendar/dados_calculo.h"
-#include "service/procedures/procedimentos.h"
+#include "procedimentos.h"
 #include "servico_simulado.h"
 
 namespace pelorn::servico {

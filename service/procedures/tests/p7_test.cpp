@@ -8,8 +8,8 @@
 #include <string>
 
 #include "service/calendar/dados_calculo.h"
-#include "service/procedures/comum.h"
-#include "service/procedures/procedimentos.h"
+#include "comum.h"
+#include "procedimentos.h"
 #include "servico_simulado.h"
 
 namespace pelorn::servico {

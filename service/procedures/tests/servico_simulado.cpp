@@ -9,7 +9,7 @@
 #include "service/calendar/datas.h"
 #include "service/calendar/erro_calculo.h"
 #include "service/calendar/indices.h"
-#include "service/procedures/procedimentos.h"
+#include "procedimentos.h"
 
 namespace pelorn::servico::teste {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "service/calendar/dados_calculo.h"
-#include "service/procedures/comum.h"
-#include "service/procedures/procedimentos.h"
+#include "comum.h"
+#include "procedimentos.h"
 #include "servico_simulado.h"
 
 namespace pelorn::servico {

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/include/calculo.h"
+#include "calculo.h"
 #include "service/calendar/erro_calculo.h"
 
 namespace pelorn::servico::kernel {

@@ -12,7 +12,7 @@
 //    copied back then.
 #pragma once
 
-#include "kernel/include/calculo.h"
+#include "calculo.h"
 
 namespace pelorn::servico {
 
