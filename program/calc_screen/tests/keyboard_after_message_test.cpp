@@ -106,5 +106,58 @@ TEST_F(TecladoTest, BoxesLeftByKeyboardAfterARefusedPaymentDateAreChecked) {
   EXPECT_EQ(mensagens(), std::vector<std::string>{});
 }
 
+// After any refusal the keyboard goes on as before it: the box corrected
+// and left forwards or backwards is checked and shown in its display form.
+TEST_F(TecladoTest, ABoxCorrectedAfterItsRefusalIsCheckedWhicheverWayItIsLeft) {
+  struct Caso {
+    const char* nome;
+    QLineEdit* TelaCalculoAutomatico::*campo;
+    const char* recusado;
+    const char* mensagem;
+    const char* correto;
+    const char* exibido;
+  };
+  const Caso casos[] = {
+      {"payment date", &TelaCalculoAutomatico::txtdtconsolidacao, "1000", "Data inválida.", "290520", "29/05/2020"},
+      {"amount", &TelaCalculoAutomatico::txtvalor, "abc", "Valor inválido.", "1000", "1.000,00"},
+      {"PA", &TelaCalculoAutomatico::TxtPA, "0194",
+       "Este aplicativo só permite a inclusão de Receitas com Período de apuração a partir de 01/01/1995 ou de "
+       "Exercício a partir de 1996.",
+       "0324", "03/2024"},
+  };
+  for (const Caso& caso : casos)
+    for (const Qt::Key sai : {Qt::Key_Tab, Qt::Key_Backtab}) {
+      SCOPED_TRACE(std::string(caso.nome) + (sai == Qt::Key_Tab ? ", Tab" : ", Shift+Tab"));
+      SetUp();
+      auto& w = *tela_;
+      QLineEdit* campo = w.*caso.campo;
+      if (campo == w.TxtPA) {
+        w.txtreceita->setFocus(Qt::TabFocusReason);
+        assenta();
+        escreve("0561");
+      } else {
+        linha_0561();
+      }
+      if (campo != w.txtvalor) tecla(Qt::Key_Tab);
+      ASSERT_EQ(QApplication::focusWidget(), campo);
+      {
+        teste::CaixasNaTela caixas;
+        escreve(caso.recusado);
+        tecla(Qt::Key_Tab);
+      }
+      EXPECT_EQ(mensagens(), std::vector<std::string>{std::string("Pelorn Vesto Dabril|") + caso.mensagem});
+      EXPECT_EQ(QApplication::focusWidget(), campo);
+      mensagens().clear();
+
+      tecla(Qt::Key_A, Qt::ControlModifier);
+      escreve(caso.correto);
+      tecla(sai, sai == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+      EXPECT_EQ(campo->text().toStdString(), caso.exibido);
+      EXPECT_NE(QApplication::focusWidget(), campo);
+      EXPECT_NE(QApplication::focusWidget(), nullptr);
+      EXPECT_EQ(mensagens(), std::vector<std::string>{});
+    }
+}
+
 }  // namespace
 }  // namespace pelorn::calc
