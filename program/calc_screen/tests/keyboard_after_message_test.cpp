@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,29 @@ TEST_F(TecladoTest, BoxesLeftByKeyboardAfterARefusedPaymentDateAreChecked) {
   EXPECT_EQ(mensagens(), std::vector<std::string>{});
 }
 
+// "Calcular" clicked while another window had the activation: the payment
+// date typed is checked once, by the command, and the date shown is not
+// checked again when the screen is active once more.
+TEST_F(TecladoTest, ACalculationClickedWhileInactiveChecksThePaymentDateOnce) {
+  auto& w = *tela_;
+  linha_0561();
+  escreve("1000");
+  tecla(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w.txtdtconsolidacao);
+  escreve("290520");
+  QWidget outra;
+  outra.show();
+  outra.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&outra));
+  QTest::mouseClick(w.cmdincluir, Qt::LeftButton);
+  tela_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
+  assenta();
+  EXPECT_EQ(w.linha_aux(), 1);
+  EXPECT_EQ(w.txtdtconsolidacao->text().toStdString(), "29/05/2020");
+  EXPECT_EQ(mensagens(), std::vector<std::string>{});
+}
+
 // After any refusal the keyboard goes on as before it: the box corrected
 // and left forwards or backwards is checked and shown in its display form.
 TEST_F(TecladoTest, ABoxCorrectedAfterItsRefusalIsCheckedWhicheverWayItIsLeft) {
@@ -157,6 +181,32 @@ TEST_F(TecladoTest, ABoxCorrectedAfterItsRefusalIsCheckedWhicheverWayItIsLeft) {
       EXPECT_NE(QApplication::focusWidget(), nullptr);
       EXPECT_EQ(mensagens(), std::vector<std::string>{});
     }
+}
+
+// A fine due date refused after its check wrote it out comes back in its
+// typing form, not cut to the length of that form.
+TEST_F(TecladoTest, ARefusedFineDueDateComesBackAsTyped) {
+  Connection(pasta_.banco().string(), OpenMode::ReadWrite)
+      .execute_script("UPDATE Receita SET IN_LANCAMENTO_OFIC = 1 WHERE CD_RECEITA = '0561';");
+  const std::pair<const char*, const char*> casos[] = {
+      {"200424", "A data de vencimento informada não é dia útil."},  // a Saturday
+      {"180424", "Data de vencimento da multa deve ser no mínimo igual a data de vencimento da Receita."},
+  };
+  for (const auto& [digitado, mensagem] : casos) {
+    SCOPED_TRACE(digitado);
+    SetUp();
+    auto& w = *tela_;
+    linha_0561();
+    ASSERT_TRUE(w.txtdtvctomulta->isEnabled());
+    w.txtdtvctomulta->setFocus(Qt::TabFocusReason);
+    assenta();
+    escreve(digitado);
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(mensagens(), std::vector<std::string>{std::string("Pelorn Vesto Dabril|") + mensagem});
+    EXPECT_EQ(QApplication::focusWidget(), w.txtdtvctomulta);
+    EXPECT_EQ(w.txtdtvctomulta->text().toStdString(), digitado);
+    EXPECT_EQ(w.txtdtvctomulta->maxLength(), 6);
+  }
 }
 
 }  // namespace
