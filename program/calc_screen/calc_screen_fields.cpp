@@ -32,8 +32,9 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string t(const QLineEdit* e) { return e->text().toStdString(); }
 
 // The toolkit's box cuts a text longer than its maximum length. A refused
-// period may still hold its written-out form (four-digit year): it stays
-// whole, and entering the box turns it back into the digits typed.
+// box may still hold the written-out form its check gave it (a period with
+// its four-digit year, a date with its slashes): it stays whole, and
+// entering the box turns it back into its typing form.
 int tamanho_sem_cortar(const QLineEdit* campo, int tamanho) {
   return std::max<int>(tamanho, static_cast<int>(campo->text().size()));
 }
@@ -579,7 +580,7 @@ void TelaCalculoAutomatico::txtdtvctomulta_LostFocus(QWidget* destino) {
     aviso("Informe a data de vencimento.");
     return;
   }
-  txtdtvctomulta->setMaxLength(6);
+  txtdtvctomulta->setMaxLength(tamanho_sem_cortar(txtdtvctomulta, 6));
   txtdtvctomulta_GotFocus();
   txtdtvctomulta->setFocus();
   txtdtvctomulta->setSelection(0, 10);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace pelorn::shell {
 
@@ -21,7 +22,12 @@ const RastreadorFoco::Caixa* RastreadorFoco::regra(const QWidget* w) const {
 }
 
 bool RastreadorFoco::eventFilter(QObject* objeto, QEvent* evento) {
-  if (evento->type() == QEvent::FocusOut) {
+  if (evento->type() == QEvent::Hide && modal_vigiado(objeto)) {
+    objeto->removeEventFilter(this);
+    QMetaObject::invokeMethod(
+        this, [this, modal = QPointer<QWidget>(static_cast<QWidget*>(objeto))] { reativa(modal); },
+        Qt::QueuedConnection);
+  } else if (evento->type() == QEvent::FocusOut) {
     razao_saida_ = static_cast<QFocusEvent*>(evento)->reason();
   } else if (evento->type() == QEvent::FocusIn && regras_.entrada_imediata && !devolvendo_) {
     // Entered before the box's own handling of the event (a Tab selects the
@@ -58,6 +64,7 @@ void RastreadorFoco::foco_mudou(QWidget* antigo, QWidget* novo) {
   if (!entra && (de_passagem(antigo, novo) || (regras_.ativacao_nao_move && !sai && retida_))) {
     // The box keeps the focus of this screen meanwhile: it is not left.
     if (sai) retida_ = antigo;
+    vigia(novo ? novo->window() : QApplication::activeWindow());
     return;
   }
   // Back to the box that kept the focus: neither left nor entered. A focus
@@ -72,6 +79,32 @@ void RastreadorFoco::foco_mudou(QWidget* antigo, QWidget* novo) {
   if (!p.caixa && !p.entrada) return;
   pendentes_.push_back(p);
   QMetaObject::invokeMethod(this, &RastreadorFoco::executa_um, Qt::QueuedConnection);
+}
+
+// A modal window that took the focus from this screen (a message box may
+// hold no focus widget of its own: then it is the active window).
+void RastreadorFoco::vigia(QWidget* janela) {
+  if (!janela || janela == tela_->window() || !janela->isModal() || modal_vigiado(janela)) return;
+  modais_.emplace_back(janela);
+  janela->installEventFilter(this);
+}
+
+bool RastreadorFoco::modal_vigiado(const QObject* janela) {
+  std::erase_if(modais_, [](const QPointer<QWidget>& m) { return m.isNull(); });
+  return std::ranges::any_of(modais_, [janela](const QPointer<QWidget>& m) { return m.data() == janela; });
+}
+
+// A modal window closed. Without a desktop that passes the activation on,
+// no window has it now, and keys still reach this screen's window where no
+// focus move would be seen: the window the modal window was opened over
+// takes the activation back.
+void RastreadorFoco::reativa(const QPointer<QWidget>& modal) {
+  std::erase(modais_, modal);
+  QWidget* ativa = QApplication::activeWindow();
+  if ((ativa && ativa != modal && ativa->isVisible()) || !retida_ || !tela_->isVisible()) return;
+  // Another modal window still open takes it instead.
+  if (QWidget* aberta = QApplication::activeModalWidget(); aberta && aberta != tela_->window()) return;
+  tela_->window()->activateWindow();
 }
 
 void RastreadorFoco::executa_um() {
@@ -93,7 +126,9 @@ void RastreadorFoco::executa_pendentes() {
 }
 
 bool RastreadorFoco::toma_foco(QWidget* botao) {
-  QWidget* antes = tela_->focusWidget();
+  // A box that kept the focus while the window was inactive has been left
+  // for the command also when a click gave the command the focus unseen.
+  QWidget* antes = retida_ ? retida_.data() : tela_->focusWidget();
   if (antes != botao) {
     mudou_ = false;
     botao->setFocus(Qt::ShortcutFocusReason);
@@ -118,8 +153,10 @@ void RastreadorFoco::devolve_foco(QWidget* caixa) {
   devolvendo_ = false;
   if (QApplication::focusWidget() == caixa) return;
   // Without an active window no focus event came: the box is prepared now
-  // and counts as holding the focus until the window is active again.
+  // and counts as holding the focus until the window is active again (the
+  // focus signalled last is no longer the one it comes back from).
   retida_ = caixa;
+  ultimo_foco_ = nullptr;
   if (!ja_tinha)
     if (const Caixa* r = regra(caixa); r && r->entra) r->entra();
 }

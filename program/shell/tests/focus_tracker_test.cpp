@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -137,6 +138,54 @@ TEST_P(Rastreador, ARefusedBoxGetsTheFocusBackWithoutAnotherEntry) {
   EXPECT_EQ(eventos_, GetParam() ? (std::vector<std::string>{"entra b", "sai c", "entra c"})
                                  : (std::vector<std::string>{"sai c", "entra c"}));
   EXPECT_EQ(QApplication::focusWidget(), c_);
+}
+
+// Without a desktop that passes the activation on, a closed message box
+// leaves no window active: the screen takes the activation back, and the
+// keys it gets then move the focus as ever. A modal window still open over
+// the screen keeps it.
+TEST_P(Rastreador, TheScreenIsActiveAgainWhenAMessageBoxCloses) {
+  {
+    CaixasNaTela caixas;
+    message_box("", "aviso");
+  }
+  assenta();
+  EXPECT_EQ(QApplication::activeWindow(), &tela_);
+  EXPECT_EQ(QApplication::focusWidget(), a_);
+  QTest::keyClick(tela_.windowHandle(), Qt::Key_Tab);
+  assenta();
+  EXPECT_EQ(eventos_, move("a", "b"));
+
+  QDialog dialogo(&tela_);
+  dialogo.setModal(true);
+  mostra(&dialogo);
+  {
+    CaixasNaTela caixas;
+    message_box("", "aviso");
+  }
+  assenta();
+  EXPECT_NE(QApplication::activeWindow(), &tela_);
+}
+
+// A click on a command while the window was inactive gives it the focus
+// unseen: the box that kept the focus is handled before the command, and
+// not again when the window is active once more.
+TEST_P(Rastreador, ACommandClickedWhileInactiveHandlesTheBoxThatKeptTheFocus) {
+  QWidget outra;
+  for (const char* texto : {"", "x"}) {
+    SCOPED_TRACE(texto);
+    foca(c_);
+    c_->setText(QString::fromLatin1(texto));
+    mostra(&outra);
+    eventos_.clear();
+    QTest::mouseClick(ok_, Qt::LeftButton);
+    assenta();
+    mostra(&tela_);
+    const std::vector<std::string> esperados =
+        *texto ? std::vector<std::string>{"sai c", "entra c"} : std::vector<std::string>{"sai c", "ok"};
+    EXPECT_EQ(eventos_, esperados);
+  }
+  c_->clear();
 }
 
 TEST_P(Rastreador, ADisabledBoxIsNotChecked) {

@@ -8,8 +8,10 @@
 // window taking the focus for a while, a popup list, or the program losing
 // the activation is none; the box keeps the focus meanwhile. A focus given
 // while the window was inactive counts as a move once the window is active
-// again. A box that is disabled by the time its leave handling runs cannot
-// be corrected and is not checked.
+// again; a command clicked meanwhile handles that move first. When a modal
+// window that took the focus closes and no window has the activation, the
+// window it was opened over takes it back. A box that is disabled by the
+// time its leave handling runs cannot be corrected and is not checked.
 #pragma once
 
 #include <QObject>
@@ -73,6 +75,9 @@ class RastreadorFoco : public QObject {
   void foco_mudou(QWidget* antigo, QWidget* novo);
   void executa_um();
   bool de_passagem(const QWidget* antigo, const QWidget* novo) const;
+  void vigia(QWidget* janela);
+  bool modal_vigiado(const QObject* janela);
+  void reativa(const QPointer<QWidget>& modal);
 
   QWidget* tela_;
   Regras regras_;
@@ -80,6 +85,8 @@ class RastreadorFoco : public QObject {
   // The box that had the focus when a message box took it, or that was
   // given the focus while the window was inactive.
   QPointer<QWidget> retida_;
+  // The modal windows open over this screen meanwhile.
+  std::vector<QPointer<QWidget>> modais_;
   // The control that had the focus before the move being signalled.
   QPointer<QWidget> ultimo_foco_;
   // The reason of the last focus-out of a box, read as the move arrives.

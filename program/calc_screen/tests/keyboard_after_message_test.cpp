@@ -1,0 +1,213 @@
+// The keyboard after a refusal's message box, as on a desktop without a
+// window manager: the box is a modal window of its own, and nothing gives
+// the screen the activation back when it closes but the program itself.
+// Keys go to the screen's window as the display server sends them (to its
+// focus widget), so a focus move in an inactive window would go unseen.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "program/calc_screen/calc_screen.h"
+#include "program/test_support/modal_boxes.h"
+#include "program/test_support/work_folder.h"
+
+namespace pelorn::calc {
+namespace {
+
+namespace teste = pelorn::test_support;
+
+class TecladoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tela_ = std::make_unique<TelaCalculoAutomatico>([](const TelaDarf&, VariaveisDarf&) {});
+    tela_->show();
+    tela_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
+    assenta();
+    teste::PastaDeTrabalho::mensagens().clear();
+  }
+
+  static void assenta() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  // One key, through the screen's window.
+  void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::keyClick(tela_->windowHandle(), k, m);
+    assenta();
+  }
+  void escreve(const char* texto) {
+    for (const char* c = texto; *c; ++c) QTest::keyClick(tela_->windowHandle(), *c);
+    assenta();
+  }
+  // Revenue 0561 (monthly) and PA 03/2024, whose one due date is taken:
+  // the focus is in the amount.
+  void linha_0561() {
+    auto& w = *tela_;
+    w.txtreceita->setFocus(Qt::TabFocusReason);
+    assenta();
+    escreve("0561");
+    tecla(Qt::Key_Tab);
+    ASSERT_EQ(w.cmbtipoperiodo->currentText().toStdString(), "Mensal");
+    escreve("0324");
+    tecla(Qt::Key_Tab);
+    ASSERT_EQ(w.txtvcto->text().toStdString(), "19/04/2024");
+    ASSERT_EQ(QApplication::focusWidget(), w.txtvalor);
+  }
+  std::vector<std::string>& mensagens() { return teste::PastaDeTrabalho::mensagens(); }
+
+  teste::PastaDeTrabalho pasta_ = teste::PastaDeTrabalho::base_completa(
+      "INSERT INTO Personalizacao (cd_inicializacao, in_barras, no_usuario, cd_mun, pe_multa_padrao) "
+      "VALUES (1, 1, 'Teste', '7107', 100);");
+  std::unique_ptr<TelaCalculoAutomatico> tela_;
+};
+
+// After the payment date was refused, the screen has the activation back:
+// the date is corrected and left backwards, the amount typed and left
+// forwards, each checked and shown in its display form, and the command
+// then calculates the line with no further message.
+TEST_F(TecladoTest, BoxesLeftByKeyboardAfterARefusedPaymentDateAreChecked) {
+  auto& w = *tela_;
+  linha_0561();
+  {
+    teste::CaixasNaTela caixas;
+    tecla(Qt::Key_Tab);  // the amount empty
+    ASSERT_EQ(QApplication::focusWidget(), w.txtdtconsolidacao);
+    escreve("1000");
+    tecla(Qt::Key_Tab);
+  }
+  EXPECT_EQ(mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|Data inválida."});
+  EXPECT_EQ(QApplication::focusWidget(), w.txtdtconsolidacao);
+  mensagens().clear();
+
+  tecla(Qt::Key_A, Qt::ControlModifier);
+  escreve("290520");
+  tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(w.txtdtconsolidacao->text().toStdString(), "29/05/2020");
+  EXPECT_EQ(QApplication::focusWidget(), w.txtvalor);
+  escreve("1000");
+  tecla(Qt::Key_Tab);
+  EXPECT_EQ(w.txtvalor->text().toStdString(), "1.000,00");
+  EXPECT_EQ(QApplication::focusWidget(), w.txtdtconsolidacao);
+
+  QTest::keyClick(tela_->windowHandle(), Qt::Key_L, Qt::AltModifier);
+  QTest::qWait(150);  // the access key's animated click
+  assenta();
+  EXPECT_EQ(w.linha_aux(), 1);
+  EXPECT_EQ(w.txtdtconsolidacao->text().toStdString(), "29/05/2020");
+  EXPECT_EQ(mensagens(), std::vector<std::string>{});
+}
+
+// "Calcular" clicked while another window had the activation: the payment
+// date typed is checked once, by the command, and the date shown is not
+// checked again when the screen is active once more.
+TEST_F(TecladoTest, ACalculationClickedWhileInactiveChecksThePaymentDateOnce) {
+  auto& w = *tela_;
+  linha_0561();
+  escreve("1000");
+  tecla(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w.txtdtconsolidacao);
+  escreve("290520");
+  QWidget outra;
+  outra.show();
+  outra.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&outra));
+  QTest::mouseClick(w.cmdincluir, Qt::LeftButton);
+  tela_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
+  assenta();
+  EXPECT_EQ(w.linha_aux(), 1);
+  EXPECT_EQ(w.txtdtconsolidacao->text().toStdString(), "29/05/2020");
+  EXPECT_EQ(mensagens(), std::vector<std::string>{});
+}
+
+// After any refusal the keyboard goes on as before it: the box corrected
+// and left forwards or backwards is checked and shown in its display form.
+TEST_F(TecladoTest, ABoxCorrectedAfterItsRefusalIsCheckedWhicheverWayItIsLeft) {
+  struct Caso {
+    const char* nome;
+    QLineEdit* TelaCalculoAutomatico::*campo;
+    const char* recusado;
+    const char* mensagem;
+    const char* correto;
+    const char* exibido;
+  };
+  const Caso casos[] = {
+      {"payment date", &TelaCalculoAutomatico::txtdtconsolidacao, "1000", "Data inválida.", "290520", "29/05/2020"},
+      {"amount", &TelaCalculoAutomatico::txtvalor, "abc", "Valor inválido.", "1000", "1.000,00"},
+      {"PA", &TelaCalculoAutomatico::TxtPA, "0194",
+       "Este aplicativo só permite a inclusão de Receitas com Período de apuração a partir de 01/01/1995 ou de "
+       "Exercício a partir de 1996.",
+       "0324", "03/2024"},
+  };
+  for (const Caso& caso : casos)
+    for (const Qt::Key sai : {Qt::Key_Tab, Qt::Key_Backtab}) {
+      SCOPED_TRACE(std::string(caso.nome) + (sai == Qt::Key_Tab ? ", Tab" : ", Shift+Tab"));
+      SetUp();
+      auto& w = *tela_;
+      QLineEdit* campo = w.*caso.campo;
+      if (campo == w.TxtPA) {
+        w.txtreceita->setFocus(Qt::TabFocusReason);
+        assenta();
+        escreve("0561");
+      } else {
+        linha_0561();
+      }
+      if (campo != w.txtvalor) tecla(Qt::Key_Tab);
+      ASSERT_EQ(QApplication::focusWidget(), campo);
+      {
+        teste::CaixasNaTela caixas;
+        escreve(caso.recusado);
+        tecla(Qt::Key_Tab);
+      }
+      EXPECT_EQ(mensagens(), std::vector<std::string>{std::string("Pelorn Vesto Dabril|") + caso.mensagem});
+      EXPECT_EQ(QApplication::focusWidget(), campo);
+      mensagens().clear();
+
+      tecla(Qt::Key_A, Qt::ControlModifier);
+      escreve(caso.correto);
+      tecla(sai, sai == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+      EXPECT_EQ(campo->text().toStdString(), caso.exibido);
+      EXPECT_NE(QApplication::focusWidget(), campo);
+      EXPECT_NE(QApplication::focusWidget(), nullptr);
+      EXPECT_EQ(mensagens(), std::vector<std::string>{});
+    }
+}
+
+// A fine due date refused after its check wrote it out comes back in its
+// typing form, not cut to the length of that form.
+TEST_F(TecladoTest, ARefusedFineDueDateComesBackAsTyped) {
+  Connection(pasta_.banco().string(), OpenMode::ReadWrite)
+      .execute_script("UPDATE Receita SET IN_LANCAMENTO_OFIC = 1 WHERE CD_RECEITA = '0561';");
+  const std::pair<const char*, const char*> casos[] = {
+      {"200424", "A data de vencimento informada não é dia útil."},  // a Saturday
+      {"180424", "Data de vencimento da multa deve ser no mínimo igual a data de vencimento da Receita."},
+  };
+  for (const auto& [digitado, mensagem] : casos) {
+    SCOPED_TRACE(digitado);
+    SetUp();
+    auto& w = *tela_;
+    linha_0561();
+    ASSERT_TRUE(w.txtdtvctomulta->isEnabled());
+    w.txtdtvctomulta->setFocus(Qt::TabFocusReason);
+    assenta();
+    escreve(digitado);
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(mensagens(), std::vector<std::string>{std::string("Pelorn Vesto Dabril|") + mensagem});
+    EXPECT_EQ(QApplication::focusWidget(), w.txtdtvctomulta);
+    EXPECT_EQ(w.txtdtvctomulta->text().toStdString(), digitado);
+    EXPECT_EQ(w.txtdtvctomulta->maxLength(), 6);
+  }
+}
+
+}  // namespace
+}  // namespace pelorn::calc
