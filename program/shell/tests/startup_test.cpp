@@ -119,6 +119,9 @@ class StartupSequence : public ::testing::Test {
     ambiente_.raiz_dados_usuario = usuario_.path();
     bibliotecas(programa_.path(), "72.0.0", "72.0.0");
   }
+  // The start-up sets the program's title as the default caption of the
+  // message boxes; the other tests of this program expect none.
+  void TearDown() override { set_default_caption(""); }
   QString copia_de_trabalho() const {
     return QDir(ambiente_.raiz_dados_usuario).filePath("Programas TZV/Pelorn Vesto Dabril/PelornVD.db");
   }
