@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/texts.h"
-#include "program/shell/database_access.h"
+#include "program/shell/readers.h"
 
 namespace pelorn::shell {
 namespace {
@@ -76,30 +76,14 @@ bool valida_referencia(std::string_view referencia) {
   return dv1_referencia(referencia) || dv2_referencia(referencia);
 }
 
-std::optional<bool> critica_cpf_1_91(std::string_view identificador, std::string_view codigo_receita) {
-  auto cn = abre_banco();
-  if (cn.falhou()) {
-    mostra_erro(cn.falha());
-    return std::nullopt;
-  }
-  bool aceita = true;
-  const auto rs =
-      abre_tabela("SELECT * FROM Receita WHERE CD_RECEITA = ?", *cn, {Variant(std::string(codigo_receita))});
-  if (rs.falhou()) {
-    mostra_erro(rs.falha());
-    return std::nullopt;
-  }
-  try {
-    if (!(*rs)->eof()) aceita = (*rs)->boolean("IN_CPF_1_91");
-  } catch (const DbError& e) {
-    mostra_erro(e);
-    return std::nullopt;
-  }
+Lido<bool> critica_cpf_1_91(std::string_view identificador, std::string_view codigo_receita) {
+  const auto receita = le_receita(codigo_receita);
+  if (receita.falhou()) return receita.falha();
+  // A code that is not in the table refuses nothing.
+  const bool aceita = !*receita || (*receita)->in_cpf_1_91;
   static constexpr std::string_view kFormas[] = {"00000000000191", "00000000191", "000.000.001-91",
                                                  "00.000.000.0001-91"};
-  if (!aceita && std::find(std::begin(kFormas), std::end(kFormas), identificador) != std::end(kFormas))
-    return false;
-  return true;
+  return aceita || std::find(std::begin(kFormas), std::end(kFormas), identificador) == std::end(kFormas);
 }
 
 }  // namespace pelorn::shell

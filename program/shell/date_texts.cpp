@@ -5,7 +5,7 @@
 
 #include "platform/messages.h"
 #include "platform/numbers.h"
-#include "program/shell/database_access.h"
+#include "program/shell/readers.h"
 #include "program/shell/state.h"
 
 namespace pelorn::shell {
@@ -130,31 +130,11 @@ Serial limite_selic_de(Serial ultima) {
   return limite;
 }
 
-std::optional<Serial> data_limite_selic() {
-  auto cn = abre_banco();
-  if (cn.falhou()) {
-    mostra_erro(cn.falha());
-    return std::nullopt;
-  }
-  const auto rs = abre_tabela("SELECT * FROM Historico_Indices WHERE SG_INDICE = ? ORDER BY DT_INDICE DESC", *cn,
-                              {Variant("SELIC")});
-  if (rs.falhou()) {
-    mostra_erro(rs.falha());
-    return std::nullopt;
-  }
-  try {
-    if ((*rs)->eof()) {
-      message_box(estado().titulo_aplicacao,
-                  "A aplicação não foi instalada corretamente. Executar a instalação.\r\n"
-                  "Não existe SELIC no Banco de Dados.",
-                  MsgIcon::Critical);
-    } else if (auto ultima = (*rs)->date("dt_indice")) {
-      return limite_selic_de(*ultima);
-    }
-  } catch (const DbError& e) {
-    mostra_erro(e);
-  }
-  return std::nullopt;
+Lido<std::optional<Serial>> data_limite_selic() {
+  const auto serie = le_limites_serie("SELIC");
+  if (serie.falhou()) return serie.falha();
+  if (!serie->ultima) return std::optional<Serial>();
+  return std::optional<Serial>(limite_selic_de(*serie->ultima));
 }
 
 }  // namespace pelorn::shell

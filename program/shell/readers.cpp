@@ -127,6 +127,7 @@ Lido<std::optional<LinhaReceita>> le_receita(std::string_view codigo) {
     l.cd_cnpj_matriz = inteiro(rs, "cd_cnpj_matriz");
     l.in_multa_isolada = rs.boolean("in_multa_isolada");
     l.in_lancamento_ofic = rs.boolean("IN_LANCAMENTO_OFIC");
+    l.in_cpf_1_91 = rs.boolean("IN_CPF_1_91");
     return l;
   });
 }

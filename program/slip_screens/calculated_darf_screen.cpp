@@ -422,7 +422,7 @@ void FrmDarlr::TxtCpfCgc_LostFocus() {
   const shell::LinhaReceita linha = receita->value_or(shell::LinhaReceita{});
   const std::string codigo = txt(TxtCodRec);
   const CriticaIdentificador r = critica_identificador_calculado(
-      t, linha.in_cpf_cnpj, simples(), [&] { return shell::critica_cpf_1_91(t, codigo); });
+      t, linha.in_cpf_cnpj, simples(), regra_1_91_no_banco(t, codigo));
   if (r.falha_no_banco) return;
   if (!r.aceito) {
     recusa(TxtCpfCgc, r.mensagem, false);
@@ -463,7 +463,7 @@ bool FrmDarlr::critica_identificador_impressao(int in_cpf_cnpj) {
   if (trim_blanks(t).empty()) return false;
   const std::string codigo = txt(TxtCodRec);
   const CriticaIdentificador r =
-      critica_identificador_calculado(t, in_cpf_cnpj, simples(), [&] { return shell::critica_cpf_1_91(t, codigo); });
+      critica_identificador_calculado(t, in_cpf_cnpj, simples(), regra_1_91_no_banco(t, codigo));
   if (r.falha_no_banco) return false;
   if (!r.aceito) {
     foco_->devolve_foco(TxtCpfCgc);

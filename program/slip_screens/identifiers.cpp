@@ -1,10 +1,12 @@
 #include "identifiers.h"
 
 #include <optional>
+#include <utility>
 
 #include "platform/numbers.h"
 #include "platform/texts.h"
 #include "program/shell/check_digits.h"
+#include "program/shell/database_access.h"
 #include "program/shell/money_texts.h"
 
 namespace pelorn::slip {
@@ -69,6 +71,17 @@ std::string exibe_cpf(std::string_view d) {
 std::string exibe_cnpj(std::string_view d) {
   return std::string(d.substr(0, 2)) + "." + std::string(d.substr(2, 3)) + "." + std::string(d.substr(5, 3)) + "/" +
          std::string(d.substr(8, 4)) + "-" + std::string(d.substr(12, 2));
+}
+
+ConsultaCpf191 regra_1_91_no_banco(std::string identificador, std::string codigo_receita) {
+  return [identificador = std::move(identificador), codigo = std::move(codigo_receita)]() -> std::optional<bool> {
+    const auto regra = shell::critica_cpf_1_91(identificador, codigo);
+    if (regra.falhou()) {
+      shell::mostra_erro(regra.falha());
+      return std::nullopt;
+    }
+    return *regra;
+  };
 }
 
 CriticaIdentificador critica_identificador_manual(std::string_view t, std::optional<int> in_cpf_cnpj,

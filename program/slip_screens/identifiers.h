@@ -40,6 +40,11 @@ struct CriticaIdentificador {
 // no message of the check's own.
 using ConsultaCpf191 = std::function<std::optional<bool>()>;
 
+// The screens' query: the revenue code's rule read from the working
+// database, a failure of which is shown (its one message) and answered as
+// nothing.
+ConsultaCpf191 regra_1_91_no_banco(std::string identificador, std::string codigo_receita);
+
 // Manual DARF, from the digits check on. `in_cpf_cnpj` is the revenue
 // row's column when a row was read (1 CPF only, 2 CNPJ only); its rule
 // looks at the length of the text as typed, before the digits are checked.

@@ -381,9 +381,14 @@ void FrmDarf::TxtPA_LostFocus(QWidget* novo) {
     return recusa(TxtPA, "Data do PA inválida.");
   }
   const auto data = parse_ddmmyyyy(*d);
+  // Without the SELIC limit the message is all: the period stays unaccepted.
   const auto limite = shell::data_limite_selic();
-  if (!limite) return;  // reported already; the period stays unaccepted
-  if (!data || *data < *date_serial(1980, 1, 1) || *data > *limite) {
+  if (limite.falhou()) return shell::mostra_erro(limite.falha());
+  if (!*limite) {
+    message_box(titulo(), shell::kSemSelicNoBanco, MsgIcon::Critical);
+    return;
+  }
+  if (!data || *data < *date_serial(1980, 1, 1) || *data > **limite) {
     TxtPA->setMaxLength(6);
     return recusa(TxtPA, "A Data do PA deve estar entre 01/01/1980 e o último dia do mês corrente.");
   }
@@ -508,7 +513,7 @@ void FrmDarf::TxtCpfCgc_LostFocus(QWidget* novo) {
     if (*receita) in_cpf_cnpj = (*receita)->in_cpf_cnpj;
   }
   const CriticaIdentificador r =
-      critica_identificador_manual(t, in_cpf_cnpj, [&] { return shell::critica_cpf_1_91(t, codigo); });
+      critica_identificador_manual(t, in_cpf_cnpj, regra_1_91_no_banco(t, codigo));
   if (r.falha_no_banco) return;
   if (!r.aceito) return recusa(TxtCpfCgc, r.mensagem.c_str());
   TxtCpfCgc->setMaxLength(r.limite);
@@ -523,7 +528,7 @@ void FrmDarf::TxtCodRec_LostFocus(QWidget* novo) {
   const std::string codigo = txt(TxtCodRec);
   // Blocked identifier ending in 1-91 for this code. After a database
   // failure, its message is all: the code stays as typed, unaccepted.
-  const std::optional<bool> regra_191 = shell::critica_cpf_1_91(txt(TxtCpfCgc), codigo);
+  const std::optional<bool> regra_191 = regra_1_91_no_banco(txt(TxtCpfCgc), codigo)();
   if (!regra_191) return;
   if (!*regra_191) {
     foco_->devolve_foco(TxtCpfCgc);

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
@@ -14,6 +16,8 @@
 
 #include "program/calc_screen/calc_screen.h"
 #include "composition.h"
+#include "program/shell/choice_screen.h"
+#include "program/shell/main_window.h"
 #include "program/shell/screens.h"
 #include "qt_test_env.h"
 #include "program/slip_screens/calculated_darf_screen.h"
@@ -96,6 +100,68 @@ TEST_F(Composicao, ManualDarfHandsACalculatedCodeToTheCalculation) {
   EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
   ASSERT_TRUE(tela_visivel(Tela::frm_5cts));
   EXPECT_EQ(campo_receita(Tela::frm_5cts)->text(), "0190");
+}
+
+// After the hand-over the calculation screen keeps the front and its code
+// box the focus: the manual screen's unload leaves an open choice screen
+// where it is, and opens a closed one behind the calculation screen.
+TEST_F(Composicao, HandOverLeavesTheCalculationInFrontWithItsCodeBoxFocused) {
+  for (const bool escolha_aberta : {true, false}) {
+    SCOPED_TRACE(escolha_aberta ? "choice screen open" : "choice screen closed");
+    const ComposicaoPrograma programa;
+    MainWindow janela;
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    if (escolha_aberta) mostra_filha(janela.telainic());
+    ASSERT_TRUE(mostra_tela(Tela::Frm_darf));
+    assenta();
+    PastaDeTrabalho::limpa_mensagens();
+    digita(filho<QLineEdit>(Tela::Frm_darf, "TxtCodRec"), "0190", filho<QLineEdit>(Tela::Frm_darf, "TxtRef"));
+    EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+    EXPECT_EQ(tela_existente(Tela::Frm_darf), nullptr);  // the manual screen is gone
+    QWidget* calculo = tela_existente(Tela::frm_5cts);
+    ASSERT_NE(calculo, nullptr);
+    ASSERT_NE(janela.area()->activeSubWindow(), nullptr);
+    EXPECT_EQ(janela.area()->activeSubWindow()->widget(), calculo);
+    EXPECT_EQ(QApplication::focusWidget(), campo_receita(Tela::frm_5cts));
+    EXPECT_EQ(campo_receita(Tela::frm_5cts)->text(), "0190");
+    EXPECT_TRUE(janela.telainic()->isVisible());  // the choice screen is open, behind
+    delete calculo;
+  }
+}
+
+// "&Cancelar" on the manual screen opened over the calculation screen
+// (which it hides): the choice screen comes to the front, whether it was
+// open all along or was opened behind the calculation screen by a hand-over.
+TEST_F(Composicao, CancellingTheManualDarfBringsTheChoiceScreenToTheFront) {
+  for (const bool escolha_aberta : {true, false}) {
+    SCOPED_TRACE(escolha_aberta ? "choice screen open" : "choice screen opened by a hand-over");
+    const ComposicaoPrograma programa;
+    MainWindow janela;
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    if (escolha_aberta) {
+      mostra_filha(janela.telainic());
+      ASSERT_TRUE(mostra_tela(Tela::frm_5cts));
+    } else {
+      ASSERT_TRUE(mostra_tela(Tela::Frm_darf));
+      assenta();
+      digita(filho<QLineEdit>(Tela::Frm_darf, "TxtCodRec"), "0190", filho<QLineEdit>(Tela::Frm_darf, "TxtRef"));
+      ASSERT_TRUE(janela.telainic()->isVisible());
+    }
+    assenta();
+    janela.bmdarfmanual_Click();
+    assenta();
+    ASSERT_TRUE(tela_visivel(Tela::Frm_darf));
+    filho<QPushButton>(Tela::Frm_darf, "CmdCancelar")->click();
+    assenta();
+    EXPECT_FALSE(tela_visivel(Tela::Frm_darf));
+    ASSERT_NE(janela.area()->activeSubWindow(), nullptr);
+    EXPECT_EQ(janela.area()->activeSubWindow()->widget(), janela.telainic());
+    delete tela_existente(Tela::frm_5cts);
+  }
 }
 
 // DAR&F on the calculation screen shows each slip on the calculated DARF

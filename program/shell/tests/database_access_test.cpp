@@ -127,13 +127,20 @@ TEST(DatabaseAccess, SelicLimitFromTheSeries) {
       "INSERT INTO Historico_Indices VALUES ('SELIC', '2024-05-01', 1.0083);"
       "INSERT INTO Historico_Indices VALUES ('UFIR', '2024-09-01', 1.0);");
   const auto limite = data_limite_selic();
-  ASSERT_TRUE(limite);
-  EXPECT_EQ(format_ddmmyyyy(*limite), "28/06/2024");
+  ASSERT_FALSE(limite.falhou());
+  ASSERT_TRUE(*limite);
+  EXPECT_EQ(format_ddmmyyyy(**limite), "28/06/2024");
 
+  // No SELIC: no date and no failure; the caller says what is missing.
   pelorn::Connection(pasta.conexao(), OpenMode::ReadWrite).execute_script("DELETE FROM Historico_Indices;");
-  EXPECT_FALSE(data_limite_selic());
-  ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
-  EXPECT_NE(PastaDeTrabalho::mensagens()[0].find("Não existe SELIC no Banco de Dados."), std::string::npos);
+  const auto sem_selic = data_limite_selic();
+  ASSERT_FALSE(sem_selic.falhou());
+  EXPECT_FALSE(*sem_selic);
+
+  std::filesystem::remove(pasta.banco());
+  const auto sem_banco = data_limite_selic();
+  ASSERT_TRUE(sem_banco.falhou());
+  EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());  // the routine shows nothing itself
 }
 
 TEST(DatabaseAccess, Identifier1_91RuleOfARevenueCode) {
@@ -148,17 +155,23 @@ TEST(DatabaseAccess, Identifier1_91RuleOfARevenueCode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.ident << " " << c.codigo);
-    EXPECT_EQ(critica_cpf_1_91(c.ident, c.codigo), std::optional<bool>(c.esperado));
+    const auto regra = critica_cpf_1_91(c.ident, c.codigo);
+    ASSERT_FALSE(regra.falhou());
+    EXPECT_EQ(*regra, c.esperado);
   }
-  // The database failing: nothing, after its one message.
+  // The database failing: the failure, unshown, for the caller's one message.
   {
     const pelorn::testing::LockHeldElsewhere bloqueio(pasta.banco());
     PastaDeTrabalho::limpa_mensagens();
-    EXPECT_EQ(critica_cpf_1_91("00000000191", "0220"), std::nullopt);
-    EXPECT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
+    const auto regra = critica_cpf_1_91("00000000191", "0220");
+    ASSERT_TRUE(regra.falhou());
+    EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
+    mostra_erro(regra.falha());
+    ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
+    EXPECT_EQ(PastaDeTrabalho::mensagens()[0].rfind("Pelorn Vesto Dabril|30002 - ", 0), 0u) << PastaDeTrabalho::mensagens()[0];
   }
   std::filesystem::remove(pasta.banco());
-  EXPECT_EQ(critica_cpf_1_91("00000000191", "0220"), std::nullopt);
+  EXPECT_TRUE(critica_cpf_1_91("00000000191", "0220").falhou());
 }
 
 }  // namespace

@@ -177,6 +177,29 @@ TEST_F(TelaManual, RefusedValuesKeepTheTextForCorrection) {
   EXPECT_EQ(ambiente_.mensagens().size(), 1u);
 }
 
+// Without the SELIC series, or with the database failing, the period has no
+// upper bound: one message says why, and the period stays unaccepted.
+TEST_F(TelaManual, PeriodWithoutTheSelicLimitStaysUnaccepted) {
+  const std::filesystem::path banco = std::filesystem::path(shell::estado().dados_usuario) / "PelornVD.db";
+  const auto tenta = [&](const std::string& mensagem) {
+    ambiente_.mensagens().clear();
+    digita(caixa("TxtPA"), QStringLiteral("310120"));
+    foca(caixa("TxtNome"));
+    ASSERT_EQ(ambiente_.mensagens().size(), 1u) << ambiente_.ultima();
+    EXPECT_EQ(ambiente_.ultima().rfind(std::string(kTitulo) + mensagem, 0), 0u) << ambiente_.ultima();
+    EXPECT_FALSE(tela_->flags().pa_valido);
+  };
+  {
+    SCOPED_TRACE("locked");
+    const pelorn::testing::LockHeldElsewhere bloqueio(banco);
+    tenta("30002 - O banco de dados está em uso por outro programa (");
+  }
+  SCOPED_TRACE("no SELIC");
+  pelorn::Connection(banco.string(), OpenMode::ReadWrite)
+      .execute_script("DELETE FROM Historico_Indices WHERE SG_INDICE = 'SELIC';");
+  tenta("A aplicação não foi instalada corretamente. Executar a instalação.\r\nNão existe SELIC no Banco de Dados.");
+}
+
 // The display form of the largest amounts is longer than the typing form:
 // leaving a box, and tabbing through it again, keeps every digit, and the
 // slip prints the amount typed.

@@ -5,8 +5,9 @@
 // a digit counts as 0, and a text shorter than its number needs is refused.
 #pragma once
 
-#include <optional>
 #include <string_view>
+
+#include "program/shell/database_access.h"
 
 namespace pelorn::shell {
 
@@ -21,8 +22,8 @@ bool dv2_referencia(std::string_view referencia);  // 15 digits + 2 check digits
 
 // False when the revenue code refuses the identifier ending in 1-91 (in
 // one of its written forms) and the identifier is that one; true
-// otherwise; nothing when the database failed (its message has been
-// shown).
-std::optional<bool> critica_cpf_1_91(std::string_view identificador, std::string_view codigo_receita);
+// otherwise, also for a code that is not in the table; or the database
+// failure, which the caller shows.
+Lido<bool> critica_cpf_1_91(std::string_view identificador, std::string_view codigo_receita);
 
 }  // namespace pelorn::shell

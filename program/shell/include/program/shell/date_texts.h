@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/dates.h"
+#include "program/shell/database_access.h"
 
 namespace pelorn::shell {
 
@@ -55,8 +56,14 @@ std::string compacta_pa(std::string_view pa);
 // last day of the next month, moved back to a Friday from a weekend.
 Serial limite_selic_de(Serial ultima);
 
-// The same, read from the working database; no date after a database
-// failure or when the series is empty (each reported in a message box).
-std::optional<Serial> data_limite_selic();
+// The same, read from the working database: no date when the database
+// holds no SELIC (the caller shows kSemSelicNoBanco), or the database
+// failure, which the caller shows.
+Lido<std::optional<Serial>> data_limite_selic();
+
+// The message of a database without the SELIC series (critical icon).
+inline constexpr const char* kSemSelicNoBanco =
+    "A aplicação não foi instalada corretamente. Executar a instalação.\r\n"
+    "Não existe SELIC no Banco de Dados.";
 
 }  // namespace pelorn::shell

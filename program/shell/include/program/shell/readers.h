@@ -47,6 +47,7 @@ struct LinhaReceita {
   int cd_cnpj_matriz = 0;
   bool in_multa_isolada = false;
   bool in_lancamento_ofic = false;
+  bool in_cpf_1_91 = false;  // whether the identifier ending in 1-91 may pay the code
 };
 
 // A line of the revenue lookup list.
