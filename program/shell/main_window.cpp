@@ -431,6 +431,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  if (event->type() == QEvent::KeyPress) {
+    // An Alt+letter that no access key took never types into a text box, as
+    // on the desktop: a mistyped access key leaves the box's text alone.
+    const auto* tecla = static_cast<QKeyEvent*>(event);
+    const auto mods = tecla->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (mods == Qt::AltModifier && !tecla->text().isEmpty() && tecla->text().at(0).isPrint() &&
+        qobject_cast<QLineEdit*>(watched))
+      return true;
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 

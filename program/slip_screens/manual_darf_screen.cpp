@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include "platform/dates.h"
 #include "platform/desktop/calculator.h"
@@ -613,7 +614,15 @@ void FrmDarf::valor_LostFocus(QLineEdit* c) {
     return;
   }
   c->setMaxLength(r.limite);
-  c->setText(q(r.exibicao));
+  {
+    // The display form replaces the typed text without passing through an
+    // empty total: that would disable the print button for a moment, and a
+    // print button clicked straight from this box would lose the focus and
+    // its click.
+    const QSignalBlocker sem_troca(c);
+    c->setText(q(r.exibicao));
+  }
+  habilita_btdesfazer();
   (c == TxtValReceita ? Sreceita_ : c == TxtValMulta ? Smulta_ : Sjuros_) = r.valor;
   const Decimilesimos total = Sreceita_ + Smulta_ + Sjuros_;
   Stotal_ = numero_simples(total);

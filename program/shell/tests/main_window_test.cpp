@@ -158,6 +158,36 @@ TEST(MainWindowCommands, LeaveAsksFirst) {
   EXPECT_FALSE(w.isVisible());
 }
 
+// Alt with a letter that is no access key leaves a text box as it was; an
+// access key still acts and plain typing still types.
+TEST(MainWindowCommands, UnusedAccessKeyDoesNotTypeIntoATextBox) {
+  PastaDeTrabalho pasta;
+  MainWindow w;
+  QWidget tela;
+  auto* l = new QVBoxLayout(&tela);
+  auto* data = new QLineEdit(QStringLiteral("29/05/2026"), &tela);
+  auto* botao = new QPushButton(QStringLiteral("Ca&lcular"), &tela);
+  int cliques = 0;
+  QObject::connect(botao, &QPushButton::clicked, [&] { ++cliques; });
+  l->addWidget(data);
+  l->addWidget(botao);
+  tela.show();
+  tela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+  data->setFocus();
+  data->selectAll();
+  QTest::keyClick(data, Qt::Key_C, Qt::AltModifier);
+  QTest::keyClick(data, Qt::Key_C, Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_EQ(data->text(), "29/05/2026");
+  QTest::keyClick(data, Qt::Key_L, Qt::AltModifier);
+  QTest::qWait(150);  // the access key's animated click
+  EXPECT_EQ(cliques, 1);
+  data->setFocus();
+  data->selectAll();
+  QTest::keyClicks(data, QStringLiteral("290526"));
+  EXPECT_EQ(data->text(), "290526");
+}
+
 TEST(MainWindowCommands, ContactPageFailureIsReported) {
   PastaDeTrabalho pasta;
   MainWindow w;

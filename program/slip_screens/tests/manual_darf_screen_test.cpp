@@ -563,6 +563,28 @@ TEST_F(TelaManual, AccessKeyLeavesTheBoxBeforePrinting) {
   EXPECT_EQ(ocorrencias(texto, "\""), 0);
 }
 
+// The fine box left empty becomes 0,00 when the print button is clicked
+// straight from it; that first click prints.
+TEST_F(TelaManual, PrintClickedFromAnEmptyAmountBoxPrints) {
+  digita(caixa("TxtNome"), QStringLiteral("Maria Aparecida"));
+  digita(caixa("TxtTelefone"), QStringLiteral("11 5555-1234"));
+  digita(caixa("TxtPA"), QStringLiteral("310120"));
+  digita(caixa("TxtCpfCgc"), QStringLiteral("12345678909"));
+  digita(caixa("TxtCodRec"), QStringLiteral("0220"));
+  digita(caixa("TxtRef"), QString());
+  digita(caixa("TxtDTvcto"), QStringLiteral("280220"));
+  digita(caixa("TxtValReceita"), QStringLiteral("1234,5"));
+  foca(caixa("TxtValMulta"));
+  ASSERT_TRUE(caixa("TxtValMulta")->text().isEmpty());
+  ASSERT_TRUE(botao("CmdImprimir")->isEnabled());
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_EQ(caixa("TxtValMulta")->text(), "0,00");
+  EXPECT_EQ(total(), "1.234,50");
+  EXPECT_GE(ocorrencias(texto_pdf(ambiente_.pdf()), "Maria Aparecida"), 2);
+}
+
 TEST_F(TelaManual, PrintsWithoutBarCodeThroughTheReportDesign) {
   preenche();
   QTest::mouseClick(opcao("OptCrystal"), Qt::LeftButton);
