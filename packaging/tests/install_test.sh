@@ -35,6 +35,20 @@ confere_caminhos_de_bibliotecas() {
   done
 }
 
+# Starts the program with a fresh home folder and no desktop session: it
+# starts without the installation warning and makes the user's working copy.
+inicia_sem_aviso() {
+  local comando=$1 casa=$2 mensagens=$2.messages.log
+  mkdir -p "$casa"
+  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_RUNTIME_DIR -u PELORN_PROGRAM_DIR \
+    HOME="$casa" QT_QPA_PLATFORM=offscreen PELORN_MSGBOX_LOG="$mensagens" "$comando" --quit-after-start
+  if [ -s "$mensagens" ] && grep -q "instalada corretamente" "$mensagens"; then
+    falha "$comando avisa: $(cat "$mensagens")"
+  fi
+  [ -f "$casa/.local/share/Programas TZV/Pelorn Vesto Dabril/PelornVD.db" ] ||
+    falha "$comando não criou a cópia de trabalho do usuário"
+}
+
 rm -rf "$work"
 mkdir -p "$work"
 case "$caso" in
@@ -45,18 +59,10 @@ case "$caso" in
     confere_registro "$programa/PelornVD.install" "$(realpath "$programa")"
     confere_caminhos_de_bibliotecas "$programa"
     # A new user starts it from the menu's command; the argument reaches the
-    # program (it quits once the start-up is done).
-    casa=$work/home
-    mkdir -p "$casa"
-    mensagens=$work/messages.log
-    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_RUNTIME_DIR -u PELORN_PROGRAM_DIR \
-      HOME="$casa" QT_QPA_PLATFORM=offscreen PELORN_MSGBOX_LOG="$mensagens" \
-      "$prefixo/bin/pelorn-vesto-dabril" --quit-after-start
-    if [ -s "$mensagens" ]; then
-      grep -q "instalada corretamente" "$mensagens" && falha "aviso de instalação: $(cat "$mensagens")"
-    fi
-    [ -f "$casa/.local/share/Programas TZV/Pelorn Vesto Dabril/PelornVD.db" ] ||
-      falha "a cópia de trabalho do usuário não foi criada"
+    # program (it quits once the start-up is done). The build's own program
+    # folder keeps its record too.
+    inicia_sem_aviso "$prefixo/bin/pelorn-vesto-dabril" "$work/home"
+    inicia_sem_aviso "$build/PelornVD/PelornVD" "$work/home-build"
     ;;
   destdir)
     palco=$work/staging
