@@ -25,6 +25,7 @@
 #include "platform/testing/lock_elsewhere.h"
 #include "program/shell/main_window.h"
 #include "program/shell/choice_screen.h"
+#include "program/shell/twips.h"
 #include "orientation_notice.h"
 #include "personalisation.h"
 #include "splash.h"
@@ -98,6 +99,15 @@ TEST(Startup, InstallManifestMustNameThisFolderAndVersion) {
   EXPECT_FALSE(instalacao_confere(d.path(), v));  // differs in letter case only
   manifesto(d.path(), "5.7");
   EXPECT_FALSE(instalacao_confere(d.path(), v));
+}
+
+TEST(Startup, ProgramIconIsDrawnAtTheDesktopSizes) {
+  const QIcon icone = icone_programa();
+  for (int lado : {16, 24, 32, 48, 256}) {
+    const QImage imagem = icone.pixmap(QSize(lado, lado)).toImage();
+    ASSERT_EQ(imagem.size(), QSize(lado, lado)) << lado;
+    EXPECT_GT(qAlpha(imagem.pixel(lado / 2, lado / 2)), 0) << lado;  // drawn, not an empty image
+  }
 }
 
 TEST(Startup, WorkingCopyReplacedOnlyWhenOlder) {
