@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <QSysInfo>
 #include <QThread>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 #include "platform/desktop/calculator.h"
 #include "platform/desktop/help_viewer.h"
@@ -168,6 +171,104 @@ TEST(SingleInstance, FolderOrLockFileThatCannotBeMadeIsNoOtherCopy) {
   EXPECT_EQ(read_only.acquire(), Outcome::Held);
   EXPECT_EQ(SingleInstance(dir.filePath("read-only.lock")).acquire(), Outcome::OtherCopy);
   QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QByteArray read_file(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+struct Attempt {
+  SingleInstance::Outcome outcome;
+  LockFileProblem problem;
+};
+
+// Takes the lock as this process does, or as a user other than root
+// ("nobody"), in a process of its own, where root would read any file.
+// Nothing when the other user cannot be taken on.
+std::optional<Attempt> attempt(const QString& lock, bool as_other_user) {
+  if (!as_other_user) {
+    SingleInstance instance(lock);
+    const auto outcome = instance.acquire();
+    return Attempt{outcome, instance.lock_file_problem()};
+  }
+  int answer[2];
+  if (::pipe(answer) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(answer[0]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+    SingleInstance instance(lock);
+    const char bytes[2] = {static_cast<char>(instance.acquire()), static_cast<char>(instance.lock_file_problem())};
+    ::_exit(::write(answer[1], bytes, 2) == 2 ? 0 : 1);
+  }
+  ::close(answer[1]);
+  char bytes[2];
+  const bool read = child > 0 && ::read(answer[0], bytes, 2) == 2;
+  ::close(answer[0]);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  if (!read) return std::nullopt;
+  return Attempt{static_cast<SingleInstance::Outcome>(bytes[0]), static_cast<LockFileProblem>(bytes[1])};
+}
+
+// Only a plain file is ever the lock file. Anything else at its name is
+// told for what it is, neither written through nor waited on: a link to a
+// file of the user's (whose content stays), a named pipe that nobody
+// reads, a folder. A file the user can neither read nor write is told so
+// (root reads any file: that case runs as another user). A file with a
+// second name still takes the lock, but is not written.
+TEST(SingleInstance, AnythingButAPlainFileAtTheLockNameIsToldForWhatItIs) {
+  using Outcome = SingleInstance::Outcome;
+  const QByteArray user_data = "dados do usuário\n";
+  const struct {
+    const char* name;
+    std::function<void(const QString& lock, const QString& user_file)> make;
+    Outcome outcome;
+    LockFileProblem problem;
+    bool as_other_user;
+  } cases[] = {
+      {"link to a file of the user's",
+       [](const QString& lock, const QString& user_file) { QFile::link(user_file, lock); }, Outcome::NotWritable,
+       LockFileProblem::Link, false},
+      {"link to nothing",
+       [](const QString& lock, const QString& user_file) { QFile::link(user_file + ".none", lock); },
+       Outcome::NotWritable, LockFileProblem::Link, false},
+      {"named pipe that cannot be written",
+       [](const QString& lock, const QString&) { ::mkfifo(QFile::encodeName(lock).constData(), 0400); },
+       Outcome::NotWritable, LockFileProblem::NotAFile, false},
+      {"folder", [](const QString& lock, const QString&) { QDir().mkpath(lock); }, Outcome::NotWritable,
+       LockFileProblem::Folder, false},
+      {"file the user can neither read nor write",
+       [](const QString& lock, const QString&) {
+         write_file(lock, "");
+         QFile::setPermissions(lock, {});
+       },
+       Outcome::NotWritable, LockFileProblem::Unreadable, ::geteuid() == 0},
+      {"second name of a file of the user's",
+       [](const QString& lock, const QString& user_file) {
+         ::link(QFile::encodeName(user_file).constData(), QFile::encodeName(lock).constData());
+       },
+       Outcome::Held, LockFileProblem::None, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                          QFile::ExeOther);
+    const QString lock = dir.filePath("PelornVD.lock");
+    const QString user_file = dir.filePath("planilha.txt");
+    write_file(user_file, user_data);
+    c.make(lock, user_file);
+    const std::optional<Attempt> a = attempt(lock, c.as_other_user);
+    if (!a) {
+      ADD_FAILURE() << "could not take the lock as another user";
+      continue;
+    }
+    EXPECT_EQ(a->outcome, c.outcome);
+    EXPECT_EQ(a->problem, c.problem);
+    EXPECT_EQ(read_file(user_file), user_data);
+    EXPECT_FALSE(QFile::exists(user_file + ".none"));
+  }
 }
 
 TEST(ShortDateFormat, EnvironmentStandsInForTheSystem) {
