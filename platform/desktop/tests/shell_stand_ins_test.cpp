@@ -15,6 +15,8 @@
 #include <QSysInfo>
 #include <QThread>
 #include <cstdlib>
+#include <fcntl.h>
+#include <thread>
 #include <functional>
 #include <optional>
 
@@ -341,6 +343,13 @@ QList<qint64> started_ids(const QTemporaryDir& dir, int count) {
   return ids;
 }
 
+// Waits until the child has ended, leaving it to be waited for.
+void wait_for_end(qint64 pid) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+}
+
 TEST(Calculator, OnlyOneCopyStartedAndOnlyOurOwnChildClosed) {
   QTemporaryDir dir;
   const QString script = calculator_script(dir, "30");
@@ -353,6 +362,7 @@ TEST(Calculator, OnlyOneCopyStartedAndOnlyOurOwnChildClosed) {
   ASSERT_EQ(ids.size(), 1);
   EXPECT_EQ(process_state(ids[0]).second, ::getpid());  // the program's own child
   close_calculator();
+  wait_for_end(ids[0]);
   EXPECT_FALSE(calculator_running());
   EXPECT_TRUE(process_state(ids[0]).first.isEmpty());  // ended and waited for
   EXPECT_EQ(started_ids(dir, 1).size(), 1);
@@ -377,6 +387,47 @@ TEST(Calculator, OneThatHasEndedIsNeverSignalled) {
   ASSERT_TRUE(start_calculator());
   EXPECT_EQ(started_ids(dir, 2).size(), 2);
   close_calculator();
+  ::unsetenv("PELORN_CALCULATOR");
+}
+
+// A calculator that does not end when asked to close: it says that it
+// heard the request, through a pipe, and ends only when the user (here a
+// thread of the test, once told) closes it. Closing the screen does not
+// wait for it: had the close waited, the calculator would have ended and
+// been waited for before the close returned. Until the program looks
+// again it stays the program's child, never another's; the look lets it go.
+TEST(Calculator, ClosingNeverWaitsForACalculatorThatIgnoresTheRequest) {
+  QTemporaryDir dir;
+  const QByteArray heard = dir.filePath("heard").toLocal8Bit(), go = dir.filePath("go").toLocal8Bit();
+  ASSERT_EQ(::mkfifo(heard.constData(), 0600), 0);
+  ASSERT_EQ(::mkfifo(go.constData(), 0600), 0);
+  const QString script = dir.filePath("stubborn.sh");
+  write_file(script, "#!/bin/sh\n"
+                     "trap 'echo > \"" + heard + "\"; read line < \"" + go + "\"; exit 0' TERM\n"
+                     "echo $$ >> '" + dir.filePath("started").toLocal8Bit() + "'\n"
+                     "while :; do sleep 0.2 & wait $!; done\n");
+  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ::setenv("PELORN_CALCULATOR", script.toLocal8Bit().constData(), 1);
+  ASSERT_TRUE(start_calculator());
+  const QList<qint64> ids = started_ids(dir, 1);
+  ASSERT_EQ(ids.size(), 1);
+  std::thread user([&] {
+    char line[8];
+    const int in = ::open(heard.constData(), O_RDONLY);
+    const bool told = in >= 0 && ::read(in, line, sizeof line) > 0;
+    if (in >= 0) ::close(in);
+    const int out = ::open(go.constData(), O_WRONLY);
+    if (out >= 0 && (!told || ::write(out, "\n", 1) != 1)) ADD_FAILURE() << "the calculator could not be closed";
+    if (out >= 0) ::close(out);
+  });
+  close_calculator();
+  EXPECT_EQ(process_state(ids[0]).second, ::getpid());  // not waited for
+  user.join();
+  wait_for_end(ids[0]);
+  EXPECT_EQ(process_state(ids[0]).first, QStringLiteral("Z"));
+  EXPECT_FALSE(calculator_running());
+  EXPECT_TRUE(process_state(ids[0]).first.isEmpty());
+  EXPECT_EQ(started_ids(dir, 1).size(), 1);
   ::unsetenv("PELORN_CALCULATOR");
 }
 
