@@ -31,7 +31,7 @@ inline constexpr const char* kBloqueioLink =
 inline constexpr const char* kBloqueioPasta = "Ele é uma pasta, e não um arquivo.";
 inline constexpr const char* kBloqueioNaoArquivo =
     "Ele não é um arquivo comum (é um pipe nomeado, um dispositivo ou um socket).";
-inline constexpr const char* kBloqueioIlegivel = "O seu usuário não pode ler nem gravar esse arquivo.";
+inline constexpr const char* kBloqueioIlegivel = "O seu usuário não tem permissão de leitura nesse arquivo.";
 inline constexpr const char* kConselhoArquivoDeBloqueio =
     "Apague esse item ou mova-o para outro lugar (o programa cria de novo o arquivo de bloqueio) e abra o programa "
     "de novo.";

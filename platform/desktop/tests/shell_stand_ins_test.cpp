@@ -216,9 +216,9 @@ std::optional<Attempt> attempt(const QString& lock, bool as_other_user) {
 // Only a plain file is ever the lock file. Anything else at its name is
 // told for what it is, neither written through nor waited on: a link to a
 // file of the user's (whose content stays), a named pipe that nobody
-// reads, a folder. A file the user can neither read nor write is told so
-// (root reads any file: that case runs as another user). A file with a
-// second name still takes the lock, but is not written.
+// reads, a folder. A file the user may not read is told so (root reads
+// any file: those cases run as another user). A file with a second name
+// still takes the lock, but is not written.
 TEST(SingleInstance, AnythingButAPlainFileAtTheLockNameIsToldForWhatItIs) {
   using Outcome = SingleInstance::Outcome;
   const QByteArray user_data = "dados do usuário\n";
@@ -240,10 +240,16 @@ TEST(SingleInstance, AnythingButAPlainFileAtTheLockNameIsToldForWhatItIs) {
        Outcome::NotWritable, LockFileProblem::NotAFile, false},
       {"folder", [](const QString& lock, const QString&) { QDir().mkpath(lock); }, Outcome::NotWritable,
        LockFileProblem::Folder, false},
-      {"file the user can neither read nor write",
+      {"file the user may neither read nor write",
        [](const QString& lock, const QString&) {
          write_file(lock, "");
          QFile::setPermissions(lock, {});
+       },
+       Outcome::NotWritable, LockFileProblem::Unreadable, ::geteuid() == 0},
+      {"file anyone may write but nobody read",
+       [](const QString& lock, const QString&) {
+         write_file(lock, "");
+         QFile::setPermissions(lock, QFile::WriteOwner | QFile::WriteOther);
        },
        Outcome::NotWritable, LockFileProblem::Unreadable, ::geteuid() == 0},
       {"second name of a file of the user's",

@@ -15,7 +15,7 @@ enum class LockFileProblem {
   Link,        // a symbolic link: never followed
   Folder,      // a folder
   NotAFile,    // a named pipe, a device, a socket: anything but a plain file
-  Unreadable,  // a plain file that can be neither read nor written
+  Unreadable,  // a plain file that the user may not read
 };
 
 class SingleInstance {
