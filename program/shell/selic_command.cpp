@@ -13,7 +13,7 @@
 #include "platform/desktop/single_instance.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
-#include "selic_update.h"
+#include "program/shell/selic_update.h"
 
 namespace pelorn::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "selic_series.h"
+#include "program/shell/selic_series.h"
 
 #include <QFile>
 #include <QFileInfo>

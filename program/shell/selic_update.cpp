@@ -1,4 +1,4 @@
-#include "selic_update.h"
+#include "program/shell/selic_update.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,18 +67,19 @@ Plano planeja(const std::vector<MesLido>& lidos, const MesesDaBase& base, Serial
                  texto_mes(p.ultimo) + ".";
       return p;
     }
-    if (mes == corrente) {
-      p.em_curso = mes;
-      continue;
+    if (mes != mes_seguinte(anterior)) {
+      p.recusa = "Falta a taxa de " + texto_mes(mes_seguinte(anterior)) + ": depois de " + texto_mes(anterior) +
+                 " vem " + texto_mes(mes) + " (" + m->onde + "), e a série da SELIC não pode ter intervalo.";
+      return p;
     }
     if (mes > corrente) {
       p.recusa = m->onde + ": " + texto_mes(mes) + " ainda não começou.";
       return p;
     }
-    if (mes != mes_seguinte(anterior)) {
-      p.recusa = "Falta a taxa de " + texto_mes(mes_seguinte(anterior)) + ": depois de " + texto_mes(anterior) +
-                 " vem " + texto_mes(mes) + " (" + m->onde + "), e a série da SELIC não pode ter intervalo.";
-      return p;
+    if (mes == corrente) {
+      p.em_curso = mes;
+      anterior = mes;
+      continue;
     }
     p.novos.push_back(*m);
     anterior = mes;

@@ -16,7 +16,7 @@
 #include "program/shell/date_texts.h"
 #include "program/shell/help_topics.h"
 #include "program/shell/state.h"
-#include "selic_update.h"
+#include "program/shell/selic_update.h"
 
 namespace pelorn::shell {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/dates.h"
-#include "selic_series.h"
+#include "program/shell/selic_series.h"
 
 class QLabel;
 class QProgressBar;

@@ -15,7 +15,7 @@
 
 #include "platform/database.h"
 #include "platform/dates.h"
-#include "selic_series.h"
+#include "program/shell/selic_series.h"
 
 namespace pelorn {
 struct DownloadResult;
