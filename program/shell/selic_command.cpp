@@ -94,8 +94,7 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
       const QString origem = selic::base_do_servico();
       const auto endereco = selic::endereco_da_serie(origem, selic::mes_seguinte(base.rbegin()->first));
       if (!endereco)
-        return recusa(erros, std::string(selic::kVariavelEndereco) + " não é um endereço http ou https: \"" +
-                                 origem.toStdString() + "\".");
+        return recusa(erros, selic::texto_base_invalida(origem));
       saida << "Consultando a taxa SELIC em " << endereco->toString().toStdString() << "\n" << std::flush;
       const DownloadResult r = download_and_wait(*endereco, limite_ms, selic::kTamanhoMaximo);
       if (r.outcome != DownloadResult::Outcome::Ok)

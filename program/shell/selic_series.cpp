@@ -206,4 +206,8 @@ QString base_do_servico() {
   return outra.isEmpty() ? QString::fromLatin1(kEnderecoServico) : outra;
 }
 
+std::string texto_base_invalida(const QString& base) {
+  return std::string(kVariavelEndereco) + " não é um endereço http ou https: " + citacao(base.toStdString()) + ".";
+}
+
 }  // namespace pelorn::shell::selic

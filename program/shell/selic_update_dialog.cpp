@@ -65,7 +65,7 @@ DialogoAtualizaSelic::DialogoAtualizaSelic(Serial hoje, int limite_ms, QWidget* 
   auto* origens = new QHBoxLayout;
   cmdBaixar = new QPushButton(QStringLiteral("&Baixar do Banco Central"), this);
   cmdBaixar->setObjectName(QStringLiteral("cmdBaixar"));
-  cmdArquivo = new QPushButton(QStringLiteral("A&brir arquivo..."), this);
+  cmdArquivo = new QPushButton(QStringLiteral("&Abrir arquivo..."), this);
   cmdArquivo->setObjectName(QStringLiteral("cmdArquivo"));
   origens->addWidget(cmdBaixar);
   origens->addWidget(cmdArquivo);
@@ -95,7 +95,7 @@ DialogoAtualizaSelic::DialogoAtualizaSelic(Serial hoje, int limite_ms, QWidget* 
 
   auto* comandos = new QHBoxLayout;
   comandos->addStretch(1);
-  cmdAdicionar = new QPushButton(QStringLiteral("&Adicionar"), this);
+  cmdAdicionar = new QPushButton(QStringLiteral("A&dicionar"), this);
   cmdAdicionar->setObjectName(QStringLiteral("cmdAdicionar"));
   cmdAdicionar->setEnabled(false);
   cmdFechar = new QPushButton(QStringLiteral("&Fechar"), this);
@@ -153,9 +153,7 @@ void DialogoAtualizaSelic::baixa() {
   if (base->empty()) return aviso(kSemSelicNoBanco);
   const QString origem = selic::base_do_servico();
   const auto endereco = selic::endereco_da_serie(origem, selic::mes_seguinte(base->rbegin()->first));
-  if (!endereco)
-    return aviso(std::string(selic::kVariavelEndereco) + " não é um endereço http ou https: \"" + origem.toStdString() +
-                 "\".");
+  if (!endereco) return aviso(selic::texto_base_invalida(origem));
   limpa();
   endereco_ = *endereco;
   download_ = new Download(endereco_, limite_ms_, selic::kTamanhoMaximo, this);

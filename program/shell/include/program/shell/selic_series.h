@@ -64,5 +64,7 @@ std::optional<QUrl> endereco_da_serie(const QString& base, std::int32_t primeiro
 
 // The base address in use: PELORN_SELIC_URL when set, else the service's.
 QString base_do_servico();
+// Why a base gives no address.
+std::string texto_base_invalida(const QString& base);
 
 }  // namespace pelorn::shell::selic
