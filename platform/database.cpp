@@ -73,6 +73,11 @@ DbFailure DbError::failure() const noexcept {
       // A file replaced or removed under the connection is no matter of
       // permissions.
       return number_ == SQLITE_READONLY_DBMOVED ? DbFailure::Other : DbFailure::ReadOnly;
+    case SQLITE_FULL:
+      return DbFailure::DiskFull;
+    case SQLITE_IOERR:
+      // Memory that ran out on the way is no failure of the disk.
+      return number_ == SQLITE_IOERR_NOMEM ? DbFailure::Other : DbFailure::ReadWrite;
     default:
       return DbFailure::Other;
   }

@@ -17,7 +17,7 @@ std::string_view db_failure_text(int number) noexcept {
 DbFailureReport db_failure_report(const std::exception& error) {
   const auto* db = dynamic_cast<const DbError*>(&error);
   const int number = db_failure_number(db ? db->failure() : DbFailure::Other);
-  return {number, std::string(db_failure_text(number)) + " (" + error.what() + ")"};
+  return {number, std::string(db_failure_text(number)), error.what()};
 }
 
 }  // namespace pelorn

@@ -52,7 +52,9 @@ struct Imagem {
 
 // The bars of a bar code: a row of equal cells, each a narrow module, black
 // for a bar and white for a space, stretched as one image over the
-// rectangle. A wide element is three cells.
+// rectangle. A wide element is three cells. The rectangle is that of the
+// bars, from the first bar's left edge to the last bar's right edge; the
+// painter sets white cells beyond it on either side.
 struct Barras {
   int x, y, largura, altura;
   std::vector<bool> celulas;  // true: black

@@ -210,6 +210,8 @@ Texto pela_direita(std::string_view t, int altura, int peso, int x, int y) {
 // resamples images to its resolution, which merges and breaks the bars;
 // filled rectangles are widened by a PostScript printer, which paints
 // every dot a fill touches, and close the narrow spaces at low resolution.
+// The painter adds white modules to the image beyond the first and the
+// last bar (see pinta).
 void barras(Pagina& p, const std::string& codigo, int T) {
   p.push_back(texto(linha_digitavel(codigo), kAlturaLinhaDigitavel, kNegrito, kXLinhaDigitavel, T + kDyLinhaDigitavel));
   Barras b{kXBarras, T + kDyBarras, 0, kAlturaBarrasDesenho, {}};

@@ -63,12 +63,23 @@ void pinta(QPainter& p, const Caixa& c) {
   p.setBrush(Qt::NoBrush);
 }
 
+// White cells the bar-code image holds beyond its first and its last bar.
+// A print queue that rounds an image's clip to whole points (0.35 mm) trims
+// these, never part of an edge bar (0.25 mm a module).
+constexpr int kMargemBarras = 2;
+
 void pinta(QPainter& p, const Barras& b) {
-  QImage img(static_cast<int>(b.celulas.size()), 1, QImage::Format_Mono);
+  if (b.celulas.empty()) return;
+  QImage img(static_cast<int>(b.celulas.size()) + 2 * kMargemBarras, 1, QImage::Format_Mono);
   if (img.isNull()) return;
   img.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-  for (int x = 0; x < img.width(); ++x) img.setPixel(x, 0, b.celulas[static_cast<std::size_t>(x)] ? 1 : 0);
-  p.drawImage(QRectF(b.x, b.y, b.largura, b.altura), img);
+  img.fill(0);
+  for (std::size_t i = 0; i < b.celulas.size(); ++i)
+    if (b.celulas[i]) img.setPixel(kMargemBarras + static_cast<int>(i), 0, 1);
+  // The bars keep their rectangle; the white cells, of the same width, lie
+  // outside it.
+  const double margem = kMargemBarras * static_cast<double>(b.largura) / static_cast<double>(b.celulas.size());
+  p.drawImage(QRectF(b.x - margem, b.y, b.largura + 2 * margem, b.altura), img);
 }
 
 void pinta(QPainter& p, const Imagem& i, const Imagens& imagens) {

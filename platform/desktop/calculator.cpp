@@ -3,13 +3,11 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <thread>
 
 extern char** environ;
 
@@ -77,11 +75,11 @@ bool start_calculator() {
 
 void close_calculator() {
   if (!still_running()) return;
+  // Asked to close, as its window would be; the screen does not wait for
+  // it. Until it has ended and been waited for at a later look it stays
+  // this program's child, its number no other process's; one that ignores
+  // the request runs on, still ours.
   ::kill(started_pid(), SIGTERM);
-  // The calculator has a moment to handle the close; one that takes longer
-  // is still ours and is waited for at the next look.
-  using namespace std::chrono_literals;
-  for (auto waited = 0ms; waited < 2s && still_running(); waited += 10ms) std::this_thread::sleep_for(10ms);
 }
 
 }  // namespace pelorn

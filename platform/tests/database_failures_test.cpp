@@ -10,51 +10,54 @@
 namespace pelorn {
 namespace {
 
-// Each kind of failure is reported by its own number and its text, with the
-// engine's words kept after it; an extended engine code reads as its kind.
-TEST(DatabaseFailures, ReportNumberTextAndTheEnginesWords) {
+// Each condition of the engine that a user can meet is reported by its own
+// number and a Portuguese text; the engine's English words are kept apart
+// for the log, never in the text. An extended engine code reads as its kind.
+TEST(DatabaseFailures, EngineCodesReportNumberAndPortugueseText) {
   const struct {
-    DbError error;
+    int code;
     int number;
-    const char* description;
+    const char* text;
   } cases[] = {
-      {DbError(SQLITE_NOTADB, "prepare: file is not a database"), 30001,
-       "O banco de dados está danificado ou não é um banco de dados (prepare: file is not a database)"},
-      {DbError(SQLITE_CORRUPT, "read: database disk image is malformed"), 30001,
-       "O banco de dados está danificado ou não é um banco de dados (read: database disk image is malformed)"},
-      {DbError(SQLITE_BUSY, "prepare: database is locked"), 30002,
-       "O banco de dados está em uso por outro programa (prepare: database is locked)"},
-      {DbError(SQLITE_BUSY_SNAPSHOT, "read: database is locked"), 30002,
-       "O banco de dados está em uso por outro programa (read: database is locked)"},
-      {DbError(SQLITE_CANTOPEN, "cannot open database /x/PelornVD.db: unable to open database file"), 30003,
-       "Não foi possível abrir o banco de dados (cannot open database /x/PelornVD.db: unable to open database "
-       "file)"},
-      {DbError(SQLITE_ERROR, "prepare: no such table: Receita"), 30004,
-       "Erro no banco de dados (prepare: no such table: Receita)"},
-      {DbError(DbError::kNotFromEngine, "no column named CD_X"), 30004, "Erro no banco de dados (no column named CD_X)"},
-      {DbError(SQLITE_READONLY, "execute: attempt to write a readonly database"), 30005,
-       "O banco de dados está protegido contra gravação (execute: attempt to write a readonly database)"},
-      {DbError(SQLITE_READONLY_DIRECTORY, "execute: attempt to write a readonly database"), 30005,
-       "O banco de dados está protegido contra gravação (execute: attempt to write a readonly database)"},
-      // Replaced under the connection: no matter of permissions.
-      {DbError(SQLITE_READONLY_DBMOVED, "execute: attempt to write a readonly database"), 30004,
-       "Erro no banco de dados (execute: attempt to write a readonly database)"},
+      {SQLITE_BUSY, 30002, "O banco de dados está em uso por outro programa"},
+      {SQLITE_BUSY_SNAPSHOT, 30002, "O banco de dados está em uso por outro programa"},
+      {SQLITE_LOCKED, 30002, "O banco de dados está em uso por outro programa"},
+      {SQLITE_READONLY, 30005, "O banco de dados está protegido contra gravação"},
+      {SQLITE_READONLY_DIRECTORY, 30005, "O banco de dados está protegido contra gravação"},
+      {SQLITE_FULL, 30006, "Não há espaço livre no disco para gravar o banco de dados"},
+      {SQLITE_CORRUPT, 30001, "O banco de dados está danificado ou não é um banco de dados"},
+      {SQLITE_NOTADB, 30001, "O banco de dados está danificado ou não é um banco de dados"},
+      {SQLITE_CANTOPEN, 30003, "Não foi possível abrir o banco de dados"},
+      {SQLITE_IOERR, 30007, "Erro de leitura ou gravação no arquivo do banco de dados"},
+      {SQLITE_IOERR_READ, 30007, "Erro de leitura ou gravação no arquivo do banco de dados"},
+      {SQLITE_IOERR_WRITE, 30007, "Erro de leitura ou gravação no arquivo do banco de dados"},
+      {SQLITE_IOERR_FSYNC, 30007, "Erro de leitura ou gravação no arquivo do banco de dados"},
+      // Not the user's: a query the schema does not answer, memory that ran
+      // out, a file replaced under the connection, no engine at all.
+      {SQLITE_ERROR, 30004, "Erro no banco de dados"},
+      {SQLITE_IOERR_NOMEM, 30004, "Erro no banco de dados"},
+      {SQLITE_READONLY_DBMOVED, 30004, "Erro no banco de dados"},
+      {DbError::kNotFromEngine, 30004, "Erro no banco de dados"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.error.what());
-    const DbFailureReport r = db_failure_report(c.error);
+    const std::string words = std::string("step: ") + (c.code >= 0 ? sqlite3_errstr(c.code) : "no column named CD_X");
+    SCOPED_TRACE(words);
+    const DbFailureReport r = db_failure_report(DbError(c.code, words));
     EXPECT_EQ(r.number, c.number);
-    EXPECT_EQ(r.description, c.description);
+    EXPECT_EQ(r.description, c.text);
+    EXPECT_EQ(r.engine_words, words);
   }
   const DbFailureReport sem_memoria = db_failure_report(std::bad_alloc());
   EXPECT_EQ(sem_memoria.number, kDbOtherNumber);
-  EXPECT_EQ(sem_memoria.description.rfind("Erro no banco de dados (", 0), 0u) << sem_memoria.description;
+  EXPECT_EQ(sem_memoria.description, "Erro no banco de dados");
+  EXPECT_EQ(sem_memoria.engine_words, std::bad_alloc().what());
 }
 
 TEST(DatabaseFailures, EveryKindHasANumberAndATextOfItsOwn) {
   std::set<int> numbers;
   for (DbFailure f :
-       {DbFailure::Damaged, DbFailure::Locked, DbFailure::CannotOpen, DbFailure::Other, DbFailure::ReadOnly}) {
+       {DbFailure::Damaged, DbFailure::Locked, DbFailure::CannotOpen, DbFailure::Other, DbFailure::ReadOnly,
+        DbFailure::DiskFull, DbFailure::ReadWrite}) {
     const int n = db_failure_number(f);
     EXPECT_TRUE(numbers.insert(n).second) << n;
     EXPECT_NE(db_failure_text(n).find("banco de dados"), std::string_view::npos) << n;

@@ -185,6 +185,12 @@ TEST_F(DatabaseTest, KindsOfFailure) {
          c.execute("DELETE FROM Municipios");
        },
        DbFailure::ReadOnly},
+      {"a file that may grow no more, as on a full disk",
+       [&] {
+         Connection c(path_.string(), OpenMode::ReadWrite);
+         c.execute_script("PRAGMA max_page_count = 1; CREATE TABLE Cheia (t TEXT);");
+       },
+       DbFailure::DiskFull},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 #include "program/shell/database_access.h"
 
+#include <cstdio>
+
 #include "platform/database_failures.h"
 #include "platform/messages.h"
 #include "program/shell/state.h"
@@ -24,6 +26,8 @@ std::string texto_conexao() {
 
 void mostra_erro(const std::exception& erro) {
   const DbFailureReport falha = db_failure_report(erro);
+  // The engine's words are for whoever looks into a fault, not the user.
+  std::fprintf(stderr, "database failure %d: %s\n", falha.number, falha.engine_words.c_str());
   message_box(titulo(), std::to_string(falha.number) + " - " + falha.description, MsgIcon::None, MsgButtons::Ok);
 }
 

@@ -58,7 +58,7 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
     case SingleInstance::Outcome::OtherCopy:
       return recusa(erros, kMensagemProgramaAberto);
     case SingleInstance::Outcome::NotWritable:
-      return recusa(erros, mensagem_pasta_sem_gravacao(instancia.folder()));
+      return recusa(erros, mensagem_trava_sem_gravacao(instancia));
   }
 
   // The working copy, as a start leaves it.

@@ -152,6 +152,25 @@ std::string mensagem_pasta_sem_gravacao(const QString& pasta) {
   return std::string(kMensagemPastaSemGravacao) + "\n" + pasta.toStdString() + "\n" + kConselhoPastaSemGravacao;
 }
 
+std::string mensagem_arquivo_de_bloqueio(const QString& arquivo, LockFileProblem problema) {
+  const char* defeito = kBloqueioIlegivel;
+  switch (problema) {
+    case LockFileProblem::Link: defeito = kBloqueioLink; break;
+    case LockFileProblem::Folder: defeito = kBloqueioPasta; break;
+    case LockFileProblem::NotAFile: defeito = kBloqueioNaoArquivo; break;
+    case LockFileProblem::Unreadable:
+    case LockFileProblem::None: break;
+  }
+  return std::string(kMensagemArquivoDeBloqueio) + "\n" + arquivo.toStdString() + "\n" + defeito + "\n" +
+         kConselhoArquivoDeBloqueio;
+}
+
+std::string mensagem_trava_sem_gravacao(const SingleInstance& instancia) {
+  if (const LockFileProblem problema = instancia.lock_file_problem(); problema != LockFileProblem::None)
+    return mensagem_arquivo_de_bloqueio(instancia.file(), problema);
+  return mensagem_pasta_sem_gravacao(instancia.folder());
+}
+
 VersaoPrograma versao_programa() {
   return VersaoPrograma{PELORN_VERSAO_MAJOR, PELORN_VERSAO_MINOR, PELORN_VERSAO_COMENTARIO};
 }
@@ -294,7 +313,7 @@ std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente) 
       message_box(e.titulo_aplicacao, kMensagemOutraCopia, MsgIcon::None);
       encerra_programa(1);
     case SingleInstance::Outcome::NotWritable:
-      message_box(e.titulo_aplicacao, mensagem_pasta_sem_gravacao(instancia->folder()), MsgIcon::Critical);
+      message_box(e.titulo_aplicacao, mensagem_trava_sem_gravacao(*instancia), MsgIcon::Critical);
       encerra_programa(1);
   }
 

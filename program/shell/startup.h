@@ -11,9 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace pelorn {
-class SingleInstance;
-}
+#include "platform/desktop/single_instance.h"
 
 namespace pelorn::shell {
 
@@ -25,6 +23,18 @@ inline constexpr const char* kMensagemPastaSemGravacao =
     "Não foi possível criar ou gravar a pasta de dados do Pelorn Vesto Dabril:";
 inline constexpr const char* kConselhoPastaSemGravacao =
     "Verifique se o seu usuário pode gravar nessa pasta e abra o programa de novo.";
+inline constexpr const char* kMensagemArquivoDeBloqueio =
+    "O arquivo de bloqueio do Pelorn Vesto Dabril, que impede que o programa seja aberto duas vezes, não pode ser "
+    "usado:";
+inline constexpr const char* kBloqueioLink =
+    "Ele é um link simbólico, e o programa não grava através de links.";
+inline constexpr const char* kBloqueioPasta = "Ele é uma pasta, e não um arquivo.";
+inline constexpr const char* kBloqueioNaoArquivo =
+    "Ele não é um arquivo comum (é um pipe nomeado, um dispositivo ou um socket).";
+inline constexpr const char* kBloqueioIlegivel = "O seu usuário não tem permissão de leitura nesse arquivo.";
+inline constexpr const char* kConselhoArquivoDeBloqueio =
+    "Apague esse item ou mova-o para outro lugar (o programa cria de novo o arquivo de bloqueio) e abra o programa "
+    "de novo.";
 inline constexpr const char* kMensagemPersonalizacaoPerdida =
     "O banco de dados de trabalho estava danificado e foi substituído pelo banco de dados instalado. "
     "Não foi possível manter a personalização: informe novamente o município de domicílio tributário.";
@@ -36,6 +46,14 @@ inline constexpr const char* kMensagemCopiaEmUso =
 // A data folder that cannot be created or written: the folder named on a
 // line of its own between the message and the advice.
 std::string mensagem_pasta_sem_gravacao(const QString& pasta);
+
+// A lock file that cannot be used: the message, the lock file on a line of
+// its own, what is wrong with it, and the advice.
+std::string mensagem_arquivo_de_bloqueio(const QString& arquivo, LockFileProblem problema);
+
+// Why the lock could not be taken (SingleInstance::Outcome::NotWritable):
+// the lock file's problem when it has one, else the folder's.
+std::string mensagem_trava_sem_gravacao(const SingleInstance& instancia);
 
 // The program's own version: major and minor number and the comment text
 // (month and year of publication).

@@ -5,12 +5,9 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPainter>
-#include <QPixmap>
 #include <QScreen>
 #include <QTranslator>
 #include <QWidget>
-#include <algorithm>
 
 namespace pelorn::shell {
 
@@ -25,37 +22,19 @@ QFont fonte_tela() {
   return f;
 }
 
-namespace {
-
 QIcon icone_programa() {
   QIcon icone;
-  for (int lado : {16, 24, 32, 48}) {
-    QPixmap pm(lado, lado);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 100, 55));
-    p.drawRoundedRect(QRectF(0, 0, lado, lado), lado / 6.0, lado / 6.0);
-    p.setBrush(QColor(230, 200, 60));
-    const double m = lado / 5.0;
-    p.drawRect(QRectF(m, m, lado - 2 * m, lado - 2 * m));
-    p.setPen(QPen(QColor(0, 100, 55), std::max(1.0, lado / 16.0)));
-    for (int i = 1; i <= 3; ++i) {
-      const double y = m + i * (lado - 2 * m) / 4.0;
-      p.drawLine(QPointF(m * 1.5, y), QPointF(lado - m * 1.5, y));
-    }
-    p.end();
-    icone.addPixmap(pm);
-  }
+  for (int lado : {16, 22, 24, 32, 48, 64, 128, 256})
+    icone.addFile(QStringLiteral(":/icones/pelorn-vesto-dabril-%1.png").arg(lado), QSize(lado, lado));
   return icone;
 }
-
-}  // namespace
 
 void prepara_aparencia() {
   QApplication::setFont(fonte_tela());
   QApplication::setWindowIcon(icone_programa());
+  // Ties the windows to the program's menu entry (its icon and name in the
+  // desktop's task bar).
+  QGuiApplication::setDesktopFileName(QStringLiteral("br.gov.tzv.PelornVestoDabril"));
   static QTranslator textos_qt;
   if (textos_qt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

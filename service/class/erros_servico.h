@@ -168,6 +168,8 @@ inline constexpr ErroServico kErrosServico[] = {
     {kDbCannotOpenNumber, "database cannot be opened"},
     {kDbOtherNumber, "any other database failure"},
     {kDbReadOnlyNumber, "database or its folder cannot be written"},
+    {kDbDiskFullNumber, "no room left on the disk for the database"},
+    {kDbReadWriteNumber, "the system failed to read or write the database file"},
 };
 
 inline constexpr std::size_t kQuantidadeErrosServico = std::size(kErrosServico);

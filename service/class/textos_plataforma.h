@@ -25,13 +25,14 @@ inline constexpr int kPontoDeEntrada = 453;
 
 // Database failures: the database layer's numbers, so that none reads as a
 // runtime or calculation error. Their description is the layer's text,
-// which names the database, and then the engine's own words in
-// parentheses (db_failure_report).
+// which names the database (db_failure_report).
 inline constexpr int kBancoDanificado = erro_servico(kDbDamagedNumber);
 inline constexpr int kBancoBloqueado = erro_servico(kDbLockedNumber);
 inline constexpr int kBancoNaoAbre = erro_servico(kDbCannotOpenNumber);
 inline constexpr int kFalhaBanco = erro_servico(kDbOtherNumber);
 inline constexpr int kBancoSomenteLeitura = erro_servico(kDbReadOnlyNumber);
+inline constexpr int kBancoSemEspaco = erro_servico(kDbDiskFullNumber);
+inline constexpr int kBancoLeituraGravacao = erro_servico(kDbReadWriteNumber);
 
 // The runtime's text for error number N; for a number it keeps no text of
 // its own (a database failure, say), the description the error came with.

@@ -1,5 +1,7 @@
 // The paint routine on a QImage: where anchored texts land, opaque text
-// cells, filled bars, and the face that stands in for Arial.
+// cells, the bar code's cells stretched as one image over the bars'
+// rectangle with its white margins beyond it, and the face that stands in
+// for Arial.
 #include "painter.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +108,21 @@ TEST_F(Pintura, BarCellsStretchedOverTheirRectangle) {
   EXPECT_EQ(extensao(img), std::make_pair(10.0, 17.5));
   EXPECT_TRUE(escuro(img, col(111.25), (837 - 830) * kPixelsPorUnidade));
   EXPECT_FALSE(escuro(img, col(111.25), (957 - 830) * kPixelsPorUnidade));  // 120 high
+}
+
+TEST_F(Pintura, TwoWhiteCellsBeyondTheEdgeBarsCoverWhatIsUnder) {
+  // bar, space, bar over 9 units, 3 a cell: the bars keep 110 to 119, and
+  // two white cells take 6 units on either side, over a line drawn before
+  const Pagina p = {Linha{100, 900, 130, 900, 4, false}, Barras{110, 836, 9, 120, {true, false, true}}};
+  const QImage img = pinta_regiao(p, 100, 830, 30, 140);
+  auto col = [](double unidade) { return static_cast<int>((unidade - 100) * kPixelsPorUnidade); };
+  const int y = (880 - 830) * kPixelsPorUnidade;
+  EXPECT_TRUE(escuro(img, col(111.5), y));
+  EXPECT_FALSE(escuro(img, col(114.5), y));
+  EXPECT_TRUE(escuro(img, col(117.5), y));
+  const int linha = (900 - 830) * kPixelsPorUnidade;
+  for (const auto& [x, preto] : {std::pair{102.5, true}, {107.0, false}, {122.0, false}, {127.5, true}})
+    EXPECT_EQ(escuro(img, col(x), linha), preto) << x;
 }
 
 }  // namespace

@@ -161,6 +161,47 @@ class Impressao : public ::testing::Test {
     return r;
   }
 
+  // The widths, in dots, of the first and the last bar of the bar code in
+  // each half of a page image: read across the middle of the symbol, the
+  // longest run of rows that cross its 114 bars (start, 22 pairs, stop).
+  // Zero where no such rows are found.
+  std::array<std::pair<int, int>, 2> barras_das_pontas(const fs::path& imagem) const {
+    QImageReader leitor(QString::fromStdString(imagem.string()));
+    leitor.setAllocationLimit(0);
+    const QImage pagina = leitor.read().convertToFormat(QImage::Format_Grayscale8);
+    std::array<std::pair<int, int>, 2> r{};
+    const auto corridas_escuras = [&](int y) {
+      std::vector<std::pair<int, int>> corridas;  // start, width
+      const uchar* linha = pagina.constScanLine(y);
+      for (int x = 0; x < pagina.width(); ++x) {
+        if (linha[x] >= 128) continue;
+        const int inicio = x;
+        while (x < pagina.width() && linha[x] < 128) ++x;
+        corridas.emplace_back(inicio, x - inicio);
+      }
+      return corridas;
+    };
+    for (int metade = 0; metade < 2 && !pagina.isNull(); ++metade) {
+      int melhor_inicio = -1, melhor = 0, inicio = -1;
+      const int fim = (metade + 1) * pagina.height() / 2;
+      for (int y = metade * pagina.height() / 2; y <= fim; ++y) {
+        if (y < fim && corridas_escuras(y).size() == 114) {
+          if (inicio < 0) inicio = y;
+          continue;
+        }
+        if (inicio >= 0 && y - inicio > melhor) {
+          melhor = y - inicio;
+          melhor_inicio = inicio;
+        }
+        inicio = -1;
+      }
+      if (melhor_inicio < 0) continue;
+      const auto corridas = corridas_escuras(melhor_inicio + melhor / 2);
+      r[static_cast<std::size_t>(metade)] = {corridas.front().second, corridas.back().second};
+    }
+    return r;
+  }
+
   // The same, of the PDF's page rendered at `dpi`.
   std::array<std::string, 2> codigos_por_metade(int dpi = 600) const {
     const fs::path img = pasta_ / "pagina";
@@ -245,17 +286,32 @@ TEST_F(Impressao, BlackDarfWithBarCode) {
 // The bars reach the paper as the page draws them: the PDF read at any
 // resolution, and the PostScript that a print queue makes of it with either
 // of its renderers, rasterised as a PostScript printer would, down to 150
-// dots to the inch (where a narrow bar is a dot and a half).
+// dots to the inch (where a narrow bar is a dot and a half). At 600 dots
+// to the inch the first and the last bar (both narrow) keep their whole
+// width of 0.25 mm (5.9 dots) on every route: no route clips the symbol at
+// its edge bars.
 TEST_F(Impressao, BarCodeReadsThroughEveryRendererOfAPrintQueue) {
   ASSERT_TRUE(lib_.carregada());
   ASSERT_EQ(lib_.preto(darf_preto()), 1);
   const std::array<std::string, 2> ambas = {std::string(kCodigoPreto) + "\n", std::string(kCodigoPreto) + "\n"};
+  const auto pontas_inteiras = [&](const fs::path& imagem) {
+    for (const auto& [primeira, ultima] : barras_das_pontas(imagem)) {
+      EXPECT_GE(primeira, 5);
+      EXPECT_LE(primeira, 7);
+      EXPECT_GE(ultima, 5);
+      EXPECT_LE(ultima, 7);
+    }
+  };
+  const fs::path pgm = pasta_ / "darf.pgm";
   for (int dpi : {150, 200, 300, 400, 600}) {
     SCOPED_TRACE(std::to_string(dpi) + " dpi");
     EXPECT_EQ(codigos_por_metade(dpi), ambas);
+    if (dpi == 600) {
+      executa("pdftoppm -r 600 -gray -singlefile '" + pdf_.string() + "' '" + (pasta_ / "darf").string() + "'");
+      pontas_inteiras(pgm);
+    }
   }
   const fs::path ps = pasta_ / "darf.ps";
-  const fs::path pgm = pasta_ / "darf.pgm";
   for (const std::string conversor : {"pdftocairo -ps", "pdftops"}) {
     fs::remove(ps);
     executa(conversor + " '" + pdf_.string() + "' '" + ps.string() + "'");
@@ -265,6 +321,7 @@ TEST_F(Impressao, BarCodeReadsThroughEveryRendererOfAPrintQueue) {
       executa("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r" + std::to_string(dpi) + " -sOutputFile='" +
               pgm.string() + "' '" + ps.string() + "'");
       EXPECT_EQ(codigos_da_imagem(pgm), ambas);
+      if (dpi == 600) pontas_inteiras(pgm);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,10 @@
 #include <QSysInfo>
 #include <QThread>
 #include <cstdlib>
+#include <fcntl.h>
+#include <thread>
+#include <functional>
+#include <optional>
 
 #include "platform/desktop/calculator.h"
 #include "platform/desktop/help_viewer.h"
@@ -170,6 +175,110 @@ TEST(SingleInstance, FolderOrLockFileThatCannotBeMadeIsNoOtherCopy) {
   QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+QByteArray read_file(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+struct Attempt {
+  SingleInstance::Outcome outcome;
+  LockFileProblem problem;
+};
+
+// Takes the lock as this process does, or as a user other than root
+// ("nobody"), in a process of its own, where root would read any file.
+// Nothing when the other user cannot be taken on.
+std::optional<Attempt> attempt(const QString& lock, bool as_other_user) {
+  if (!as_other_user) {
+    SingleInstance instance(lock);
+    const auto outcome = instance.acquire();
+    return Attempt{outcome, instance.lock_file_problem()};
+  }
+  int answer[2];
+  if (::pipe(answer) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(answer[0]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+    SingleInstance instance(lock);
+    const char bytes[2] = {static_cast<char>(instance.acquire()), static_cast<char>(instance.lock_file_problem())};
+    ::_exit(::write(answer[1], bytes, 2) == 2 ? 0 : 1);
+  }
+  ::close(answer[1]);
+  char bytes[2];
+  const bool read = child > 0 && ::read(answer[0], bytes, 2) == 2;
+  ::close(answer[0]);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  if (!read) return std::nullopt;
+  return Attempt{static_cast<SingleInstance::Outcome>(bytes[0]), static_cast<LockFileProblem>(bytes[1])};
+}
+
+// Only a plain file is ever the lock file. Anything else at its name is
+// told for what it is, neither written through nor waited on: a link to a
+// file of the user's (whose content stays), a named pipe that nobody
+// reads, a folder. A file the user may not read is told so (root reads
+// any file: those cases run as another user). A file with a second name
+// still takes the lock, but is not written.
+TEST(SingleInstance, AnythingButAPlainFileAtTheLockNameIsToldForWhatItIs) {
+  using Outcome = SingleInstance::Outcome;
+  const QByteArray user_data = "dados do usuário\n";
+  const struct {
+    const char* name;
+    std::function<void(const QString& lock, const QString& user_file)> make;
+    Outcome outcome;
+    LockFileProblem problem;
+    bool as_other_user;
+  } cases[] = {
+      {"link to a file of the user's",
+       [](const QString& lock, const QString& user_file) { QFile::link(user_file, lock); }, Outcome::NotWritable,
+       LockFileProblem::Link, false},
+      {"link to nothing",
+       [](const QString& lock, const QString& user_file) { QFile::link(user_file + ".none", lock); },
+       Outcome::NotWritable, LockFileProblem::Link, false},
+      {"named pipe that cannot be written",
+       [](const QString& lock, const QString&) { ::mkfifo(QFile::encodeName(lock).constData(), 0400); },
+       Outcome::NotWritable, LockFileProblem::NotAFile, false},
+      {"folder", [](const QString& lock, const QString&) { QDir().mkpath(lock); }, Outcome::NotWritable,
+       LockFileProblem::Folder, false},
+      {"file the user may neither read nor write",
+       [](const QString& lock, const QString&) {
+         write_file(lock, "");
+         QFile::setPermissions(lock, {});
+       },
+       Outcome::NotWritable, LockFileProblem::Unreadable, ::geteuid() == 0},
+      {"file anyone may write but nobody read",
+       [](const QString& lock, const QString&) {
+         write_file(lock, "");
+         QFile::setPermissions(lock, QFile::WriteOwner | QFile::WriteOther);
+       },
+       Outcome::NotWritable, LockFileProblem::Unreadable, ::geteuid() == 0},
+      {"second name of a file of the user's",
+       [](const QString& lock, const QString& user_file) {
+         ::link(QFile::encodeName(user_file).constData(), QFile::encodeName(lock).constData());
+       },
+       Outcome::Held, LockFileProblem::None, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                          QFile::ExeOther);
+    const QString lock = dir.filePath("PelornVD.lock");
+    const QString user_file = dir.filePath("planilha.txt");
+    write_file(user_file, user_data);
+    c.make(lock, user_file);
+    const std::optional<Attempt> a = attempt(lock, c.as_other_user);
+    if (!a) {
+      ADD_FAILURE() << "could not take the lock as another user";
+      continue;
+    }
+    EXPECT_EQ(a->outcome, c.outcome);
+    EXPECT_EQ(a->problem, c.problem);
+    EXPECT_EQ(read_file(user_file), user_data);
+    EXPECT_FALSE(QFile::exists(user_file + ".none"));
+  }
+}
+
 TEST(ShortDateFormat, EnvironmentStandsInForTheSystem) {
   ::setenv("PELORN_SHORT_DATE_FORMAT", "d/M/y", 1);
   EXPECT_EQ(short_date_format(), QString("d/M/y"));
@@ -240,6 +349,13 @@ QList<qint64> started_ids(const QTemporaryDir& dir, int count) {
   return ids;
 }
 
+// Waits until the child has ended, leaving it to be waited for.
+void wait_for_end(qint64 pid) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+}
+
 TEST(Calculator, OnlyOneCopyStartedAndOnlyOurOwnChildClosed) {
   QTemporaryDir dir;
   const QString script = calculator_script(dir, "30");
@@ -252,6 +368,7 @@ TEST(Calculator, OnlyOneCopyStartedAndOnlyOurOwnChildClosed) {
   ASSERT_EQ(ids.size(), 1);
   EXPECT_EQ(process_state(ids[0]).second, ::getpid());  // the program's own child
   close_calculator();
+  wait_for_end(ids[0]);
   EXPECT_FALSE(calculator_running());
   EXPECT_TRUE(process_state(ids[0]).first.isEmpty());  // ended and waited for
   EXPECT_EQ(started_ids(dir, 1).size(), 1);
@@ -276,6 +393,47 @@ TEST(Calculator, OneThatHasEndedIsNeverSignalled) {
   ASSERT_TRUE(start_calculator());
   EXPECT_EQ(started_ids(dir, 2).size(), 2);
   close_calculator();
+  ::unsetenv("PELORN_CALCULATOR");
+}
+
+// A calculator that does not end when asked to close: it says that it
+// heard the request, through a pipe, and ends only when the user (here a
+// thread of the test, once told) closes it. Closing the screen does not
+// wait for it: had the close waited, the calculator would have ended and
+// been waited for before the close returned. Until the program looks
+// again it stays the program's child, never another's; the look lets it go.
+TEST(Calculator, ClosingNeverWaitsForACalculatorThatIgnoresTheRequest) {
+  QTemporaryDir dir;
+  const QByteArray heard = dir.filePath("heard").toLocal8Bit(), go = dir.filePath("go").toLocal8Bit();
+  ASSERT_EQ(::mkfifo(heard.constData(), 0600), 0);
+  ASSERT_EQ(::mkfifo(go.constData(), 0600), 0);
+  const QString script = dir.filePath("stubborn.sh");
+  write_file(script, "#!/bin/sh\n"
+                     "trap 'echo > \"" + heard + "\"; read line < \"" + go + "\"; exit 0' TERM\n"
+                     "echo $$ >> '" + dir.filePath("started").toLocal8Bit() + "'\n"
+                     "while :; do sleep 0.2 & wait $!; done\n");
+  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ::setenv("PELORN_CALCULATOR", script.toLocal8Bit().constData(), 1);
+  ASSERT_TRUE(start_calculator());
+  const QList<qint64> ids = started_ids(dir, 1);
+  ASSERT_EQ(ids.size(), 1);
+  std::thread user([&] {
+    char line[8];
+    const int in = ::open(heard.constData(), O_RDONLY);
+    const bool told = in >= 0 && ::read(in, line, sizeof line) > 0;
+    if (in >= 0) ::close(in);
+    const int out = ::open(go.constData(), O_WRONLY);
+    if (out >= 0 && (!told || ::write(out, "\n", 1) != 1)) ADD_FAILURE() << "the calculator could not be closed";
+    if (out >= 0) ::close(out);
+  });
+  close_calculator();
+  EXPECT_EQ(process_state(ids[0]).second, ::getpid());  // not waited for
+  user.join();
+  wait_for_end(ids[0]);
+  EXPECT_EQ(process_state(ids[0]).first, QStringLiteral("Z"));
+  EXPECT_FALSE(calculator_running());
+  EXPECT_TRUE(process_state(ids[0]).first.isEmpty());
+  EXPECT_EQ(started_ids(dir, 1).size(), 1);
   ::unsetenv("PELORN_CALCULATOR");
 }
 

@@ -36,6 +36,8 @@ enum class DbFailure {
   Locked,      // another connection kept the file locked past the wait
   CannotOpen,  // the file could not be opened (missing, no access)
   ReadOnly,    // the file, or its folder, cannot be written
+  DiskFull,    // no room left on the disk (or over the user's quota)
+  ReadWrite,   // the system failed to read or write the file
   Other,       // anything else: a query the schema does not answer, ...
 };
 

@@ -209,7 +209,7 @@ TEST_F(TelaTest, ADatabaseFailureInTheRevenueLookupIsItsOnlyMessage) {
   {
     SCOPED_TRACE("locked");
     const pelorn::testing::LockHeldElsewhere bloqueio(pasta_.banco());
-    tenta("Pelorn Vesto Dabril|30002 - O banco de dados está em uso por outro programa (prepare: database is locked)");
+    tenta("Pelorn Vesto Dabril|30002 - O banco de dados está em uso por outro programa");
   }
   // The line entered again on the sound copy, for "Calcular".
   digita(w.txtreceita, "0190", w.TxtPA);
@@ -217,8 +217,7 @@ TEST_F(TelaTest, ADatabaseFailureInTheRevenueLookupIsItsOnlyMessage) {
   digita(w.txtvalor, "1000", w.cmdincluir);
   SCOPED_TRACE("cut short");
   std::filesystem::resize_file(pasta_.banco(), 16384);
-  tenta("Pelorn Vesto Dabril|30001 - O banco de dados está danificado ou não é um banco de dados (prepare: database "
-        "disk image is malformed)");
+  tenta("Pelorn Vesto Dabril|30001 - O banco de dados está danificado ou não é um banco de dados");
 }
 
 // A code whose reading failed was never accepted: once the database is
@@ -237,7 +236,7 @@ TEST_F(TelaTest, AfterAFailedCodeLookupThePeriodIsJudgedOnlyOnceTheCodeIsAccepte
   }
   EXPECT_EQ(teste::PastaDeTrabalho::mensagens(),
             std::vector<std::string>{
-                "Pelorn Vesto Dabril|30002 - O banco de dados está em uso por outro programa (prepare: database is locked)"});
+                "Pelorn Vesto Dabril|30002 - O banco de dados está em uso por outro programa"});
   tela_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
   processa();
@@ -263,8 +262,7 @@ TEST_F(TelaTest, ADatabaseFailureInThePaymentDatesCheckIsSaidOnce) {
     digita(w.txtdtconsolidacao, "150321", w.txtreceita);
   }
   EXPECT_EQ(teste::PastaDeTrabalho::mensagens(),
-            std::vector<std::string>{"Pelorn Vesto Dabril|30002 - O banco de dados está em uso por outro programa "
-                                     "(prepare: database is locked)"});
+            std::vector<std::string>{"Pelorn Vesto Dabril|30002 - O banco de dados está em uso por outro programa"});
 }
 
 // A period refused after its year was written out in four digits comes

@@ -40,9 +40,8 @@ TEST(DatabaseAccess, AFailureComesBackForTheCallerToShowInOneMessage) {
   mostra_erro(rs.falha());
   mostra_erro(*sql);
   ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 2u);
-  // Number, " - ", description: the failure's own number and text, then the engine's words.
-  EXPECT_EQ(PastaDeTrabalho::mensagens()[0],
-            "Pelorn Vesto Dabril|30004 - Erro no banco de dados (prepare: no such table: Tabela_Inexistente)");
+  // Number, " - ", description: the failure's own number and text.
+  EXPECT_EQ(PastaDeTrabalho::mensagens()[0], "Pelorn Vesto Dabril|30004 - Erro no banco de dados");
 
   PastaDeTrabalho::limpa_mensagens();
   std::filesystem::remove(pasta.banco());
@@ -50,18 +49,13 @@ TEST(DatabaseAccess, AFailureComesBackForTheCallerToShowInOneMessage) {
   ASSERT_TRUE(ausente.falhou());
   mostra_erro(ausente.falha());
   ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
-  EXPECT_EQ(PastaDeTrabalho::mensagens()[0].rfind(
-                "Pelorn Vesto Dabril|30003 - Não foi possível abrir o banco de dados (cannot open database " +
-                    pasta.banco().string(),
-                0),
-            0u)
-      << PastaDeTrabalho::mensagens()[0];
+  EXPECT_EQ(PastaDeTrabalho::mensagens()[0], "Pelorn Vesto Dabril|30003 - Não foi possível abrir o banco de dados");
   EXPECT_FALSE(std::filesystem::exists(pasta.banco()));  // never creates an empty file
 }
 
 // A working copy locked by another program past the wait, or cut short:
-// the message names the database by the failure's own number and text,
-// never by the engine's result code.
+// the message names the database by the failure's own number and its
+// Portuguese text, never by the engine's result code or its English words.
 TEST(DatabaseAccess, ALockedOrDamagedCopyIsReportedAsSuch) {
   PastaDeTrabalho pasta = PastaDeTrabalho::base_completa();
   const auto le_receitas = [] {
@@ -85,10 +79,8 @@ TEST(DatabaseAccess, ALockedOrDamagedCopyIsReportedAsSuch) {
   EXPECT_FALSE(le_receitas());
   EXPECT_EQ(PastaDeTrabalho::mensagens(),
             (std::vector<std::string>{
-                "Pelorn Vesto Dabril|30002 - O banco de dados está em uso por outro programa (prepare: database is "
-                "locked)",
-                "Pelorn Vesto Dabril|30001 - O banco de dados está danificado ou não é um banco de dados (prepare: "
-                "database disk image is malformed)"}));
+                "Pelorn Vesto Dabril|30002 - O banco de dados está em uso por outro programa",
+                "Pelorn Vesto Dabril|30001 - O banco de dados está danificado ou não é um banco de dados"}));
 }
 
 TEST(DatabaseAccess, ValuesAreBoundNotPasted) {

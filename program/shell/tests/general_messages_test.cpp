@@ -35,8 +35,12 @@ QString como_na_ajuda(const std::string& mensagem) { return QString::fromStdStri
 TEST(GeneralMessages, TheHelpListsEveryStartUpAndDatabaseMessage) {
   const QString tabela = tabela_de_mensagens();
   ASSERT_FALSE(tabela.isEmpty());
-  std::vector<std::string> mensagens = {kMensagemOutraCopia, kMensagemPastaSemGravacao, kConselhoPastaSemGravacao,
-                                        kMensagemPersonalizacaoPerdida, kMensagemCopiaEmUso, kMensagemErroAbertura};
+  std::vector<std::string> mensagens = {kMensagemOutraCopia,         kMensagemPastaSemGravacao,
+                                        kConselhoPastaSemGravacao,   kMensagemArquivoDeBloqueio,
+                                        kBloqueioLink,               kBloqueioPasta,
+                                        kBloqueioNaoArquivo,         kBloqueioIlegivel,
+                                        kConselhoArquivoDeBloqueio,  kMensagemPersonalizacaoPerdida,
+                                        kMensagemCopiaEmUso,         kMensagemErroAbertura};
   for (const DbFailureRow& linha : kDbFailureRows)
     mensagens.push_back(std::to_string(linha.number) + " - " + std::string(linha.text));
   for (const std::string& m : mensagens) EXPECT_TRUE(tabela.contains(como_na_ajuda(m))) << m;

@@ -282,11 +282,11 @@ TEST(IndexListingDialog, ADatabaseFailureAtLoadIsItsOnlyMessage) {
   {
     SCOPED_TRACE("locked");
     const pelorn::testing::LockHeldElsewhere bloqueio(pasta.banco());
-    tenta("30002 - O banco de dados está em uso por outro programa (");
+    tenta("30002 - O banco de dados está em uso por outro programa");
   }
   SCOPED_TRACE("cut short");
   std::filesystem::resize_file(pasta.banco(), 16384);
-  tenta("30001 - O banco de dados está danificado ou não é um banco de dados (");
+  tenta("30001 - O banco de dados está danificado ou não é um banco de dados");
 }
 
 TEST(IndexReport, PrintedPagesHoldTheValuesOfThePeriod) {

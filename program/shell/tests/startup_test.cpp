@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
+#include <sys/stat.h>
 
 #include "platform/database.h"
 #include "platform/database_check.h"
@@ -25,6 +27,7 @@
 #include "platform/testing/lock_elsewhere.h"
 #include "program/shell/main_window.h"
 #include "program/shell/choice_screen.h"
+#include "program/shell/twips.h"
 #include "orientation_notice.h"
 #include "personalisation.h"
 #include "splash.h"
@@ -98,6 +101,15 @@ TEST(Startup, InstallManifestMustNameThisFolderAndVersion) {
   EXPECT_FALSE(instalacao_confere(d.path(), v));  // differs in letter case only
   manifesto(d.path(), "5.7");
   EXPECT_FALSE(instalacao_confere(d.path(), v));
+}
+
+TEST(Startup, ProgramIconIsDrawnAtTheDesktopSizes) {
+  const QIcon icone = icone_programa();
+  for (int lado : {16, 24, 32, 48, 256}) {
+    const QImage imagem = icone.pixmap(QSize(lado, lado)).toImage();
+    ASSERT_EQ(imagem.size(), QSize(lado, lado)) << lado;
+    EXPECT_GT(qAlpha(imagem.pixel(lado / 2, lado / 2)), 0) << lado;  // drawn, not an empty image
+  }
 }
 
 TEST(Startup, WorkingCopyReplacedOnlyWhenOlder) {
@@ -206,6 +218,43 @@ TEST_F(StartupSequence, DataFolderThatCannotBeMadeIsNamedAndEnds) {
     for (const auto& m : PastaDeTrabalho::mensagens()) EXPECT_EQ(m.find("Já existe uma cópia"), std::string::npos);
     QFile::remove(bloqueada);
   }
+}
+
+// Something at the lock file's name that is no lock file is named, with
+// the lock file, in the one message; the start neither writes through it
+// nor waits on it, and does not blame the data folder.
+TEST_F(StartupSequence, LockNameHoldingALinkOrAPipeIsNamedAndEnds) {
+  QFile::copy(QString::fromStdString(pasta_.banco().string()), QDir(programa_.path()).filePath("PelornVD.db"));
+  const QString empresa = QDir(usuario_.path()).filePath("Programas TZV");
+  const QString trava = empresa + "/PelornVD.lock";
+  const QString planilha = QDir(usuario_.path()).filePath("planilha.txt");
+  cria_arquivo(planilha, "dados do usuário");
+  QDir().mkpath(empresa);
+  const struct {
+    const char* nome;
+    std::function<void()> prepara;
+    const char* defeito;
+  } casos[] = {
+      {"link", [&] { QFile::link(planilha, trava); }, "Ele é um link simbólico, e o programa não grava através de links."},
+      {"pipe", [&] { ::mkfifo(QFile::encodeName(trava).constData(), 0400); },
+       "Ele não é um arquivo comum (é um pipe nomeado, um dispositivo ou um socket)."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c.prepara();
+    PastaDeTrabalho::limpa_mensagens();
+    EXPECT_THROW(verifica_inicio(ambiente_), ProgramaEncerrado);
+    EXPECT_EQ(PastaDeTrabalho::mensagens(),
+              std::vector<std::string>{"Pelorn Vesto Dabril|O arquivo de bloqueio do Pelorn Vesto Dabril, que impede "
+                                       "que o programa seja aberto duas vezes, não pode ser usado:\n" +
+                                       trava.toStdString() + "\n" + c.defeito +
+                                       "\nApague esse item ou mova-o para outro lugar (o programa cria de novo o "
+                                       "arquivo de bloqueio) e abra o programa de novo."});
+    QFile::remove(trava);
+  }
+  QFile f(planilha);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("dados do usuário"));
 }
 
 // Ways a database file gets damaged.

@@ -195,7 +195,7 @@ TEST_F(TelaManual, PeriodWithoutTheSelicLimitStaysUnaccepted) {
   {
     SCOPED_TRACE("locked");
     const pelorn::testing::LockHeldElsewhere bloqueio(banco);
-    tenta("30002 - O banco de dados está em uso por outro programa (");
+    tenta("30002 - O banco de dados está em uso por outro programa");
   }
   SCOPED_TRACE("no SELIC");
   pelorn::Connection(banco.string(), OpenMode::ReadWrite)
@@ -403,17 +403,17 @@ TEST_F(TelaManual, ADatabaseFailureInTheCodesLookupIsItsOnlyMessage) {
   {
     SCOPED_TRACE("locked");
     const pelorn::testing::LockHeldElsewhere bloqueio(banco);
-    tenta("30002 - O banco de dados está em uso por outro programa (");
+    tenta("30002 - O banco de dados está em uso por outro programa");
   }
   {
     SCOPED_TRACE("cut short");
     std::filesystem::resize_file(banco, 4096);
-    tenta("30001 - O banco de dados está danificado ou não é um banco de dados (");
+    tenta("30001 - O banco de dados está danificado ou não é um banco de dados");
   }
   {
     SCOPED_TRACE("gone");
     std::filesystem::remove(banco);
-    tenta("30003 - Não foi possível abrir o banco de dados (");
+    tenta("30003 - Não foi possível abrir o banco de dados");
   }
   std::filesystem::rename(copia, banco);
 }

@@ -54,8 +54,6 @@ class CopiaDaBase {
 // reference database.
 void poe_debito(clsVetrasco& o, const DebitoTela& t = {}) { pelorn::teste::poe_como_a_tela(o, t, base_completa()); }
 
-bool comeca_com(const std::string& texto, const std::string& inicio) { return texto.rfind(inicio, 0) == 0; }
-
 TEST(ServicoCalculo, TheNormalConditionComesBackAs1AndIsReportedAs7) {
   for (int consolidacao : {0, 2}) {
     clsVetrasco o;
@@ -215,13 +213,13 @@ TEST(ServicoCalculo, AConnectionThatCannotBeOpenedReplacesAnEarlierMessage) {
   ASSERT_EQ(numero_da_mensagem(o.S_MENSAGEM_ERRO()), "21001");
   o.STRING_CONEXAO("Data Source=/nao/existe/PelornVD.db;");
   o.Chama_Calculo();
-  EXPECT_TRUE(comeca_com(o.S_MENSAGEM_ERRO(), "30003 Não foi possível abrir o banco de dados (")) << o.S_MENSAGEM_ERRO();
-  EXPECT_NE(o.S_MENSAGEM_ERRO().find("/nao/existe/PelornVD.db"), std::string::npos);
+  EXPECT_EQ(o.S_MENSAGEM_ERRO(), "30003 Não foi possível abrir o banco de dados");
   EXPECT_FALSE(pelorn::servico::conexao_aberta());
 }
 
-// A damaged database is reported by a number and a text of its own, with
-// the engine's words after them; never as an unrelated runtime error.
+// A damaged database is reported by a number and a text of its own, in
+// Portuguese, without the engine's English words; never as an unrelated
+// runtime error.
 TEST(ServicoCalculo, ADamagedDatabaseIsReportedAsSuch) {
   const struct {
     const char* descricao;
@@ -241,8 +239,8 @@ TEST(ServicoCalculo, ADamagedDatabaseIsReportedAsSuch) {
     pelorn::teste::poe_como_a_tela(o, {}, copia.conexao());
     o.Chama_Calculo();
     const std::string m = o.S_MENSAGEM_ERRO();
-    EXPECT_TRUE(comeca_com(m, "30001 - O banco de dados está danificado ou não é um banco de dados (")) << m;
-    EXPECT_NE(m.find(c.palavras_do_motor), std::string::npos) << m;
+    EXPECT_EQ(m, "30001 - O banco de dados está danificado ou não é um banco de dados");
+    EXPECT_EQ(m.find(c.palavras_do_motor), std::string::npos) << m;
     EXPECT_FALSE(pelorn::servico::conexao_aberta());
   }
 }
@@ -265,8 +263,7 @@ TEST(ServicoCalculo, ALockHeldElsewhereIsWaitedForThenReported) {
   pelorn::teste::poe_como_a_tela(o, {}, copia.conexao());
   o.Chama_Calculo();
   const std::string m = o.S_MENSAGEM_ERRO();
-  EXPECT_TRUE(comeca_com(m, "30002 - O banco de dados está em uso por outro programa (")) << m;
-  EXPECT_NE(m.find("database is locked"), std::string::npos) << m;
+  EXPECT_EQ(m, "30002 - O banco de dados está em uso por outro programa");
   EXPECT_EQ(o.S_VA_RECEITA_CALCULADA(), 0);
 }
 

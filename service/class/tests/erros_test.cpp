@@ -86,7 +86,8 @@ TEST(ServicoErros, EveryNumberHasAText) {
 // runtime number (whose standard text would replace the engine's words).
 TEST(ServicoErros, DatabaseFailuresHaveNumbersOfTheirOwn) {
   namespace p = pelorn::servico::plataforma;
-  for (int n : {p::kBancoDanificado, p::kBancoBloqueado, p::kBancoNaoAbre, p::kFalhaBanco, p::kBancoSomenteLeitura}) {
+  for (int n : {p::kBancoDanificado, p::kBancoBloqueado, p::kBancoNaoAbre, p::kFalhaBanco, p::kBancoSomenteLeitura,
+                p::kBancoSemEspaco, p::kBancoLeituraGravacao}) {
     SCOPED_TRACE(n);
     EXPECT_FALSE(n >= 21000 && n <= 21999);
     EXPECT_EQ(p::texto_erro(n, "descrição"), "descrição");

@@ -22,7 +22,8 @@ bool start_calculator();
 // Whether the calculator that this program started still runs.
 bool calculator_running();
 
-// Closes the calculator that this program started, if it still runs.
+// Asks the calculator that this program started to close, if it still
+// runs, and returns at once: it never waits for the calculator to end.
 void close_calculator();
 
 }  // namespace pelorn

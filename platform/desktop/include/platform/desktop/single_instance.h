@@ -9,6 +9,15 @@
 
 namespace pelorn {
 
+// What is at the lock file's name when it cannot be used as the lock file.
+enum class LockFileProblem {
+  None,        // nothing wrong with the lock file (the folder is at fault)
+  Link,        // a symbolic link: never followed
+  Folder,      // a folder
+  NotAFile,    // a named pipe, a device, a socket: anything but a plain file
+  Unreadable,  // a plain file that the user may not read
+};
+
 class SingleInstance {
  public:
   // Creates the lock file's folder when it is missing.
@@ -25,13 +34,19 @@ class SingleInstance {
   };
   Outcome acquire();
 
-  // The folder of the lock file.
+  // The folder of the lock file, and the lock file.
   QString folder() const;
+  QString file() const;
+
+  // After NotWritable: what is wrong with the lock file itself; None when
+  // the folder could not be made, or the file could not be created in it.
+  LockFileProblem lock_file_problem() const;
 
  private:
   QString file_;
   QString folder_;
   bool folder_ready_ = false;
+  LockFileProblem problem_ = LockFileProblem::None;
   int fd_ = -1;  // open while the lock is held
 };
 

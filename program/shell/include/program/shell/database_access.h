@@ -5,9 +5,8 @@
 // parameters and reads it; both close when they go out of scope. None of
 // these routines shows a message: each answers what it opened or the
 // failure, and the caller shows that failure once (mostra_erro: number,
-// " - ", description: the database failure's own number and text, with the
-// engine's words) and leaves its database work undone, saying nothing more
-// about it.
+// " - ", description: the database failure's own number and text) and
+// leaves its database work undone, saying nothing more about it.
 //
 // A result behaves as a forward-only, read-only record set. Callers that
 // need the last row or a count ask the database for it in the query.
@@ -75,8 +74,8 @@ std::optional<DbError> executa_sql(std::string_view sql, Connection& cn, const s
 DbError como_falha(const std::exception& erro);
 
 // The data-access message: number, " - ", description, the number and
-// text of the kind of database failure (platform/database_failures.h) with
-// the engine's words in parentheses.
+// text of the kind of database failure (platform/database_failures.h). The
+// engine's own words go to the standard error, never into the box.
 void mostra_erro(const std::exception& erro);
 
 }  // namespace pelorn::shell

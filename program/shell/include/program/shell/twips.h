@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 #include <QRect>
 
 class QWidget;
@@ -24,6 +25,10 @@ QFont fonte_tela();
 // 16 pixels): sizes set this way keep their proportion to the twips layout
 // whatever dpi the display reports.
 constexpr int px_pontos(double pontos) { return static_cast<int>(pontos * 96.0 / 72.0 + 0.5); }
+
+// The program's icon, as the desktop's menu shows it, at each size it is
+// drawn at (the images are built into the program).
+QIcon icone_programa();
 
 // Makes the screen font the program's default font, gives every window the
 // program's icon and shows the toolkit's own texts (message-box buttons,
