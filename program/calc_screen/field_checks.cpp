@@ -209,8 +209,8 @@ std::string mensagem_dtconsolidacao(int codigo, ChamadorData chamador) {
     case 1: return "Data inválida.";
     case 2:
       return campo ? "Só é possível efetuar cálculos para pagamento até o último dia útil do mês subseqüente ao da "
-                     "última Selic cadastrada. Para atualizar seu aplicativo, favor copiar o arquivo de atualização "
-                     "do site da Talvora Quendir do Brasil."
+                     "última Selic cadastrada. Para atualizá-la, use o menu Utilitários, Atualizar taxa SELIC..., ou "
+                     "o comando PelornVD --atualizar-selic."
                    : "Data de consolidação maior que o último dia útil do mês subsequente à última SELIC cadastrada.";
     case 3: return campo ? "A data informada é sábado ou domingo." : "A data de consolidação informada é sábado ou domingo.";
     case 4:

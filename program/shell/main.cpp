@@ -3,12 +3,15 @@
 
 #include "platform/desktop/qt_messages.h"
 #include "composition.h"
+#include "selic_command.h"
 #include "program/shell/main_window.h"
 #include "splash.h"
 #include "startup.h"
 #include "program/shell/twips.h"
 
 int main(int argc, char** argv) {
+  // The SELIC update from the command line opens no window.
+  if (pelorn::shell::pede_atualizacao_selic(argc, argv)) return pelorn::shell::executa_atualizacao_selic(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("PelornVD"));
   pelorn::install_qt_message_handler();

@@ -42,6 +42,7 @@
 #include "program/shell/readers.h"
 #include "program/shell/revenue_lookup.h"
 #include "program/shell/screens.h"
+#include "selic_update_dialog.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
 
@@ -280,6 +281,8 @@ void MainWindow::monta_menus() {
   agenda->setObjectName(QStringLiteral("bmAgeTrib"));
   agenda->setEnabled(false);  // never available
   item(util, "bmcalculadora", QStringLiteral("&Calculadora"), ajuda::kCalculadora, [this] { calculadora(); });
+  item(util, "bmAtualizaSelic", QStringLiteral("Atualizar taxa &SELIC..."), ajuda::kAtualizarSelic,
+       [this] { atualiza_selic(); });
 
   QMenu* ajuda = menu(nullptr, "bmajuda", QStringLiteral("&? "));
   item(ajuda, "bmconteudo", QStringLiteral("&Conteúdo"), 0, [this] { ajuda_conteudo(); });
@@ -530,6 +533,12 @@ void MainWindow::edita_toolbar(int comando) {
 void MainWindow::calculadora() {
   if (!start_calculator())
     message_box(estado().titulo_aplicacao, "Não foi possível iniciar a calculadora.", MsgIcon::Exclamation);
+}
+
+void MainWindow::atualiza_selic() {
+  if (!mostra_atualizacao_selic(this)) return;
+  // The calculation screen keeps the last payment date it checks against.
+  if (auto* calculo = dynamic_cast<TelaCalculo*>(tela_existente(Tela::frm_5cts))) calculo->atualiza_limite_selic();
 }
 
 void MainWindow::ajuda_conteudo() { show_help_contents(arquivos_ajuda(), this); }

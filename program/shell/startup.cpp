@@ -44,14 +44,24 @@ constexpr const char* kGravaPersonalizacao =
     "INSERT INTO Personalizacao (cd_mun, no_usuario, cd_inicializacao, in_barras, pe_multa_padrao) "
     "VALUES (?, ?, ?, ?, ?)";
 
-using LinhaPersonalizacao = std::vector<Variant>;
+// The SELIC months of a copy: the user adds the months published after the
+// installed copy was made (dated the 1st, the monthly factor).
+constexpr const char* kLeSelic = "SELECT DT_INDICE, VL_INDICE_SER_HIST FROM Historico_Indices WHERE SG_INDICE = 'SELIC'";
+// A month goes over only when the new copy lacks it: its own rate stands.
+constexpr const char* kLevaMesSelic =
+    "INSERT INTO Historico_Indices (SG_INDICE, DT_INDICE, VL_INDICE_SER_HIST) SELECT 'SELIC', ?1, ?2 "
+    "WHERE NOT EXISTS (SELECT 1 FROM Historico_Indices WHERE SG_INDICE = 'SELIC' AND DT_INDICE = ?1)";
 
-// The personalisation rows of a copy about to be replaced, read in a
-// transaction that stays open while the connection lives: no other
-// connection can change them until the replacement is done.
+using LinhaPersonalizacao = std::vector<Variant>;
+using LinhaSelic = std::vector<Variant>;
+
+// The personalisation rows and the SELIC months of a copy about to be
+// replaced, read in a transaction that stays open while the connection
+// lives: no other connection can change them until the replacement is done.
 struct PersonalizacaoGuardada {
   std::optional<Connection> conexao;
   std::optional<std::vector<LinhaPersonalizacao>> linhas;  // none when they could not be read
+  std::vector<LinhaSelic> selic;  // empty when they could not be read
   bool em_uso = false;  // another program kept the copy locked past the wait
 };
 
@@ -70,6 +80,15 @@ PersonalizacaoGuardada guarda_personalizacao(const std::string& banco) {
   } catch (const DbError& e) {
     g.em_uso = e.failure() == DbFailure::Locked;
     g.conexao.reset();
+    return g;
+  }
+  try {
+    std::vector<LinhaSelic> selic;
+    for (Recordset rs(*g.conexao, kLeSelic); !rs.eof(); rs.move_next())
+      selic.push_back({rs.field("DT_INDICE"), rs.field("VL_INDICE_SER_HIST")});
+    g.selic = std::move(selic);
+  } catch (const DbError&) {
+    // A damaged series: the new copy's own months only.
   }
   return g;
 }
@@ -92,6 +111,20 @@ bool leva_personalizacao(const std::string& banco, const std::vector<LinhaPerson
     return true;
   } catch (const DbError&) {
     return false;  // the connection's end rolls back what was written
+  }
+}
+
+// Puts the SELIC months that a new copy of the database lacks into it. A
+// failure leaves the new copy with its own months.
+void leva_selic(const std::string& banco, const std::vector<LinhaSelic>& linhas) {
+  if (linhas.empty()) return;
+  try {
+    Connection cn(banco, OpenMode::ReadWrite);
+    cn.execute_script("BEGIN");
+    for (const auto& linha : linhas) cn.execute(kLevaMesSelic, linha);
+    cn.execute_script("COMMIT");
+  } catch (const DbError&) {
+    // The connection's end rolls back what was written.
   }
 }
 
@@ -130,6 +163,12 @@ std::string mensagem_arquivo_de_bloqueio(const QString& arquivo, LockFileProblem
   }
   return std::string(kMensagemArquivoDeBloqueio) + "\n" + arquivo.toStdString() + "\n" + defeito + "\n" +
          kConselhoArquivoDeBloqueio;
+}
+
+std::string mensagem_trava_sem_gravacao(const SingleInstance& instancia) {
+  if (const LockFileProblem problema = instancia.lock_file_problem(); problema != LockFileProblem::None)
+    return mensagem_arquivo_de_bloqueio(instancia.file(), problema);
+  return mensagem_pasta_sem_gravacao(instancia.folder());
 }
 
 VersaoPrograma versao_programa() {
@@ -227,6 +266,7 @@ CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QStri
   bool mantida = false;
   const bool substituida = substitui_copia_de_trabalho(instalado, trabalho, [&](const std::string& copia) {
     mantida = guardada.linhas && leva_personalizacao(copia, *guardada.linhas);
+    leva_selic(copia, guardada.selic);
     return true;
   });
   guardada.conexao.reset();
@@ -238,6 +278,14 @@ CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QStri
 
 QString texto_pasta(const QString& pasta) {
   return pasta.size() > 110 ? pasta.left(110) + QStringLiteral(" ...") : pasta;
+}
+
+QString arquivo_trava(const AmbienteInicio& ambiente) {
+  return QDir(QDir(ambiente.raiz_dados_usuario).filePath(kSubpastaEmpresa)).filePath(QStringLiteral("PelornVD.lock"));
+}
+
+QString pasta_dados_do_usuario(const AmbienteInicio& ambiente) {
+  return QDir(QDir(ambiente.raiz_dados_usuario).filePath(kSubpastaEmpresa)).filePath(kSubpastaPrograma);
 }
 
 AmbienteInicio ambiente_do_sistema() {
@@ -257,8 +305,7 @@ std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente) 
   e.pasta_programa = ambiente.pasta_programa.toStdString();
 
   // One copy per user.
-  const QString raiz_empresa = QDir(ambiente.raiz_dados_usuario).filePath(kSubpastaEmpresa);
-  auto instancia = std::make_unique<SingleInstance>(QDir(raiz_empresa).filePath(QStringLiteral("PelornVD.lock")));
+  auto instancia = std::make_unique<SingleInstance>(arquivo_trava(ambiente));
   switch (instancia->acquire()) {
     case SingleInstance::Outcome::Held:
       break;
@@ -266,10 +313,7 @@ std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente) 
       message_box(e.titulo_aplicacao, kMensagemOutraCopia, MsgIcon::None);
       encerra_programa(1);
     case SingleInstance::Outcome::NotWritable:
-      if (const LockFileProblem problema = instancia->lock_file_problem(); problema != LockFileProblem::None)
-        message_box(e.titulo_aplicacao, mensagem_arquivo_de_bloqueio(instancia->file(), problema), MsgIcon::Critical);
-      else
-        message_box(e.titulo_aplicacao, mensagem_pasta_sem_gravacao(instancia->folder()), MsgIcon::Critical);
+      message_box(e.titulo_aplicacao, mensagem_trava_sem_gravacao(*instancia), MsgIcon::Critical);
       encerra_programa(1);
   }
 
@@ -305,7 +349,7 @@ std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente) 
                 MsgIcon::Critical);
     encerra_programa(1);
   }
-  const QString dados_usuario = QDir(raiz_empresa).filePath(kSubpastaPrograma);
+  const QString dados_usuario = pasta_dados_do_usuario(ambiente);
   if (!ensure_folder(dados_usuario) || !QFileInfo(dados_usuario).isWritable()) {
     message_box(e.titulo_aplicacao, mensagem_pasta_sem_gravacao(dados_usuario), MsgIcon::Critical);
     encerra_programa(1);

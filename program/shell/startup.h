@@ -51,6 +51,10 @@ std::string mensagem_pasta_sem_gravacao(const QString& pasta);
 // its own, what is wrong with it, and the advice.
 std::string mensagem_arquivo_de_bloqueio(const QString& arquivo, LockFileProblem problema);
 
+// Why the lock could not be taken (SingleInstance::Outcome::NotWritable):
+// the lock file's problem when it has one, else the folder's.
+std::string mensagem_trava_sem_gravacao(const SingleInstance& instancia);
+
 // The program's own version: major and minor number and the comment text
 // (month and year of publication).
 struct VersaoPrograma {
@@ -112,7 +116,9 @@ enum class CopiaDeTrabalho {
 // cannot be read through, lacks a table of the installed copy, or holds no
 // row of a table that the installed copy fills (the personalisation may be
 // empty). Either replacement keeps the personalisation rows when they can
-// still be read and are valid in the new copy; a copy that another program
+// still be read and are valid in the new copy, and the SELIC months that
+// the user added and the new copy lacks (where both have a month, the new
+// copy's rate stands); a copy that another program
 // keeps locked past the wait of every connection is never replaced, and is
 // used as it is for this run. Leftovers of replacements cut short are
 // removed first. The installed copy is read through before it is copied;
@@ -131,6 +137,11 @@ struct AmbienteInicio {
   QString pasta_instalada;     // folder of the installed database (the program folder)
 };
 AmbienteInicio ambiente_do_sistema();
+
+// The lock file that keeps one copy of the program per user, and the
+// user's data folder with the working copy of the database.
+QString arquivo_trava(const AmbienteInicio& ambiente);
+QString pasta_dados_do_usuario(const AmbienteInicio& ambiente);
 
 // Steps of the start-up up to the working copy, in their order; each check
 // that fails shows its message and ends the program. Sets the program-wide

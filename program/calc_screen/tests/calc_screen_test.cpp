@@ -26,6 +26,7 @@
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/testing/lock_elsewhere.h"
 #include "program/calc_screen/calc_screen.h"
+#include "program/shell/selic_update.h"
 #include "screen_fixture.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/printed_sheets.h"
@@ -536,6 +537,31 @@ TEST_F(TelaTest, PaymentDateUpToTheLastBusinessDayAfterTheSelicMonth) {
   ASSERT_EQ(teste::PastaDeTrabalho::mensagens().size(), 1u);
   EXPECT_NE(teste::PastaDeTrabalho::mensagens()[0].find("Só é possível efetuar cálculos"), std::string::npos);
   EXPECT_EQ(w.txtdtconsolidacao->maxLength(), 6);
+}
+
+// SELIC months added while the screen is open move its limit when the main
+// window tells it, with no reopening.
+TEST_F(TelaTest, SelicMonthsAddedMoveTheLimitOfTheOpenScreen) {
+  auto& w = *tela_;
+  Connection cn(pasta_.conexao(), OpenMode::ReadWrite);
+  cn.execute_script("DELETE FROM Historico_Indices WHERE SG_INDICE = 'SELIC' AND DT_INDICE > '2026-09-01';");
+  w.atualiza_limite_selic();
+  digita(w.txtdtconsolidacao, "011226", w.txtreceita);
+  ASSERT_EQ(teste::PastaDeTrabalho::mensagens().size(), 1u);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens()[0],
+            "Pelorn Vesto Dabril|Só é possível efetuar cálculos para pagamento até o último dia útil do mês "
+            "subseqüente ao da última Selic cadastrada. Para atualizá-la, use o menu Utilitários, Atualizar taxa "
+            "SELIC..., ou o comando PelornVD --atualizar-selic.");
+
+  // Test figures for 10/2026 and 11/2026, not published rates.
+  ASSERT_EQ(shell::selic::grava(cn, {{202610, 107, "Linha 1"}, {202611, 102, "Linha 2"}}, *date_serial(2026, 12, 14))
+                .novos.size(),
+            2u);
+  w.atualiza_limite_selic();
+  teste::PastaDeTrabalho::mensagens().clear();
+  digita(w.txtdtconsolidacao, "011226", w.txtreceita);
+  EXPECT_TRUE(teste::PastaDeTrabalho::mensagens().empty());
+  EXPECT_EQ(w.txtdtconsolidacao->text(), "01/12/2026");
 }
 
 // The focus given to a field while a message box has the activation

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "data/testing/fixture_db.h"
+#include "program/shell/selic_update.h"
+#include "program/test_support/work_folder.h"
 #include "calculation_call.h"
 #include "service/class/clsVetrasco.h"
 
@@ -57,6 +59,32 @@ TEST(CalculationCall, ErrorTextComesBackTrimmedAndNothingIsFiled) {
   EXPECT_FALSE(r.erro.empty());
   EXPECT_NE(r.erro.front(), ' ');
   EXPECT_NE(r.erro.back(), ' ');
+}
+
+// SELIC months the user adds reach the calculation at once: revenue 0190
+// due 30/04/2026, paid on 14/12/2026, after a series that ended at 09/2026.
+TEST(CalculationCall, AddedSelicMonthsCarryTheInterestToTheNewLimit) {
+  const auto pasta = test_support::PastaDeTrabalho::base_completa(
+      "DELETE FROM Historico_Indices WHERE SG_INDICE = 'SELIC' AND DT_INDICE > '2026-09-01';");
+  EntradaLinha e = carne_leao();
+  e.vcto = "30/04/2026";
+  e.pa = "03/2026";
+  e.dtconsolidacao = "14/12/2026";
+  const std::string banco = "Provider=SQLite;Data Source=" + pasta.conexao() + ";";
+  {
+    clsVetrasco o;
+    EXPECT_FALSE(calcula_linha(o, e, banco, Modo::Calculo).ok);  // beyond the series
+  }
+  Connection cn(pasta.conexao(), OpenMode::ReadWrite);
+  // Test figures, not published rates.
+  const auto plano = shell::selic::grava(cn, {{202610, 107, "Linha 1"}, {202611, 102, "Linha 2"}},
+                                         *date_serial(2026, 12, 14));
+  ASSERT_EQ(plano.novos.size(), 2u);
+  clsVetrasco o;
+  const auto r = calcula_linha(o, e, banco, Modo::Calculo);
+  ASSERT_TRUE(r.ok) << r.erro;
+  // 1,07 + 1,12 + 1,22 + 1,09 + 1,08 + 1,07 + 1,02 + 1 (the month of payment)
+  EXPECT_EQ(r.linha.celulas[7], "8,67");
 }
 
 TEST(CalculationCall, KindOfLineAndSpecialInputs) {

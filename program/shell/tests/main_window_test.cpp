@@ -56,6 +56,7 @@ class TelaFalsa : public QWidget, public TelaCalculo {
   }
   int linha_aux() const override { return linhas; }
   void refaz_calculo() override { ++refeitos; }
+  void atualiza_limite_selic() override {}
   QLineEdit* campo;
   int linhas = 0;
   int refeitos = 0;

@@ -313,8 +313,9 @@ class CopiaDanificada : public StartupSequence {
                             .toStdString());
   }
   // An update: an older working copy, changed by `sql_antiga`, then the
-  // newer installed copy, which knows municipality 7107.
-  void prepara_atualizacao(const char* sql_antiga) {
+  // newer installed copy, which knows municipality 7107 (and what
+  // `sql_instalada` adds).
+  void prepara_atualizacao(const char* sql_antiga, const char* sql_instalada = "") {
     QDir().mkpath(QFileInfo(copia_de_trabalho()).path());
     QFile::remove(copia_de_trabalho());
     QFile::copy(QString::fromStdString(pasta_.banco().string()), copia_de_trabalho());
@@ -323,7 +324,7 @@ class CopiaDanificada : public StartupSequence {
     QFile::remove(instalado());
     QFile::copy(QString::fromStdString(pasta_.banco().string()), instalado());
     Connection(instalado().toStdString(), OpenMode::ReadWrite)
-        .execute_script("INSERT INTO Municipios VALUES ('7107', 'SAO PAULO', 'SP');");
+        .execute_script(std::string("INSERT INTO Municipios VALUES ('7107', 'SAO PAULO', 'SP');") + sql_instalada);
     ASSERT_LT(data_criacao(copia_de_trabalho()), data_criacao(instalado()));
     PastaDeTrabalho::limpa_mensagens();
   }
@@ -466,6 +467,25 @@ TEST_F(CopiaDanificada, UpdateKeepsAPersonalisationThatIsValidInTheNewCopy) {
     EXPECT_FALSE(rs.boolean("in_barras"));
     EXPECT_EQ(rs.number("pe_multa_padrao"), 75.0);
   }
+}
+
+// The SELIC months the user added to the older copy survive the update:
+// those the new copy lacks go over, and where the new copy has a month its
+// own rate stands.
+TEST_F(CopiaDanificada, UpdateKeepsTheSelicMonthsTheNewCopyLacks) {
+  ASSERT_NO_FATAL_FAILURE(prepara_atualizacao(
+      "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108), ('SELIC', '2026-10-01', 1.0107),"
+      " ('SELIC', '2026-11-01', 1.0102);",
+      "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108), ('SELIC', '2026-10-01', 1.0110);"));
+  auto trava = verifica_inicio(ambiente_);
+  Connection cn(copia_de_trabalho().toStdString());
+  std::string serie;
+  for (Recordset rs(cn, "SELECT DT_INDICE || '=' || VL_INDICE_SER_HIST AS v FROM Historico_Indices "
+                        "WHERE SG_INDICE = 'SELIC' ORDER BY DT_INDICE");
+       !rs.eof(); rs.move_next())
+    serie += rs.text("v") + " ";
+  EXPECT_EQ(serie, "2026-09-01=1.0108 2026-10-01=1.011 2026-11-01=1.0102 ");
+  EXPECT_EQ(Recordset(cn, "SELECT COUNT(*) AS n FROM Municipios").number("n"), 1.0);  // the new copy
 }
 
 // Another program holds the older working copy locked during the first

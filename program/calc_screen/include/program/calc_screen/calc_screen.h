@@ -47,6 +47,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   // Read by the main window.
   int linha_aux() const override { return linhas_.linha_aux(); }
   void refaz_calculo() override { refaz_calculo(true); }
+  void atualiza_limite_selic() override { ultima_data_selic(); }
 
   const LinhasCalculadas& linhas() const { return linhas_; }
   const Totais& totais() const { return totais_; }

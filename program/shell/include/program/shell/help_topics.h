@@ -15,6 +15,7 @@ inline constexpr int kConfigurarImpressao = 46;
 inline constexpr int kMunicipioEConsultas = 56;  // also the personalisation dialog
 inline constexpr int kMenuPreenchimentoDarf = 57;
 inline constexpr int kPersonalizar = 58;
+inline constexpr int kAtualizarSelic = 142;  // the dialog and its menu item
 
 // Initial choice screen: its two options, one per working screen.
 inline constexpr int kCalculoAutomatico = 140;
@@ -62,7 +63,7 @@ inline constexpr int kConsultaReceitasDarf = 752;
 // Every topic above, once.
 inline constexpr int kTopicos[] = {
     kCalculadora, kCopiar, kRecortar, kColar, kConfigurarImpressao, kMunicipioEConsultas, kMenuPreenchimentoDarf,
-    kPersonalizar, kCalculoAutomatico, kDarfManual, kConsultas, kCodigoReceita, kVencimento, kDesfazer,
+    kPersonalizar, kAtualizarSelic, kCalculoAutomatico, kDarfManual, kConsultas, kCodigoReceita, kVencimento, kDesfazer,
     kDescricaoReceita, kTipoPeriodo, kPercentualMultaOficio, kEmissaoDarf, kPeriodoApuracao, kValor, kDataPagamento,
     kAtualizar, kSair, kExcluir, kCalcular, kNovo, kRelatorio, kLimparTela, kCancelarLote, kImpressaoDarf, kNome,
     kCpfCnpj, kValorPrincipal, kValorMulta, kValorJuros, kReferencia, kDesfazerDarfManual, kReceitaBruta,

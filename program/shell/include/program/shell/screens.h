@@ -29,6 +29,7 @@ class TelaCalculo {
   virtual ~TelaCalculo() = default;
   virtual int linha_aux() const = 0;  // calculated lines in the grid (0..30)
   virtual void refaz_calculo() = 0;   // recalculates every calculated line
+  virtual void atualiza_limite_selic() = 0;  // reads the last payment date again (SELIC months added)
 };
 
 using FabricaTela = std::function<QWidget*()>;

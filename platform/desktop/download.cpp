@@ -1,0 +1,165 @@
+#include "platform/desktop/download.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace pelorn {
+namespace {
+
+constexpr int kMaxRedirects = 5;
+
+int port_of(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+}
+
+// Scheme, host and port: a redirect may move within the service, never to
+// another one, nor from HTTPS down to HTTP.
+bool same_service(const QUrl& a, const QUrl& b) {
+  return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+         a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port_of(a) == port_of(b);
+}
+
+DownloadResult::Outcome outcome_of(QNetworkReply::NetworkError error) {
+  using E = QNetworkReply::NetworkError;
+  using O = DownloadResult::Outcome;
+  switch (error) {
+    case E::ConnectionRefusedError:
+    case E::RemoteHostClosedError:
+    case E::HostNotFoundError:
+    case E::TimeoutError:
+    case E::TemporaryNetworkFailureError:
+    case E::NetworkSessionFailedError:
+    case E::BackgroundRequestNotAllowedError:
+    case E::UnknownNetworkError:
+    case E::ProxyConnectionRefusedError:
+    case E::ProxyConnectionClosedError:
+    case E::ProxyNotFoundError:
+    case E::ProxyTimeoutError:
+    case E::ProxyAuthenticationRequiredError:
+    case E::UnknownProxyError:
+      return O::NoNetwork;
+    case E::SslHandshakeFailedError:
+      return O::TlsError;
+    case E::TooManyRedirectsError:
+    case E::InsecureRedirectError:
+      return O::Redirected;
+    default:
+      return O::Other;
+  }
+}
+
+}  // namespace
+
+Download::Download(const QUrl& url, int time_limit_ms, qint64 max_bytes, QObject* parent)
+    : QObject(parent),
+      url_(url),
+      time_limit_ms_(time_limit_ms),
+      max_bytes_(max_bytes),
+      manager_(new QNetworkAccessManager(this)),
+      timer_(new QTimer(this)) {
+  QNetworkProxyFactory::setUseSystemConfiguration(true);
+  timer_->setSingleShot(true);
+  connect(timer_, &QTimer::timeout, this, [this] { ends_with(DownloadResult::Outcome::TimedOut); });
+}
+
+Download::~Download() {
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
+  }
+}
+
+void Download::start() {
+  if (reply_) return;
+  body_.clear();
+  stopped_ = false;
+  QNetworkRequest request(url_);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+  request.setMaximumRedirectsAllowed(kMaxRedirects);
+  request.setRawHeader("Accept", "application/json, text/csv, */*");
+  reply_ = manager_->get(request);
+  connect(reply_, &QNetworkReply::readyRead, this, &Download::on_ready_read);
+  connect(reply_, &QNetworkReply::finished, this, &Download::on_finished);
+  connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > max_bytes_) ends_with(DownloadResult::Outcome::TooLarge);
+  });
+  connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& to) {
+    const QUrl target = reply_->url().resolved(to);
+    if (same_service(url_, target)) emit reply_->redirectAllowed();
+    else ends_with(DownloadResult::Outcome::Redirected, target.host().isEmpty() ? target.toString() : target.host());
+  });
+  connect(reply_, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
+    // Never ignored: the handshake fails. Only the words are kept.
+    if (!errors.isEmpty()) stop_detail_ = errors.first().errorString();
+  });
+  timer_->start(time_limit_ms_);
+}
+
+void Download::cancel() { ends_with(DownloadResult::Outcome::Cancelled); }
+
+void Download::ends_with(DownloadResult::Outcome outcome, const QString& detail) {
+  if (!reply_ || stopped_) return;
+  stopped_ = true;
+  stop_outcome_ = outcome;
+  if (!detail.isEmpty()) stop_detail_ = detail;
+  reply_->abort();  // finished() follows
+}
+
+void Download::on_ready_read() {
+  if (!reply_ || stopped_) return;
+  body_ += reply_->readAll();
+  if (body_.size() > max_bytes_) ends_with(DownloadResult::Outcome::TooLarge);
+}
+
+void Download::on_finished() {
+  timer_->stop();
+  QNetworkReply* reply = reply_;
+  reply_ = nullptr;
+  reply->deleteLater();
+  DownloadResult r;
+  r.http_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (stopped_) {
+    r.outcome = stop_outcome_;
+    r.detail = stop_detail_;
+  } else {
+    body_ += reply->readAll();
+    if (body_.size() > max_bytes_) {
+      r.outcome = DownloadResult::Outcome::TooLarge;
+    } else if (r.http_status >= 300) {
+      r.outcome = DownloadResult::Outcome::HttpError;
+    } else if (reply->error() != QNetworkReply::NoError) {
+      r.outcome = outcome_of(reply->error());
+      r.detail = stop_detail_.isEmpty() || r.outcome != DownloadResult::Outcome::TlsError ? reply->errorString()
+                                                                                         : stop_detail_;
+    } else if (r.http_status >= 200 || r.http_status == 0) {
+      r.outcome = DownloadResult::Outcome::Ok;
+      r.body = body_;
+    }
+  }
+  body_.clear();
+  stop_detail_.clear();
+  emit finished(r);
+}
+
+DownloadResult download_and_wait(const QUrl& url, int time_limit_ms, qint64 max_bytes) {
+  Download download(url, time_limit_ms, max_bytes);
+  DownloadResult result;
+  bool done = false;
+  QEventLoop loop;
+  QObject::connect(&download, &Download::finished, &loop, [&](const DownloadResult& r) {
+    result = r;
+    done = true;
+    loop.quit();
+  });
+  download.start();
+  if (!done) loop.exec();
+  return result;
+}
+
+}  // namespace pelorn

@@ -1,0 +1,119 @@
+// The bounded download, against a server on the loopback interface: each
+// way it can end, from the answer that arrives whole to the service that
+// never answers.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "platform/desktop/download.h"
+#include "platform/testing/canned_http_server.h"
+
+namespace pelorn {
+namespace {
+
+using testing::CannedAnswer;
+using testing::CannedHttpServer;
+using Outcome = DownloadResult::Outcome;
+
+class QtCore : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "desktop_network_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+  }
+};
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtCore);
+
+constexpr int kLimitMs = 300;  // short: only the silent server waits for it
+constexpr qint64 kMaxBytes = 1000;
+
+TEST(Download, EndsInOneOutcomeEachWay) {
+  // A second server stands for another service on the same machine.
+  CannedHttpServer elsewhere([](const QByteArray&) { return CannedAnswer::json("[]"); });
+  const QByteArray other_host = "http://localhost:" + elsewhere.base().mid(elsewhere.base().lastIndexOf(':') + 1);
+  CannedHttpServer server([&](const QByteArray& target) {
+    if (target == "/ok") return CannedAnswer::json(R"([{"data":"01/10/2026","valor":"1.07"}])");
+    if (target == "/moved") return CannedAnswer::redirect_to("/ok");
+    if (target == "/elsewhere") return CannedAnswer::redirect_to(other_host + "/ok");
+    if (target == "/error") return CannedAnswer::with_status(500, "falhou");
+    if (target == "/missing") return CannedAnswer::with_status(404, "{}");
+    if (target == "/large") return CannedAnswer::json(QByteArray(kMaxBytes + 1, ' '));
+    return CannedAnswer::hang();
+  });
+  const struct {
+    const char* path;
+    Outcome outcome;
+    int status;
+    QByteArray detail;
+  } cases[] = {
+      {"/ok", Outcome::Ok, 200, {}},
+      {"/moved", Outcome::Ok, 200, {}},  // within the service
+      {"/elsewhere", Outcome::Redirected, 302, "localhost"},
+      {"/error", Outcome::HttpError, 500, {}},
+      {"/missing", Outcome::HttpError, 404, {}},
+      {"/large", Outcome::TooLarge, 200, {}},
+      {"/silent", Outcome::TimedOut, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const DownloadResult r = download_and_wait(QUrl(QString::fromLatin1(server.base() + c.path)), kLimitMs, kMaxBytes);
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_EQ(r.http_status, c.status);
+    if (!c.detail.isEmpty()) {
+      EXPECT_EQ(r.detail, QString::fromLatin1(c.detail));
+    }
+    EXPECT_EQ(r.body, c.outcome == Outcome::Ok ? QByteArray(R"([{"data":"01/10/2026","valor":"1.07"}])") : QByteArray());
+  }
+  EXPECT_TRUE(elsewhere.requests().isEmpty());  // the redirect was never followed
+}
+
+TEST(Download, NoServiceListeningIsNoNetwork) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = closed.serverPort();
+  closed.close();
+  const DownloadResult r =
+      download_and_wait(QUrl(QStringLiteral("http://127.0.0.1:%1/dados").arg(port)), kLimitMs, kMaxBytes);
+  EXPECT_EQ(r.outcome, Outcome::NoNetwork);
+}
+
+// HTTPS to something that speaks no TLS: the handshake fails, and nothing
+// falls back to plain text.
+TEST(Download, FailedHandshakeIsATlsError) {
+  QTcpServer plain;
+  ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
+  QObject::connect(&plain, &QTcpServer::newConnection, [&] {
+    QTcpSocket* s = plain.nextPendingConnection();
+    QObject::connect(s, &QTcpSocket::readyRead, [s] {
+      s->readAll();
+      s->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+      s->disconnectFromHost();
+    });
+  });
+  const DownloadResult r = download_and_wait(QUrl(QStringLiteral("https://127.0.0.1:%1/dados").arg(plain.serverPort())),
+                                             kLimitMs * 10, kMaxBytes);
+  EXPECT_EQ(r.outcome, Outcome::TlsError) << r.detail.toStdString();
+  EXPECT_TRUE(r.body.isEmpty());
+}
+
+TEST(Download, CancelEndsARunningDownload) {
+  CannedHttpServer server([](const QByteArray&) { return CannedAnswer::hang(); });
+  Download d(QUrl(QString::fromLatin1(server.base() + "/dados")), 60000, kMaxBytes);
+  std::optional<DownloadResult> result;
+  QObject::connect(&d, &Download::finished, [&](const DownloadResult& r) { result = r; });
+  d.start();
+  ASSERT_TRUE(d.running());
+  // Cancelled once the request has reached the server.
+  while (server.requests().isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  d.cancel();
+  while (!result) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_EQ(result->outcome, Outcome::Cancelled);
+  EXPECT_FALSE(d.running());
+}
+
+}  // namespace
+}  // namespace pelorn

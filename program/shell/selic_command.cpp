@@ -1,0 +1,128 @@
+#include "selic_command.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "platform/database_failures.h"
+#include "platform/desktop/data_folders.h"
+#include "platform/desktop/download.h"
+#include "platform/desktop/single_instance.h"
+#include "program/shell/database_access.h"
+#include "program/shell/date_texts.h"
+#include "program/shell/selic_update.h"
+
+namespace pelorn::shell {
+namespace {
+
+constexpr int kLimiteDownloadMs = 30000;
+constexpr int kSaidaRecusa = 1;
+constexpr int kSaidaUso = 2;
+
+constexpr const char* kMensagemProgramaAberto =
+    "O Pelorn Vesto Dabril está aberto neste equipamento: feche-o e repita o comando, ou use o menu Utilitários, "
+    "\"Atualizar taxa SELIC...\".";
+
+int recusa(std::ostream& erros, const std::string& motivo) {
+  erros << motivo << "\n" << selic::kNadaAlterado << "\n";
+  return kSaidaRecusa;
+}
+
+std::string texto_falha_banco(const std::exception& e) {
+  const DbFailureReport falha = db_failure_report(e);
+  return std::to_string(falha.number) + " - " + falha.description;
+}
+
+}  // namespace
+
+bool pede_atualizacao_selic(int argc, char** argv) {
+  return argc >= 2 && std::strcmp(argv[1], kOpcaoAtualizarSelic) == 0;
+}
+
+int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInicio& ambiente, Serial hoje,
+                               int limite_ms, std::ostream& saida, std::ostream& erros) {
+  if (argumentos.size() > 1) {
+    erros << "Uso: PelornVD " << kOpcaoAtualizarSelic << " [ARQUIVO]\n";
+    return kSaidaUso;
+  }
+
+  // The program's own lock, held while the months are written: the
+  // program neither runs now nor starts meanwhile.
+  SingleInstance instancia(arquivo_trava(ambiente));
+  switch (instancia.acquire()) {
+    case SingleInstance::Outcome::Held:
+      break;
+    case SingleInstance::Outcome::OtherCopy:
+      return recusa(erros, kMensagemProgramaAberto);
+    case SingleInstance::Outcome::NotWritable:
+      return recusa(erros, mensagem_trava_sem_gravacao(instancia));
+  }
+
+  // The working copy, as a start leaves it.
+  const QString instalado = QDir(ambiente.pasta_instalada).filePath(kArquivoBanco);
+  if (!QFileInfo::exists(instalado))
+    return recusa(erros, "Banco de Dados PelornVD.mdb não encontrado.\nRecomendável instalar novamente o aplicativo.");
+  const QString dados_usuario = pasta_dados_do_usuario(ambiente);
+  if (!ensure_folder(dados_usuario) || !QFileInfo(dados_usuario).isWritable())
+    return recusa(erros, mensagem_pasta_sem_gravacao(dados_usuario));
+  const QString trabalho = QDir(dados_usuario).filePath(kArquivoBanco);
+  switch (atualiza_copia_de_trabalho(instalado, trabalho)) {
+    case CopiaDeTrabalho::Pronta:
+    case CopiaDeTrabalho::Reparada:
+      break;
+    case CopiaDeTrabalho::ReparadaSemPersonalizacao:
+      saida << kMensagemPersonalizacaoPerdida << "\n";
+      break;
+    case CopiaDeTrabalho::EmUso:
+      return recusa(erros, kMensagemCopiaEmUso);
+    case CopiaDeTrabalho::InstaladaIlegivel:
+      return recusa(erros, kMensagemErroAbertura);
+  }
+
+  try {
+    Connection cn(trabalho.toStdString(), OpenMode::ReadWrite);
+    const selic::MesesDaBase base = selic::le_meses_da_base(cn);
+    if (base.empty()) return recusa(erros, kSemSelicNoBanco);
+
+    selic::SerieLida serie;
+    if (!argumentos.isEmpty()) {
+      serie = selic::le_arquivo(argumentos.front());
+    } else {
+      const QString origem = selic::base_do_servico();
+      const auto endereco = selic::endereco_da_serie(origem, selic::mes_seguinte(base.rbegin()->first));
+      if (!endereco)
+        return recusa(erros, selic::texto_base_invalida(origem));
+      saida << "Consultando a taxa SELIC em " << endereco->toString().toStdString() << "\n" << std::flush;
+      const DownloadResult r = download_and_wait(*endereco, limite_ms, selic::kTamanhoMaximo);
+      if (r.outcome != DownloadResult::Outcome::Ok)
+        return recusa(erros, selic::texto_falha_download(r, *endereco, limite_ms));
+      serie = selic::le_serie(r.body);
+    }
+    if (serie.erro) return recusa(erros, *serie.erro);
+
+    const selic::Plano plano = selic::grava(cn, serie.meses, hoje);
+    if (plano.recusa) return recusa(erros, *plano.recusa);
+    if (plano.em_curso) saida << selic::texto_em_curso(*plano.em_curso) << "\n";
+    if (plano.novos.empty()) {
+      saida << selic::texto_ja_atualizada(plano.ultimo) << "\n";
+    } else {
+      saida << selic::texto_adicionados(plano.novos) << "\n" << selic::texto_ultimo_mes(plano.novos.back().mes) << "\n";
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    return recusa(erros, texto_falha_banco(e));
+  }
+}
+
+int executa_atualizacao_selic(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("PelornVD"));
+  QStringList argumentos = QCoreApplication::arguments().mid(2);
+  return atualiza_selic_por_comando(argumentos, ambiente_do_sistema(), today(), kLimiteDownloadMs, std::cout,
+                                    std::cerr);
+}
+
+}  // namespace pelorn::shell

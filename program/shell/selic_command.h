@@ -1,0 +1,37 @@
+// The command line that adds SELIC months without opening a window, for
+// offices that keep the program current by script:
+//
+//   PelornVD --atualizar-selic            downloads from the central bank
+//   PelornVD --atualizar-selic ARQUIVO    reads a file saved from it
+//
+// It works on the user's working copy after the same repair and update a
+// start makes, and never while the program runs. Exit code 0 when months
+// were added or none was new, 1 on any refusal or failure, 2 on a wrong
+// use of the command.
+#pragma once
+
+#include <QStringList>
+#include <ostream>
+
+#include "platform/dates.h"
+#include "startup.h"
+
+namespace pelorn::shell {
+
+inline constexpr const char* kOpcaoAtualizarSelic = "--atualizar-selic";
+
+// Whether the program was started for the command (its first argument).
+bool pede_atualizacao_selic(int argc, char** argv);
+
+// The command with the arguments after the option, on the folders of
+// `ambiente`, on the date `hoje`, with the download's time limit: what was
+// added (or why not) in Portuguese lines on `saida` (`erros` for refusals
+// and failures). Answers the exit code.
+int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInicio& ambiente, Serial hoje,
+                               int limite_ms, std::ostream& saida, std::ostream& erros);
+
+// The whole command as main() runs it: its own core application (no
+// display needed), the system's folders, today, 30 s for the download.
+int executa_atualizacao_selic(int argc, char** argv);
+
+}  // namespace pelorn::shell

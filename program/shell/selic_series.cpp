@@ -1,0 +1,213 @@
+#include "program/shell/selic_series.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/dates.h"
+#include "platform/texts.h"
+
+namespace pelorn::shell::selic {
+namespace {
+
+constexpr qsizetype kTamanhoCitacao = 40;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr const char* kCaminhoSerie = "/dados/serie/bcdata.sgs.4390/dados";
+
+// An outside text as a message quotes it: in quotes, cut short, with its
+// control characters shown as blanks.
+std::string citacao(std::string_view texto) {
+  QString t = QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+  for (QChar& c : t)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+  if (t.size() > kTamanhoCitacao) t = t.left(kTamanhoCitacao) + QStringLiteral("…");
+  return "\"" + t.toStdString() + "\"";
+}
+
+// "1,07", "1.07", "1.1", "1", "1,070" -> hundredths; digits only, at most
+// two decimal places that are not zero.
+std::optional<int> le_centesimos(std::string_view texto) {
+  texto = trim_blanks(texto);
+  std::size_t i = 0;
+  int inteiro = 0;
+  for (; i < texto.size() && texto[i] >= '0' && texto[i] <= '9'; ++i) {
+    if (i >= 4) return std::nullopt;
+    inteiro = inteiro * 10 + (texto[i] - '0');
+  }
+  if (i == 0) return std::nullopt;
+  int fracao = 0;
+  if (i < texto.size()) {
+    if (texto[i] != ',' && texto[i] != '.') return std::nullopt;
+    const std::string_view casas = texto.substr(i + 1);
+    if (casas.empty()) return std::nullopt;
+    for (std::size_t k = 0; k < casas.size(); ++k) {
+      const char c = casas[k];
+      if (c < '0' || c > '9') return std::nullopt;
+      if (k < 2) fracao += (c - '0') * (k == 0 ? 10 : 1);
+      else if (c != '0') return std::nullopt;
+    }
+  }
+  return inteiro * 100 + fracao;
+}
+
+// One month of the series from its two texts, or why not.
+std::optional<std::string> le_mes(std::string_view data, std::string_view valor, std::string onde,
+                                  std::vector<MesLido>& meses) {
+  const std::optional<Serial> dia = parse_ddmmyyyy(trim_blanks(data));
+  if (!dia) return onde + ": a data " + citacao(data) + " não é uma data no formato dd/mm/aaaa.";
+  const Ymd d = ymd_of(*dia);
+  if (d.day != 1) return onde + ": a data " + format_ddmmyyyy(*dia) + " não é o primeiro dia de um mês.";
+  const std::int32_t mes = d.year * 100 + d.month;
+  const std::optional<int> taxa = le_centesimos(valor);
+  if (!taxa || *taxa <= 0 || *taxa >= 1000)
+    return onde + " (" + texto_mes(mes) + "): a taxa " + citacao(valor) +
+           " não é um número maior que 0 e menor que 10 (% ao mês) com até duas casas decimais.";
+  meses.push_back({mes, *taxa, std::move(onde)});
+  return std::nullopt;
+}
+
+SerieLida le_json(const QByteArray& conteudo) {
+  SerieLida s;
+  QJsonParseError erro{};
+  const QJsonDocument doc = QJsonDocument::fromJson(conteudo, &erro);
+  if (erro.error != QJsonParseError::NoError) {
+    s.erro = "Os dados lidos não são um JSON válido (erro perto do caractere " + std::to_string(erro.offset + 1) + ").";
+    return s;
+  }
+  if (!doc.isArray()) {
+    std::string erro_texto = "Os dados lidos não são a série do Banco Central: era esperada uma lista de meses, como "
+                             "[{\"data\": \"01/10/2026\", \"valor\": \"1.07\"}].";
+    // The service answers some failures with an object that says why.
+    for (const char* chave : {"erro", "error", "message", "mensagem"})
+      if (const QJsonValue v = doc.object().value(QLatin1String(chave)); v.isString())
+        return {{}, erro_texto + " O serviço respondeu: " + citacao(v.toString().toStdString()) + "."};
+    s.erro = erro_texto;
+    return s;
+  }
+  const QJsonArray itens = doc.array();
+  for (qsizetype i = 0; i < itens.size(); ++i) {
+    const std::string onde = "Item " + std::to_string(i + 1);
+    if (!itens[i].isObject()) {
+      s.erro = onde + ": era esperado um objeto com \"data\" e \"valor\".";
+      return s;
+    }
+    const QJsonObject o = itens[i].toObject();
+    for (const char* campo : {"data", "valor"})
+      if (!o.value(QLatin1String(campo)).isString()) {
+        s.erro = onde + ": falta o campo \"" + campo + "\" como texto, por exemplo " +
+                 (std::string_view(campo) == "data" ? "\"01/10/2026\"." : "\"1.07\".");
+        return s;
+      }
+    const std::string data = o.value(QLatin1String("data")).toString().toStdString();
+    const std::string valor = o.value(QLatin1String("valor")).toString().toStdString();
+    if ((s.erro = le_mes(data, valor, onde, s.meses))) return s;
+  }
+  return s;
+}
+
+std::string_view sem_aspas(std::string_view campo) {
+  campo = trim_blanks(campo);
+  if (campo.size() >= 2 && campo.front() == '"' && campo.back() == '"') campo = trim_blanks(campo.substr(1, campo.size() - 2));
+  return campo;
+}
+
+SerieLida le_csv(std::string_view texto) {
+  SerieLida s;
+  bool primeira = true;
+  int numero = 0;
+  while (!texto.empty()) {
+    const std::size_t fim = texto.find('\n');
+    std::string_view linha = texto.substr(0, fim);
+    texto = fim == std::string_view::npos ? std::string_view() : texto.substr(fim + 1);
+    ++numero;
+    if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
+    if (trim_blanks(linha).empty()) continue;
+    const std::string onde = "Linha " + std::to_string(numero);
+    const std::size_t separador = linha.find(';');
+    if (separador == std::string_view::npos || linha.find(';', separador + 1) != std::string_view::npos) {
+      s.erro = onde + ": eram esperados dois campos, data e valor, separados por ponto e vírgula, como "
+                      "\"01/10/2026\";\"1,07\".";
+      return s;
+    }
+    const std::string_view data = sem_aspas(linha.substr(0, separador));
+    const std::string_view valor = sem_aspas(linha.substr(separador + 1));
+    const bool cabecalho = primeira && equals_no_case(data, "data") && equals_no_case(valor, "valor");
+    primeira = false;
+    if (cabecalho) continue;
+    if ((s.erro = le_mes(data, valor, onde, s.meses))) return s;
+  }
+  return s;
+}
+
+}  // namespace
+
+SerieLida le_serie(const QByteArray& conteudo) {
+  std::string_view texto(conteudo.constData(), static_cast<std::size_t>(conteudo.size()));
+  if (texto.starts_with(kBom)) texto.remove_prefix(kBom.size());
+  const std::string_view inicio = trim_blanks(texto);
+  if (inicio.starts_with('[') || inicio.starts_with('{'))
+    return le_json(QByteArray(texto.data(), static_cast<qsizetype>(texto.size())));
+  return le_csv(texto);
+}
+
+SerieLida le_arquivo(const QString& caminho) {
+  const QFileInfo info(caminho);
+  const std::string nome = citacao(caminho.toStdString());
+  auto erro = [](std::string texto) { return SerieLida{{}, std::move(texto)}; };
+  if (!info.exists()) return erro("O arquivo " + nome + " não foi encontrado.");
+  if (!info.isFile()) return erro(nome + " não é um arquivo.");
+  const std::string grande = "O arquivo " + nome + " tem mais de 1 MB: não é uma série da taxa SELIC do Banco Central.";
+  if (info.size() > kTamanhoMaximo) return erro(grande);
+  QFile f(caminho);
+  if (!f.open(QIODevice::ReadOnly)) return erro("Não foi possível ler o arquivo " + nome + ".");
+  const QByteArray conteudo = f.read(kTamanhoMaximo + 1);
+  if (conteudo.size() > kTamanhoMaximo) return erro(grande);
+  return le_serie(conteudo);
+}
+
+std::string texto_mes(std::int32_t mes) {
+  const int m = mes % 100;
+  return (m < 10 ? "0" : "") + std::to_string(m) + "/" + std::to_string(mes / 100);
+}
+
+std::string texto_taxa(int centesimos) {
+  const int casas = centesimos % 100;
+  return std::to_string(centesimos / 100) + "," + (casas < 10 ? "0" : "") + std::to_string(casas);
+}
+
+std::string texto_fator(int centesimos) {
+  const std::string casas = std::to_string(centesimos);
+  return "1," + std::string(4 - std::min<std::size_t>(4, casas.size()), '0') + casas;
+}
+
+std::int32_t mes_seguinte(std::int32_t mes) { return mes % 100 == 12 ? (mes / 100 + 1) * 100 + 1 : mes + 1; }
+
+std::optional<QUrl> endereco_da_serie(const QString& base, std::int32_t primeiro_mes) {
+  QString texto = base.trimmed();
+  while (texto.endsWith(QLatin1Char('/'))) texto.chop(1);
+  QUrl url(texto, QUrl::StrictMode);
+  const QString esquema = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty() || (esquema != QLatin1String("https") && esquema != QLatin1String("http")) ||
+      url.hasQuery() || url.hasFragment())
+    return std::nullopt;
+  url.setPath(url.path() + QLatin1String(kCaminhoSerie));
+  url.setQuery(QStringLiteral("formato=json&dataInicial=01/") + QString::fromStdString(texto_mes(primeiro_mes)));
+  return url;
+}
+
+QString base_do_servico() {
+  const QString outra = qEnvironmentVariable(kVariavelEndereco);
+  return outra.isEmpty() ? QString::fromLatin1(kEnderecoServico) : outra;
+}
+
+std::string texto_base_invalida(const QString& base) {
+  return std::string(kVariavelEndereco) + " não é um endereço http ou https: " + citacao(base.toStdString()) + ".";
+}
+
+}  // namespace pelorn::shell::selic

@@ -1,0 +1,152 @@
+// Reading the central bank's monthly SELIC series and checking it against
+// the months of the database, without a database or a network.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QFile>
+
+#include "program/shell/selic_series.h"
+#include "program/shell/selic_update.h"
+
+namespace pelorn::shell::selic {
+namespace {
+
+// "202610=107 202611=102 " of the months read.
+std::string meses(const std::vector<MesLido>& lidos) {
+  std::string t;
+  for (const MesLido& m : lidos) t += std::to_string(m.mes) + "=" + std::to_string(m.centesimos) + " ";
+  return t;
+}
+
+TEST(SelicSeries, ReadsTheServiceJsonAndCsvInTheirForms) {
+  const struct {
+    const char* forma;
+    QByteArray conteudo;
+  } casos[] = {
+      {"JSON", R"([{"data": "01/10/2026", "valor": "1.07"}, {"data":"01/11/2026","valor":"1.02"}])"},
+      {"JSON with a BOM and other fields",
+       "\xEF\xBB\xBF [ {\"data\":\"01/10/2026\",\"valor\":\"1.07\",\"datafim\":\"31/10/2026\"},"
+       "{\"valor\":\"1.020\",\"data\":\"01/11/2026\"} ]\r\n"},
+      {"CSV of the service", "\"data\";\"valor\"\n\"01/10/2026\";\"1,07\"\n\"01/11/2026\";\"1,02\"\n"},
+      {"CSV with a BOM and CRLF", "\xEF\xBB\xBF\"data\";\"valor\"\r\n\"01/10/2026\";\"1,07\"\r\n\"01/11/2026\";\"1,02\"\r\n\r\n"},
+      {"CSV without quotes, with points", "data;valor\n01/10/2026;1.07\n 01/11/2026 ; 1.02 \n"},
+      {"CSV without a header", "01/10/2026;1,07\n01/11/2026;1,02"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.forma);
+    const SerieLida s = le_serie(c.conteudo);
+    ASSERT_FALSE(s.erro) << *s.erro;
+    EXPECT_EQ(meses(s.meses), "202610=107 202611=102 ");
+  }
+  EXPECT_EQ(meses(le_serie("01/10/2026;1\n01/11/2026;0,5\n01/12/2026;9,99").meses), "202610=100 202611=50 202612=999 ");
+  EXPECT_EQ(meses(le_serie("[]").meses), "");
+  EXPECT_EQ(meses(le_serie("\"data\";\"valor\"\r\n").meses), "");
+}
+
+TEST(SelicSeries, TextsNotOfTheSeriesAreRefusedNamingTheLineAtFault) {
+  const struct {
+    QByteArray conteudo;
+    const char* mensagem;
+  } casos[] = {
+      {R"([{"data":"01/10/2026","valor":"1.07"})", "Os dados lidos não são um JSON válido"},
+      {R"({"error":"Valor não encontrado"})", "O serviço respondeu: \"Valor não encontrado\"."},
+      {R"([{"data":"01/10/2026","valor":"1.07"}, 5])", "Item 2: era esperado um objeto com \"data\" e \"valor\"."},
+      {R"([{"data":"01/10/2026"}])", "Item 1: falta o campo \"valor\""},
+      {R"([{"data":"01/10/2026","valor":1.07}])", "Item 1: falta o campo \"valor\" como texto"},
+      {R"([{"data":"2026-10-01","valor":"1.07"}])", "Item 1: a data \"2026-10-01\" não é uma data no formato dd/mm/aaaa."},
+      {"01/10/2026;1,07\n15/11/2026;1,02", "Linha 2: a data 15/11/2026 não é o primeiro dia de um mês."},
+      {"01/10/2026;0,00", "Linha 1 (10/2026): a taxa \"0,00\" não é um número maior que 0 e menor que 10"},
+      {"01/10/2026;10", "Linha 1 (10/2026): a taxa \"10\""},
+      {"01/10/2026;-1,07", "a taxa \"-1,07\""},
+      {"01/10/2026;1,075", "a taxa \"1,075\""},
+      {"01/10/2026;1.000,07", "a taxa \"1.000,07\""},
+      {"01/10/2026;abc", "a taxa \"abc\""},
+      {"01/10/2026;1,07;x", "Linha 1: eram esperados dois campos, data e valor"},
+      {"<html><body>Serviço indisponível</body></html>", "Linha 1: eram esperados dois campos"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.conteudo.toStdString());
+    const SerieLida s = le_serie(c.conteudo);
+    ASSERT_TRUE(s.erro);
+    EXPECT_NE(s.erro->find(c.mensagem), std::string::npos) << *s.erro;
+  }
+}
+
+TEST(SelicSeries, FilesLargerThanOneMegabyteOrMissingAreRefused) {
+  QTemporaryDir pasta;
+  QFile grande(pasta.filePath("grande.csv"));
+  ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
+  grande.write(QByteArray(kTamanhoMaximo + 1, '\n'));
+  grande.close();
+  EXPECT_NE(le_arquivo(grande.fileName()).erro->find("tem mais de 1 MB"), std::string::npos);
+  EXPECT_NE(le_arquivo(pasta.filePath("nao-ha.csv")).erro->find("não foi encontrado"), std::string::npos);
+  EXPECT_NE(le_arquivo(pasta.path()).erro->find("não é um arquivo"), std::string::npos);
+}
+
+TEST(SelicSeries, ChecksAgainstTheDatabaseMonthsOnTheGivenDay) {
+  const MesesDaBase base = {{202608, 109}, {202609, 108}};
+  const Serial hoje = *date_serial(2026, 12, 14);
+  auto lidos = [](std::initializer_list<std::pair<std::int32_t, int>> l) {
+    std::vector<MesLido> v;
+    int n = 0;
+    for (const auto& [mes, taxa] : l) v.push_back({mes, taxa, "Linha " + std::to_string(++n)});
+    return v;
+  };
+  const struct {
+    const char* caso;
+    std::vector<MesLido> lidos;
+    std::string novos;
+    std::int32_t em_curso;
+    const char* recusa;
+  } casos[] = {
+      {"two new months", lidos({{202610, 107}, {202611, 102}}), "202610=107 202611=102 ", 0, nullptr},
+      {"in any order, with months held at the same rate", lidos({{202611, 102}, {202608, 109}, {202610, 107}, {202609, 108}}),
+       "202610=107 202611=102 ", 0, nullptr},
+      {"the same month twice at one rate", lidos({{202610, 107}, {202610, 107}}), "202610=107 ", 0, nullptr},
+      {"the running month left out", lidos({{202610, 107}, {202611, 102}, {202612, 50}}), "202610=107 202611=102 ",
+       202612, nullptr},
+      {"nothing new", lidos({{202609, 108}}), "", 0, nullptr},
+      {"a gap", lidos({{202611, 102}}), "", 0,
+       "Falta a taxa de 10/2026: depois de 09/2026 vem 11/2026 (Linha 1), e a série da SELIC não pode ter intervalo."},
+      {"a gap before the running month", lidos({{202610, 107}, {202612, 50}}), "", 0,
+       "Falta a taxa de 11/2026: depois de 10/2026 vem 12/2026 (Linha 2)"},
+      {"a month that differs", lidos({{202609, 110}, {202610, 107}}), "", 0,
+       "A taxa de 09/2026 na base de dados é 1,08 %; Linha 1 traz 1,10 %."},
+      {"one month at two rates", lidos({{202610, 107}, {202610, 108}}), "", 0,
+       "10/2026 aparece duas vezes, com taxas diferentes: 1,07 % (Linha 1) e 1,08 % (Linha 2)."},
+      {"a month not begun", lidos({{202610, 107}, {202611, 102}, {202612, 50}, {202701, 10}}), "", 0,
+       "Linha 4: 01/2027 ainda não começou."},
+      {"an older month the database lacks", lidos({{199412, 300}}), "", 0,
+       "Linha 1: a base de dados não tem 12/1994 e só recebe meses depois do último que tem, 09/2026."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const Plano p = planeja(c.lidos, base, hoje);
+    EXPECT_EQ(p.ultimo, 202609);
+    if (c.recusa) {
+      ASSERT_TRUE(p.recusa);
+      EXPECT_NE(p.recusa->find(c.recusa), std::string::npos) << *p.recusa;
+      continue;
+    }
+    EXPECT_FALSE(p.recusa) << *p.recusa;
+    EXPECT_EQ(meses(p.novos), c.novos);
+    EXPECT_EQ(p.em_curso.value_or(0), c.em_curso);
+  }
+  EXPECT_TRUE(planeja(lidos({{202610, 107}}), {}, hoje).recusa);  // no SELIC at all
+}
+
+TEST(SelicSeries, ServiceAddressFromTheMonthAfterTheLatest) {
+  EXPECT_EQ(endereco_da_serie(kEnderecoServico, 202610)->toString(),
+            "https://api.bcb.gov.br/dados/serie/bcdata.sgs.4390/dados?formato=json&dataInicial=01/10/2026");
+  EXPECT_EQ(endereco_da_serie(" http://espelho.local:8080/bcb/ ", 202701)->toString(),
+            "http://espelho.local:8080/bcb/dados/serie/bcdata.sgs.4390/dados?formato=json&dataInicial=01/01/2027");
+  for (const char* ruim : {"", "api.bcb.gov.br", "ftp://api.bcb.gov.br", "file:///etc", "https://x?y=1"})
+    EXPECT_FALSE(endereco_da_serie(ruim, 202610)) << ruim;
+  EXPECT_EQ(mes_seguinte(202612), 202701);
+  EXPECT_EQ(texto_fator(107), "1,0107");
+  EXPECT_EQ(texto_fator(999), "1,0999");
+  EXPECT_EQ(fator(107), 1.0107);  // the double that the table's "1.0107" reads as
+}
+
+}  // namespace
+}  // namespace pelorn::shell::selic

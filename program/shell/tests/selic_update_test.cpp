@@ -1,0 +1,300 @@
+// The SELIC update as the user runs it: the command line and the dialog,
+// against a server with canned answers on the loopback interface (or a
+// file), on a copy of the reference database whose series ends at 09/2026,
+// on the day 14/12/2026.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <sstream>
+
+#include "data/testing/fixture_db.h"
+#include "platform/desktop/single_instance.h"
+#include "platform/testing/canned_http_server.h"
+#include "program/test_support/work_folder.h"
+#include "qt_test_env.h"
+#include "selic_command.h"
+#include "selic_update_dialog.h"
+
+namespace pelorn::shell {
+namespace {
+
+using pelorn::test_support::PastaDeTrabalho;
+using testing::CannedAnswer;
+using testing::CannedHttpServer;
+
+const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new test_support::AmbienteQt);
+
+const Serial kHoje = *date_serial(2026, 12, 14);
+constexpr int kLimiteMs = 300;  // short: only the silent server waits for it
+
+// The series of the reference database, made to end at 09/2026 whatever
+// months the shipped data gains later.
+constexpr const char* kSerieAte092026 =
+    "DELETE FROM Historico_Indices WHERE SG_INDICE = 'SELIC' AND DT_INDICE > '2026-09-01';";
+// The months the acceptance figures give (test data only).
+constexpr const char* kOutubroNovembro =
+    R"([{"data":"01/10/2026","valor":"1.07"},{"data":"01/11/2026","valor":"1.02"}])";
+constexpr const char* kSerieDaBase = "2026-08-01=1.0109 2026-09-01=1.0108 ";
+
+void grava(const QString& caminho, const QByteArray& conteudo) {
+  QFile f(caminho);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(conteudo);
+}
+
+// The SELIC rows of a database from 08/2026 on, "yyyy-mm-dd=factor " each.
+std::string serie(const QString& banco) {
+  Connection cn(banco.toStdString());
+  std::string t;
+  for (Recordset rs(cn, "SELECT DT_INDICE || '=' || VL_INDICE_SER_HIST AS v FROM Historico_Indices "
+                        "WHERE SG_INDICE = 'SELIC' AND DT_INDICE >= '2026-08-01' ORDER BY DT_INDICE");
+       !rs.eof(); rs.move_next())
+    t += rs.text("v") + " ";
+  return t;
+}
+
+class ComandoSelic : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ambiente_.pasta_programa = programa_.path();
+    ambiente_.pasta_instalada = programa_.path();
+    ambiente_.raiz_dados_usuario = usuario_.path();
+    const QString instalado = QDir(programa_.path()).filePath("PelornVD.db");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(pelorn::testing::full_database_file().string()), instalado));
+    Connection(instalado.toStdString(), OpenMode::ReadWrite).execute_script(kSerieAte092026);
+  }
+  void TearDown() override { qunsetenv(selic::kVariavelEndereco); }
+
+  int comando(const QStringList& argumentos) {
+    saida_.str({});
+    erros_.str({});
+    return atualiza_selic_por_comando(argumentos, ambiente_, kHoje, kLimiteMs, saida_, erros_);
+  }
+  QString trabalho() const { return QDir(pasta_dados_do_usuario(ambiente_)).filePath("PelornVD.db"); }
+  QString arquivo(const char* nome, const QByteArray& conteudo) {
+    const QString caminho = QDir(usuario_.path()).filePath(QString::fromLatin1(nome));
+    grava(caminho, conteudo);
+    return caminho;
+  }
+
+  QTemporaryDir programa_, usuario_;
+  AmbienteInicio ambiente_;
+  std::ostringstream saida_, erros_;
+};
+
+TEST_F(ComandoSelic, EveryRefusalSaysWhyExitsNonZeroAndChangesNothing) {
+  CannedHttpServer outro([](const QByteArray&) { return CannedAnswer::json(kOutubroNovembro); });
+  const QByteArray outro_host = "http://localhost:" + outro.base().mid(outro.base().lastIndexOf(':') + 1);
+  QTcpServer fechado;
+  ASSERT_TRUE(fechado.listen(QHostAddress::LocalHost, 0));
+  const QByteArray sem_servico = "http://127.0.0.1:" + QByteArray::number(fechado.serverPort());
+  fechado.close();
+
+  const struct {
+    const char* caso;
+    CannedAnswer resposta;
+    const char* mensagem;
+    QByteArray base;  // the service's address, when not the canned server's
+  } casos[] = {
+      {"a gap", CannedAnswer::json(R"([{"data":"01/11/2026","valor":"1.02"}])"),
+       "Falta a taxa de 10/2026: depois de 09/2026 vem 11/2026 (Item 1)", {}},
+      {"a month that differs from ours",
+       CannedAnswer::json(R"([{"data":"01/09/2026","valor":"1.10"},{"data":"01/10/2026","valor":"1.07"}])"),
+       "A taxa de 09/2026 na base de dados é 1,08 %; Item 1 traz 1,10 %.", {}},
+      {"a bad rate", CannedAnswer::json(R"([{"data":"01/10/2026","valor":"10.50"}])"),
+       "Item 1 (10/2026): a taxa \"10.50\" não é um número maior que 0 e menor que 10", {}},
+      {"a month not begun",
+       CannedAnswer::json(R"([{"data":"01/10/2026","valor":"1.07"},{"data":"01/11/2026","valor":"1.02"},)"
+                          R"({"data":"01/12/2026","valor":"0.50"},{"data":"01/01/2027","valor":"0.10"}])"),
+       "Item 4: 01/2027 ainda não começou.", {}},
+      {"malformed JSON", CannedAnswer::json(R"([{"data":"01/10/2026","valor":"1.07"})"),
+       "Os dados lidos não são um JSON válido", {}},
+      {"HTTP 500", CannedAnswer::with_status(500, "erro"), "Erro HTTP 500 em o serviço do Banco Central (127.0.0.1).", {}},
+      {"a server that never answers", CannedAnswer::hang(), "Sem resposta de o serviço do Banco Central", {}},
+      {"a redirect elsewhere", CannedAnswer::redirect_to(outro_host + "/dados"),
+       "foi enviado para outro endereço (localhost), que não é aceito.", {}},
+      {"no network", {},
+       "Não foi possível conectar com o serviço do Banco Central (127.0.0.1). Verifique a conexão com a internet. "
+       "Sem ela, atualize a partir de um arquivo salvo desse serviço em outro computador: botão \"Abrir "
+       "arquivo...\" ou PelornVD --atualizar-selic ARQUIVO.",
+       sem_servico},
+      {"an address that is no web address", {}, "PELORN_SELIC_URL não é um endereço http ou https: \"api.bcb\".",
+       "api.bcb"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    CannedHttpServer servidor([&](const QByteArray&) { return c.resposta; });
+    qputenv(selic::kVariavelEndereco, c.base.isEmpty() ? servidor.base() : c.base);
+    EXPECT_EQ(comando({}), 1);
+    EXPECT_NE(erros_.str().find(c.mensagem), std::string::npos) << erros_.str();
+    EXPECT_NE(erros_.str().find("Nenhum mês foi adicionado."), std::string::npos);
+    EXPECT_EQ(serie(trabalho()), kSerieDaBase);
+  }
+  EXPECT_TRUE(outro.requests().isEmpty());
+
+  // The file route refuses alike.
+  EXPECT_EQ(comando({arquivo("lacuna.csv", "\"data\";\"valor\"\r\n\"01/11/2026\";\"1,02\"\r\n")}), 1);
+  EXPECT_NE(erros_.str().find("Falta a taxa de 10/2026: depois de 09/2026 vem 11/2026 (Linha 2)"), std::string::npos);
+  EXPECT_EQ(comando({arquivo("grande.json", QByteArray(selic::kTamanhoMaximo + 1, ' '))}), 1);
+  EXPECT_NE(erros_.str().find("tem mais de 1 MB"), std::string::npos);
+  EXPECT_EQ(serie(trabalho()), kSerieDaBase);
+}
+
+TEST_F(ComandoSelic, DownloadsTheMonthsAfterTheLatestAndLeavesTheRunningMonthOut) {
+  QByteArray resposta = R"([{"data":"01/10/2026","valor":"1.07"},{"data":"01/11/2026","valor":"1.02"},)"
+                        R"({"data":"01/12/2026","valor":"0.48"}])";
+  CannedHttpServer servidor([&](const QByteArray&) { return CannedAnswer::json(resposta); });
+  qputenv(selic::kVariavelEndereco, servidor.base());
+  EXPECT_EQ(comando({}), 0) << erros_.str();
+  EXPECT_EQ(saida_.str(),
+            "Consultando a taxa SELIC em " + servidor.base().toStdString() +
+                "/dados/serie/bcdata.sgs.4390/dados?formato=json&dataInicial=01/10/2026\n"
+                "12/2026 ainda não terminou: a sua taxa parcial não é gravada.\n"
+                "Meses adicionados à taxa SELIC: 10/2026 (1,07 %) e 11/2026 (1,02 %).\n"
+                "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até 31/12/2026.\n");
+  EXPECT_EQ(serie(trabalho()), std::string(kSerieDaBase) + "2026-10-01=1.0107 2026-11-01=1.0102 ");
+
+  // Asked again, the service gives its latest month: nothing new.
+  resposta = R"([{"data":"01/11/2026","valor":"1.02"}])";
+  EXPECT_EQ(comando({}), 0) << erros_.str();
+  EXPECT_NE(saida_.str().find("A taxa SELIC já está atualizada até 11/2026.\n"), std::string::npos);
+  ASSERT_EQ(servidor.requests().size(), 2);
+  EXPECT_TRUE(servidor.requests()[1].endsWith("dataInicial=01/12/2026"));
+  EXPECT_EQ(serie(trabalho()), std::string(kSerieDaBase) + "2026-10-01=1.0107 2026-11-01=1.0102 ");
+}
+
+TEST_F(ComandoSelic, ReadsAFileSavedFromTheService) {
+  ASSERT_EQ(comando({arquivo("nada.csv", "")}), 0) << erros_.str();
+  EXPECT_EQ(saida_.str(), "A taxa SELIC já está atualizada até 09/2026.\n");
+  EXPECT_EQ(comando({arquivo("meses.csv", "\xEF\xBB\xBF\"data\";\"valor\"\r\n\"01/10/2026\";\"1,07\"\r\n"
+                                          "\"01/11/2026\";\"1,02\"\r\n")}),
+            0)
+      << erros_.str();
+  EXPECT_EQ(saida_.str(),
+            "Meses adicionados à taxa SELIC: 10/2026 (1,07 %) e 11/2026 (1,02 %).\n"
+            "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até 31/12/2026.\n");
+  EXPECT_EQ(serie(trabalho()), std::string(kSerieDaBase) + "2026-10-01=1.0107 2026-11-01=1.0102 ");
+}
+
+TEST_F(ComandoSelic, NeverWritesWhileTheProgramRunsNorOnAWrongUse) {
+  SingleInstance programa(arquivo_trava(ambiente_));
+  ASSERT_EQ(programa.acquire(), SingleInstance::Outcome::Held);
+  EXPECT_EQ(comando({arquivo("meses.json", kOutubroNovembro)}), 1);
+  EXPECT_NE(erros_.str().find("O Pelorn Vesto Dabril está aberto neste equipamento: feche-o e repita o comando"),
+            std::string::npos);
+  EXPECT_FALSE(QFileInfo::exists(trabalho()));
+
+  EXPECT_EQ(comando({"um.csv", "dois.csv"}), 2);
+  EXPECT_EQ(erros_.str(), "Uso: PelornVD --atualizar-selic [ARQUIVO]\n");
+}
+
+// The program itself, started for the command: no window, no display.
+TEST(ProgramaSelic, RunsWithoutADisplayAndAnswersByItsExitCode) {
+  QTemporaryDir casa, arquivos;
+  grava(arquivos.filePath("ja.json"), R"([{"data":"01/09/2026","valor":"1.08"}])");
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PELORN_MSGBOX_LOG"}) ambiente.remove(v);
+  ambiente.insert("XDG_DATA_HOME", casa.path());
+  const auto executa = [&](const QStringList& argumentos) {
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.start(QStringLiteral(PELORN_TEST_PROGRAM_DIR "/PelornVD"), argumentos);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return std::tuple{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                      QString::fromUtf8(p.readAllStandardError())};
+  };
+  const auto [codigo, saida, erros] = executa({"--atualizar-selic", arquivos.filePath("ja.json")});
+  EXPECT_EQ(codigo, 0) << erros.toStdString();
+  EXPECT_TRUE(saida.startsWith("A taxa SELIC já está atualizada até ")) << saida.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(casa.filePath("Programas TZV/Pelorn Vesto Dabril/PelornVD.db")));
+  const auto [codigo_uso, saida_uso, erros_uso] = executa({"--atualizar-selic", "a", "b"});
+  EXPECT_EQ(codigo_uso, 2);
+  EXPECT_EQ(erros_uso, "Uso: PelornVD --atualizar-selic [ARQUIVO]\n");
+}
+
+class DialogoSelic : public ::testing::Test {
+ protected:
+  void TearDown() override { qunsetenv(selic::kVariavelEndereco); }
+  // Waits for the download the dialog runs to end.
+  static void espera(const DialogoAtualizaSelic& d) {
+    while (!d.cmdBaixar->isEnabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  PastaDeTrabalho pasta_ = PastaDeTrabalho::base_completa(kSerieAte092026);
+  QString banco() const { return QString::fromStdString(pasta_.conexao()); }
+};
+
+TEST_F(DialogoSelic, ShowsTheMonthsItWouldAddAndAddsThemOnConfirmation) {
+  QByteArray resposta = kOutubroNovembro;
+  CannedHttpServer servidor([&](const QByteArray&) { return CannedAnswer::json(resposta); });
+  qputenv(selic::kVariavelEndereco, servidor.base());
+  DialogoAtualizaSelic d(kHoje, kLimiteMs);
+  EXPECT_EQ(d.lblUltimo->text(),
+            "A taxa SELIC da base de dados vai até 09/2026: o cálculo aceita pagamentos até 30/10/2026.");
+
+  d.cmdBaixar->click();
+  EXPECT_TRUE(d.barra->isVisibleTo(&d));
+  EXPECT_EQ(d.cmdFechar->text(), "&Cancelar");
+  espera(d);
+  EXPECT_FALSE(d.barra->isVisibleTo(&d));
+  ASSERT_EQ(d.grdMeses->rowCount(), 2);
+  const char* esperado[2][3] = {{"10/2026", "1,07", "1,0107"}, {"11/2026", "1,02", "1,0102"}};
+  for (int l = 0; l < 2; ++l)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(d.grdMeses->item(l, c)->text(), QString::fromUtf8(esperado[l][c]));
+  EXPECT_EQ(serie(banco()), kSerieDaBase);  // nothing written before the confirmation
+  ASSERT_TRUE(d.cmdAdicionar->isEnabled());
+
+  d.cmdAdicionar->click();
+  EXPECT_EQ(serie(banco()), std::string(kSerieDaBase) + "2026-10-01=1.0107 2026-11-01=1.0102 ");
+  EXPECT_TRUE(d.adicionou());
+  EXPECT_EQ(PastaDeTrabalho::ultima(),
+            "Pelorn Vesto Dabril|Meses adicionados à taxa SELIC: 10/2026 (1,07 %) e 11/2026 (1,02 %).\n"
+            "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até 31/12/2026.");
+  EXPECT_EQ(d.lblUltimo->text(),
+            "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até 31/12/2026.");
+  EXPECT_EQ(d.grdMeses->rowCount(), 0);
+  EXPECT_FALSE(d.cmdAdicionar->isEnabled());
+
+  // Again: the service gives its latest month only.
+  resposta = R"([{"data":"01/11/2026","valor":"1.02"}])";
+  d.cmdBaixar->click();
+  espera(d);
+  EXPECT_EQ(PastaDeTrabalho::ultima(), "Pelorn Vesto Dabril|A taxa SELIC já está atualizada até 11/2026.");
+  EXPECT_TRUE(servidor.requests().back().endsWith("dataInicial=01/12/2026"));
+}
+
+TEST_F(DialogoSelic, CancelStopsTheDownloadAndARefusalLeavesNothingToAdd) {
+  CannedHttpServer servidor([](const QByteArray&) { return CannedAnswer::hang(); });
+  qputenv(selic::kVariavelEndereco, servidor.base());
+  DialogoAtualizaSelic d(kHoje, 60000);
+  d.show();
+  d.cmdBaixar->click();
+  while (servidor.requests().isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  d.cmdFechar->click();  // "Cancelar" while it runs
+  espera(d);
+  EXPECT_TRUE(d.isVisible());  // only the download ended
+  EXPECT_EQ(d.lblSituacao->text(), "O download foi cancelado. Nenhum mês foi adicionado.");
+  EXPECT_EQ(d.cmdFechar->text(), "&Fechar");
+
+  QTemporaryDir pasta;
+  grava(pasta.filePath("lacuna.csv"), "01/11/2026;1,02\n");
+  d.le_arquivo(pasta.filePath("lacuna.csv"));
+  EXPECT_EQ(PastaDeTrabalho::ultima(),
+            "Pelorn Vesto Dabril|Falta a taxa de 10/2026: depois de 09/2026 vem 11/2026 (Linha 1), e a série da "
+            "SELIC não pode ter intervalo.\nNenhum mês foi adicionado.");
+  EXPECT_EQ(d.grdMeses->rowCount(), 0);
+  EXPECT_FALSE(d.cmdAdicionar->isEnabled());
+  EXPECT_EQ(serie(banco()), kSerieDaBase);
+  d.cmdFechar->click();
+  EXPECT_FALSE(d.isVisible());
+}
+
+}  // namespace
+}  // namespace pelorn::shell
