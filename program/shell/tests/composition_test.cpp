@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTimer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -263,6 +265,101 @@ TEST_F(Composicao, BackToTheCalculationTheFieldThatHadTheKeysHasThemAgain) {
   teclas("0125");
   EXPECT_EQ(calculo->TxtPA->text(), "0125");
   EXPECT_EQ(calculo->txtreceita->text(), "8109");
+  delete calculo;
+  delete tela_existente(Tela::Frm_darf);
+}
+
+// A line calculated, another entry typed, the line loaded and its due date
+// entered; then, after each switch to "Preenchimento de DARF" and back to
+// "Cálculo Automático" from the menu, what was typed stays: the loaded
+// line's due date, and the period, due date and amount of a new entry.
+TEST_F(Composicao, BackToTheCalculationWhatWasTypedStays) {
+  const ComposicaoPrograma programa;
+  MainWindow janela;
+  auto* calculo = abre_calculo(janela);
+  ASSERT_NE(calculo, nullptr);
+  const auto teclas = [&](const char* texto) { digita_teclas(janela, texto); };
+  const auto tecla = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::keyClick(janela.windowHandle(), k, m);
+    assenta();
+  };
+  const auto vai_e_volta = [&] {
+    janela.acao("bmdarfmanual")->trigger();
+    assenta();
+    ASSERT_TRUE(tela_visivel(Tela::Frm_darf));
+    janela.acao("bmCalcAuto")->trigger();
+    assenta();
+    ASSERT_TRUE(tela_visivel(Tela::frm_5cts));
+  };
+  PastaDeTrabalho::limpa_mensagens();
+  calculo->txtdtconsolidacao->setFocus(Qt::TabFocusReason);
+  assenta();
+  tecla(Qt::Key_A, Qt::ControlModifier);
+  teclas("150425");
+  calculo->txtreceita->setFocus(Qt::TabFocusReason);
+  assenta();
+  teclas("2089");
+  tecla(Qt::Key_Tab);
+  teclas("0424");
+  tecla(Qt::Key_Tab);
+  tecla(Qt::Key_Down);
+  tecla(Qt::Key_Down);
+  tecla(Qt::Key_Tab);
+  teclas("10000");
+  tecla(Qt::Key_Return);
+  ASSERT_EQ(calculo->linha_aux(), 1);
+  teclas("8109");
+  tecla(Qt::Key_Tab);
+  teclas("0325");
+  tecla(Qt::Key_Tab);
+
+  const QRect linha = calculo->gridmostra->visualItemRect(calculo->gridmostra->item(0, 0));
+  QTest::mouseClick(calculo->gridmostra->viewport(), Qt::LeftButton, {}, linha.center());
+  assenta();
+  QTest::mouseClick(calculo->cmbVcto, Qt::LeftButton);
+  assenta();
+  if (QWidget* aberta = QApplication::activePopupWidget()) QTest::keyClick(aberta, Qt::Key_Escape);
+  assenta();
+  vai_e_volta();
+  EXPECT_EQ(calculo->txtvcto->text(), "31/03/2025");
+  EXPECT_EQ(QApplication::focusWidget(), calculo->cmbVcto);
+  QTest::mouseClick(calculo->cmdatualizar, Qt::LeftButton);
+  assenta();
+  EXPECT_EQ(calculo->gridmostra->item(0, 1)->text(), "31/03/2025");
+  EXPECT_EQ(calculo->gridmostra->item(0, 10)->text(), "10.790,00");
+
+  // The choice screen behind clicked, then the code box: the screen's frame
+  // remembers the code box from then on.
+  ASSERT_EQ(QApplication::focusWidget(), calculo->txtreceita);
+  Telainic* escolha = janela.telainic();
+  mostra_filha(escolha);
+  assenta();
+  QTest::mouseClick(escolha, Qt::LeftButton, {}, QPoint(5, 5));
+  assenta();
+  ASSERT_EQ(janela.area()->activeSubWindow()->widget(), escolha);
+  QTest::mouseClick(calculo->txtreceita, Qt::LeftButton);
+  assenta();
+  ASSERT_EQ(QApplication::focusWidget(), calculo->txtreceita);
+  teclas("8109");
+  tecla(Qt::Key_Tab);
+  teclas("0125");
+  tecla(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), calculo->txtvalor);
+  teclas("456");
+  for (QWidget* saida : {static_cast<QWidget*>(calculo->txtvalor), static_cast<QWidget*>(calculo->txtdtconsolidacao)}) {
+    SCOPED_TRACE(saida->objectName().toStdString());
+    if (saida != calculo->txtvalor) tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), saida);
+    const QString valor = calculo->txtvalor->text(), pagamento = calculo->txtdtconsolidacao->text();
+    vai_e_volta();
+    EXPECT_EQ(calculo->txtreceita->text(), "8109");
+    EXPECT_EQ(calculo->TxtPA->text(), "01/2025");
+    EXPECT_EQ(calculo->txtvcto->text(), "25/02/2025");
+    EXPECT_EQ(calculo->txtvalor->text(), valor);
+    EXPECT_EQ(calculo->txtdtconsolidacao->text(), pagamento);
+    EXPECT_EQ(QApplication::focusWidget(), saida);
+  }
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
   delete calculo;
   delete tela_existente(Tela::Frm_darf);
 }
