@@ -427,12 +427,20 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::WindowDeactivate && watched != this)
+    if (auto* janela = qobject_cast<QWidget*>(watched); janela && janela->isWindow()) ultima_desativada_ = janela;
   if (event->type() == QEvent::Hide) {
     // A window of the program that the user was in closes (a dialog, a
-    // message box): the activation passes on once the closing has settled.
+    // message box, the help, the about box): the activation passes on once
+    // the closing has settled. Some platforms take the activation from a
+    // window before it is hidden.
+    const auto estava_ativa = [this](QWidget* janela) {
+      QWidget* ativa = QApplication::activeWindow();
+      return janela == ativa || (!ativa && janela == ultima_desativada_);
+    };
     if (auto* janela = qobject_cast<QWidget*>(watched);
         janela && janela != this && janela->isWindow() && janela->windowType() != Qt::Popup &&
-        janela->windowType() != Qt::ToolTip && (janela->isModal() || janela == QApplication::activeWindow()))
+        janela->windowType() != Qt::ToolTip && (janela->isModal() || estava_ativa(janela)))
       QMetaObject::invokeMethod(
           this, [this, fechada = QPointer<QWidget>(janela)] { devolve_ativacao(fechada); }, Qt::QueuedConnection);
   }

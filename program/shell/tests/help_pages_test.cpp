@@ -275,7 +275,9 @@ TEST(HelpPages, PagesSayWhatTheProgramReallyDoes) {
     const Pagina p = le_pagina(pasta_ajuda() + QLatin1Char('/') + QLatin1String(c.pagina));
     ASSERT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
     EXPECT_TRUE(p.texto.contains(QString::fromUtf8(c.diz))) << c.diz;
-    if (c.nao_diz) EXPECT_FALSE(p.texto.contains(QString::fromUtf8(c.nao_diz))) << c.nao_diz;
+    if (c.nao_diz) {
+      EXPECT_FALSE(p.texto.contains(QString::fromUtf8(c.nao_diz))) << c.nao_diz;
+    }
   }
 }
 
