@@ -12,7 +12,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -28,6 +27,7 @@
 #include "platform/desktop/calculator.h"
 #include "platform/desktop/help_viewer.h"
 #include "platform/desktop/printer_setup_dialog.h"
+#include "platform/desktop/qt_messages.h"
 #include "platform/desktop/web_pages.h"
 #include "platform/messages.h"
 #include "platform/texts.h"
@@ -363,7 +363,7 @@ void MainWindow::changeEvent(QEvent* event) {
     // A message box holds the activation for a while only, and changes no
     // personalisation: coming back from it reads nothing again. (A database
     // failure said by a box would otherwise be said again at every return.)
-    volta_de_mensagem_ = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+    volta_de_mensagem_ = is_message_box(QApplication::activeModalWidget());
     return;
   }
   if (std::exchange(volta_de_mensagem_, false)) return;

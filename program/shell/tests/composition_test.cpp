@@ -17,6 +17,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "program/calc_screen/calc_screen.h"
@@ -397,24 +398,37 @@ class CaixasReais {
 
 // A database failure met when a box is left is said once: its box closed,
 // the window that takes the activation back does not say it again while
-// the database stays locked; the next check is the user's next move.
+// the database stays locked; the next check is the user's next move. So
+// with the desktop's own box and with the tests' stand-in box.
 TEST_F(Composicao, ADatabaseFailureIsSaidOncePerMoveOfTheUser) {
-  const ComposicaoPrograma programa;
-  MainWindow janela;
-  auto* calculo = abre_calculo(janela);
-  ASSERT_NE(calculo, nullptr);
-  calculo->txtreceita->setFocus(Qt::TabFocusReason);
-  assenta();
-  digita_teclas(janela, "2089");
-  CaixasReais caixas;
-  {
-    const pelorn::testing::LockHeldElsewhere bloqueio(pasta_.banco(), std::chrono::milliseconds(7000));
-    QTest::keyClick(janela.windowHandle(), Qt::Key_Tab);
-    QTest::qWait(8000);
+  for (const bool reais : {true, false}) {
+    SCOPED_TRACE(reais ? "desktop's box" : "stand-in box");
+    const ComposicaoPrograma programa;
+    MainWindow janela;
+    auto* calculo = abre_calculo(janela);
+    ASSERT_NE(calculo, nullptr);
+    calculo->txtreceita->setFocus(Qt::TabFocusReason);
+    assenta();
+    digita_teclas(janela, "2089");
+    PastaDeTrabalho::limpa_mensagens();
+    std::optional<CaixasReais> caixas_reais;
+    std::optional<pelorn::test_support::CaixasNaTela> caixas_na_tela;
+    if (reais) caixas_reais.emplace();
+    else caixas_na_tela.emplace();
+    const auto textos = [&] { return reais ? caixas_reais->textos() : PastaDeTrabalho::mensagens(); };
+    {
+      const pelorn::testing::LockHeldElsewhere bloqueio(pasta_.banco());
+      QTest::keyClick(janela.windowHandle(), Qt::Key_Tab);
+      // The box said and answered, the main window active again, and what
+      // its activation would read run while the database is still locked.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !textos().empty() && janela.isActiveWindow(); }, 30000));
+      assenta();
+    }
+    ASSERT_EQ(textos().size(), 1u);
+    const std::string texto = textos()[0].substr(textos()[0].find('|') + 1);
+    EXPECT_EQ(texto.rfind("30002 - O banco de dados está em uso por outro programa", 0), 0u) << texto;
+    delete calculo;
   }
-  ASSERT_EQ(caixas.textos().size(), 1u);
-  EXPECT_EQ(caixas.textos()[0].rfind("30002 - O banco de dados está em uso por outro programa", 0), 0u);
-  delete calculo;
 }
 
 // DAR&F on the calculation screen shows each slip on the calculated DARF
