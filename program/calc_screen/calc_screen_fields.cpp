@@ -311,13 +311,14 @@ void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
     return;
   }
   preenche_vencimentos();
-  const int igual = cmbVcto->findText(q(vencimento_exibido()), Qt::MatchExactly);
+  const std::string vencimento = vencimento_exibido();
+  const int igual = cmbVcto->findText(q(vencimento), Qt::MatchExactly);
   if (cmbVcto->count() > 0) cmbVcto->setCurrentIndex(igual >= 0 ? igual : 0);
   // The due date of the line being edited, in none of its period's legal
   // dates (typed in the box), stays in the box as where the period has no
   // list: only the user changes it.
   if (igual < 0 && editando_linha == 1 && linha_clicada >= 0 && linha_clicada < linhas_.linha_aux() &&
-      linhas_[linha_clicada].tb_pa == t(TxtPA) && linhas_[linha_clicada].celulas[kColVencimento] == t(txtvcto))
+      linhas_[linha_clicada].tb_pa == t(TxtPA) && linhas_[linha_clicada].celulas[kColVencimento] == vencimento)
     cmbVcto->clear();
   if (destino == txtAuxiliar) {
     txtAuxiliar_Change();

@@ -403,5 +403,55 @@ TEST_F(TecladoTest, ALoadedLineTakesItsOwnDueDateListNotTheEntryOnTheScreen) {
   EXPECT_EQ(celulas(0), antes);
 }
 
+// A line whose due date was typed in the box (its period then had no legal
+// dates) and is in none of the legal dates its period has when the line is
+// loaded: the box keeps the line's date, also after the period's leave
+// handling fills the list, and "Atualizar" keeps the line's figures.
+TEST_F(TecladoTest, ALoadedLinesTypedDueDateStaysInTheBox) {
+  auto& w = *tela_;
+  const auto regra = [&](const char* tipo) {
+    Connection(pasta_.banco().string(), OpenMode::ReadWrite)
+        .execute_script(std::string("UPDATE Receita_Vencimento SET CD_TIPO_VCTO = '") + tipo +
+                        "' WHERE CD_RECEITA = '8109';");
+  };
+  regra("99");  // a due-date kind without rules: no list
+  w.txtdtconsolidacao->setFocus(Qt::TabFocusReason);
+  assenta();
+  tecla(Qt::Key_A, Qt::ControlModifier);
+  escreve("150425");
+  w.txtreceita->setFocus(Qt::TabFocusReason);
+  assenta();
+  escreve("8109");
+  tecla(Qt::Key_Tab);
+  escreve("0125");
+  tecla(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w.txtvcto);
+  escreve("240225");
+  tecla(Qt::Key_Tab);
+  escreve("10000");
+  tecla(Qt::Key_Return);
+  ASSERT_EQ(w.linha_aux(), 1);
+  const std::vector<std::string> antes = celulas(0);
+  ASSERT_EQ(antes[1], "24/02/2025");
+  regra("04");
+
+  clica_na_linha(0);
+  {
+    teste::CaixasNaTela caixas;
+    EXPECT_TRUE(w.txtvcto->isVisible());
+    EXPECT_FALSE(w.cmbVcto->isVisible());
+    EXPECT_EQ(w.txtvcto->text().toStdString(), "24/02/2025");
+    QTest::mouseClick(w.txtvcto, Qt::LeftButton);
+    assenta();
+    tecla(Qt::Key_Tab);
+    EXPECT_TRUE(w.txtvcto->isVisible());
+    EXPECT_EQ(w.txtvcto->text().remove('/').toStdString(), "24022025");
+    QTest::mouseClick(w.cmdatualizar, Qt::LeftButton);
+    assenta();
+  }
+  EXPECT_EQ(mensagens(), std::vector<std::string>{});
+  EXPECT_EQ(celulas(0), antes);
+}
+
 }  // namespace
 }  // namespace pelorn::calc
