@@ -72,9 +72,8 @@ class TecladoTest : public ::testing::Test {
     for (int c = 0; c < tela_->gridmostra->columnCount(); ++c) v.push_back(tela_->gridmostra->item(linha, c)->text().toStdString());
     return v;
   }
-  // Payment date, code and period typed, the period's `escolhida`-th legal
-  // due date chosen and 10.000,00 calculated: the focus is in the code.
-  void calcula_da_lista(const char* pagamento, const char* receita, const char* pa, int escolhida) {
+  // Payment date, code and period typed, the period left forwards.
+  void digita_periodo(const char* pagamento, const char* receita, const char* pa) {
     auto& w = *tela_;
     w.txtdtconsolidacao->setFocus(Qt::TabFocusReason);
     assenta();
@@ -86,6 +85,12 @@ class TecladoTest : public ::testing::Test {
     tecla(Qt::Key_Tab);
     escreve(pa);
     tecla(Qt::Key_Tab);
+  }
+  // The same, the period's `escolhida`-th legal due date chosen and
+  // 10.000,00 calculated: the focus is in the code.
+  void calcula_da_lista(const char* pagamento, const char* receita, const char* pa, int escolhida) {
+    auto& w = *tela_;
+    digita_periodo(pagamento, receita, pa);
     ASSERT_EQ(QApplication::focusWidget(), w.cmbVcto);
     for (int i = 0; i < escolhida; ++i) tecla(Qt::Key_Down);
     tecla(Qt::Key_Tab);
@@ -415,16 +420,7 @@ TEST_F(TecladoTest, ALoadedLinesTypedDueDateStaysInTheBox) {
                         "' WHERE CD_RECEITA = '8109';");
   };
   regra("99");  // a due-date kind without rules: no list
-  w.txtdtconsolidacao->setFocus(Qt::TabFocusReason);
-  assenta();
-  tecla(Qt::Key_A, Qt::ControlModifier);
-  escreve("150425");
-  w.txtreceita->setFocus(Qt::TabFocusReason);
-  assenta();
-  escreve("8109");
-  tecla(Qt::Key_Tab);
-  escreve("0125");
-  tecla(Qt::Key_Tab);
+  digita_periodo("150425", "8109", "0125");
   ASSERT_EQ(QApplication::focusWidget(), w.txtvcto);
   escreve("240225");
   tecla(Qt::Key_Tab);

@@ -56,6 +56,12 @@ void digita_teclas(MainWindow& janela, const char* texto) {
   assenta();
 }
 
+// One key sent to the main window.
+void tecla(MainWindow& janela, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QTest::keyClick(janela.windowHandle(), k, m);
+  assenta();
+}
+
 // Types a text into a box and leaves it towards `proximo`.
 void digita(QLineEdit* caixa, const char* texto, QWidget* proximo) {
   caixa->setFocus();
@@ -197,19 +203,15 @@ TEST_F(Composicao, LeavingARefusedPeriodForTheManualDarfGivesItTheKeyboard) {
   auto* calculo = abre_calculo(janela);
   ASSERT_NE(calculo, nullptr);
   const auto teclas = [&](const char* texto) { digita_teclas(janela, texto); };
-  const auto tecla = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QTest::keyClick(janela.windowHandle(), k, m);
-    assenta();
-  };
   calculo->txtreceita->setFocus(Qt::TabFocusReason);
   assenta();
   PastaDeTrabalho::limpa_mensagens();
   {
     pelorn::test_support::CaixasNaTela caixas;
     teclas("0561");
-    tecla(Qt::Key_Tab);
+    tecla(janela, Qt::Key_Tab);
     teclas("0908");
-    tecla(Qt::Key_Tab);
+    tecla(janela, Qt::Key_Tab);
   }
   ASSERT_EQ(PastaDeTrabalho::mensagens(),
             std::vector<std::string>{
@@ -280,10 +282,6 @@ TEST_F(Composicao, BackToTheCalculationWhatWasTypedStays) {
   auto* calculo = abre_calculo(janela);
   ASSERT_NE(calculo, nullptr);
   const auto teclas = [&](const char* texto) { digita_teclas(janela, texto); };
-  const auto tecla = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QTest::keyClick(janela.windowHandle(), k, m);
-    assenta();
-  };
   const auto vai_e_volta = [&] {
     janela.acao("bmdarfmanual")->trigger();
     assenta();
@@ -295,24 +293,24 @@ TEST_F(Composicao, BackToTheCalculationWhatWasTypedStays) {
   PastaDeTrabalho::limpa_mensagens();
   calculo->txtdtconsolidacao->setFocus(Qt::TabFocusReason);
   assenta();
-  tecla(Qt::Key_A, Qt::ControlModifier);
+  tecla(janela, Qt::Key_A, Qt::ControlModifier);
   teclas("150425");
   calculo->txtreceita->setFocus(Qt::TabFocusReason);
   assenta();
   teclas("2089");
-  tecla(Qt::Key_Tab);
+  tecla(janela, Qt::Key_Tab);
   teclas("0424");
-  tecla(Qt::Key_Tab);
-  tecla(Qt::Key_Down);
-  tecla(Qt::Key_Down);
-  tecla(Qt::Key_Tab);
+  tecla(janela, Qt::Key_Tab);
+  tecla(janela, Qt::Key_Down);
+  tecla(janela, Qt::Key_Down);
+  tecla(janela, Qt::Key_Tab);
   teclas("10000");
-  tecla(Qt::Key_Return);
+  tecla(janela, Qt::Key_Return);
   ASSERT_EQ(calculo->linha_aux(), 1);
   teclas("8109");
-  tecla(Qt::Key_Tab);
+  tecla(janela, Qt::Key_Tab);
   teclas("0325");
-  tecla(Qt::Key_Tab);
+  tecla(janela, Qt::Key_Tab);
 
   const QRect linha = calculo->gridmostra->visualItemRect(calculo->gridmostra->item(0, 0));
   QTest::mouseClick(calculo->gridmostra->viewport(), Qt::LeftButton, {}, linha.center());
@@ -342,14 +340,14 @@ TEST_F(Composicao, BackToTheCalculationWhatWasTypedStays) {
   assenta();
   ASSERT_EQ(QApplication::focusWidget(), calculo->txtreceita);
   teclas("8109");
-  tecla(Qt::Key_Tab);
+  tecla(janela, Qt::Key_Tab);
   teclas("0125");
-  tecla(Qt::Key_Tab);
+  tecla(janela, Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), calculo->txtvalor);
   teclas("456");
   for (QWidget* saida : {static_cast<QWidget*>(calculo->txtvalor), static_cast<QWidget*>(calculo->txtdtconsolidacao)}) {
     SCOPED_TRACE(saida->objectName().toStdString());
-    if (saida != calculo->txtvalor) tecla(Qt::Key_Tab);
+    if (saida != calculo->txtvalor) tecla(janela, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), saida);
     const QString valor = calculo->txtvalor->text(), pagamento = calculo->txtdtconsolidacao->text();
     vai_e_volta();
