@@ -103,6 +103,14 @@ HelpWindow* window_for(const HelpFiles& files, QWidget* parent) {
   return window;
 }
 
+// The help window takes the keys, also where no desktop hands them to a
+// window that opens.
+void show_with_keys(HelpWindow* w) {
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+
 }  // namespace
 
 QString HelpFiles::contents_file() const { return QDir(folder_).filePath(QStringLiteral("index.html")); }
@@ -130,22 +138,19 @@ std::vector<std::pair<int, QString>> HelpFiles::search(const QString& text) cons
 void show_help_contents(const HelpFiles& files, QWidget* parent) {
   HelpWindow* w = window_for(files, parent);
   w->show_file(QString());
-  w->show();
-  w->raise();
+  show_with_keys(w);
 }
 
 void show_help_topic(const HelpFiles& files, int topic, QWidget* parent) {
   HelpWindow* w = window_for(files, parent);
   w->show_file(files.topic_file(topic));
-  w->show();
-  w->raise();
+  show_with_keys(w);
 }
 
 void show_help_search(const HelpFiles& files, QWidget* parent) {
   HelpWindow* w = window_for(files, parent);
   w->show_search();
-  w->show();
-  w->raise();
+  show_with_keys(w);
 }
 
 }  // namespace pelorn

@@ -10,6 +10,8 @@
 namespace pelorn {
 namespace {
 
+constexpr const char* kMessageBoxMark = "pelorn_message_box";
+
 QMessageBox::StandardButton qt_button(MsgAnswer a) {
   switch (a) {
     case MsgAnswer::Ok: return QMessageBox::Ok;
@@ -30,6 +32,7 @@ MsgAnswer show_qt_box(const MessageRequest& r) {
     return fallback;
   }
   QMessageBox box;
+  mark_message_box(&box);
   box.setWindowTitle(QString::fromUtf8(r.title));
   box.setText(QString::fromUtf8(r.text));
   switch (r.icon) {
@@ -68,5 +71,11 @@ MsgAnswer show_qt_box(const MessageRequest& r) {
 }  // namespace
 
 void install_qt_message_handler() noexcept { set_message_handler(&show_qt_box); }
+
+void mark_message_box(QWidget* window) {
+  if (window) window->setProperty(kMessageBoxMark, true);
+}
+
+bool is_message_box(const QWidget* window) { return window && window->property(kMessageBoxMark).toBool(); }
 
 }  // namespace pelorn

@@ -369,13 +369,17 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
   lblvcto->setEnabled(true);
   txtvcto->setEnabled(true);
   txtvcto->setText(q(l.celulas[kColVencimento]));
-  if (cmbVcto->count() >= 1) {
+  // The list shows the line's date; a date in none of its legal dates (one
+  // typed in the box) stays in the box, as where the period has no list.
+  vencimentos_da_linha(l);
+  const int igual = cmbVcto->findText(txtvcto->text(), Qt::MatchExactly);
+  if (igual >= 0) {
     txtvcto->hide();
     cmbVcto->show();
     cmbVcto->setEnabled(true);
-    const int igual = cmbVcto->findText(txtvcto->text(), Qt::MatchExactly);
-    cmbVcto->setCurrentIndex(igual >= 0 ? igual : 0);
+    cmbVcto->setCurrentIndex(igual);
   } else {
+    cmbVcto->clear();
     cmbVcto->hide();
     txtvcto->show();
   }

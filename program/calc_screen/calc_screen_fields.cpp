@@ -310,7 +310,33 @@ void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
     fim_saida_pa();
     return;
   }
-  // The legal due dates of the period, from a calculation object of its own.
+  preenche_vencimentos();
+  const std::string vencimento = vencimento_exibido();
+  const int igual = cmbVcto->findText(q(vencimento), Qt::MatchExactly);
+  if (cmbVcto->count() > 0) cmbVcto->setCurrentIndex(igual >= 0 ? igual : 0);
+  // The due date of the line being edited, in none of its period's legal
+  // dates (typed in the box), stays in the box as where the period has no
+  // list: only the user changes it.
+  if (igual < 0 && editando_linha == 1 && linha_clicada >= 0 && linha_clicada < linhas_.linha_aux() &&
+      linhas_[linha_clicada].tb_pa == t(TxtPA) && linhas_[linha_clicada].celulas[kColVencimento] == vencimento)
+    cmbVcto->clear();
+  if (destino == txtAuxiliar) {
+    txtAuxiliar_Change();
+  } else if (cmbVcto->count() >= 1) {
+    cmbVcto->show();
+    txtvcto->hide();
+    if (cmbVcto->count() == 1) cmbVcto_LostFocus();
+  } else {
+    txtvcto->show();
+    cmbVcto->hide();
+  }
+  fim_saida_pa();
+}
+
+// The legal due dates of the code, periodicity and period on the screen
+// (of the due-date kind `TipoVcto`), from a calculation object of their
+// own, into the list; none when the service has none or fails.
+void TelaCalculoAutomatico::preenche_vencimentos() {
   const std::string per = cmbtipoperiodo->currentText().toStdString();
   PartesPeriodo partes;
   const bool tem_partes = partes_por_periodicidade(per, t(TxtPA), partes);
@@ -332,26 +358,29 @@ void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
     objeto.E_CD_IDENT_TIPO_CT = e.ident_tipo_ct;
     Variant lista;
     auto tipo = static_cast<std::int16_t>(TipoVcto);
-    if (objeto.ApresentaVencimentos(lista, tipo)) {
+    if (objeto.ApresentaVencimentos(lista, tipo))
       if (const auto* datas = lista.as_text_array())
         for (const auto& d : *datas) cmbVcto->addItem(q(d));
-      const int igual = cmbVcto->findText(q(vencimento_exibido()), Qt::MatchExactly);
-      cmbVcto->setCurrentIndex(igual >= 0 ? igual : 0);
-    }
   } catch (const ErroVetrasco& erro) {
+    cmbVcto->clear();
     mostra_erro_servico(erro);
   }
-  if (destino == txtAuxiliar) {
-    txtAuxiliar_Change();
-  } else if (cmbVcto->count() >= 1) {
-    cmbVcto->show();
-    txtvcto->hide();
-    if (cmbVcto->count() == 1) cmbVcto_LostFocus();
-  } else {
-    txtvcto->show();
-    cmbVcto->hide();
+}
+
+// A loaded line's own legal due dates: those of its code and period, not
+// of the entry that was on the screen. Its period was accepted when it was
+// calculated; its check gives the due-date kind again, the box untouched.
+void TelaCalculoAutomatico::vencimentos_da_linha(const Linha& l) {
+  CampoPa campo{shell::compacta_pa(l.tb_pa), 8};
+  ContextoPa ctx{cmbtipoperiodo->currentText().toStdString(), t(txtreceita),
+                 static_cast<int>(leading_number(PHOJE.substr(0, 4))), [this](Serial d) { return dia_inutil_pa(d); }};
+  const auto r = calc::critica_txtpa(campo, ctx);
+  if (r.codigo != 0) {
+    cmbVcto->clear();
+    return;
   }
-  fim_saida_pa();
+  TipoVcto = r.tipo_vcto;
+  preenche_vencimentos();
 }
 
 void TelaCalculoAutomatico::opcoes_alienacao_pelo_pa() {

@@ -87,6 +87,9 @@ void mostra_sobre(QWidget* parent) {
   caixa->setAttribute(Qt::WA_DeleteOnClose);
   caixa->setModal(false);
   caixa->show();
+  // It takes the keys, also where no desktop hands them to a new window.
+  caixa->raise();
+  caixa->activateWindow();
 }
 
 }  // namespace pelorn::shell

@@ -17,7 +17,7 @@ class FrmSobre : public QDialog {
 // "versão" CR LF "Publicada em:" CR LF comment.
 QString texto_versao_sobre(const std::string& versao, const std::string& comentario);
 
-// Shows the box, not modal.
+// Shows the box, not modal, with the keys.
 void mostra_sobre(QWidget* parent);
 
 }  // namespace pelorn::shell

@@ -39,7 +39,8 @@ bool RastreadorFoco::eventFilter(QObject* objeto, QEvent* evento) {
         Qt::QueuedConnection);
   } else if (evento->type() == QEvent::FocusOut) {
     razao_saida_ = static_cast<QFocusEvent*>(evento)->reason();
-  } else if (evento->type() == QEvent::FocusIn && regras_.entrada_imediata && !devolvendo_) {
+  } else if (evento->type() == QEvent::FocusIn && regras_.entrada_imediata && !devolvendo_ && !em_passagem_ &&
+             tela_->isVisible()) {
     // Entered before the box's own handling of the event (a Tab selects the
     // whole text after the box was prepared). Coming back to the box that
     // kept the focus enters nothing.
@@ -63,6 +64,9 @@ bool RastreadorFoco::de_passagem(const QWidget* antigo, const QWidget* novo) con
 void RastreadorFoco::foco_mudou(QWidget* antigo, QWidget* novo) {
   mudou_ = true;
   ultimo_foco_ = novo;
+  // The toolkit passing the focus on while a window is shown or hidden, or
+  // moving it inside a hidden screen: nothing the user did.
+  if (em_passagem_ || !tela_->isVisible()) return;
   const bool entra = novo && tela_->isAncestorOf(novo);
   if (devolvendo_) {
     // A refused box taking the focus back: prepared at once, and the box
@@ -180,6 +184,37 @@ void RastreadorFoco::devolve_foco(QWidget* caixa) {
   ultimo_foco_ = nullptr;
   if (!ja_tinha)
     if (const Caixa* r = regra(caixa); r && r->entra) r->entra();
+}
+
+// The end of a passage: the one move it stands for.
+void RastreadorFoco::termina_passagem(QWidget* antes) {
+  QWidget* agora = QApplication::focusWidget();
+  ultimo_foco_ = antes;
+  if (!tela_->isVisible()) {
+    pendentes_.clear();
+    retida_ = nullptr;
+    return;
+  }
+  if (agora == antes) return;
+  // Entered as the toolkit's own focus event would have entered it.
+  const bool veio_da_tela = antes && tela_->isAncestorOf(antes);
+  const QWidget* deixada = veio_da_tela ? antes : retida_.data();
+  if (regras_.entrada_imediata && agora && tela_->isAncestorOf(agora) && agora != deixada)
+    if (const Caixa* r = regra(agora); r && r->entra) r->entra();
+  foco_mudou(antes, agora);
+}
+
+PassagemDeFoco::PassagemDeFoco(QWidget* janela) : antes_(QApplication::focusWidget()) {
+  if (!janela) return;
+  for (RastreadorFoco* r : janela->findChildren<RastreadorFoco*>()) {
+    ++r->em_passagem_;
+    rastreadores_.emplace_back(r);
+  }
+}
+
+PassagemDeFoco::~PassagemDeFoco() {
+  for (const QPointer<RastreadorFoco>& r : rastreadores_)
+    if (r && --r->em_passagem_ == 0) r->termina_passagem(antes_);
 }
 
 bool tecla_de_tabulacao(const QKeyEvent& tecla) {

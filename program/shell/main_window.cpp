@@ -12,7 +12,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -28,6 +27,7 @@
 #include "platform/desktop/calculator.h"
 #include "platform/desktop/help_viewer.h"
 #include "platform/desktop/printer_setup_dialog.h"
+#include "platform/desktop/qt_messages.h"
 #include "platform/desktop/web_pages.h"
 #include "platform/messages.h"
 #include "platform/texts.h"
@@ -366,7 +366,7 @@ void MainWindow::changeEvent(QEvent* event) {
     // A message box holds the activation for a while only, and changes no
     // personalisation: coming back from it reads nothing again. (A database
     // failure said by a box would otherwise be said again at every return.)
-    volta_de_mensagem_ = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+    volta_de_mensagem_ = is_message_box(QApplication::activeModalWidget());
     return;
   }
   if (std::exchange(volta_de_mensagem_, false)) return;
@@ -430,12 +430,20 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::WindowDeactivate && watched != this)
+    if (auto* janela = qobject_cast<QWidget*>(watched); janela && janela->isWindow()) ultima_desativada_ = janela;
   if (event->type() == QEvent::Hide) {
     // A window of the program that the user was in closes (a dialog, a
-    // message box): the activation passes on once the closing has settled.
+    // message box, the help, the about box): the activation passes on once
+    // the closing has settled. Some platforms take the activation from a
+    // window before it is hidden.
+    const auto estava_ativa = [this](QWidget* janela) {
+      QWidget* ativa = QApplication::activeWindow();
+      return janela == ativa || (!ativa && janela == ultima_desativada_);
+    };
     if (auto* janela = qobject_cast<QWidget*>(watched);
         janela && janela != this && janela->isWindow() && janela->windowType() != Qt::Popup &&
-        janela->windowType() != Qt::ToolTip && (janela->isModal() || janela == QApplication::activeWindow()))
+        janela->windowType() != Qt::ToolTip && (janela->isModal() || estava_ativa(janela)))
       QMetaObject::invokeMethod(
           this, [this, fechada = QPointer<QWidget>(janela)] { devolve_ativacao(fechada); }, Qt::QueuedConnection);
   }

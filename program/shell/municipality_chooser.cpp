@@ -87,9 +87,7 @@ FrmComu::FrmComu(QWidget* parent) : QDialog(parent) {
     if (selecionada(lstuf)) escolhe_uf();
   });
   connect(Check1, &QCheckBox::clicked, this, [this] { escolhe_uf(); });
-  connect(lstmunic, &QListWidget::itemSelectionChanged, this, [this] {
-    if (selecionada(lstmunic) && Command2->isVisibleTo(this)) Command2->setEnabled(true);
-  });
+  connect(lstmunic, &QListWidget::itemSelectionChanged, this, &FrmComu::habilita_utilizar);
   connect(lstmunic, &QListWidget::itemDoubleClicked, this, [this] {
     if (Command2->isVisibleTo(this)) {
       Command2->setEnabled(true);
@@ -146,7 +144,14 @@ void FrmComu::escolhe_uf() {
   lblmunic->show();
   Check1->show();
   lstmunic->setEnabled(true);
+  habilita_utilizar();
   QApplication::restoreOverrideCursor();
+}
+
+// "Utilizar" only while a municipality is chosen: another state empties
+// the choice, and an empty code never goes to the personalisation.
+void FrmComu::habilita_utilizar() {
+  if (Command2->isVisibleTo(this)) Command2->setEnabled(selecionada(lstmunic) != nullptr);
 }
 
 void FrmComu::Command2_Click() {

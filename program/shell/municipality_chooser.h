@@ -46,6 +46,7 @@ class FrmComu : public QDialog {
  private:
   // The list's current line when it is also selected (the line chosen).
   static QListWidgetItem* selecionada(const QListWidget* lista);
+  void habilita_utilizar();
 };
 
 // Shows the chooser modally.

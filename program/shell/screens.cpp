@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/messages.h"
+#include "program/shell/focus_tracker.h"
 #include "program/shell/state.h"
 
 namespace pelorn::shell {
@@ -88,6 +89,9 @@ void mostra_filha(QWidget* janela) {
   const bool escondida = janela->isHidden() || (sub && sub->isHidden());
   const auto guardado = janela->property(kFocoGuardado).value<QPointer<QWidget>>();
   janela->setProperty(kFocoGuardado, QVariant());
+  // The frame's activation gives the focus to a control it remembers first:
+  // only the control that ends with it counts as entered.
+  const PassagemDeFoco passagem(janela);
   janela->setEnabled(true);
   if (sub) {
     sub->show();
@@ -104,6 +108,9 @@ void esconde_filha(QWidget* janela) {
   // control that had it: it is kept for the window's next showing.
   if (QWidget* foco = janela->focusWidget())
     janela->setProperty(kFocoGuardado, QVariant::fromValue(QPointer<QWidget>(foco)));
+  // Hiding passes the focus to the next control of the window on its way
+  // out: that control is not entered.
+  const PassagemDeFoco passagem(janela);
   if (QMdiSubWindow* sub = moldura(janela)) sub->hide();
   else janela->hide();
 }

@@ -67,6 +67,50 @@ class TecladoTest : public ::testing::Test {
     ASSERT_EQ(QApplication::focusWidget(), w.txtvalor);
   }
   std::vector<std::string>& mensagens() { return teste::PastaDeTrabalho::mensagens(); }
+  std::vector<std::string> celulas(int linha) const {
+    std::vector<std::string> v;
+    for (int c = 0; c < tela_->gridmostra->columnCount(); ++c) v.push_back(tela_->gridmostra->item(linha, c)->text().toStdString());
+    return v;
+  }
+  // Payment date, code and period typed, the period left forwards.
+  void digita_periodo(const char* pagamento, const char* receita, const char* pa) {
+    auto& w = *tela_;
+    w.txtdtconsolidacao->setFocus(Qt::TabFocusReason);
+    assenta();
+    tecla(Qt::Key_A, Qt::ControlModifier);
+    escreve(pagamento);
+    w.txtreceita->setFocus(Qt::TabFocusReason);
+    assenta();
+    escreve(receita);
+    tecla(Qt::Key_Tab);
+    escreve(pa);
+    tecla(Qt::Key_Tab);
+  }
+  // The same, the period's `escolhida`-th legal due date chosen and
+  // 10.000,00 calculated: the focus is in the code.
+  void calcula_da_lista(const char* pagamento, const char* receita, const char* pa, int escolhida) {
+    auto& w = *tela_;
+    digita_periodo(pagamento, receita, pa);
+    ASSERT_EQ(QApplication::focusWidget(), w.cmbVcto);
+    for (int i = 0; i < escolhida; ++i) tecla(Qt::Key_Down);
+    tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.txtvalor);
+    escreve("10000");
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(w.linha_aux(), 1);
+  }
+  void clica_na_linha(int linha) {
+    const QRect celula = tela_->gridmostra->visualItemRect(tela_->gridmostra->item(linha, 0));
+    QTest::mouseClick(tela_->gridmostra->viewport(), Qt::LeftButton, {}, celula.center());
+    assenta();
+  }
+  // A click on the due-date list opens it: Escape closes it unchosen.
+  void clica_na_lista_sem_escolher() {
+    QTest::mouseClick(tela_->cmbVcto, Qt::LeftButton);
+    assenta();
+    if (QWidget* aberta = QApplication::activePopupWidget()) QTest::keyClick(aberta, Qt::Key_Escape);
+    assenta();
+  }
 
   teste::PastaDeTrabalho pasta_ = teste::PastaDeTrabalho::base_completa(
       "INSERT INTO Personalizacao (cd_inicializacao, in_barras, no_usuario, cd_mun, pe_multa_padrao) "
@@ -307,37 +351,15 @@ TEST_F(TecladoTest, ALoadedLineKeepsItsOwnDueDateFromTheList) {
     SCOPED_TRACE(caso.receita);
     SetUp();
     auto& w = *tela_;
-    w.txtdtconsolidacao->setFocus(Qt::TabFocusReason);
-    assenta();
-    tecla(Qt::Key_A, Qt::ControlModifier);
-    escreve("300425");
-    w.txtreceita->setFocus(Qt::TabFocusReason);
-    assenta();
-    escreve(caso.receita);
-    tecla(Qt::Key_Tab);
-    escreve(caso.pa);
-    tecla(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), w.cmbVcto);
-    for (int i = 0; i < caso.escolhida; ++i) tecla(Qt::Key_Down);
-    tecla(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), w.txtvalor);
-    escreve("10000");
-    tecla(Qt::Key_Return);
-    ASSERT_EQ(w.linha_aux(), 1);
-    ASSERT_EQ(w.gridmostra->item(0, 1)->text().toStdString(), caso.vencimento);
-    std::vector<std::string> antes;
-    for (int c = 0; c < w.gridmostra->columnCount(); ++c) antes.push_back(w.gridmostra->item(0, c)->text().toStdString());
+    calcula_da_lista("300425", caso.receita, caso.pa, caso.escolhida);
+    const std::vector<std::string> antes = celulas(0);
+    ASSERT_EQ(antes[1], caso.vencimento);
 
-    const QRect celula = w.gridmostra->visualItemRect(w.gridmostra->item(0, 0));
-    QTest::mouseClick(w.gridmostra->viewport(), Qt::LeftButton, {}, celula.center());
-    assenta();
+    clica_na_linha(0);
     {
       teste::CaixasNaTela caixas;
-      QWidget* vencimento = w.cmbVcto->isVisible() ? static_cast<QWidget*>(w.cmbVcto) : w.txtvcto;
-      QTest::mouseClick(vencimento, Qt::LeftButton);
-      assenta();
-      EXPECT_EQ(w.cmbVcto->currentText().toStdString(), caso.vencimento);
-      tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+      ASSERT_TRUE(w.cmbVcto->isVisible());
+      clica_na_lista_sem_escolher();
       EXPECT_EQ(QApplication::focusWidget(), w.cmbVcto);
       EXPECT_EQ(w.cmbVcto->currentText().toStdString(), caso.vencimento);
       for (int i = 0; i < 8; ++i) tecla(Qt::Key_Tab);
@@ -350,10 +372,81 @@ TEST_F(TecladoTest, ALoadedLineKeepsItsOwnDueDateFromTheList) {
       assenta();
     }
     EXPECT_EQ(mensagens(), std::vector<std::string>{});
-    ASSERT_EQ(w.linha_aux(), 1);
-    for (int c = 0; c < w.gridmostra->columnCount(); ++c)
-      EXPECT_EQ(w.gridmostra->item(0, c)->text().toStdString(), antes[static_cast<std::size_t>(c)]) << "column " << c;
+    EXPECT_EQ(celulas(0), antes);
   }
+}
+
+// A line loaded while another code's entry was on the screen: the due-date
+// list is the line's own, with the line's date, and a later entry into the
+// due date or "Atualizar" never puts another date in its place.
+TEST_F(TecladoTest, ALoadedLineTakesItsOwnDueDateListNotTheEntryOnTheScreen) {
+  auto& w = *tela_;
+  calcula_da_lista("150425", "2089", "0424", 2);
+  const std::vector<std::string> antes = celulas(0);
+  ASSERT_EQ(antes[1], "31/03/2025");
+  ASSERT_EQ(antes[10], "10.790,00");
+  // Another code's entry, not calculated: its list holds its own date.
+  ASSERT_EQ(QApplication::focusWidget(), w.txtreceita);
+  escreve("8109");
+  tecla(Qt::Key_Tab);
+  escreve("0325");
+  tecla(Qt::Key_Tab);
+  ASSERT_EQ(w.cmbVcto->currentText().toStdString(), "25/04/2025");
+
+  clica_na_linha(0);
+  {
+    teste::CaixasNaTela caixas;
+    ASSERT_TRUE(w.cmbVcto->isVisible());
+    EXPECT_EQ(w.cmbVcto->count(), 3);
+    EXPECT_EQ(w.cmbVcto->currentText().toStdString(), "31/03/2025");
+    clica_na_lista_sem_escolher();
+    EXPECT_EQ(w.cmbVcto->currentText().toStdString(), "31/03/2025");
+    QTest::mouseClick(w.cmdatualizar, Qt::LeftButton);
+    assenta();
+  }
+  EXPECT_EQ(mensagens(), std::vector<std::string>{});
+  EXPECT_EQ(celulas(0), antes);
+}
+
+// A line whose due date was typed in the box (its period then had no legal
+// dates) and is in none of the legal dates its period has when the line is
+// loaded: the box keeps the line's date, also after the period's leave
+// handling fills the list, and "Atualizar" keeps the line's figures.
+TEST_F(TecladoTest, ALoadedLinesTypedDueDateStaysInTheBox) {
+  auto& w = *tela_;
+  const auto regra = [&](const char* tipo) {
+    Connection(pasta_.banco().string(), OpenMode::ReadWrite)
+        .execute_script(std::string("UPDATE Receita_Vencimento SET CD_TIPO_VCTO = '") + tipo +
+                        "' WHERE CD_RECEITA = '8109';");
+  };
+  regra("99");  // a due-date kind without rules: no list
+  digita_periodo("150425", "8109", "0125");
+  ASSERT_EQ(QApplication::focusWidget(), w.txtvcto);
+  escreve("240225");
+  tecla(Qt::Key_Tab);
+  escreve("10000");
+  tecla(Qt::Key_Return);
+  ASSERT_EQ(w.linha_aux(), 1);
+  const std::vector<std::string> antes = celulas(0);
+  ASSERT_EQ(antes[1], "24/02/2025");
+  regra("04");
+
+  clica_na_linha(0);
+  {
+    teste::CaixasNaTela caixas;
+    EXPECT_TRUE(w.txtvcto->isVisible());
+    EXPECT_FALSE(w.cmbVcto->isVisible());
+    EXPECT_EQ(w.txtvcto->text().toStdString(), "24/02/2025");
+    QTest::mouseClick(w.txtvcto, Qt::LeftButton);
+    assenta();
+    tecla(Qt::Key_Tab);
+    EXPECT_TRUE(w.txtvcto->isVisible());
+    EXPECT_EQ(w.txtvcto->text().remove('/').toStdString(), "24022025");
+    QTest::mouseClick(w.cmdatualizar, Qt::LeftButton);
+    assenta();
+  }
+  EXPECT_EQ(mensagens(), std::vector<std::string>{});
+  EXPECT_EQ(celulas(0), antes);
 }
 
 }  // namespace

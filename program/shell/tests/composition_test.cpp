@@ -6,15 +6,18 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTimer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "program/calc_screen/calc_screen.h"
@@ -50,6 +53,12 @@ void assenta() {
 // Keys sent to the main window, one per character, as a user types them.
 void digita_teclas(MainWindow& janela, const char* texto) {
   for (const char* c = texto; *c; ++c) QTest::keyClick(janela.windowHandle(), *c);
+  assenta();
+}
+
+// One key sent to the main window.
+void tecla(MainWindow& janela, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QTest::keyClick(janela.windowHandle(), k, m);
   assenta();
 }
 
@@ -194,19 +203,15 @@ TEST_F(Composicao, LeavingARefusedPeriodForTheManualDarfGivesItTheKeyboard) {
   auto* calculo = abre_calculo(janela);
   ASSERT_NE(calculo, nullptr);
   const auto teclas = [&](const char* texto) { digita_teclas(janela, texto); };
-  const auto tecla = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QTest::keyClick(janela.windowHandle(), k, m);
-    assenta();
-  };
   calculo->txtreceita->setFocus(Qt::TabFocusReason);
   assenta();
   PastaDeTrabalho::limpa_mensagens();
   {
     pelorn::test_support::CaixasNaTela caixas;
     teclas("0561");
-    tecla(Qt::Key_Tab);
+    tecla(janela, Qt::Key_Tab);
     teclas("0908");
-    tecla(Qt::Key_Tab);
+    tecla(janela, Qt::Key_Tab);
   }
   ASSERT_EQ(PastaDeTrabalho::mensagens(),
             std::vector<std::string>{
@@ -267,6 +272,97 @@ TEST_F(Composicao, BackToTheCalculationTheFieldThatHadTheKeysHasThemAgain) {
   delete tela_existente(Tela::Frm_darf);
 }
 
+// A line calculated, another entry typed, the line loaded and its due date
+// entered; then, after each switch to "Preenchimento de DARF" and back to
+// "Cálculo Automático" from the menu, what was typed stays: the loaded
+// line's due date, and the period, due date and amount of a new entry.
+TEST_F(Composicao, BackToTheCalculationWhatWasTypedStays) {
+  const ComposicaoPrograma programa;
+  MainWindow janela;
+  auto* calculo = abre_calculo(janela);
+  ASSERT_NE(calculo, nullptr);
+  const auto teclas = [&](const char* texto) { digita_teclas(janela, texto); };
+  const auto vai_e_volta = [&] {
+    janela.acao("bmdarfmanual")->trigger();
+    assenta();
+    ASSERT_TRUE(tela_visivel(Tela::Frm_darf));
+    janela.acao("bmCalcAuto")->trigger();
+    assenta();
+    ASSERT_TRUE(tela_visivel(Tela::frm_5cts));
+  };
+  PastaDeTrabalho::limpa_mensagens();
+  calculo->txtdtconsolidacao->setFocus(Qt::TabFocusReason);
+  assenta();
+  tecla(janela, Qt::Key_A, Qt::ControlModifier);
+  teclas("150425");
+  calculo->txtreceita->setFocus(Qt::TabFocusReason);
+  assenta();
+  teclas("2089");
+  tecla(janela, Qt::Key_Tab);
+  teclas("0424");
+  tecla(janela, Qt::Key_Tab);
+  tecla(janela, Qt::Key_Down);
+  tecla(janela, Qt::Key_Down);
+  tecla(janela, Qt::Key_Tab);
+  teclas("10000");
+  tecla(janela, Qt::Key_Return);
+  ASSERT_EQ(calculo->linha_aux(), 1);
+  teclas("8109");
+  tecla(janela, Qt::Key_Tab);
+  teclas("0325");
+  tecla(janela, Qt::Key_Tab);
+
+  const QRect linha = calculo->gridmostra->visualItemRect(calculo->gridmostra->item(0, 0));
+  QTest::mouseClick(calculo->gridmostra->viewport(), Qt::LeftButton, {}, linha.center());
+  assenta();
+  QTest::mouseClick(calculo->cmbVcto, Qt::LeftButton);
+  assenta();
+  if (QWidget* aberta = QApplication::activePopupWidget()) QTest::keyClick(aberta, Qt::Key_Escape);
+  assenta();
+  vai_e_volta();
+  EXPECT_EQ(calculo->txtvcto->text(), "31/03/2025");
+  EXPECT_EQ(QApplication::focusWidget(), calculo->cmbVcto);
+  QTest::mouseClick(calculo->cmdatualizar, Qt::LeftButton);
+  assenta();
+  EXPECT_EQ(calculo->gridmostra->item(0, 1)->text(), "31/03/2025");
+  EXPECT_EQ(calculo->gridmostra->item(0, 10)->text(), "10.790,00");
+
+  // The choice screen behind clicked, then the code box: the screen's frame
+  // remembers the code box from then on.
+  ASSERT_EQ(QApplication::focusWidget(), calculo->txtreceita);
+  Telainic* escolha = janela.telainic();
+  mostra_filha(escolha);
+  assenta();
+  QTest::mouseClick(escolha, Qt::LeftButton, {}, QPoint(5, 5));
+  assenta();
+  ASSERT_EQ(janela.area()->activeSubWindow()->widget(), escolha);
+  QTest::mouseClick(calculo->txtreceita, Qt::LeftButton);
+  assenta();
+  ASSERT_EQ(QApplication::focusWidget(), calculo->txtreceita);
+  teclas("8109");
+  tecla(janela, Qt::Key_Tab);
+  teclas("0125");
+  tecla(janela, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), calculo->txtvalor);
+  teclas("456");
+  for (QWidget* saida : {static_cast<QWidget*>(calculo->txtvalor), static_cast<QWidget*>(calculo->txtdtconsolidacao)}) {
+    SCOPED_TRACE(saida->objectName().toStdString());
+    if (saida != calculo->txtvalor) tecla(janela, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), saida);
+    const QString valor = calculo->txtvalor->text(), pagamento = calculo->txtdtconsolidacao->text();
+    vai_e_volta();
+    EXPECT_EQ(calculo->txtreceita->text(), "8109");
+    EXPECT_EQ(calculo->TxtPA->text(), "01/2025");
+    EXPECT_EQ(calculo->txtvcto->text(), "25/02/2025");
+    EXPECT_EQ(calculo->txtvalor->text(), valor);
+    EXPECT_EQ(calculo->txtdtconsolidacao->text(), pagamento);
+    EXPECT_EQ(QApplication::focusWidget(), saida);
+  }
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  delete calculo;
+  delete tela_existente(Tela::Frm_darf);
+}
+
 // The desktop's own message boxes, each answered with Enter once it has
 // the keyboard, and counted.
 class CaixasReais {
@@ -300,24 +396,37 @@ class CaixasReais {
 
 // A database failure met when a box is left is said once: its box closed,
 // the window that takes the activation back does not say it again while
-// the database stays locked; the next check is the user's next move.
+// the database stays locked; the next check is the user's next move. So
+// with the desktop's own box and with the tests' stand-in box.
 TEST_F(Composicao, ADatabaseFailureIsSaidOncePerMoveOfTheUser) {
-  const ComposicaoPrograma programa;
-  MainWindow janela;
-  auto* calculo = abre_calculo(janela);
-  ASSERT_NE(calculo, nullptr);
-  calculo->txtreceita->setFocus(Qt::TabFocusReason);
-  assenta();
-  digita_teclas(janela, "2089");
-  CaixasReais caixas;
-  {
-    const pelorn::testing::LockHeldElsewhere bloqueio(pasta_.banco(), std::chrono::milliseconds(7000));
-    QTest::keyClick(janela.windowHandle(), Qt::Key_Tab);
-    QTest::qWait(8000);
+  for (const bool reais : {true, false}) {
+    SCOPED_TRACE(reais ? "desktop's box" : "stand-in box");
+    const ComposicaoPrograma programa;
+    MainWindow janela;
+    auto* calculo = abre_calculo(janela);
+    ASSERT_NE(calculo, nullptr);
+    calculo->txtreceita->setFocus(Qt::TabFocusReason);
+    assenta();
+    digita_teclas(janela, "2089");
+    PastaDeTrabalho::limpa_mensagens();
+    std::optional<CaixasReais> caixas_reais;
+    std::optional<pelorn::test_support::CaixasNaTela> caixas_na_tela;
+    if (reais) caixas_reais.emplace();
+    else caixas_na_tela.emplace();
+    const auto textos = [&] { return reais ? caixas_reais->textos() : PastaDeTrabalho::mensagens(); };
+    {
+      const pelorn::testing::LockHeldElsewhere bloqueio(pasta_.banco());
+      QTest::keyClick(janela.windowHandle(), Qt::Key_Tab);
+      // The box said and answered, the main window active again, and what
+      // its activation would read run while the database is still locked.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !textos().empty() && janela.isActiveWindow(); }, 30000));
+      assenta();
+    }
+    ASSERT_EQ(textos().size(), 1u);
+    const std::string texto = textos()[0].substr(textos()[0].find('|') + 1);
+    EXPECT_EQ(texto.rfind("30002 - O banco de dados está em uso por outro programa", 0), 0u) << texto;
+    delete calculo;
   }
-  ASSERT_EQ(caixas.textos().size(), 1u);
-  EXPECT_EQ(caixas.textos()[0].rfind("30002 - O banco de dados está em uso por outro programa", 0), 0u);
-  delete calculo;
 }
 
 // DAR&F on the calculation screen shows each slip on the calculated DARF

@@ -248,8 +248,8 @@ TEST(MunicipalityChooser, DoubleClickHandsTheCodeToThePersonalisationBox) {
 }
 
 // The keys choose as the mouse does: a state reached by the arrows fills
-// its municipalities, a municipality reached by them enables "Utilizar",
-// and Return uses it.
+// its municipalities, a municipality reached by them enables "Utilizar"
+// until another state is chosen, and Return uses it.
 TEST(MunicipalityChooser, ChosenWithTheKeys) {
   PastaDeTrabalho pasta(kMunicipios);
   FrmComu c;
@@ -267,6 +267,15 @@ TEST(MunicipalityChooser, ChosenWithTheKeys) {
   QTest::keyClick(c.lstuf, Qt::Key_Down);
   QTest::keyClick(c.lstuf, Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), c.lstmunic);
+  QTest::keyClick(c.lstmunic, Qt::Key_End);
+  EXPECT_TRUE(c.Command2->isEnabled());
+  QTest::keyClick(c.lstmunic, Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), c.lstuf);
+  for (const Qt::Key outra : {Qt::Key_Up, Qt::Key_Down}) {
+    QTest::keyClick(c.lstuf, outra);
+    EXPECT_FALSE(c.Command2->isEnabled());
+  }
+  QTest::keyClick(c.lstuf, Qt::Key_Tab);
   QTest::keyClick(c.lstmunic, Qt::Key_End);
   EXPECT_TRUE(c.Command2->isEnabled());
   ASSERT_EQ(c.lstmunic->currentItem()->text(), "7107 - São Paulo");

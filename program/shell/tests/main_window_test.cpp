@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -434,6 +436,58 @@ TEST_F(TelasRegistradas, TheKeysComeBackWhenADialogCloses) {
     EXPECT_EQ(QApplication::focusWidget(), t->Opt2Telainic);
   }
   ::unsetenv("PELORN_PRINT_PDF");
+}
+
+// The about box and the help window take the keys when they open, and on
+// closing give them back to the screen, also where no desktop passes the
+// activation on: Return in the about box presses its OK, not the screen's
+// button; after Escape in the help window the menus answer their keys.
+TEST_F(TelasRegistradas, AboutAndHelpTakeTheKeysAndGiveThemBack) {
+  estado().pasta_programa = pelorn::test_support::kPastaDoPrograma;
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.bmCalcAuto_Click();
+  auto* calcular = new QPushButton(QStringLiteral("Ca&lcular"), calculo);
+  calculo->layout()->addWidget(calcular);
+  calcular->show();
+  int calculos = 0;
+  QObject::connect(calcular, &QPushButton::clicked, [&] { ++calculos; });
+  calcular->setFocus();
+  const auto assenta = [] {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  };
+  // Keys go to the window the platform gives them to.
+  const auto tecla = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
+    QTest::keyClick(QGuiApplication::focusWindow(), k, m);
+    assenta();
+  };
+  assenta();
+
+  w.acao("bmsobreosistema")->trigger();
+  assenta();
+  auto* sobre = qobject_cast<FrmSobre*>(QApplication::activeWindow());
+  ASSERT_NE(sobre, nullptr);
+  tecla(Qt::Key_Return);
+  EXPECT_EQ(calculos, 0);
+  EXPECT_EQ(QApplication::activeWindow(), &w);
+  EXPECT_EQ(QApplication::focusWidget(), calcular);
+
+  w.acao("bmconteudo")->trigger();
+  assenta();
+  QPointer<QWidget> ajuda = QApplication::activeWindow();
+  ASSERT_NE(ajuda, nullptr);
+  EXPECT_EQ(ajuda->objectName(), "helpViewer");
+  tecla(Qt::Key_Escape);
+  EXPECT_TRUE(ajuda.isNull() || !ajuda->isVisible());
+  EXPECT_EQ(QApplication::activeWindow(), &w);
+  tecla(Qt::Key_F, Qt::AltModifier);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->objectName(), "bmfuncoes");
+  menu->close();
+  assenta();
+  EXPECT_EQ(calculos, 0);
 }
 
 TEST(MainWindow, ClockEmptyUntilItsFirstTick) {

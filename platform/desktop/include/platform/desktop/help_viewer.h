@@ -29,7 +29,8 @@ class HelpFiles {
 };
 
 // Shows the contents, a topic (the contents when the topic has no file) or
-// the search window, non-modal, one help window for the program.
+// the search window, non-modal, one help window for the program; the window
+// takes the keys.
 void show_help_contents(const HelpFiles& files, QWidget* parent = nullptr);
 void show_help_topic(const HelpFiles& files, int topic, QWidget* parent = nullptr);
 void show_help_search(const HelpFiles& files, QWidget* parent = nullptr);

@@ -1,7 +1,15 @@
 // The production message box: QMessageBox, when a QApplication exists.
 #pragma once
 
+class QWidget;
+
 namespace pelorn {
 // Installs the Qt handler into this module's message-box function.
 void install_qt_message_handler() noexcept;
+
+// The mark of a window that shows a message box: it holds the activation
+// for a while only. Every box the program opens carries it (and so does a
+// stand-in box of the tests).
+void mark_message_box(QWidget* window);
+bool is_message_box(const QWidget* window);
 }  // namespace pelorn

@@ -104,6 +104,8 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void TxtPA_Change();
   void TxtPA_LostFocus(QWidget* destino);
   void fim_saida_pa();
+  void preenche_vencimentos();
+  void vencimentos_da_linha(const Linha& l);
   void cmbVcto_LostFocus();
   void txtAuxiliar_Change();
   void txtAuxiliar2_Change();

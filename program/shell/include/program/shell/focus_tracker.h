@@ -11,7 +11,8 @@
 // again; a command clicked meanwhile handles that move first. A box left
 // for another screen of the same window, or whose screen is hidden before
 // its leave handling runs, is not checked, and no focus is given back into
-// a hidden screen. When a modal
+// a hidden screen; a focus moved while the screen is hidden enters and
+// leaves nothing. When a modal
 // window that took the focus closes and no window has the activation, the
 // window it was opened over takes it back. A box that is disabled by the
 // time its leave handling runs cannot be corrected and is not checked.
@@ -29,8 +30,12 @@ class QKeyEvent;
 
 namespace pelorn::shell {
 
+class PassagemDeFoco;
+
 class RastreadorFoco : public QObject {
   Q_OBJECT
+  friend class PassagemDeFoco;
+
  public:
   // One box of a screen's table. Either handler may be empty.
   struct Caixa {
@@ -82,6 +87,7 @@ class RastreadorFoco : public QObject {
   void vigia(QWidget* janela);
   bool modal_vigiado(const QObject* janela);
   void reativa(const QPointer<QWidget>& modal);
+  void termina_passagem(QWidget* antes);
 
   QWidget* tela_;
   Regras regras_;
@@ -97,6 +103,26 @@ class RastreadorFoco : public QObject {
   int razao_saida_ = -1;
   bool devolvendo_ = false;
   bool mudou_ = false;
+  int em_passagem_ = 0;
+};
+
+// A window shown or hidden by the program: on the way the toolkit may hand
+// the focus to controls the user never went to (one it remembers from an
+// earlier visit, the next one in the chain). While an instance lives, no
+// box of a screen inside `janela` is entered or left; when it ends, the
+// focus counts as having gone straight from the control that had it at the
+// start to the one that has it then. A screen hidden meanwhile has its
+// boxes left unchecked, as by any hiding.
+class PassagemDeFoco {
+ public:
+  explicit PassagemDeFoco(QWidget* janela);
+  ~PassagemDeFoco();
+  PassagemDeFoco(const PassagemDeFoco&) = delete;
+  PassagemDeFoco& operator=(const PassagemDeFoco&) = delete;
+
+ private:
+  std::vector<QPointer<RastreadorFoco>> rastreadores_;
+  QPointer<QWidget> antes_;
 };
 
 // Tab and Shift+Tab move the focus along the tab order; they are no typing.

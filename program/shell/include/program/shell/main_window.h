@@ -89,6 +89,7 @@ class MainWindow : public QMainWindow {
   bool em_ativacao_ = false;
   bool ativacao_pendente_ = false;
   bool volta_de_mensagem_ = false;  // the activation went to a message box
+  QPointer<QWidget> ultima_desativada_;  // the window of the program that lost the activation last
 };
 
 // The one main window of the run (nullptr before it exists).

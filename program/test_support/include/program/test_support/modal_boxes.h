@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <string>
 
+#include "platform/desktop/qt_messages.h"
 #include "platform/messages.h"
 #include "program/test_support/work_folder.h"
 
@@ -32,6 +33,7 @@ class CaixasNaTela {
     Caixas::registro().push_back(r.title + "|" + r.text);
     if (++abertas() > 8) return default_answer(r.buttons, r.default_button);
     QDialog caixa;
+    mark_message_box(&caixa);
     QTimer::singleShot(0, &caixa, [&caixa] {
       caixa.activateWindow();
       if (QTest::qWaitForWindowActive(&caixa)) caixa.accept();
