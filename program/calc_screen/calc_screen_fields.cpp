@@ -238,9 +238,7 @@ void TelaCalculoAutomatico::TxtPA_GotFocus() {
   limpa_frmdarf();
   std::string pa = t(TxtPA);
   // A text already in its typing form is left as it is.
-  const auto* p = periodicidade(cmbtipoperiodo->currentText().toStdString());
-  const bool digitacao = p && static_cast<int>(pa.size()) == p->tamanho_digitacao && shell::so_digitos(pa);
-  if (!pa.empty() && !digitacao) {
+  if (!pa.empty() && !em_digitacao(cmbtipoperiodo->currentText().toStdString(), pa)) {
     const std::string compacto = shell::compacta_pa(pa);
     // The same period in its typing form is no change of the period: the
     // due date chosen for it stays (an edit of the period clears it).
@@ -471,7 +469,12 @@ void TelaCalculoAutomatico::aplica_estado_multa(const ResultadoVencimento& r) {
 }
 
 int TelaCalculoAutomatico::critica_txtvcto() {
-  const std::string vcto = t(txtvcto), receita = t(txtreceita), pa = t(TxtPA), per = cmbtipoperiodo->currentText().toStdString();
+  const std::string vcto = t(txtvcto), receita = t(txtreceita), per = cmbtipoperiodo->currentText().toStdString();
+  // The period as the user entered it: entering the period box writes it
+  // for typing, and the due date's leave handling runs after that when the
+  // user goes back to the period.
+  std::string pa = t(TxtPA);
+  if (em_digitacao(per, pa)) pa = edita_pa(expande_pa(pa));
   const auto r = calc::critica_txtvcto(
       {vcto, receita, pa, per, strDate, pin_Multa_Isolada == "1", pin_Lcto_Oficio != "0"});
   aplica_estado_multa(r);

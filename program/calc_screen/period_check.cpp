@@ -91,7 +91,7 @@ ResultadoPa critica_txtpa(CampoPa& campo, const ContextoPa& c) {
     if (c.ano_corrente < cy) return recusa(6);
     if (cy < 1995) return recusa(7);
     campo.tamanho_maximo = 8;
-    t = t.substr(0, 4) + std::to_string(shell::seculo_do_ano(t.substr(4, 2))) + t.substr(4, 2);
+    t = expande_pa(t);
     if (c.periodicidade == "Diário") {
       const auto d = date_serial(static_cast<int>(leading_number(t.substr(4, 4))),
                                          static_cast<int>(leading_number(t.substr(2, 2))),
@@ -103,13 +103,13 @@ ResultadoPa critica_txtpa(CampoPa& campo, const ContextoPa& c) {
     if (c.ano_corrente < cy) return recusa(4);
     if (cy < 1995) return recusa(3);
     campo.tamanho_maximo = 6;
-    t = t.substr(0, 2) + std::to_string(shell::seculo_do_ano(t.substr(2, 2))) + t.substr(2, 2);
+    t = expande_pa(t);
   } else if (t.size() == 2) {
     if (simples && yy > 63 && yy < 97) return r.codigo = 10, r;
     if (c.ano_corrente < cy) return recusa(2);
     if (cy < 1996) return recusa(3);
     campo.tamanho_maximo = 4;
-    t = std::to_string(shell::seculo_do_ano(t)) + t;
+    t = expande_pa(t);
   }
   const double receita = is_numeric_br(c.receita) ? leading_number(c.receita) : -1;
   const int ano2 = static_cast<int>(leading_number(right(t, 2)));

@@ -5,6 +5,8 @@
 #include "platform/dates.h"
 #include "platform/numbers.h"
 #include "platform/texts.h"
+#include "program/shell/date_texts.h"
+#include "program/shell/money_texts.h"
 
 namespace pelorn::calc {
 namespace {
@@ -106,6 +108,18 @@ int formata_pa(std::string_view per, std::string& pa, int retorno) {
     return parse_ddmmyyyy(data) ? 0 : 1;
   }
   return retorno;
+}
+
+bool em_digitacao(std::string_view per, std::string_view pa) {
+  const auto* p = periodicidade(per);
+  return p && static_cast<int>(pa.size()) == p->tamanho_digitacao && shell::so_digitos(pa);
+}
+
+std::string expande_pa(std::string_view digitado) {
+  if (digitado.size() < 2) return std::string(digitado);
+  const std::string_view aa = digitado.substr(digitado.size() - 2);
+  return std::string(digitado.substr(0, digitado.size() - 2)) + std::to_string(shell::seculo_do_ano(aa)) +
+         std::string(aa);
 }
 
 std::string edita_pa(std::string_view pa) {

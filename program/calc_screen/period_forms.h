@@ -45,6 +45,11 @@ int vrf_dd_txtpa(std::string_view periodicidade, std::string_view pdd, std::stri
 // outside the eight leaves `retorno` unchanged.
 int formata_pa(std::string_view periodicidade, std::string& pa, int retorno);
 
+// Whether `pa` is in the typing form of the periodicity: digits only, as
+// many as the periodicity types.
+bool em_digitacao(std::string_view periodicidade, std::string_view pa);
+// Typing -> expanded form: the two-digit year written with its century.
+std::string expande_pa(std::string_view digitado);
 // Expanded -> edited form (6 or 8 characters; others unchanged).
 std::string edita_pa(std::string_view pa);
 // Maximum length that goes with a text after edita_pa.

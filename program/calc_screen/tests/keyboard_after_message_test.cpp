@@ -112,6 +112,14 @@ class TecladoTest : public ::testing::Test {
     assenta();
   }
 
+  // The due-date kind of revenue 8109's rules; "99", a kind without
+  // rules, leaves its periods without a list of legal dates.
+  void regra_8109(const char* tipo) {
+    Connection(pasta_.banco().string(), OpenMode::ReadWrite)
+        .execute_script(std::string("UPDATE Receita_Vencimento SET CD_TIPO_VCTO = '") + tipo +
+                        "' WHERE CD_RECEITA = '8109';");
+  }
+
   teste::PastaDeTrabalho pasta_ = teste::PastaDeTrabalho::base_completa(
       "INSERT INTO Personalizacao (cd_inicializacao, in_barras, no_usuario, cd_mun, pe_multa_padrao) "
       "VALUES (1, 1, 'Teste', '7107', 100);");
@@ -414,12 +422,7 @@ TEST_F(TecladoTest, ALoadedLineTakesItsOwnDueDateListNotTheEntryOnTheScreen) {
 // handling fills the list, and "Atualizar" keeps the line's figures.
 TEST_F(TecladoTest, ALoadedLinesTypedDueDateStaysInTheBox) {
   auto& w = *tela_;
-  const auto regra = [&](const char* tipo) {
-    Connection(pasta_.banco().string(), OpenMode::ReadWrite)
-        .execute_script(std::string("UPDATE Receita_Vencimento SET CD_TIPO_VCTO = '") + tipo +
-                        "' WHERE CD_RECEITA = '8109';");
-  };
-  regra("99");  // a due-date kind without rules: no list
+  regra_8109("99");  // a due-date kind without rules: no list
   digita_periodo("150425", "8109", "0125");
   ASSERT_EQ(QApplication::focusWidget(), w.txtvcto);
   escreve("240225");
@@ -429,7 +432,7 @@ TEST_F(TecladoTest, ALoadedLinesTypedDueDateStaysInTheBox) {
   ASSERT_EQ(w.linha_aux(), 1);
   const std::vector<std::string> antes = celulas(0);
   ASSERT_EQ(antes[1], "24/02/2025");
-  regra("04");
+  regra_8109("04");
 
   clica_na_linha(0);
   {
@@ -447,6 +450,65 @@ TEST_F(TecladoTest, ALoadedLinesTypedDueDateStaysInTheBox) {
   }
   EXPECT_EQ(mensagens(), std::vector<std::string>{});
   EXPECT_EQ(celulas(0), antes);
+}
+
+// A due date typed where the period has no legal dates, left by any road:
+// back to the period (which then shows its typing form), forwards, or by
+// "Calcular". It is checked against the period as entered: a date of the
+// period is accepted with no message and the line calculated with it, one
+// before the period is refused and the focus goes back to it.
+TEST_F(TecladoTest, ATypedDueDateIsCheckedAgainstThePeriodWhicheverWayItIsLeft) {
+  struct Caminho {
+    const char* nome;
+    std::function<void(TelaCalculoAutomatico&)> sai;
+    QLineEdit* TelaCalculoAutomatico::*foco;  // where the focus is after an accepted date
+  };
+  const Caminho caminhos[] = {
+      {"Shift+Tab", [this](TelaCalculoAutomatico&) { tecla(Qt::Key_Backtab, Qt::ShiftModifier); },
+       &TelaCalculoAutomatico::TxtPA},
+      {"click on the period", [](TelaCalculoAutomatico& w) { QTest::mouseClick(w.TxtPA, Qt::LeftButton); },
+       &TelaCalculoAutomatico::TxtPA},
+      {"Tab", [this](TelaCalculoAutomatico&) { tecla(Qt::Key_Tab); }, &TelaCalculoAutomatico::txtvalor},
+      {"Calcular", [](TelaCalculoAutomatico& w) { QTest::mouseClick(w.cmdincluir, Qt::LeftButton); },
+       &TelaCalculoAutomatico::txtreceita},
+  };
+  for (const Caminho& caminho : caminhos)
+    for (const bool do_periodo : {true, false}) {
+      SCOPED_TRACE(std::string(caminho.nome) + (do_periodo ? ", date of the period" : ", date before it"));
+      SetUp();
+      auto& w = *tela_;
+      regra_8109("99");
+      digita_periodo("150425", "8109", "0125");
+      ASSERT_EQ(QApplication::focusWidget(), w.txtvcto);
+      // The amount first, so that every road can end in a calculation.
+      QTest::mouseClick(w.txtvalor, Qt::LeftButton);
+      escreve("10000");
+      QTest::mouseClick(w.txtvcto, Qt::LeftButton);
+      assenta();
+      ASSERT_EQ(QApplication::focusWidget(), w.txtvcto);
+      teste::CaixasNaTela caixas;
+      escreve(do_periodo ? "240225" : "240124");
+      caminho.sai(w);
+      assenta();
+      if (!do_periodo) {
+        EXPECT_EQ(mensagens(), std::vector<std::string>{
+                                   "Pelorn Vesto Dabril|Data de vencimento incompatível com período de apuração."});
+        EXPECT_EQ(QApplication::focusWidget(), w.txtvcto);
+        EXPECT_EQ(w.linha_aux(), 0);
+        continue;
+      }
+      EXPECT_EQ(mensagens(), std::vector<std::string>{});
+      EXPECT_EQ(QApplication::focusWidget(), w.*caminho.foco);
+      if (w.linha_aux() == 0) {
+        EXPECT_EQ(w.txtvcto->text().toStdString(), "24/02/2025");
+        QTest::mouseClick(w.cmdincluir, Qt::LeftButton);
+        assenta();
+      }
+      EXPECT_EQ(mensagens(), std::vector<std::string>{});
+      ASSERT_EQ(w.linha_aux(), 1);
+      EXPECT_EQ(celulas(0)[0], "8109");
+      EXPECT_EQ(celulas(0)[1], "24/02/2025");
+    }
 }
 
 }  // namespace

@@ -63,6 +63,36 @@ TEST(PeriodForms, EditedFormAndKey) {
   EXPECT_EQ(edita_pa_envertida("1234567"), "1234567");
 }
 
+TEST(PeriodForms, TypingFormAndItsExpansion) {
+  struct Caso {
+    const char* periodicidade;
+    const char* texto;
+    bool digitacao;
+    const char* editado;  // edita_pa(expande_pa(texto)) of a typing form
+  };
+  const Caso casos[] = {
+      {"Exercício", "25", true, "2025"},
+      {"Mensal", "0125", true, "01/2025"},
+      {"Trimestral", "0463", true, "04/2063"},
+      {"Semestral", "0264", true, "02/1964"},
+      {"Diário", "240225", true, "24/02/2025"},
+      {"Semanal", "050105", true, "05/01/2005"},
+      // Already written out, cut short, not digits, or no periodicity.
+      {"Mensal", "01/2025", false, ""},
+      {"Mensal", "012", false, ""},
+      {"Mensal", "01a5", false, ""},
+      {"Exercício", "2025", false, ""},
+      {"Bimestral", "0125", false, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.periodicidade) + " " + c.texto);
+    EXPECT_EQ(em_digitacao(c.periodicidade, c.texto), c.digitacao);
+    if (c.digitacao) {
+      EXPECT_EQ(edita_pa(expande_pa(c.texto)), c.editado);
+    }
+  }
+}
+
 TEST(PeriodForms, PeriodPartsByLengthAndByPeriodicity) {
   PartesPeriodo p;
   ASSERT_TRUE(partes_do_pa("15/03/2005", p));
