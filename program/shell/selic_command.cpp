@@ -1,14 +1,11 @@
 #include "selic_command.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <cstring>
 #include <iostream>
 #include <memory>
 
 #include "platform/database_failures.h"
-#include "platform/desktop/data_folders.h"
 #include "platform/desktop/download.h"
 #include "platform/desktop/single_instance.h"
 #include "program/shell/database_access.h"
@@ -62,14 +59,9 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
   }
 
   // The working copy, as a start leaves it.
-  const QString instalado = QDir(ambiente.pasta_instalada).filePath(kArquivoBanco);
-  if (!QFileInfo::exists(instalado))
-    return recusa(erros, "Banco de Dados PelornVD.mdb não encontrado.\nRecomendável instalar novamente o aplicativo.");
-  const QString dados_usuario = pasta_dados_do_usuario(ambiente);
-  if (!ensure_folder(dados_usuario) || !QFileInfo(dados_usuario).isWritable())
-    return recusa(erros, mensagem_pasta_sem_gravacao(dados_usuario));
-  const QString trabalho = QDir(dados_usuario).filePath(kArquivoBanco);
-  switch (atualiza_copia_de_trabalho(instalado, trabalho)) {
+  const PreparoDaCopia copia = prepara_copia_de_trabalho(ambiente);
+  if (copia.falha) return recusa(erros, *copia.falha);
+  switch (copia.estado) {
     case CopiaDeTrabalho::Pronta:
     case CopiaDeTrabalho::Reparada:
       break;
@@ -83,7 +75,7 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
   }
 
   try {
-    Connection cn(trabalho.toStdString(), OpenMode::ReadWrite);
+    Connection cn(copia.trabalho.toStdString(), OpenMode::ReadWrite);
     const selic::MesesDaBase base = selic::le_meses_da_base(cn);
     if (base.empty()) return recusa(erros, kSemSelicNoBanco);
 

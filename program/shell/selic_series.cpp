@@ -6,11 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <algorithm>
-#include <cstdlib>
 #include <string_view>
 
 #include "platform/dates.h"
+#include "platform/numbers.h"
 #include "platform/texts.h"
 
 namespace pelorn::shell::selic {
@@ -176,15 +175,9 @@ std::string texto_mes(std::int32_t mes) {
   return (m < 10 ? "0" : "") + std::to_string(m) + "/" + std::to_string(mes / 100);
 }
 
-std::string texto_taxa(int centesimos) {
-  const int casas = centesimos % 100;
-  return std::to_string(centesimos / 100) + "," + (casas < 10 ? "0" : "") + std::to_string(casas);
-}
+std::string texto_taxa(int centesimos) { return format_number(centesimos / 100.0, "##0.00"); }
 
-std::string texto_fator(int centesimos) {
-  const std::string casas = std::to_string(centesimos);
-  return "1," + std::string(4 - std::min<std::size_t>(4, casas.size()), '0') + casas;
-}
+std::string texto_fator(int centesimos) { return format_number(1 + centesimos / 10000.0, "0.0000"); }
 
 std::int32_t mes_seguinte(std::int32_t mes) { return mes % 100 == 12 ? (mes / 100 + 1) * 100 + 1 : mes + 1; }
 

@@ -288,6 +288,23 @@ QString pasta_dados_do_usuario(const AmbienteInicio& ambiente) {
   return QDir(QDir(ambiente.raiz_dados_usuario).filePath(kSubpastaEmpresa)).filePath(kSubpastaPrograma);
 }
 
+PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente) {
+  PreparoDaCopia p;
+  const QString instalado = QDir(ambiente.pasta_instalada).filePath(kArquivoBanco);
+  if (!QFileInfo::exists(instalado)) {
+    p.falha = kMensagemBancoNaoEncontrado;
+    return p;
+  }
+  p.pasta_dados = pasta_dados_do_usuario(ambiente);
+  if (!ensure_folder(p.pasta_dados) || !QFileInfo(p.pasta_dados).isWritable()) {
+    p.falha = mensagem_pasta_sem_gravacao(p.pasta_dados);
+    return p;
+  }
+  p.trabalho = QDir(p.pasta_dados).filePath(kArquivoBanco);
+  p.estado = atualiza_copia_de_trabalho(instalado, p.trabalho);
+  return p;
+}
+
 AmbienteInicio ambiente_do_sistema() {
   AmbienteInicio a;
   a.pasta_programa = program_folder();
@@ -342,20 +359,13 @@ std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente) 
 
   // Data folders and the working copy of the database.
   e.dados_comum = ambiente.pasta_instalada.toStdString();
-  const QString instalado = QDir(ambiente.pasta_instalada).filePath(kArquivoBanco);
-  if (!QFileInfo::exists(instalado)) {
-    message_box(e.titulo_aplicacao,
-                "Banco de Dados PelornVD.mdb não encontrado.\nRecomendável instalar novamente o aplicativo.",
-                MsgIcon::Critical);
+  const PreparoDaCopia copia = prepara_copia_de_trabalho(ambiente);
+  if (copia.falha) {
+    message_box(e.titulo_aplicacao, *copia.falha, MsgIcon::Critical);
     encerra_programa(1);
   }
-  const QString dados_usuario = pasta_dados_do_usuario(ambiente);
-  if (!ensure_folder(dados_usuario) || !QFileInfo(dados_usuario).isWritable()) {
-    message_box(e.titulo_aplicacao, mensagem_pasta_sem_gravacao(dados_usuario), MsgIcon::Critical);
-    encerra_programa(1);
-  }
-  e.dados_usuario = dados_usuario.toStdString();
-  switch (atualiza_copia_de_trabalho(instalado, QDir(dados_usuario).filePath(kArquivoBanco))) {
+  e.dados_usuario = copia.pasta_dados.toStdString();
+  switch (copia.estado) {
     case CopiaDeTrabalho::Pronta:
     case CopiaDeTrabalho::Reparada:
       break;

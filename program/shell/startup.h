@@ -143,6 +143,21 @@ AmbienteInicio ambiente_do_sistema();
 QString arquivo_trava(const AmbienteInicio& ambiente);
 QString pasta_dados_do_usuario(const AmbienteInicio& ambiente);
 
+inline constexpr const char* kMensagemBancoNaoEncontrado =
+    "Banco de Dados PelornVD.mdb não encontrado.\nRecomendável instalar novamente o aplicativo.";
+
+// The user's working copy as every start prepares it: the installed copy
+// must exist and the user's data folder be writable (else `falha` holds the
+// message and nothing else was done); then the working copy is brought up
+// to date (atualiza_copia_de_trabalho), and `estado` says how it was left.
+struct PreparoDaCopia {
+  std::optional<std::string> falha;
+  QString pasta_dados;  // the user's data folder
+  QString trabalho;     // the working copy in it
+  CopiaDeTrabalho estado = CopiaDeTrabalho::Pronta;
+};
+PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente);
+
 // Steps of the start-up up to the working copy, in their order; each check
 // that fails shows its message and ends the program. Sets the program-wide
 // title, version text, calculation object and data folders. The returned
