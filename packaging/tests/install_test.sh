@@ -5,6 +5,8 @@
 #          through its launcher with a fresh home folder.
 # destdir: installs for /usr into the staging folder WORK_DIR/staging and
 #          checks what a package would hold.
+# package: builds the Debian package into WORK_DIR and checks its
+#          dependencies.
 set -euo pipefail
 caso=$1 build=$2 work=$3 versao=$4
 pasta_relativa=lib/pelorn-vesto-dabril
@@ -81,6 +83,17 @@ case "$caso" in
       [ -f "$palco/usr/share/icons/hicolor/${tamanho}x$tamanho/apps/$app_id.png" ] || falha "sem ícone de $tamanho"
     done
     [ -f "$palco/usr/share/icons/hicolor/scalable/apps/$app_id.svg" ] || falha "sem ícone vetorial"
+    ;;
+  package)
+    cpack --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
+    pacote=$(ls "$work"/pelorn-vesto-dabril_*.deb)
+    dependencias=$(dpkg-deb -f "$pacote" Depends)
+    for requisito in fonts-liberation libqt6widgets6 libsqlite3-0; do
+      case ", $dependencias," in
+        *", $requisito"[\ ,]*) ;;
+        *) falha "o pacote não depende de $requisito: $dependencias" ;;
+      esac
+    done
     ;;
   *) falha "caso desconhecido: $caso" ;;
 esac
