@@ -15,7 +15,6 @@
 namespace pelorn::shell {
 namespace {
 
-constexpr int kLimiteDownloadMs = 30000;
 constexpr int kSaidaRecusa = 1;
 constexpr int kSaidaUso = 2;
 
@@ -113,7 +112,7 @@ int executa_atualizacao_selic(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("PelornVD"));
   QStringList argumentos = QCoreApplication::arguments().mid(2);
-  return atualiza_selic_por_comando(argumentos, ambiente_do_sistema(), today(), kLimiteDownloadMs, std::cout,
+  return atualiza_selic_por_comando(argumentos, ambiente_do_sistema(), today(), selic::kLimiteDownloadMs, std::cout,
                                     std::cerr);
 }
 

@@ -21,7 +21,6 @@
 namespace pelorn::shell {
 namespace {
 
-constexpr int kLimiteDownloadMs = 30000;
 
 QString q(const std::string& texto) { return QString::fromStdString(texto); }
 
@@ -258,7 +257,7 @@ void DialogoAtualizaSelic::reject() {
 }
 
 bool mostra_atualizacao_selic(QWidget* parent) {
-  DialogoAtualizaSelic dialogo(today(), kLimiteDownloadMs, parent);
+  DialogoAtualizaSelic dialogo(today(), selic::kLimiteDownloadMs, parent);
   dialogo.exec();
   return dialogo.adicionou();
 }

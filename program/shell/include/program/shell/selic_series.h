@@ -22,6 +22,8 @@ namespace pelorn::shell::selic {
 
 // Answers and files beyond this size are no series of the service.
 inline constexpr qint64 kTamanhoMaximo = 1024 * 1024;
+// How long a download of the series may take, in all.
+inline constexpr int kLimiteDownloadMs = 30000;
 
 // The service's own address; PELORN_SELIC_URL replaces it (an office
 // mirror, tests).
