@@ -151,12 +151,16 @@ SerieLida le_csv(std::string_view texto) {
 SerieLida le_serie(const QByteArray& conteudo) {
   std::string_view texto(conteudo.constData(), static_cast<std::size_t>(conteudo.size()));
   if (texto.starts_with(kBom)) texto.remove_prefix(kBom.size());
+  const QByteArray aparado = QByteArray::fromRawData(texto.data(), static_cast<qsizetype>(texto.size())).trimmed();
   // Not even a header, only blanks and line ends: no series (a download cut
   // short, a file saved empty), which must not pass for one without new months.
-  if (QByteArray::fromRawData(texto.data(), static_cast<qsizetype>(texto.size())).trimmed().isEmpty())
+  if (aparado.isEmpty())
     return {{}, "Os dados lidos estão vazios: não são a série da taxa SELIC do Banco Central."};
-  const std::string_view inicio = trim_blanks(texto);
-  if (inicio.starts_with('[') || inicio.starts_with('{'))
+  // A page in place of the series (a network's sign-in page, a page saved
+  // from the browser): said so, not read as lines of a CSV.
+  if (aparado.startsWith('<'))
+    return {{}, "Os dados lidos são uma página da web (HTML), não a série da taxa SELIC do Banco Central."};
+  if (aparado.startsWith('[') || aparado.startsWith('{'))
     return le_json(QByteArray(texto.data(), static_cast<qsizetype>(texto.size())));
   return le_csv(texto);
 }
