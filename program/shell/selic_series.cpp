@@ -19,13 +19,14 @@ constexpr qsizetype kTamanhoCitacao = 40;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr const char* kCaminhoSerie = "/dados/serie/bcdata.sgs.4390/dados";
 
-// An outside text as a message quotes it: in quotes, cut short, with its
-// control characters shown as blanks.
-std::string citacao(std::string_view texto) {
+// An outside text as a message quotes it: in quotes, cut short (unless
+// `inteira`: the path the user gave, named whole), with its control
+// characters shown as blanks.
+std::string citacao(std::string_view texto, bool inteira = false) {
   QString t = QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
   for (QChar& c : t)
     if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
-  if (t.size() > kTamanhoCitacao) t = t.left(kTamanhoCitacao) + QStringLiteral("…");
+  if (!inteira && t.size() > kTamanhoCitacao) t = t.left(kTamanhoCitacao) + QStringLiteral("…");
   return "\"" + t.toStdString() + "\"";
 }
 
@@ -149,15 +150,23 @@ SerieLida le_csv(std::string_view texto) {
 SerieLida le_serie(const QByteArray& conteudo) {
   std::string_view texto(conteudo.constData(), static_cast<std::size_t>(conteudo.size()));
   if (texto.starts_with(kBom)) texto.remove_prefix(kBom.size());
-  const std::string_view inicio = trim_blanks(texto);
-  if (inicio.starts_with('[') || inicio.starts_with('{'))
+  const QByteArray aparado = QByteArray::fromRawData(texto.data(), static_cast<qsizetype>(texto.size())).trimmed();
+  // Not even a header, only blanks and line ends: no series (a download cut
+  // short, a file saved empty), which must not pass for one without new months.
+  if (aparado.isEmpty())
+    return {{}, "Os dados lidos estão vazios: não são a série da taxa SELIC do Banco Central."};
+  // A page in place of the series (a network's sign-in page, a page saved
+  // from the browser): said so, not read as lines of a CSV.
+  if (aparado.startsWith('<'))
+    return {{}, "Os dados lidos são uma página da web (HTML), não a série da taxa SELIC do Banco Central."};
+  if (aparado.startsWith('[') || aparado.startsWith('{'))
     return le_json(QByteArray(texto.data(), static_cast<qsizetype>(texto.size())));
   return le_csv(texto);
 }
 
 SerieLida le_arquivo(const QString& caminho) {
   const QFileInfo info(caminho);
-  const std::string nome = citacao(caminho.toStdString());
+  const std::string nome = citacao(caminho.toStdString(), true);
   auto erro = [](std::string texto) { return SerieLida{{}, std::move(texto)}; };
   if (!info.exists()) return erro("O arquivo " + nome + " não foi encontrado.");
   if (!info.isFile()) return erro(nome + " não é um arquivo.");

@@ -109,8 +109,10 @@ Plano grava(Connection& cn, const std::vector<MesLido>& lidos, Serial hoje) {
 }
 
 std::string texto_ultimo_mes(std::int32_t ultimo) {
-  return "A taxa SELIC da base de dados vai até " + texto_mes(ultimo) + ": o cálculo aceita pagamentos até " +
-         format_ddmmyyyy(limite_selic_de(primeiro_dia(ultimo))) + ".";
+  // The month, not a date: which of its last days is a business day depends
+  // on the holidays of the user's municipality (and 31/12 has no banking).
+  return "A taxa SELIC da base de dados vai até " + texto_mes(ultimo) +
+         ": o cálculo aceita pagamentos até o último dia útil de " + texto_mes(mes_seguinte(ultimo)) + ".";
 }
 
 std::string texto_ja_atualizada(std::int32_t ultimo) {
@@ -132,31 +134,33 @@ std::string texto_adicionados(const std::vector<MesLido>& novos) {
 
 std::string texto_falha_download(const DownloadResult& r, const QUrl& endereco, int limite_ms) {
   using O = DownloadResult::Outcome;
-  const std::string servico = "o serviço do Banco Central (" + endereco.host().toStdString() + ")";
+  // Without its article: each sentence joins it to its own preposition
+  // ("do serviço", "no serviço", "ao serviço").
+  const std::string servico = "serviço do Banco Central (" + endereco.host().toStdString() + ")";
   switch (r.outcome) {
     case O::NoNetwork:
-      return "Não foi possível conectar com " + servico +
+      return "Não foi possível conectar com o " + servico +
              ". Verifique a conexão com a internet. Sem ela, atualize a partir de um arquivo salvo desse serviço em "
              "outro computador: botão \"Abrir arquivo...\" ou PelornVD --atualizar-selic ARQUIVO.";
     case O::TlsError:
-      return "A conexão segura com " + servico +
+      return "A conexão segura com o " + servico +
              " falhou: o certificado do serviço não pôde ser verificado. Nada foi baixado.";
     case O::HttpError:
-      return "Erro HTTP " + std::to_string(r.http_status) + " em " + servico + ".";
+      return "Erro HTTP " + std::to_string(r.http_status) + " no " + servico + ".";
     case O::Redirected:
-      return "O pedido a " + servico + " foi enviado para outro endereço (" + r.detail.toStdString() +
+      return "O pedido ao " + servico + " foi enviado para outro endereço (" + r.detail.toStdString() +
              "), que não é aceito.";
     case O::TimedOut:
-      return "Sem resposta de " + servico + " em " + std::to_string(std::max(1, limite_ms / 1000)) + " segundos.";
+      return "Sem resposta do " + servico + " em " + std::to_string(std::max(1, limite_ms / 1000)) + " segundos.";
     case O::TooLarge:
-      return "A resposta de " + servico + " passa de 1 MB: não é a série da taxa SELIC.";
+      return "A resposta do " + servico + " passa de 1 MB: não é a série da taxa SELIC.";
     case O::Cancelled:
       return "O download foi cancelado.";
     case O::Ok:
     case O::Other:
       break;
   }
-  return "O download de " + servico + " falhou.";
+  return "O download do " + servico + " falhou.";
 }
 
 }  // namespace pelorn::shell::selic

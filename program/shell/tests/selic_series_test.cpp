@@ -62,7 +62,9 @@ TEST(SelicSeries, TextsNotOfTheSeriesAreRefusedNamingTheLineAtFault) {
       {"01/10/2026;1.000,07", "a taxa \"1.000,07\""},
       {"01/10/2026;abc", "a taxa \"abc\""},
       {"01/10/2026;1,07;x", "Linha 1: eram esperados dois campos, data e valor"},
-      {"<html><body>Serviço indisponível</body></html>", "Linha 1: eram esperados dois campos"},
+      {"<html><body>Serviço indisponível</body></html>", "Os dados lidos são uma página da web (HTML)"},
+      {"\r\n<!DOCTYPE html><p>Acesso&nbsp;restrito;</p>", "Os dados lidos são uma página da web (HTML)"},
+      {" \r\n\r\n", "Os dados lidos estão vazios"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.conteudo.toStdString());

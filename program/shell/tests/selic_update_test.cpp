@@ -117,10 +117,15 @@ TEST_F(ComandoSelic, EveryRefusalSaysWhyExitsNonZeroAndChangesNothing) {
        "Item 4: 01/2027 ainda não começou.", {}},
       {"malformed JSON", CannedAnswer::json(R"([{"data":"01/10/2026","valor":"1.07"})"),
        "Os dados lidos não são um JSON válido", {}},
-      {"HTTP 500", CannedAnswer::with_status(500, "erro"), "Erro HTTP 500 em o serviço do Banco Central (127.0.0.1).", {}},
-      {"a server that never answers", CannedAnswer::hang(), "Sem resposta de o serviço do Banco Central", {}},
+      {"an empty answer", CannedAnswer::json(""), "Os dados lidos estão vazios", {}},
+      {"HTTP 500", CannedAnswer::with_status(500, "erro"), "Erro HTTP 500 no serviço do Banco Central (127.0.0.1).", {}},
+      {"an answer past 1 MB", CannedAnswer::json(QByteArray(selic::kTamanhoMaximo + 1, ' ')),
+       "A resposta do serviço do Banco Central (127.0.0.1) passa de 1 MB", {}},
+      {"a server that never answers", CannedAnswer::hang(), "Sem resposta do serviço do Banco Central", {}},
       {"a redirect elsewhere", CannedAnswer::redirect_to(outro_host + "/dados"),
-       "foi enviado para outro endereço (localhost), que não é aceito.", {}},
+       "O pedido ao serviço do Banco Central (127.0.0.1) foi enviado para outro endereço (localhost), que não é "
+       "aceito.",
+       {}},
       {"no network", {},
        "Não foi possível conectar com o serviço do Banco Central (127.0.0.1). Verifique a conexão com a internet. "
        "Sem ela, atualize a partir de um arquivo salvo desse serviço em outro computador: botão \"Abrir "
@@ -145,6 +150,14 @@ TEST_F(ComandoSelic, EveryRefusalSaysWhyExitsNonZeroAndChangesNothing) {
   EXPECT_NE(erros_.str().find("Falta a taxa de 10/2026: depois de 09/2026 vem 11/2026 (Linha 2)"), std::string::npos);
   EXPECT_EQ(comando({arquivo("grande.json", QByteArray(selic::kTamanhoMaximo + 1, ' '))}), 1);
   EXPECT_NE(erros_.str().find("tem mais de 1 MB"), std::string::npos);
+  // An empty file is no series, not a series without new months.
+  EXPECT_EQ(comando({arquivo("vazio.csv", " \r\n")}), 1);
+  EXPECT_NE(erros_.str().find("Os dados lidos estão vazios"), std::string::npos) << erros_.str();
+  // A file the message names whole, however deep its folder.
+  const QString longe = QDir(usuario_.path()).filePath("Documentos do escritório/Atualizações mensais/Série SELIC.csv");
+  EXPECT_EQ(comando({longe}), 1);
+  EXPECT_NE(erros_.str().find("Atualizações mensais/Série SELIC.csv\" não foi encontrado."), std::string::npos)
+      << erros_.str();
   EXPECT_EQ(serie(trabalho()), kSerieDaBase);
 }
 
@@ -159,7 +172,7 @@ TEST_F(ComandoSelic, DownloadsTheMonthsAfterTheLatestAndLeavesTheRunningMonthOut
                 "/dados/serie/bcdata.sgs.4390/dados?formato=json&dataInicial=01/10/2026\n"
                 "12/2026 ainda não terminou: a sua taxa parcial não é gravada.\n"
                 "Meses adicionados à taxa SELIC: 10/2026 (1,07 %) e 11/2026 (1,02 %).\n"
-                "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até 31/12/2026.\n");
+                "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até o último dia útil de 12/2026.\n");
   EXPECT_EQ(serie(trabalho()), std::string(kSerieDaBase) + "2026-10-01=1.0107 2026-11-01=1.0102 ");
 
   // Asked again, the service gives its latest month: nothing new.
@@ -172,7 +185,7 @@ TEST_F(ComandoSelic, DownloadsTheMonthsAfterTheLatestAndLeavesTheRunningMonthOut
 }
 
 TEST_F(ComandoSelic, ReadsAFileSavedFromTheService) {
-  ASSERT_EQ(comando({arquivo("nada.csv", "")}), 0) << erros_.str();
+  ASSERT_EQ(comando({arquivo("nada.csv", "\"data\";\"valor\"\r\n")}), 0) << erros_.str();
   EXPECT_EQ(saida_.str(), "A taxa SELIC já está atualizada até 09/2026.\n");
   EXPECT_EQ(comando({arquivo("meses.csv", "\xEF\xBB\xBF\"data\";\"valor\"\r\n\"01/10/2026\";\"1,07\"\r\n"
                                           "\"01/11/2026\";\"1,02\"\r\n")}),
@@ -180,7 +193,7 @@ TEST_F(ComandoSelic, ReadsAFileSavedFromTheService) {
       << erros_.str();
   EXPECT_EQ(saida_.str(),
             "Meses adicionados à taxa SELIC: 10/2026 (1,07 %) e 11/2026 (1,02 %).\n"
-            "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até 31/12/2026.\n");
+            "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até o último dia útil de 12/2026.\n");
   EXPECT_EQ(serie(trabalho()), std::string(kSerieDaBase) + "2026-10-01=1.0107 2026-11-01=1.0102 ");
 }
 
@@ -237,7 +250,7 @@ TEST_F(DialogoSelic, ShowsTheMonthsItWouldAddAndAddsThemOnConfirmation) {
   qputenv(selic::kVariavelEndereco, servidor.base());
   DialogoAtualizaSelic d(kHoje, kLimiteMs);
   EXPECT_EQ(d.lblUltimo->text(),
-            "A taxa SELIC da base de dados vai até 09/2026: o cálculo aceita pagamentos até 30/10/2026.");
+            "A taxa SELIC da base de dados vai até 09/2026: o cálculo aceita pagamentos até o último dia útil de 10/2026.");
 
   d.cmdBaixar->click();
   EXPECT_TRUE(d.barra->isVisibleTo(&d));
@@ -256,9 +269,9 @@ TEST_F(DialogoSelic, ShowsTheMonthsItWouldAddAndAddsThemOnConfirmation) {
   EXPECT_TRUE(d.adicionou());
   EXPECT_EQ(PastaDeTrabalho::ultima(),
             "Pelorn Vesto Dabril|Meses adicionados à taxa SELIC: 10/2026 (1,07 %) e 11/2026 (1,02 %).\n"
-            "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até 31/12/2026.");
+            "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até o último dia útil de 12/2026.");
   EXPECT_EQ(d.lblUltimo->text(),
-            "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até 31/12/2026.");
+            "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até o último dia útil de 12/2026.");
   EXPECT_EQ(d.grdMeses->rowCount(), 0);
   EXPECT_FALSE(d.cmdAdicionar->isEnabled());
 

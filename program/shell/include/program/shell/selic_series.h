@@ -37,7 +37,8 @@ struct MesLido {
 };
 
 // The months read, or why the text is no such series (the line or item at
-// fault named). A series without any month is no error.
+// fault named). A series without any month (a header alone, an empty list)
+// is no error; an empty text is.
 struct SerieLida {
   std::vector<MesLido> meses;
   std::optional<std::string> erro;
