@@ -83,7 +83,7 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
       serie = selic::le_arquivo(argumentos.front());
     } else {
       const QString origem = selic::base_do_servico();
-      const auto endereco = selic::endereco_da_serie(origem, selic::mes_seguinte(base.rbegin()->first));
+      const auto endereco = selic::endereco_da_serie(origem, selic::primeiro_mes_pedido(base));
       if (!endereco)
         return recusa(erros, selic::texto_base_invalida(origem));
       saida << "Consultando a taxa SELIC em " << endereco->toString().toStdString() << "\n" << std::flush;

@@ -22,6 +22,8 @@ std::string taxa_de(const MesLido& m) { return texto_taxa(m.centesimos) + " %"; 
 
 double fator(int centesimos) { return static_cast<double>(10000 + centesimos) / 10000.0; }
 
+std::int32_t primeiro_mes_pedido(const MesesDaBase& base) { return base.rbegin()->first; }
+
 MesesDaBase le_meses_da_base(Connection& cn) {
   MesesDaBase meses;
   for (Recordset rs(cn, kLeSelic); !rs.eof(); rs.move_next()) {

@@ -151,7 +151,7 @@ void DialogoAtualizaSelic::baixa() {
   if (!base) return;
   if (base->empty()) return aviso(kSemSelicNoBanco);
   const QString origem = selic::base_do_servico();
-  const auto endereco = selic::endereco_da_serie(origem, selic::mes_seguinte(base->rbegin()->first));
+  const auto endereco = selic::endereco_da_serie(origem, selic::primeiro_mes_pedido(*base));
   if (!endereco) return aviso(selic::texto_base_invalida(origem));
   limpa();
   endereco_ = *endereco;

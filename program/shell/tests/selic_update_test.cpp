@@ -161,26 +161,40 @@ TEST_F(ComandoSelic, EveryRefusalSaysWhyExitsNonZeroAndChangesNothing) {
   EXPECT_EQ(serie(trabalho()), kSerieDaBase);
 }
 
-TEST_F(ComandoSelic, DownloadsTheMonthsAfterTheLatestAndLeavesTheRunningMonthOut) {
-  QByteArray resposta = R"([{"data":"01/10/2026","valor":"1.07"},{"data":"01/11/2026","valor":"1.02"},)"
-                        R"({"data":"01/12/2026","valor":"0.48"}])";
-  CannedHttpServer servidor([&](const QByteArray&) { return CannedAnswer::json(resposta); });
+// A service that gives the months from the one asked on, and finds nothing
+// (HTTP 404) where no month of the query has been published.
+CannedAnswer servico_com(const std::vector<std::pair<const char*, QByteArray>>& meses, const QByteArray& pedido) {
+  const QByteArray inicio = pedido.mid(pedido.indexOf("dataInicial=01/") + 15);  // "mm/aaaa"
+  const auto chave = [](const QByteArray& mm_aaaa) { return mm_aaaa.mid(3, 4) + mm_aaaa.left(2); };
+  QByteArrayList itens;
+  for (const auto& [data, valor] : meses)
+    if (chave(QByteArray(data).mid(3)) >= chave(inicio))
+      itens << R"({"data":")" + QByteArray(data) + R"(","valor":")" + valor + R"("})";
+  if (itens.isEmpty()) return CannedAnswer::with_status(404, R"({"error":"Value(s) not found"})");
+  return CannedAnswer::json("[" + itens.join(',') + "]");
+}
+
+TEST_F(ComandoSelic, DownloadsFromTheLatestMonthAndLeavesTheRunningMonthOut) {
+  std::vector<std::pair<const char*, QByteArray>> publicados = {
+      {"01/09/2026", "1.08"}, {"01/10/2026", "1.07"}, {"01/11/2026", "1.02"}, {"01/12/2026", "0.48"}};
+  CannedHttpServer servidor([&](const QByteArray& pedido) { return servico_com(publicados, pedido); });
   qputenv(selic::kVariavelEndereco, servidor.base());
   EXPECT_EQ(comando({}), 0) << erros_.str();
   EXPECT_EQ(saida_.str(),
             "Consultando a taxa SELIC em " + servidor.base().toStdString() +
-                "/dados/serie/bcdata.sgs.4390/dados?formato=json&dataInicial=01/10/2026\n"
+                "/dados/serie/bcdata.sgs.4390/dados?formato=json&dataInicial=01/09/2026\n"
                 "12/2026 ainda não terminou: a sua taxa parcial não é gravada.\n"
                 "Meses adicionados à taxa SELIC: 10/2026 (1,07 %) e 11/2026 (1,02 %).\n"
                 "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até o último dia útil de 12/2026.\n");
   EXPECT_EQ(serie(trabalho()), std::string(kSerieDaBase) + "2026-10-01=1.0107 2026-11-01=1.0102 ");
 
-  // Asked again, the service gives its latest month: nothing new.
-  resposta = R"([{"data":"01/11/2026","valor":"1.02"}])";
+  // Asked again before December is published: the service has nothing after
+  // November, and the query from November on finds November.
+  publicados.pop_back();
   EXPECT_EQ(comando({}), 0) << erros_.str();
   EXPECT_NE(saida_.str().find("A taxa SELIC já está atualizada até 11/2026.\n"), std::string::npos);
   ASSERT_EQ(servidor.requests().size(), 2);
-  EXPECT_TRUE(servidor.requests()[1].endsWith("dataInicial=01/12/2026"));
+  EXPECT_TRUE(servidor.requests()[1].endsWith("dataInicial=01/11/2026"));
   EXPECT_EQ(serie(trabalho()), std::string(kSerieDaBase) + "2026-10-01=1.0107 2026-11-01=1.0102 ");
 }
 
@@ -280,7 +294,7 @@ TEST_F(DialogoSelic, ShowsTheMonthsItWouldAddAndAddsThemOnConfirmation) {
   d.cmdBaixar->click();
   espera(d);
   EXPECT_EQ(PastaDeTrabalho::ultima(), "Pelorn Vesto Dabril|A taxa SELIC já está atualizada até 11/2026.");
-  EXPECT_TRUE(servidor.requests().back().endsWith("dataInicial=01/12/2026"));
+  EXPECT_TRUE(servidor.requests().back().endsWith("dataInicial=01/11/2026"));
 }
 
 TEST_F(DialogoSelic, CancelStopsTheDownloadAndARefusalLeavesNothingToAdd) {

@@ -27,6 +27,12 @@ namespace pelorn::shell::selic {
 using MesesDaBase = std::map<std::int32_t, int>;
 MesesDaBase le_meses_da_base(Connection& cn);
 
+// The first month asked of the service: the latest month of the database,
+// not the one after it. The answer then always holds a month (its rate must
+// agree with ours), also when no new month has been published, where a
+// query of months not yet published may find nothing at all.
+std::int32_t primeiro_mes_pedido(const MesesDaBase& base);
+
 // What a series read would do to a database.
 struct Plano {
   std::vector<MesLido> novos;  // to add, in order, without a gap after the latest month
