@@ -285,6 +285,30 @@ TEST(MunicipalityChooser, ChosenWithTheKeys) {
   delete frm_persp();
 }
 
+// Reached by the keys, a list shows its first line as the current one
+// before anything is chosen: the first arrow chooses that line rather
+// than the next, as a click on it would, and Return then uses it.
+TEST(MunicipalityChooser, TheFirstArrowChoosesTheLineTheListShows) {
+  PastaDeTrabalho pasta(kMunicipios);
+  FrmComu c;
+  c.show();
+  c.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+  c.lstuf->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(c.lstuf, Qt::Key_Down);
+  ASSERT_EQ(c.lstuf->currentItem()->text(), "RJ");
+  ASSERT_EQ(c.lstmunic->count(), 1);
+  QTest::keyClick(c.lstuf, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), c.lstmunic);
+  EXPECT_FALSE(c.Command2->isEnabled());
+  QTest::keyClick(c.lstmunic, Qt::Key_Down);
+  EXPECT_TRUE(c.Command2->isEnabled());
+  QTest::keyClick(c.lstmunic, Qt::Key_Return);
+  EXPECT_EQ(frm_persp()->txtMun->text(), "6001");
+  EXPECT_FALSE(c.isVisible());
+  delete frm_persp();
+}
+
 // ---- revenue-code lookup --------------------------------------------------
 
 constexpr const char* kReceitas =
