@@ -14,6 +14,7 @@
 #include "platform/texts.h"
 #include "program/shell/database_access.h"
 #include "program/shell/help_topics.h"
+#include "list_keys.h"
 #include "personalisation.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
@@ -94,9 +95,10 @@ FrmComu::FrmComu(QWidget* parent) : QDialog(parent) {
       Command2_Click();
     }
   });
-  // Return on a chosen municipality uses it, as a double click does; the
-  // first arrow in a list chooses the line it shows.
-  lstuf->installEventFilter(this);
+  // The first arrow in a list reached by the keys chooses the line it shows.
+  seta_escolhe_linha_mostrada(lstuf);
+  seta_escolhe_linha_mostrada(lstmunic);
+  // Return on a chosen municipality uses it, as a double click does.
   lstmunic->installEventFilter(this);
   connect(Command2, &QPushButton::clicked, this, &FrmComu::Command2_Click);
   connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
@@ -120,19 +122,9 @@ QListWidgetItem* FrmComu::selecionada(const QListWidget* lista) {
 }
 
 bool FrmComu::eventFilter(QObject* objeto, QEvent* evento) {
-  if ((objeto == lstuf || objeto == lstmunic) && evento->type() == QEvent::KeyPress) {
+  if (objeto == lstmunic && evento->type() == QEvent::KeyPress) {
     const int tecla = static_cast<QKeyEvent*>(evento)->key();
-    // A list reached by the keys shows its first line as the current one
-    // before anything is chosen; the first arrow chooses that line instead
-    // of stepping past it.
-    auto* lista = static_cast<QListWidget*>(objeto);
-    QListWidgetItem* atual = lista->currentItem();
-    if ((tecla == Qt::Key_Down || tecla == Qt::Key_Up) && atual && !atual->isSelected()) {
-      atual->setSelected(true);
-      return true;
-    }
-    if (objeto == lstmunic && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && selecionada(lstmunic) &&
-        Command2->isEnabled()) {
+    if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && selecionada(lstmunic) && Command2->isEnabled()) {
       Command2_Click();
       return true;
     }

@@ -395,6 +395,25 @@ TEST_F(LookupFromAScreen, UseWritesTheCodeAndTheScreenKind) {
   }
 }
 
+// The keys choose a line as a click does: the first arrow chooses the line
+// the list shows, "Utilizar" is enabled by it and uses the chosen code.
+TEST_F(LookupFromAScreen, ChosenWithTheKeys) {
+  test_support::ao_abrir_modal([](QWidget* modal) {
+    auto* d = static_cast<FrmCore*>(modal);
+    d->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    d->lstreceita->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(d->lstreceita, Qt::Key_Down);
+    EXPECT_EQ(d->lstreceita->currentRow(), 0);
+    EXPECT_TRUE(d->Command1->isEnabled());
+    QTest::keyClick(d->lstreceita, Qt::Key_Down);
+    d->Command1->click();
+    if (d->isVisible()) d->reject();  // Utilizar did not act
+  });
+  mostra_consulta_receitas(nullptr, 1);
+  EXPECT_EQ(campo->text().toStdString(), "0211");
+}
+
 TEST_F(LookupFromAScreen, UseWithoutALineIsIgnoredAndTheMenuOpeningOnlyShows) {
   FrmCore d;
   d.Command1->show();
