@@ -249,7 +249,9 @@ TEST(MunicipalityChooser, DoubleClickHandsTheCodeToThePersonalisationBox) {
 
 // The keys choose as the mouse does: a state reached by the arrows fills
 // its municipalities, a municipality reached by them enables "Utilizar"
-// until another state is chosen, and Return uses it.
+// until another state is chosen, and Return uses it. A list reached by the
+// keys shows its first line as the current one: the first arrow chooses
+// that line rather than the next.
 TEST(MunicipalityChooser, ChosenWithTheKeys) {
   PastaDeTrabalho pasta(kMunicipios);
   FrmComu c;
@@ -257,6 +259,9 @@ TEST(MunicipalityChooser, ChosenWithTheKeys) {
   c.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
   c.lstuf->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(c.lstuf, Qt::Key_Down);
+  ASSERT_EQ(c.lstuf->currentItem()->text(), "RJ");
+  ASSERT_EQ(c.lstmunic->count(), 1);
   QTest::keyClick(c.lstuf, Qt::Key_End);
   ASSERT_EQ(c.lstuf->currentItem()->text(), "SP");
   ASSERT_EQ(c.lstmunic->count(), 3);
@@ -267,6 +272,10 @@ TEST(MunicipalityChooser, ChosenWithTheKeys) {
   QTest::keyClick(c.lstuf, Qt::Key_Down);
   QTest::keyClick(c.lstuf, Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), c.lstmunic);
+  EXPECT_FALSE(c.Command2->isEnabled());
+  QTest::keyClick(c.lstmunic, Qt::Key_Down);
+  EXPECT_EQ(c.lstmunic->currentRow(), 0);
+  EXPECT_TRUE(c.Command2->isEnabled());
   QTest::keyClick(c.lstmunic, Qt::Key_End);
   EXPECT_TRUE(c.Command2->isEnabled());
   QTest::keyClick(c.lstmunic, Qt::Key_Backtab, Qt::ShiftModifier);
@@ -281,30 +290,6 @@ TEST(MunicipalityChooser, ChosenWithTheKeys) {
   ASSERT_EQ(c.lstmunic->currentItem()->text(), "7107 - São Paulo");
   QTest::keyClick(c.lstmunic, Qt::Key_Return);
   EXPECT_EQ(frm_persp()->txtMun->text(), "7107");
-  EXPECT_FALSE(c.isVisible());
-  delete frm_persp();
-}
-
-// Reached by the keys, a list shows its first line as the current one
-// before anything is chosen: the first arrow chooses that line rather
-// than the next, as a click on it would, and Return then uses it.
-TEST(MunicipalityChooser, TheFirstArrowChoosesTheLineTheListShows) {
-  PastaDeTrabalho pasta(kMunicipios);
-  FrmComu c;
-  c.show();
-  c.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
-  c.lstuf->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(c.lstuf, Qt::Key_Down);
-  ASSERT_EQ(c.lstuf->currentItem()->text(), "RJ");
-  ASSERT_EQ(c.lstmunic->count(), 1);
-  QTest::keyClick(c.lstuf, Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), c.lstmunic);
-  EXPECT_FALSE(c.Command2->isEnabled());
-  QTest::keyClick(c.lstmunic, Qt::Key_Down);
-  EXPECT_TRUE(c.Command2->isEnabled());
-  QTest::keyClick(c.lstmunic, Qt::Key_Return);
-  EXPECT_EQ(frm_persp()->txtMun->text(), "6001");
   EXPECT_FALSE(c.isVisible());
   delete frm_persp();
 }
