@@ -14,6 +14,7 @@
 #include "platform/texts.h"
 #include "program/shell/database_access.h"
 #include "program/shell/help_topics.h"
+#include "list_keys.h"
 #include "personalisation.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
@@ -94,6 +95,9 @@ FrmComu::FrmComu(QWidget* parent) : QDialog(parent) {
       Command2_Click();
     }
   });
+  // The first arrow in a list reached by the keys chooses the line it shows.
+  seta_escolhe_linha_mostrada(lstuf);
+  seta_escolhe_linha_mostrada(lstmunic);
   // Return on a chosen municipality uses it, as a double click does.
   lstmunic->installEventFilter(this);
   connect(Command2, &QPushButton::clicked, this, &FrmComu::Command2_Click);

@@ -14,6 +14,7 @@
 #include "platform/texts.h"
 #include "program/shell/database_access.h"
 #include "program/shell/help_topics.h"
+#include "list_keys.h"
 #include "program/shell/readers.h"
 #include "reference_tables.h"
 #include "program/shell/screens.h"
@@ -84,7 +85,13 @@ FrmCore::FrmCore(QWidget* parent) : QDialog(parent) {
 
   connect(CmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
   connect(Command1, &QPushButton::clicked, this, &FrmCore::Command1_Click);
+  // A line chosen by the keys enables "Utilizar" as a click does.
   connect(lstreceita, &QListWidget::itemClicked, this, [this] { Command1->setEnabled(true); });
+  connect(lstreceita, &QListWidget::itemSelectionChanged, this, [this] {
+    const QListWidgetItem* linha = lstreceita->currentItem();
+    if (linha && linha->isSelected()) Command1->setEnabled(true);
+  });
+  seta_escolhe_linha_mostrada(lstreceita);
   connect(lstreceita, &QListWidget::itemDoubleClicked, this, [this] {
     if (!Command1->isHidden()) {
       Command1->setEnabled(true);

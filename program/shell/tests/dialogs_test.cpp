@@ -249,7 +249,9 @@ TEST(MunicipalityChooser, DoubleClickHandsTheCodeToThePersonalisationBox) {
 
 // The keys choose as the mouse does: a state reached by the arrows fills
 // its municipalities, a municipality reached by them enables "Utilizar"
-// until another state is chosen, and Return uses it.
+// until another state is chosen, and Return uses it. A list reached by the
+// keys shows its first line as the current one: the first arrow chooses
+// that line rather than the next.
 TEST(MunicipalityChooser, ChosenWithTheKeys) {
   PastaDeTrabalho pasta(kMunicipios);
   FrmComu c;
@@ -257,6 +259,9 @@ TEST(MunicipalityChooser, ChosenWithTheKeys) {
   c.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
   c.lstuf->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(c.lstuf, Qt::Key_Down);
+  ASSERT_EQ(c.lstuf->currentItem()->text(), "RJ");
+  ASSERT_EQ(c.lstmunic->count(), 1);
   QTest::keyClick(c.lstuf, Qt::Key_End);
   ASSERT_EQ(c.lstuf->currentItem()->text(), "SP");
   ASSERT_EQ(c.lstmunic->count(), 3);
@@ -267,6 +272,10 @@ TEST(MunicipalityChooser, ChosenWithTheKeys) {
   QTest::keyClick(c.lstuf, Qt::Key_Down);
   QTest::keyClick(c.lstuf, Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), c.lstmunic);
+  EXPECT_FALSE(c.Command2->isEnabled());
+  QTest::keyClick(c.lstmunic, Qt::Key_Down);
+  EXPECT_EQ(c.lstmunic->currentRow(), 0);
+  EXPECT_TRUE(c.Command2->isEnabled());
   QTest::keyClick(c.lstmunic, Qt::Key_End);
   EXPECT_TRUE(c.Command2->isEnabled());
   QTest::keyClick(c.lstmunic, Qt::Key_Backtab, Qt::ShiftModifier);
@@ -369,6 +378,25 @@ TEST_F(LookupFromAScreen, UseWritesTheCodeAndTheScreenKind) {
     EXPECT_EQ(estado().tela_atual, c.tela_atual);
     EXPECT_EQ(estado().chamador_consulta_receita, 1);
   }
+}
+
+// The keys choose a line as a click does: the first arrow chooses the line
+// the list shows, "Utilizar" is enabled by it and uses the chosen code.
+TEST_F(LookupFromAScreen, ChosenWithTheKeys) {
+  test_support::ao_abrir_modal([](QWidget* modal) {
+    auto* d = static_cast<FrmCore*>(modal);
+    d->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    d->lstreceita->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(d->lstreceita, Qt::Key_Down);
+    EXPECT_EQ(d->lstreceita->currentRow(), 0);
+    EXPECT_TRUE(d->Command1->isEnabled());
+    QTest::keyClick(d->lstreceita, Qt::Key_Down);
+    d->Command1->click();
+    if (d->isVisible()) d->reject();  // Utilizar did not act
+  });
+  mostra_consulta_receitas(nullptr, 1);
+  EXPECT_EQ(campo->text().toStdString(), "0211");
 }
 
 TEST_F(LookupFromAScreen, UseWithoutALineIsIgnoredAndTheMenuOpeningOnlyShows) {
