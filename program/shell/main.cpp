@@ -3,6 +3,7 @@
 
 #include "platform/desktop/qt_messages.h"
 #include "composition.h"
+#include "program/shell/command_name.h"
 #include "selic_command.h"
 #include "program/shell/main_window.h"
 #include "splash.h"
@@ -10,6 +11,7 @@
 #include "program/shell/twips.h"
 
 int main(int argc, char** argv) {
+  pelorn::shell::registra_comando(argc > 0 ? argv[0] : nullptr);
   // The SELIC update from the command line opens no window.
   if (pelorn::shell::pede_atualizacao_selic(argc, argv)) return pelorn::shell::executa_atualizacao_selic(argc, argv);
   QApplication app(argc, argv);

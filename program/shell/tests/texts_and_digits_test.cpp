@@ -2,7 +2,10 @@
 // money texts, each as a table of cases.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "program/shell/check_digits.h"
+#include "program/shell/command_name.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/money_texts.h"
 
@@ -227,6 +230,29 @@ TEST(MoneyTexts, DigitsAndQuotes) {
   EXPECT_FALSE(so_digitos("1.2"));
   EXPECT_FALSE(so_digitos("-1"));
   EXPECT_EQ(tira_aspas("a \"b\" c"), "a b c");
+}
+
+// ---- the command named in the texts ---------------------------------------
+
+TEST(CommandName, LauncherNameElseOwnFileName) {
+  struct Case { const char* lancador; const char* argv0; const char* nome; };
+  const Case cases[] = {
+      {"pelorn-vesto-dabril", "/usr/lib/pelorn-vesto-dabril/PelornVD", "pelorn-vesto-dabril"},
+      {nullptr, "/home/u/build/PelornVD/PelornVD", "PelornVD"},
+      {nullptr, "./PelornVD", "PelornVD"},
+      {"", "PelornVD", "PelornVD"},
+      {"a b; rm -rf ~", "/x/PelornVD", "PelornVD"},    // not a command name: the program's own
+      {"\x1b[31mx", nullptr, "PelornVD"},
+      {"--help", "/x/y/", "PelornVD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.lancador ? c.lancador : "(none)") << " " << (c.argv0 ? c.argv0 : "(none)"));
+    if (c.lancador) setenv(kVariavelComando, c.lancador, 1); else unsetenv(kVariavelComando);
+    registra_comando(c.argv0);
+    EXPECT_EQ(nome_do_comando(), c.nome);
+  }
+  unsetenv(kVariavelComando);
+  registra_comando(kComandoPrograma);
 }
 
 }  // namespace
