@@ -1,6 +1,7 @@
 #include "platform/desktop/download.h"
 
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
@@ -109,6 +110,9 @@ void Download::request(const QUrl& url) {
 }
 
 QString Download::proxy_in_use() const {
+  // The loopback is never reached through a proxy.
+  if (QHostAddress(url_.host()).isLoopback() || url_.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+    return {};
   QNetworkProxy proxy = manager_->proxy();
   if (proxy.type() == QNetworkProxy::DefaultProxy) {
     const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url_));
@@ -178,7 +182,11 @@ void Download::on_finished() {
       r.body = body_;
     }
   }
-  if (r.outcome == DownloadResult::Outcome::ProxyFailed) r.proxy = proxy_in_use();
+  // Through a proxy, a connection that cannot be made is the proxy's.
+  if (r.outcome == DownloadResult::Outcome::NoNetwork || r.outcome == DownloadResult::Outcome::ProxyFailed) {
+    r.proxy = proxy_in_use();
+    if (!r.proxy.isEmpty()) r.outcome = DownloadResult::Outcome::ProxyFailed;
+  }
   body_.clear();
   stop_detail_.clear();
   emit finished(r);
