@@ -22,7 +22,9 @@
 #include "program/test_support/work_folder.h"
 #include "program/shell/selic_update.h"
 #include "qt_test_env.h"
+#include "platform/desktop/download.h"
 #include "selic_command.h"
+#include "selic_download_texts.h"
 #include "selic_update_dialog.h"
 
 namespace pelorn::shell {
@@ -204,6 +206,36 @@ CannedAnswer servico_com(const std::vector<std::pair<const char*, QByteArray>>& 
       itens << R"({"data":")" + QByteArray(data) + R"(","valor":")" + valor + R"("})";
   if (itens.isEmpty()) return CannedAnswer::with_status(404, R"({"error":"Value(s) not found"})");
   return CannedAnswer::json("[" + itens.join(',') + "]");
+}
+
+// What the loopback cannot show: a proxy, a certificate, the words of the
+// network layer for anything else.
+TEST(TextosSelic, FailuresSayWhatHappened) {
+  const QUrl endereco(QStringLiteral("https://api.bcb.gov.br/dados"));
+  const auto resultado = [](DownloadResult::Outcome o, QString proxy = {}, QString detalhe = {}) {
+    DownloadResult r;
+    r.outcome = o;
+    r.proxy = std::move(proxy);
+    r.detail = std::move(detalhe);
+    return r;
+  };
+  const struct {
+    DownloadResult r;
+    const char* texto;
+  } casos[] = {
+      {resultado(DownloadResult::Outcome::ProxyFailed, "proxy.escritorio:3128"),
+       "O proxy proxy.escritorio:3128 falhou: a conexão com o serviço do Banco Central (api.bcb.gov.br) não pôde ser "
+       "feita por ele. Verifique as configurações de proxy do sistema."},
+      {resultado(DownloadResult::Outcome::TlsError),
+       "A conexão segura com o serviço do Banco Central (api.bcb.gov.br) falhou: o certificado do serviço não pôde ser "
+       "verificado. O repositório de certificados do sistema pode estar ausente ou desatualizado: instale ou atualize "
+       "o pacote ca-certificates. Nada foi baixado."},
+      {resultado(DownloadResult::Outcome::TimedOut),
+       "Sem resposta do serviço do Banco Central (api.bcb.gov.br) em 30 segundos."},
+      {resultado(DownloadResult::Outcome::Other, {}, "Protocol \"ftp\" is unknown"),
+       "O download do serviço do Banco Central (api.bcb.gov.br) falhou: Protocol \"ftp\" is unknown."},
+  };
+  for (const auto& c : casos) EXPECT_EQ(selic::texto_falha_download(c.r, endereco, 30000, 202510), c.texto);
 }
 
 TEST_F(ComandoSelic, DownloadsFromTheLatestMonthAndLeavesTheRunningMonthOut) {

@@ -167,6 +167,20 @@ TEST_F(StartupSequence, MakesTheWorkingCopyAndWarnsOnAMissingManifest) {
   EXPECT_EQ(PastaDeTrabalho::mensagens()[0],
             "Pelorn Vesto Dabril|Já existe uma cópia do Pelorn Vesto Dabril sendo executada neste equipamento.\n"
             "Utilize Alt_TAB para ativá-la.");
+
+  // The lock is the command line's SELIC update's, which has no window to
+  // go to: said so.
+  trava.reset();
+  SingleInstance comando_selic(arquivo_trava_selic(ambiente_));
+  SingleInstance programa_do_comando(arquivo_trava(ambiente_));
+  ASSERT_EQ(comando_selic.acquire(), SingleInstance::Outcome::Held);
+  ASSERT_EQ(programa_do_comando.acquire(), SingleInstance::Outcome::Held);
+  PastaDeTrabalho::limpa_mensagens();
+  EXPECT_THROW(verifica_inicio(ambiente_), ProgramaEncerrado);
+  EXPECT_EQ(PastaDeTrabalho::mensagens(),
+            std::vector<std::string>{"Pelorn Vesto Dabril|A taxa SELIC está sendo atualizada pela linha de comando "
+                                     "neste equipamento.\nAguarde o fim da atualização e abra o Pelorn Vesto Dabril "
+                                     "de novo."});
 }
 
 TEST_F(StartupSequence, OlderWorkingCopyLeftByACrashIsReplacedWhole) {
