@@ -239,7 +239,9 @@ void DialogoAtualizaSelic::recebe(const DownloadResult& r) {
     lblSituacao->setText(q(texto));
     return aviso(texto + "\n" + selic::kNadaAlterado);
   }
+  de_servico_ = true;
   mostra_serie(serie);
+  de_servico_ = false;
 }
 
 void DialogoAtualizaSelic::le_arquivo(const QString& caminho) {
@@ -256,8 +258,9 @@ void DialogoAtualizaSelic::mostra_serie(const selic::SerieLida& serie) {
   if (!base) return;
   const selic::Plano plano = selic::planeja(serie.meses, *base, hoje_);
   if (plano.recusa) {
-    lblSituacao->setText(q(*plano.recusa));
-    return aviso(*plano.recusa + "\n" + selic::kNadaAlterado);
+    const std::string recusa = plano.sem_meses && de_servico_ ? selic::texto_sem_meses_servico(plano.desde) : *plano.recusa;
+    lblSituacao->setText(q(recusa));
+    return aviso(recusa + "\n" + selic::kNadaAlterado);
   }
   const std::string em_curso = plano.em_curso ? selic::texto_em_curso(*plano.em_curso) : std::string();
   if (plano.novos.empty() && plano.correcoes.empty()) {

@@ -74,6 +74,7 @@ class DialogoAtualizaSelic : public QDialog {
   QUrl endereco_;
   std::int32_t desde_ = 0;  // the first month asked of the service
   std::vector<selic::MesLido> lidos_;
+  bool de_servico_ = false;  // the series shown came from a download
   bool tem_novos_ = false;
   bool tem_correcoes_ = false;
   bool adicionou_ = false;

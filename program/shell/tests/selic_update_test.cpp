@@ -439,7 +439,14 @@ TEST_F(DialogoSelic, ShowsTheMonthsItWouldAddAndAddsThemOnConfirmation) {
   EXPECT_TRUE(servidor.requests().back().endsWith("dataInicial=01/12/2025"));
   EXPECT_TRUE(d.corrigidos().empty());
 
-  // An empty answer is no success.
+  // An answer of months older than those asked for only, or an empty one,
+  // is no success.
+  resposta = R"([{"data":"01/09/2025","valor":"1.22"}])";
+  d.cmdBaixar->click();
+  espera(d);
+  EXPECT_NE(PastaDeTrabalho::ultima().find("O serviço do Banco Central não devolveu nenhum mês a partir de 12/2025"),
+            std::string::npos)
+      << PastaDeTrabalho::ultima();
   resposta = "[]";
   d.cmdBaixar->click();
   espera(d);
