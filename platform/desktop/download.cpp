@@ -160,7 +160,11 @@ void Download::on_finished() {
     }
     stopped_ = true;
     stop_outcome_ = DownloadResult::Outcome::Redirected;
-    stop_detail_ = target.host().isEmpty() ? target.toString() : target.host();
+    // Where to: the host; on the same host another scheme or port, whole.
+    const bool same_host = target.host().compare(url_.host(), Qt::CaseInsensitive) == 0;
+    stop_detail_ = target.host().isEmpty() || (same_host && !same_service(url_, target))
+                       ? target.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                       : target.host();
   }
   timer_->stop();
   if (stopped_) {

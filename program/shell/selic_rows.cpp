@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/dates.h"
+#include "program/shell/selic_series.h"
 
 namespace pelorn::shell::selic {
 namespace {
@@ -36,8 +37,6 @@ MesesDaBase le_linhas(Connection& cn, const char* sql) {
   }
   return meses;
 }
-
-std::int32_t mes_seguinte_de(std::int32_t mes) { return mes % 100 == 12 ? (mes / 100 + 1) * 100 + 1 : mes + 1; }
 
 }  // namespace
 
@@ -80,7 +79,7 @@ Transporte planeja_transporte(const MesesDaBase& antiga, const MesesDaBase& corr
   // Months after the newer copy's latest, one after the other.
   std::int32_t anterior = nova.empty() ? 0 : nova.rbegin()->first;
   for (auto it = antiga.upper_bound(anterior); anterior != 0 && it != antiga.end(); ++it) {
-    if (it->first != mes_seguinte_de(anterior)) break;
+    if (it->first != mes_seguinte(anterior)) break;
     t.acrescentados.insert(*it);
     anterior = it->first;
   }

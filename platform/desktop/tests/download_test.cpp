@@ -46,6 +46,7 @@ TEST(Download, EndsInOneOutcomeEachWay) {
     if (target == "/large-in-chunks") return CannedAnswer::in_chunks(QByteArray(kMaxBytes * 3, ' '));
     if (target == "/cut-short") return CannedAnswer::interrupted("[{\"data\"");
     if (target == "/trickle") return CannedAnswer::stalled("[{\"data\"");
+    if (target == "/other-port") return CannedAnswer::redirect_to(elsewhere.base() + "/ok");
     if (target.startsWith("/loop")) return CannedAnswer::redirect_to("/loop" + target.mid(5) + "x");
     if (target == "/refused") return CannedAnswer::with_status(400, R"({"erro":{"detail":"inválido"}})");
     return CannedAnswer::hang();
@@ -62,6 +63,8 @@ TEST(Download, EndsInOneOutcomeEachWay) {
       {"/moved", Outcome::Ok, 200, {}, R"([{"data":"01/10/2026","valor":"1.07"}])", true},  // within the service
       {"/elsewhere", Outcome::Redirected, 302, "localhost", {}, false},
       {"/loop", Outcome::Redirected, 302, "127.0.0.1", {}, false},  // five followed, the sixth not
+      {"/other-port", Outcome::Redirected, 302, "http://127.0.0.1:" + other_host.mid(other_host.lastIndexOf(':') + 1), {},
+       false},
       {"/error", Outcome::HttpError, 500, {}, "falhou", true},
       {"/missing", Outcome::HttpError, 404, {}, "{}", true},
       {"/refused", Outcome::HttpError, 400, {}, R"({"erro":{"detail":"inválido"}})", true},

@@ -25,7 +25,8 @@ struct DownloadResult {
     Interrupted,  // the connection ended before the answer was whole
     ProxyFailed,  // the proxy could not be reached or refused the request (proxy: which)
     TlsError,     // the secure connection failed (certificate not trusted, handshake)
-    Redirected,   // a redirect not followed: elsewhere, or one too many (http_status; detail: where)
+    Redirected,   // a redirect not followed (http_status; detail: the host, or the scheme, host and port
+                  // when only those changed; the service's own host for one redirect too many)
     TimedOut,     // the time limit passed (answer_started: while the answer was arriving)
     TooLarge,    // the answer passed the size cap
     Cancelled,   // cancel() was called
