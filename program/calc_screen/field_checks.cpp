@@ -2,6 +2,7 @@
 
 #include "platform/numbers.h"
 #include "platform/texts.h"
+#include "program/shell/command_name.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/money_texts.h"
 
@@ -210,7 +211,7 @@ std::string mensagem_dtconsolidacao(int codigo, ChamadorData chamador) {
     case 2:
       return campo ? "Só é possível efetuar cálculos para pagamento até o último dia útil do mês subseqüente ao da "
                      "última Selic cadastrada. Para atualizá-la, use o menu Utilitários, Atualizar taxa SELIC..., ou "
-                     "o comando PelornVD --atualizar-selic."
+                     "o comando " + shell::nome_do_comando() + " --atualizar-selic."
                    : "Data de consolidação maior que o último dia útil do mês subsequente à última SELIC cadastrada.";
     case 3: return campo ? "A data informada é sábado ou domingo." : "A data de consolidação informada é sábado ou domingo.";
     case 4:

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "platform/desktop/download.h"
 #include "platform/desktop/qt_messages.h"
 #include "composition.h"
 #include "program/shell/command_name.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("PelornVD"));
   pelorn::install_qt_message_handler();
+  pelorn::use_system_proxy();
   pelorn::shell::prepara_aparencia();
 
   const pelorn::shell::ComposicaoPrograma programa;

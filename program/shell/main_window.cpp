@@ -43,6 +43,7 @@
 #include "program/shell/revenue_lookup.h"
 #include "program/shell/screens.h"
 #include "selic_update_dialog.h"
+#include "program/shell/selic_update.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
 
@@ -544,9 +545,20 @@ void MainWindow::calculadora() {
 }
 
 void MainWindow::atualiza_selic() {
-  if (!mostra_atualizacao_selic(this)) return;
-  // The calculation screen keeps the last payment date it checks against.
-  if (auto* calculo = dynamic_cast<TelaCalculo*>(tela_existente(Tela::frm_5cts))) calculo->atualiza_limite_selic();
+  const SelicAtualizada feita = mostra_atualizacao_selic(this);
+  if (!feita.alterada) return;
+  // The calculation screen keeps the last payment date it checks against;
+  // lines calculated with a rate now corrected are calculated again at once,
+  // as after a change of the payment date.
+  auto* calculo = dynamic_cast<TelaCalculo*>(tela_existente(Tela::frm_5cts));
+  if (!calculo) return;
+  calculo->atualiza_limite_selic();
+  if (feita.corrigidos.empty() || calculo->linha_aux() == 0) return;
+  calculo->refaz_calculo();
+  message_box(estado().titulo_aplicacao,
+              "As linhas da tela de cálculo foram recalculadas com a taxa SELIC corrigida de " +
+                  selic::texto_lista_meses(feita.corrigidos) + ".",
+              MsgIcon::Information);
 }
 
 void MainWindow::ajuda_conteudo() { show_help_contents(arquivos_ajuda(), this); }

@@ -8,9 +8,11 @@
 #include "platform/database_failures.h"
 #include "platform/desktop/download.h"
 #include "platform/desktop/single_instance.h"
+#include "program/shell/command_name.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/selic_update.h"
+#include "selic_download_texts.h"
 
 namespace pelorn::shell {
 namespace {
@@ -38,15 +40,34 @@ bool pede_atualizacao_selic(int argc, char** argv) {
   return argc >= 2 && std::strcmp(argv[1], kOpcaoAtualizarSelic) == 0;
 }
 
+std::string uso_atualizacao_selic() {
+  return "Uso: " + nome_do_comando() + " " + kOpcaoAtualizarSelic + " [" + kOpcaoAceitarCorrecoes + "] [ARQUIVO]";
+}
+
 int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInicio& ambiente, Serial hoje,
                                int limite_ms, std::ostream& saida, std::ostream& erros) {
-  if (argumentos.size() > 1) {
-    erros << "Uso: PelornVD " << kOpcaoAtualizarSelic << " [ARQUIVO]\n";
+  bool aceita_correcoes = false;
+  QStringList arquivos;
+  for (const QString& a : argumentos) {
+    if (a == QLatin1String(kOpcaoAceitarCorrecoes)) aceita_correcoes = true;
+    else arquivos << a;
+  }
+  if (arquivos.size() > 1) {
+    erros << uso_atualizacao_selic() << "\n";
     return kSaidaUso;
   }
 
-  // The program's own lock, held while the months are written: the
-  // program neither runs now nor starts meanwhile.
+  // One update at a time, then the program's own lock, held while the
+  // months are written: the program neither runs now nor starts meanwhile.
+  SingleInstance atualizacao(arquivo_trava_selic(ambiente));
+  switch (atualizacao.acquire()) {
+    case SingleInstance::Outcome::Held:
+      break;
+    case SingleInstance::Outcome::OtherCopy:
+      return recusa(erros, kMensagemOutraAtualizacao);
+    case SingleInstance::Outcome::NotWritable:
+      return recusa(erros, mensagem_trava_sem_gravacao(atualizacao));
+  }
   SingleInstance instancia(arquivo_trava(ambiente));
   switch (instancia.acquire()) {
     case SingleInstance::Outcome::Held:
@@ -60,6 +81,7 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
   // The working copy, as a start leaves it.
   const PreparoDaCopia copia = prepara_copia_de_trabalho(ambiente);
   if (copia.falha) return recusa(erros, *copia.falha);
+  if (!copia.selic_nao_mantida.empty()) erros << mensagem_selic_nao_mantida(copia.selic_nao_mantida) << "\n";
   switch (copia.estado) {
     case CopiaDeTrabalho::Pronta:
     case CopiaDeTrabalho::Reparada:
@@ -79,28 +101,38 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
     if (base.empty()) return recusa(erros, kSemSelicNoBanco);
 
     selic::SerieLida serie;
-    if (!argumentos.isEmpty()) {
-      serie = selic::le_arquivo(argumentos.front());
+    const bool do_servico = arquivos.isEmpty();
+    const std::int32_t desde = selic::primeiro_mes_pedido(base);
+    if (!do_servico) {
+      serie = selic::le_arquivo(arquivos.front());
     } else {
       const QString origem = selic::base_do_servico();
-      const auto endereco = selic::endereco_da_serie(origem, selic::primeiro_mes_pedido(base));
+      const auto endereco = selic::endereco_da_serie(origem, desde);
       if (!endereco)
         return recusa(erros, selic::texto_base_invalida(origem));
       saida << "Consultando a taxa SELIC em " << endereco->toString().toStdString() << "\n" << std::flush;
       const DownloadResult r = download_and_wait(*endereco, limite_ms, selic::kTamanhoMaximo);
       if (r.outcome != DownloadResult::Outcome::Ok)
-        return recusa(erros, selic::texto_falha_download(r, *endereco, limite_ms));
+        return recusa(erros, selic::texto_falha_download(r, *endereco, limite_ms, desde));
       serie = selic::le_serie(r.body);
     }
     if (serie.erro) return recusa(erros, *serie.erro);
 
-    const selic::Plano plano = selic::grava(cn, serie.meses, hoje);
+    const selic::Plano plano = selic::grava(cn, serie.meses, hoje, aceita_correcoes);
+    if (plano.sem_meses && do_servico) return recusa(erros, selic::texto_sem_meses_servico(plano.desde));
     if (plano.recusa) return recusa(erros, *plano.recusa);
+    if (selic::falta_aceitar(plano, aceita_correcoes))
+      return recusa(erros, selic::texto_correcoes(plano.correcoes) +
+                               "\nPara gravar as taxas do Banco Central no lugar das da base de dados, repita o comando "
+                               "com " + kOpcaoAceitarCorrecoes + ": " + nome_do_comando() + " " + kOpcaoAtualizarSelic +
+                               " " + kOpcaoAceitarCorrecoes + (do_servico ? "" : " ARQUIVO") + ".");
     if (plano.em_curso) saida << selic::texto_em_curso(*plano.em_curso) << "\n";
-    if (plano.novos.empty()) {
+    if (!plano.correcoes.empty()) saida << selic::texto_corrigidos(plano.correcoes) << "\n";
+    if (!plano.novos.empty()) saida << selic::texto_adicionados(plano.novos) << "\n";
+    if (plano.novos.empty() && plano.correcoes.empty()) {
       saida << selic::texto_ja_atualizada(plano.ultimo) << "\n";
     } else {
-      saida << selic::texto_adicionados(plano.novos) << "\n" << selic::texto_ultimo_mes(plano.novos.back().mes) << "\n";
+      saida << selic::texto_ultimo_mes(plano.novos.empty() ? plano.ultimo : plano.novos.back().mes) << "\n";
     }
     return 0;
   } catch (const std::exception& e) {
@@ -111,6 +143,7 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
 int executa_atualizacao_selic(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("PelornVD"));
+  use_system_proxy();
   QStringList argumentos = QCoreApplication::arguments().mid(2);
   return atualiza_selic_por_comando(argumentos, ambiente_do_sistema(), today(), selic::kLimiteDownloadMs, std::cout,
                                     std::cerr);

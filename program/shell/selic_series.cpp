@@ -16,17 +16,18 @@ namespace pelorn::shell::selic {
 namespace {
 
 constexpr qsizetype kTamanhoCitacao = 40;
+constexpr qsizetype kTamanhoDetalhe = 300;  // the service's own words, which say why
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr const char* kCaminhoSerie = "/dados/serie/bcdata.sgs.4390/dados";
 
 // An outside text as a message quotes it: in quotes, cut short (unless
 // `inteira`: the path the user gave, named whole), with its control
 // characters shown as blanks.
-std::string citacao(std::string_view texto, bool inteira = false) {
+std::string citacao(std::string_view texto, bool inteira = false, qsizetype tamanho = kTamanhoCitacao) {
   QString t = QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
   for (QChar& c : t)
     if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
-  if (!inteira && t.size() > kTamanhoCitacao) t = t.left(kTamanhoCitacao) + QStringLiteral("…");
+  if (!inteira && t.size() > tamanho) t = t.left(tamanho) + QStringLiteral("…");
   return "\"" + t.toStdString() + "\"";
 }
 
@@ -84,9 +85,8 @@ SerieLida le_json(const QByteArray& conteudo) {
     std::string erro_texto = "Os dados lidos não são a série do Banco Central: era esperada uma lista de meses, como "
                              "[{\"data\": \"01/10/2026\", \"valor\": \"1.07\"}].";
     // The service answers some failures with an object that says why.
-    for (const char* chave : {"erro", "error", "message", "mensagem"})
-      if (const QJsonValue v = doc.object().value(QLatin1String(chave)); v.isString())
-        return {{}, erro_texto + " O serviço respondeu: " + citacao(v.toString().toStdString()) + "."};
+    if (const auto detalhe = detalhe_do_servico(conteudo))
+      return {{}, erro_texto + " O serviço respondeu: " + *detalhe + "."};
     s.erro = erro_texto;
     return s;
   }
@@ -156,12 +156,31 @@ SerieLida le_serie(const QByteArray& conteudo) {
   if (aparado.isEmpty())
     return {{}, "Os dados lidos estão vazios: não são a série da taxa SELIC do Banco Central."};
   // A page in place of the series (a network's sign-in page, a page saved
-  // from the browser): said so, not read as lines of a CSV.
-  if (aparado.startsWith('<'))
-    return {{}, "Os dados lidos são uma página da web (HTML), não a série da taxa SELIC do Banco Central."};
+  // from the browser, a service's XML error): said so, not read as lines of
+  // a CSV.
+  if (aparado.startsWith('<')) {
+    const bool html = aparado.left(1024).toLower().contains("<html") || aparado.left(1024).toLower().contains("<!doctype html");
+    const bool xml = !html && aparado.startsWith("<?xml");
+    return {{}, std::string("Os dados lidos são ") + (xml ? "um documento XML" : html ? "uma página da web (HTML)" : "uma página da web (HTML ou XML)") +
+                    ", não a série da taxa SELIC do Banco Central."};
+  }
   if (aparado.startsWith('[') || aparado.startsWith('{'))
     return le_json(QByteArray(texto.data(), static_cast<qsizetype>(texto.size())));
   return le_csv(texto);
+}
+
+std::optional<std::string> detalhe_do_servico(const QByteArray& corpo) {
+  QJsonParseError erro{};
+  const QJsonDocument doc = QJsonDocument::fromJson(corpo.trimmed(), &erro);
+  if (erro.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+  // {"erro": {"statusCode": 400, "detail": "..."}}, or the words at the top.
+  QJsonObject o = doc.object();
+  for (const char* chave : {"erro", "error"})
+    if (const QJsonValue v = o.value(QLatin1String(chave)); v.isObject()) o = v.toObject();
+  for (const char* chave : {"detail", "message", "mensagem", "erro", "error"})
+    if (const QJsonValue v = o.value(QLatin1String(chave)); v.isString() && !v.toString().trimmed().isEmpty())
+      return citacao(v.toString().trimmed().toStdString(), false, kTamanhoDetalhe);
+  return std::nullopt;
 }
 
 SerieLida le_arquivo(const QString& caminho) {

@@ -1,38 +1,39 @@
 #include "program/shell/selic_update.h"
 
 #include <algorithm>
-#include <cmath>
+#include <map>
 
-#include "platform/desktop/download.h"
 #include "program/shell/date_texts.h"
 
 namespace pelorn::shell::selic {
 namespace {
 
-constexpr const char* kLeSelic =
-    "SELECT DT_INDICE, VL_INDICE_SER_HIST FROM Historico_Indices WHERE SG_INDICE = 'SELIC' ORDER BY DT_INDICE";
-constexpr const char* kGravaSelic =
-    "INSERT INTO Historico_Indices (SG_INDICE, DT_INDICE, VL_INDICE_SER_HIST) VALUES ('SELIC', ?, ?)";
+std::string taxa_de(int centesimos) { return texto_taxa(centesimos) + " %"; }
 
-Serial primeiro_dia(std::int32_t mes) { return *date_serial(mes / 100, mes % 100, 1); }
+// "a, b e c".
+template <typename T, typename F>
+std::string enumera(const std::vector<T>& itens, F texto) {
+  std::string t;
+  for (std::size_t i = 0; i < itens.size(); ++i) {
+    if (i > 0) t += i + 1 == itens.size() ? " e " : ", ";
+    t += texto(itens[i]);
+  }
+  return t;
+}
 
-std::string taxa_de(const MesLido& m) { return texto_taxa(m.centesimos) + " %"; }
+// The month `n` months before `mes`.
+std::int32_t meses_antes(std::int32_t mes, int n) {
+  int indice = (mes / 100) * 12 + (mes % 100 - 1) - n;
+  return (indice / 12) * 100 + indice % 12 + 1;
+}
 
 }  // namespace
 
-double fator(int centesimos) { return static_cast<double>(10000 + centesimos) / 10000.0; }
+MesesDaBase le_meses_da_base(Connection& cn) { return le_meses(cn); }
 
-std::int32_t primeiro_mes_pedido(const MesesDaBase& base) { return base.rbegin()->first; }
-
-MesesDaBase le_meses_da_base(Connection& cn) {
-  MesesDaBase meses;
-  for (Recordset rs(cn, kLeSelic); !rs.eof(); rs.move_next()) {
-    const std::optional<Serial> dia = rs.date("DT_INDICE");
-    if (!dia) continue;
-    // Four decimals as stored: 1.0107 -> 107 hundredths of a percent.
-    meses[to_yyyymm(*dia)] = static_cast<int>(std::llround(rs.number("VL_INDICE_SER_HIST") * 10000.0)) - 10000;
-  }
-  return meses;
+std::int32_t primeiro_mes_pedido(const MesesDaBase& base) {
+  const std::int32_t desde = meses_antes(base.rbegin()->first, kMesesComparados - 1);
+  return std::max(desde, base.begin()->first);
 }
 
 Plano planeja(const std::vector<MesLido>& lidos, const MesesDaBase& base, Serial hoje) {
@@ -42,27 +43,30 @@ Plano planeja(const std::vector<MesLido>& lidos, const MesesDaBase& base, Serial
     return p;
   }
   p.ultimo = base.rbegin()->first;
+  p.desde = primeiro_mes_pedido(base);
   const std::int32_t corrente = to_yyyymm(hoje);
 
   std::map<std::int32_t, const MesLido*> por_mes;
   for (const MesLido& m : lidos) {
+    if (m.mes < p.desde) continue;  // older than the window: never touched
     const auto [antes, primeiro] = por_mes.emplace(m.mes, &m);
     if (!primeiro && antes->second->centesimos != m.centesimos) {
-      p.recusa = texto_mes(m.mes) + " aparece duas vezes, com taxas diferentes: " + taxa_de(*antes->second) + " (" +
-                 antes->second->onde + ") e " + taxa_de(m) + " (" + m.onde + ").";
+      p.recusa = texto_mes(m.mes) + " aparece duas vezes, com taxas diferentes: " + taxa_de(antes->second->centesimos) +
+                 " (" + antes->second->onde + ") e " + taxa_de(m.centesimos) + " (" + m.onde + ").";
       return p;
     }
+  }
+  if (por_mes.empty()) {
+    p.sem_meses = true;
+    p.recusa = texto_sem_meses_arquivo(p.desde);
+    return p;
   }
 
   std::int32_t anterior = p.ultimo;
   for (const auto& [mes, m] : por_mes) {
     if (const auto na_base = base.find(mes); na_base != base.end()) {
-      if (na_base->second != m->centesimos) {
-        p.recusa = "A taxa de " + texto_mes(mes) + " na base de dados é " + texto_taxa(na_base->second) + " %; " +
-                   m->onde + " traz " + taxa_de(*m) + ".";
-        return p;
-      }
-      continue;  // the same rate: nothing to add
+      if (na_base->second != m->centesimos) p.correcoes.push_back({mes, na_base->second, m->centesimos, m->onde});
+      continue;
     }
     if (mes < p.ultimo) {
       p.recusa = m->onde + ": a base de dados não tem " + texto_mes(mes) + " e só recebe meses depois do último que tem, " +
@@ -89,15 +93,20 @@ Plano planeja(const std::vector<MesLido>& lidos, const MesesDaBase& base, Serial
   return p;
 }
 
-Plano grava(Connection& cn, const std::vector<MesLido>& lidos, Serial hoje) {
+Plano grava(Connection& cn, const std::vector<MesLido>& lidos, Serial hoje, bool aceita_correcoes) {
   // Written at once: no other connection changes the series between the
   // checks and the rows.
   cn.execute_script("BEGIN IMMEDIATE");
   try {
     Plano p = planeja(lidos, le_meses_da_base(cn), hoje);
-    const bool escreve = !p.recusa && !p.novos.empty();
-    if (escreve)
-      for (const MesLido& m : p.novos) cn.execute(kGravaSelic, {Variant::date(primeiro_dia(m.mes)), Variant(fator(m.centesimos))});
+    const bool escreve = !p.recusa && !falta_aceitar(p, aceita_correcoes) && (!p.novos.empty() || !p.correcoes.empty());
+    if (escreve) {
+      for (const Correcao& c : p.correcoes) {
+        substitui_mes(cn, c.mes, c.do_banco);
+        registra_correcao(cn, c.mes, c.do_banco);
+      }
+      for (const MesLido& m : p.novos) grava_mes(cn, m.mes, m.centesimos);
+    }
     cn.execute_script(escreve ? "COMMIT" : "ROLLBACK");
     return p;
   } catch (...) {
@@ -126,43 +135,41 @@ std::string texto_em_curso(std::int32_t mes) {
 }
 
 std::string texto_adicionados(const std::vector<MesLido>& novos) {
-  std::string meses;
-  for (std::size_t i = 0; i < novos.size(); ++i) {
-    if (i > 0) meses += i + 1 == novos.size() ? " e " : ", ";
-    meses += texto_mes(novos[i].mes) + " (" + taxa_de(novos[i]) + ")";
-  }
+  const std::string meses =
+      enumera(novos, [](const MesLido& m) { return texto_mes(m.mes) + " (" + taxa_de(m.centesimos) + ")"; });
   return (novos.size() == 1 ? "Mês adicionado à taxa SELIC: " : "Meses adicionados à taxa SELIC: ") + meses + ".";
 }
 
-std::string texto_falha_download(const DownloadResult& r, const QUrl& endereco, int limite_ms) {
-  using O = DownloadResult::Outcome;
-  // Without its article: each sentence joins it to its own preposition
-  // ("do serviço", "no serviço", "ao serviço").
-  const std::string servico = "serviço do Banco Central (" + endereco.host().toStdString() + ")";
-  switch (r.outcome) {
-    case O::NoNetwork:
-      return "Não foi possível conectar com o " + servico +
-             ". Verifique a conexão com a internet. Sem ela, atualize a partir de um arquivo salvo desse serviço em "
-             "outro computador: botão \"Abrir arquivo...\" ou PelornVD --atualizar-selic ARQUIVO.";
-    case O::TlsError:
-      return "A conexão segura com o " + servico +
-             " falhou: o certificado do serviço não pôde ser verificado. Nada foi baixado.";
-    case O::HttpError:
-      return "Erro HTTP " + std::to_string(r.http_status) + " no " + servico + ".";
-    case O::Redirected:
-      return "O pedido ao " + servico + " foi enviado para outro endereço (" + r.detail.toStdString() +
-             "), que não é aceito.";
-    case O::TimedOut:
-      return "Sem resposta do " + servico + " em " + std::to_string(std::max(1, limite_ms / 1000)) + " segundos.";
-    case O::TooLarge:
-      return "A resposta do " + servico + " passa de 1 MB: não é a série da taxa SELIC.";
-    case O::Cancelled:
-      return "O download foi cancelado.";
-    case O::Ok:
-    case O::Other:
-      break;
+std::string texto_correcoes(const std::vector<Correcao>& correcoes) {
+  std::string t;
+  for (const Correcao& c : correcoes) {
+    if (!t.empty()) t += "\n";
+    t += "A taxa de " + texto_mes(c.mes) + " na base de dados é " + taxa_de(c.nossa) + "; a série lida traz " +
+         taxa_de(c.do_banco) + " (" + c.onde + ").";
   }
-  return "O download do " + servico + " falhou.";
+  return t;
+}
+
+std::string texto_corrigidos(const std::vector<Correcao>& correcoes) {
+  const std::string meses = enumera(correcoes, [](const Correcao& c) {
+    return texto_mes(c.mes) + ", de " + taxa_de(c.nossa) + " para " + taxa_de(c.do_banco);
+  });
+  return (correcoes.size() == 1 ? "Taxa SELIC corrigida: " : "Taxas SELIC corrigidas: ") + meses + ".";
+}
+
+std::string texto_lista_meses(const std::vector<std::int32_t>& meses) {
+  return enumera(meses, [](std::int32_t m) { return texto_mes(m); });
+}
+
+std::string texto_sem_meses_servico(std::int32_t desde) {
+  return "O serviço do Banco Central não devolveu nenhum mês a partir de " + texto_mes(desde) +
+         ": a resposta não traz a série da taxa SELIC pedida. Tente de novo mais tarde, ou atualize a partir de um "
+         "arquivo salvo desse serviço.";
+}
+
+std::string texto_sem_meses_arquivo(std::int32_t desde) {
+  return "Os dados lidos não trazem nenhum mês a partir de " + texto_mes(desde) +
+         " (os últimos meses da base de dados, que são comparados): salve a série a partir desse mês.";
 }
 
 }  // namespace pelorn::shell::selic

@@ -1,5 +1,6 @@
 #include "selic_update_dialog.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -17,12 +18,35 @@
 #include "program/shell/help_topics.h"
 #include "program/shell/state.h"
 #include "program/shell/selic_update.h"
+#include "selic_download_texts.h"
 
 namespace pelorn::shell {
 namespace {
 
 
 QString q(const std::string& texto) { return QString::fromStdString(texto); }
+
+// A grid of months that is read, not edited.
+QTableWidget* grade(QWidget* pai, const char* nome, const QStringList& colunas, const QString& nome_acessivel) {
+  auto* g = new QTableWidget(0, static_cast<int>(colunas.size()), pai);
+  g->setObjectName(QLatin1String(nome));
+  g->setAccessibleName(nome_acessivel);
+  g->setHorizontalHeaderLabels(colunas);
+  g->verticalHeader()->hide();
+  g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setSelectionMode(QAbstractItemView::NoSelection);
+  g->setFocusPolicy(Qt::NoFocus);
+  return g;
+}
+
+void preenche(QTableWidget* g, int linha, const std::vector<std::string>& colunas) {
+  for (int c = 0; c < static_cast<int>(colunas.size()); ++c) {
+    auto* celula = new QTableWidgetItem(q(colunas[static_cast<std::size_t>(c)]));
+    celula->setTextAlignment(Qt::AlignCenter);
+    g->setItem(linha, c, celula);
+  }
+}
 
 // The SELIC months of the working copy; none after a failure, which has
 // been shown.
@@ -71,15 +95,28 @@ DialogoAtualizaSelic::DialogoAtualizaSelic(Serial hoje, int limite_ms, QWidget* 
   origens->addStretch(1);
   layout->addLayout(origens);
 
-  grdMeses = new QTableWidget(0, 3, this);
-  grdMeses->setObjectName(QStringLiteral("grdMeses"));
-  grdMeses->setHorizontalHeaderLabels({QStringLiteral("Mês"), QStringLiteral("Taxa (% ao mês)"), QStringLiteral("Fator")});
-  grdMeses->verticalHeader()->hide();
-  grdMeses->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  grdMeses->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdMeses->setSelectionMode(QAbstractItemView::NoSelection);
-  grdMeses->setFocusPolicy(Qt::NoFocus);
+  grdMeses = grade(this, "grdMeses", {QStringLiteral("Mês"), QStringLiteral("Taxa (% ao mês)"), QStringLiteral("Fator")},
+                   QStringLiteral("Meses novos"));
   layout->addWidget(grdMeses, 1);
+
+  // Months we hold at another rate: shown apart, written only when the
+  // user accepts them.
+  lblCorrecoes = new QLabel(
+      QStringLiteral("Correções: a base de dados tem para estes meses uma taxa diferente da do Banco Central."), this);
+  lblCorrecoes->setObjectName(QStringLiteral("lblCorrecoes"));
+  lblCorrecoes->setWordWrap(true);
+  layout->addWidget(lblCorrecoes);
+  grdCorrecoes = grade(this, "grdCorrecoes",
+                       {QStringLiteral("Mês"), QStringLiteral("Taxa na base (%)"), QStringLiteral("Taxa do Banco Central (%)")},
+                       QStringLiteral("Correções da taxa SELIC"));
+  layout->addWidget(grdCorrecoes, 1);
+  chkCorrecoes = new QCheckBox(QStringLiteral("Aceitar as c&orreções: gravar as taxas do Banco Central no lugar das da base"),
+                               this);
+  chkCorrecoes->setObjectName(QStringLiteral("chkCorrecoes"));
+  layout->addWidget(chkCorrecoes);
+  for (QWidget* w : {static_cast<QWidget*>(lblCorrecoes), static_cast<QWidget*>(grdCorrecoes),
+                     static_cast<QWidget*>(chkCorrecoes)})
+    w->hide();
 
   lblSituacao = new QLabel(this);
   lblSituacao->setObjectName(QStringLiteral("lblSituacao"));
@@ -111,9 +148,10 @@ DialogoAtualizaSelic::DialogoAtualizaSelic(Serial hoje, int limite_ms, QWidget* 
     if (!caminho.isEmpty()) le_arquivo(caminho);
   });
   connect(cmdAdicionar, &QPushButton::clicked, this, &DialogoAtualizaSelic::adiciona);
+  connect(chkCorrecoes, &QCheckBox::toggled, this, &DialogoAtualizaSelic::habilita_gravacao);
   connect(cmdFechar, &QPushButton::clicked, this, &DialogoAtualizaSelic::reject);
 
-  resize(520, 420);
+  resize(560, 520);
   mostra_ultimo();
   cmdBaixar->setDefault(true);
   cmdBaixar->setFocus();
@@ -131,10 +169,22 @@ void DialogoAtualizaSelic::aviso(const std::string& texto) {
 
 void DialogoAtualizaSelic::limpa() {
   lidos_.clear();
+  tem_novos_ = tem_correcoes_ = false;
   grdMeses->setRowCount(0);
+  grdCorrecoes->setRowCount(0);
+  chkCorrecoes->setChecked(false);
+  for (QWidget* w : {static_cast<QWidget*>(lblCorrecoes), static_cast<QWidget*>(grdCorrecoes),
+                     static_cast<QWidget*>(chkCorrecoes)})
+    w->hide();
   lblSituacao->clear();
   cmdAdicionar->setEnabled(false);
   cmdAdicionar->setDefault(false);
+}
+
+void DialogoAtualizaSelic::habilita_gravacao() {
+  const bool pode = (tem_novos_ || tem_correcoes_) && (!tem_correcoes_ || chkCorrecoes->isChecked());
+  cmdAdicionar->setEnabled(pode);
+  cmdAdicionar->setDefault(pode);
 }
 
 void DialogoAtualizaSelic::ocupado(bool sim) {
@@ -151,7 +201,8 @@ void DialogoAtualizaSelic::baixa() {
   if (!base) return;
   if (base->empty()) return aviso(kSemSelicNoBanco);
   const QString origem = selic::base_do_servico();
-  const auto endereco = selic::endereco_da_serie(origem, selic::primeiro_mes_pedido(*base));
+  desde_ = selic::primeiro_mes_pedido(*base);
+  const auto endereco = selic::endereco_da_serie(origem, desde_);
   if (!endereco) return aviso(selic::texto_base_invalida(origem));
   limpa();
   endereco_ = *endereco;
@@ -177,11 +228,20 @@ void DialogoAtualizaSelic::recebe(const DownloadResult& r) {
     return;
   }
   if (r.outcome != DownloadResult::Outcome::Ok) {
-    const std::string falha = selic::texto_falha_download(r, endereco_, limite_ms_);
+    const std::string falha = selic::texto_falha_download(r, endereco_, limite_ms_, desde_);
     lblSituacao->setText(q(falha));
     return aviso(falha + "\n" + selic::kNadaAlterado);
   }
-  mostra_serie(selic::le_serie(r.body));
+  const selic::SerieLida serie = selic::le_serie(r.body);
+  // A download without any month asked for says so in the service's words.
+  if (!serie.erro && serie.meses.empty()) {
+    const std::string texto = selic::texto_sem_meses_servico(desde_);
+    lblSituacao->setText(q(texto));
+    return aviso(texto + "\n" + selic::kNadaAlterado);
+  }
+  de_servico_ = true;
+  mostra_serie(serie);
+  de_servico_ = false;
 }
 
 void DialogoAtualizaSelic::le_arquivo(const QString& caminho) {
@@ -198,11 +258,12 @@ void DialogoAtualizaSelic::mostra_serie(const selic::SerieLida& serie) {
   if (!base) return;
   const selic::Plano plano = selic::planeja(serie.meses, *base, hoje_);
   if (plano.recusa) {
-    lblSituacao->setText(q(*plano.recusa));
-    return aviso(*plano.recusa + "\n" + selic::kNadaAlterado);
+    const std::string recusa = plano.sem_meses && de_servico_ ? selic::texto_sem_meses_servico(plano.desde) : *plano.recusa;
+    lblSituacao->setText(q(recusa));
+    return aviso(recusa + "\n" + selic::kNadaAlterado);
   }
   const std::string em_curso = plano.em_curso ? selic::texto_em_curso(*plano.em_curso) : std::string();
-  if (plano.novos.empty()) {
+  if (plano.novos.empty() && plano.correcoes.empty()) {
     const std::string texto = selic::texto_ja_atualizada(plano.ultimo) + (em_curso.empty() ? "" : "\n" + em_curso);
     lblSituacao->setText(q(texto));
     message_box(estado().titulo_aplicacao, texto, MsgIcon::Information);
@@ -211,40 +272,56 @@ void DialogoAtualizaSelic::mostra_serie(const selic::SerieLida& serie) {
   grdMeses->setRowCount(static_cast<int>(plano.novos.size()));
   for (int i = 0; i < grdMeses->rowCount(); ++i) {
     const selic::MesLido& m = plano.novos[static_cast<std::size_t>(i)];
-    const std::string colunas[] = {selic::texto_mes(m.mes), selic::texto_taxa(m.centesimos),
-                                   selic::texto_fator(m.centesimos)};
-    for (int c = 0; c < 3; ++c) {
-      auto* celula = new QTableWidgetItem(q(colunas[c]));
-      celula->setTextAlignment(Qt::AlignCenter);
-      grdMeses->setItem(i, c, celula);
-    }
+    preenche(grdMeses, i, {selic::texto_mes(m.mes), selic::texto_taxa(m.centesimos), selic::texto_fator(m.centesimos)});
+  }
+  grdCorrecoes->setRowCount(static_cast<int>(plano.correcoes.size()));
+  for (int i = 0; i < grdCorrecoes->rowCount(); ++i) {
+    const selic::Correcao& c = plano.correcoes[static_cast<std::size_t>(i)];
+    preenche(grdCorrecoes, i, {selic::texto_mes(c.mes), selic::texto_taxa(c.nossa), selic::texto_taxa(c.do_banco)});
   }
   lidos_ = serie.meses;
-  lblSituacao->setText(q("Confira os meses e clique em Adicionar." + (em_curso.empty() ? "" : " " + em_curso)));
-  cmdAdicionar->setEnabled(true);
-  cmdAdicionar->setDefault(true);
-  cmdAdicionar->setFocus();
+  tem_novos_ = !plano.novos.empty();
+  tem_correcoes_ = !plano.correcoes.empty();
+  for (QWidget* w : {static_cast<QWidget*>(lblCorrecoes), static_cast<QWidget*>(grdCorrecoes),
+                     static_cast<QWidget*>(chkCorrecoes)})
+    w->setVisible(tem_correcoes_);
+  std::string situacao = tem_correcoes_
+                             ? "Confira os meses. As correções só são gravadas se você marcar \"Aceitar as correções\"; "
+                               "sem elas, nada é gravado."
+                             : "Confira os meses e clique em Adicionar.";
+  if (!em_curso.empty()) situacao += " " + em_curso;
+  lblSituacao->setText(q(situacao));
+  habilita_gravacao();
+  if (tem_correcoes_) chkCorrecoes->setFocus();
+  else cmdAdicionar->setFocus();
 }
 
 void DialogoAtualizaSelic::adiciona() {
   if (lidos_.empty()) return;
+  const bool aceita = tem_correcoes_ && chkCorrecoes->isChecked();
   auto cn = abre_banco();
   if (cn.falhou()) return mostra_erro(cn.falha());
   selic::Plano plano;
   try {
-    plano = selic::grava(*cn, lidos_, hoje_);
+    plano = selic::grava(*cn, lidos_, hoje_, aceita);
   } catch (const std::exception& e) {
     return mostra_erro(e);
   }
   limpa();
   if (plano.recusa) return aviso(*plano.recusa + "\n" + selic::kNadaAlterado);
-  if (plano.novos.empty()) {
+  if (selic::falta_aceitar(plano, aceita))
+    return aviso(selic::texto_correcoes(plano.correcoes) + "\n" + selic::kNadaAlterado);
+  if (plano.novos.empty() && plano.correcoes.empty()) {
     message_box(estado().titulo_aplicacao, selic::texto_ja_atualizada(plano.ultimo), MsgIcon::Information);
     return;
   }
   adicionou_ = true;
+  for (const selic::Correcao& c : plano.correcoes) corrigidos_.push_back(c.mes);
   mostra_ultimo();
-  const std::string texto = selic::texto_adicionados(plano.novos) + "\n" + selic::texto_ultimo_mes(plano.novos.back().mes);
+  std::string texto;
+  if (!plano.correcoes.empty()) texto += selic::texto_corrigidos(plano.correcoes) + "\n";
+  if (!plano.novos.empty()) texto += selic::texto_adicionados(plano.novos) + "\n";
+  texto += selic::texto_ultimo_mes(plano.novos.empty() ? plano.ultimo : plano.novos.back().mes);
   lblSituacao->setText(q(texto));
   message_box(estado().titulo_aplicacao, texto, MsgIcon::Information);
   cmdFechar->setFocus();
@@ -256,10 +333,10 @@ void DialogoAtualizaSelic::reject() {
   QDialog::reject();
 }
 
-bool mostra_atualizacao_selic(QWidget* parent) {
+SelicAtualizada mostra_atualizacao_selic(QWidget* parent) {
   DialogoAtualizaSelic dialogo(today(), selic::kLimiteDownloadMs, parent);
   dialogo.exec();
-  return dialogo.adicionou();
+  return {dialogo.adicionou(), dialogo.corrigidos()};
 }
 
 }  // namespace pelorn::shell

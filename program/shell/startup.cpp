@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -15,7 +16,11 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "calculation_object.h"
+#include "program/shell/command_name.h"
 #include "program/shell/database_access.h"
+#include "program/shell/selic_rows.h"
+#include "program/shell/selic_series.h"
+#include "program/shell/selic_update.h"
 #include "program/shell/state.h"
 
 namespace pelorn::shell {
@@ -44,16 +49,7 @@ constexpr const char* kGravaPersonalizacao =
     "INSERT INTO Personalizacao (cd_mun, no_usuario, cd_inicializacao, in_barras, pe_multa_padrao) "
     "VALUES (?, ?, ?, ?, ?)";
 
-// The SELIC months of a copy: the user adds the months published after the
-// installed copy was made (dated the 1st, the monthly factor).
-constexpr const char* kLeSelic = "SELECT DT_INDICE, VL_INDICE_SER_HIST FROM Historico_Indices WHERE SG_INDICE = 'SELIC'";
-// A month goes over only when the new copy lacks it: its own rate stands.
-constexpr const char* kLevaMesSelic =
-    "INSERT INTO Historico_Indices (SG_INDICE, DT_INDICE, VL_INDICE_SER_HIST) SELECT 'SELIC', ?1, ?2 "
-    "WHERE NOT EXISTS (SELECT 1 FROM Historico_Indices WHERE SG_INDICE = 'SELIC' AND DT_INDICE = ?1)";
-
 using LinhaPersonalizacao = std::vector<Variant>;
-using LinhaSelic = std::vector<Variant>;
 
 // The personalisation rows and the SELIC months of a copy about to be
 // replaced, read in a transaction that stays open while the connection
@@ -61,7 +57,8 @@ using LinhaSelic = std::vector<Variant>;
 struct PersonalizacaoGuardada {
   std::optional<Connection> conexao;
   std::optional<std::vector<LinhaPersonalizacao>> linhas;  // none when they could not be read
-  std::vector<LinhaSelic> selic;  // empty when they could not be read
+  selic::MesesDaBase selic;     // empty when they could not be read
+  selic::MesesDaBase correcoes;  // the months the user corrected
   bool em_uso = false;  // another program kept the copy locked past the wait
 };
 
@@ -83,10 +80,8 @@ PersonalizacaoGuardada guarda_personalizacao(const std::string& banco) {
     return g;
   }
   try {
-    std::vector<LinhaSelic> selic;
-    for (Recordset rs(*g.conexao, kLeSelic); !rs.eof(); rs.move_next())
-      selic.push_back({rs.field("DT_INDICE"), rs.field("VL_INDICE_SER_HIST")});
-    g.selic = std::move(selic);
+    g.selic = selic::le_meses(*g.conexao);
+    g.correcoes = selic::le_correcoes(*g.conexao);
   } catch (const DbError&) {
     // A damaged series: the new copy's own months only.
   }
@@ -114,17 +109,29 @@ bool leva_personalizacao(const std::string& banco, const std::vector<LinhaPerson
   }
 }
 
-// Puts the SELIC months that a new copy of the database lacks into it. A
-// failure leaves the new copy with its own months.
-void leva_selic(const std::string& banco, const std::vector<LinhaSelic>& linhas) {
-  if (linhas.empty()) return;
+// What a new copy of the database takes over of the SELIC months of the
+// copy it replaces, planned on the installed copy (which the new one
+// copies); nothing when the installed copy cannot be read.
+selic::Transporte planeja_selic(const QString& instalado, const PersonalizacaoGuardada& g) {
+  if (g.selic.empty() && g.correcoes.empty()) return {};
+  try {
+    Connection cn(instalado.toStdString());
+    return selic::planeja_transporte(g.selic, g.correcoes, selic::le_meses(cn));
+  } catch (const DbError&) {
+    return {};
+  }
+}
+
+// Puts those months into the new copy; answers whether they went in (a
+// failure leaves the new copy with its own months).
+bool leva_selic(const std::string& banco, const selic::Transporte& t) {
+  if (t.vazio()) return true;
   try {
     Connection cn(banco, OpenMode::ReadWrite);
-    cn.execute_script("BEGIN");
-    for (const auto& linha : linhas) cn.execute(kLevaMesSelic, linha);
-    cn.execute_script("COMMIT");
+    selic::grava_transporte(cn, t);
+    return true;
   } catch (const DbError&) {
-    // The connection's end rolls back what was written.
+    return false;
   }
 }
 
@@ -146,6 +153,15 @@ bool substitui_copia_de_trabalho(const QString& instalado, const QString& trabal
     }
     return true;
   });
+}
+
+std::string mensagem_selic_nao_mantida(const std::vector<std::int32_t>& meses) {
+  const bool um = meses.size() == 1;
+  return std::string("A base de dados foi atualizada para a versão instalada, mas não foi possível manter nela ") +
+         (um ? "o mês da taxa SELIC que você acrescentou ou corrigiu: " : "os meses da taxa SELIC que você acrescentou ou corrigiu: ") +
+         selic::texto_lista_meses(meses) + ". Acrescente-" + (um ? "o" : "os") +
+         " de novo com o menu Utilitários, \"Atualizar taxa SELIC...\", ou o comando " + nome_do_comando() +
+         " --atualizar-selic.";
 }
 
 std::string mensagem_pasta_sem_gravacao(const QString& pasta) {
@@ -236,7 +252,8 @@ bool precisa_copiar(std::optional<QDateTime> criacao_trabalho, const QDateTime& 
   return !criacao_trabalho || *criacao_trabalho < criacao_instalada;
 }
 
-CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho) {
+CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho,
+                                           std::vector<std::int32_t>* selic_perdida) {
   // Temporary copies of replacements that a crash cut short: full-size
   // files that nothing else would ever remove.
   remove_leftover_temporaries(trabalho.toStdString());
@@ -264,12 +281,21 @@ CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QStri
   if (criacao) guardada = guarda_personalizacao(trabalho.toStdString());
   if (guardada.em_uso) return CopiaDeTrabalho::EmUso;
   bool mantida = false;
+  const selic::Transporte transporte = planeja_selic(instalado, guardada);
+  bool selic_mantida = true;
   const bool substituida = substitui_copia_de_trabalho(instalado, trabalho, [&](const std::string& copia) {
     mantida = guardada.linhas && leva_personalizacao(copia, *guardada.linhas);
-    leva_selic(copia, guardada.selic);
+    selic_mantida = leva_selic(copia, transporte);
     return true;
   });
   guardada.conexao.reset();
+  // The months not kept are told: the user adds them again.
+  if (substituida && !selic_mantida && selic_perdida) {
+    std::set<std::int32_t> meses;
+    for (const auto& [mes, taxa] : transporte.acrescentados) meses.insert(mes);
+    for (const auto& [mes, taxa] : transporte.corrigidos) meses.insert(mes);
+    selic_perdida->assign(meses.begin(), meses.end());
+  }
   // Not copied: the database test that follows reports the copy. After an
   // update without the rows the first-run personalisation asks for them.
   if (antiga || !substituida) return CopiaDeTrabalho::Pronta;
@@ -282,6 +308,14 @@ QString texto_pasta(const QString& pasta) {
 
 QString arquivo_trava(const AmbienteInicio& ambiente) {
   return QDir(QDir(ambiente.raiz_dados_usuario).filePath(kSubpastaEmpresa)).filePath(QStringLiteral("PelornVD.lock"));
+}
+
+QString arquivo_trava_selic(const AmbienteInicio& ambiente) {
+  return QDir(QDir(ambiente.raiz_dados_usuario).filePath(kSubpastaEmpresa)).filePath(QStringLiteral("PelornVD-selic.lock"));
+}
+
+bool atualizacao_selic_em_curso(const AmbienteInicio& ambiente) {
+  return SingleInstance(arquivo_trava_selic(ambiente)).acquire() == SingleInstance::Outcome::OtherCopy;
 }
 
 QString pasta_dados_do_usuario(const AmbienteInicio& ambiente) {
@@ -301,7 +335,7 @@ PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente) {
     return p;
   }
   p.trabalho = QDir(p.pasta_dados).filePath(kArquivoBanco);
-  p.estado = atualiza_copia_de_trabalho(instalado, p.trabalho);
+  p.estado = atualiza_copia_de_trabalho(instalado, p.trabalho, &p.selic_nao_mantida);
   return p;
 }
 
@@ -327,7 +361,10 @@ std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente) 
     case SingleInstance::Outcome::Held:
       break;
     case SingleInstance::Outcome::OtherCopy:
-      message_box(e.titulo_aplicacao, kMensagemOutraCopia, MsgIcon::None);
+      // The command line's update holds the same lock while it writes.
+      message_box(e.titulo_aplicacao,
+                  atualizacao_selic_em_curso(ambiente) ? kMensagemAtualizacaoSelicEmCurso : kMensagemOutraCopia,
+                  MsgIcon::None);
       encerra_programa(1);
     case SingleInstance::Outcome::NotWritable:
       message_box(e.titulo_aplicacao, mensagem_trava_sem_gravacao(*instancia), MsgIcon::Critical);
@@ -365,6 +402,8 @@ std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente) 
     encerra_programa(1);
   }
   e.dados_usuario = copia.pasta_dados.toStdString();
+  if (!copia.selic_nao_mantida.empty())
+    message_box(e.titulo_aplicacao, mensagem_selic_nao_mantida(copia.selic_nao_mantida), MsgIcon::Exclamation);
   switch (copia.estado) {
     case CopiaDeTrabalho::Pronta:
     case CopiaDeTrabalho::Reparada:

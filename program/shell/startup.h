@@ -6,10 +6,12 @@
 
 #include <QDateTime>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/single_instance.h"
 
@@ -19,6 +21,9 @@ namespace pelorn::shell {
 inline constexpr const char* kMensagemOutraCopia =
     "Já existe uma cópia do Pelorn Vesto Dabril sendo executada neste equipamento.\n"
     "Utilize Alt_TAB para ativá-la.";
+inline constexpr const char* kMensagemAtualizacaoSelicEmCurso =
+    "A taxa SELIC está sendo atualizada pela linha de comando neste equipamento.\n"
+    "Aguarde o fim da atualização e abra o Pelorn Vesto Dabril de novo.";
 inline constexpr const char* kMensagemPastaSemGravacao =
     "Não foi possível criar ou gravar a pasta de dados do Pelorn Vesto Dabril:";
 inline constexpr const char* kConselhoPastaSemGravacao =
@@ -116,15 +121,23 @@ enum class CopiaDeTrabalho {
 // cannot be read through, lacks a table of the installed copy, or holds no
 // row of a table that the installed copy fills (the personalisation may be
 // empty). Either replacement keeps the personalisation rows when they can
-// still be read and are valid in the new copy, and the SELIC months that
-// the user added and the new copy lacks (where both have a month, the new
-// copy's rate stands); a copy that another program
-// keeps locked past the wait of every connection is never replaced, and is
-// used as it is for this run. Leftovers of replacements cut short are
-// removed first. The installed copy is read through before it is copied;
-// when it cannot be, the working copy is left as it is. A failure to copy
-// is not reported: the database test that follows finds it.
-CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho);
+// still be read and are valid in the new copy, and the SELIC months of the
+// user's (selic_rows.h, planeja_transporte): those added after the new
+// copy's latest month, and those corrected on the user's word unless the
+// new copy holds the same rate; where the new copy has a month the user
+// only added, its own rate stands. When those months cannot be written
+// into the new copy, the replacement goes on and `selic_perdida` receives
+// them. A copy that another program keeps locked past the wait of every
+// connection is never replaced, and is used as it is for this run.
+// Leftovers of replacements cut short are removed first. The installed copy
+// is read through before it is copied; when it cannot be, the working copy
+// is left as it is. A failure to copy is not reported: the database test
+// that follows finds it.
+CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho,
+                                           std::vector<std::int32_t>* selic_perdida = nullptr);
+
+// The SELIC months a replacement could not keep, and how to add them again.
+std::string mensagem_selic_nao_mantida(const std::vector<std::int32_t>& meses);
 
 // The program folder as the status bar shows it: cut to 110 characters
 // followed by " ..." when longer.
@@ -141,6 +154,11 @@ AmbienteInicio ambiente_do_sistema();
 // The lock file that keeps one copy of the program per user, and the
 // user's data folder with the working copy of the database.
 QString arquivo_trava(const AmbienteInicio& ambiente);
+// The lock of the command line's SELIC update, held for its whole run (two
+// updates at once are told apart from an open program), and whether one
+// holds it now.
+QString arquivo_trava_selic(const AmbienteInicio& ambiente);
+bool atualizacao_selic_em_curso(const AmbienteInicio& ambiente);
 QString pasta_dados_do_usuario(const AmbienteInicio& ambiente);
 
 inline constexpr const char* kMensagemBancoNaoEncontrado =
@@ -155,6 +173,7 @@ struct PreparoDaCopia {
   QString pasta_dados;  // the user's data folder
   QString trabalho;     // the working copy in it
   CopiaDeTrabalho estado = CopiaDeTrabalho::Pronta;
+  std::vector<std::int32_t> selic_nao_mantida;  // months a replacement could not keep (yyyymm)
 };
 PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente);
 

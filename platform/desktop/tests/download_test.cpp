@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -42,6 +43,12 @@ TEST(Download, EndsInOneOutcomeEachWay) {
     if (target == "/error") return CannedAnswer::with_status(500, "falhou");
     if (target == "/missing") return CannedAnswer::with_status(404, "{}");
     if (target == "/large") return CannedAnswer::json(QByteArray(kMaxBytes + 1, ' '));
+    if (target == "/large-in-chunks") return CannedAnswer::in_chunks(QByteArray(kMaxBytes * 3, ' '));
+    if (target == "/cut-short") return CannedAnswer::interrupted("[{\"data\"");
+    if (target == "/trickle") return CannedAnswer::stalled("[{\"data\"");
+    if (target == "/other-port") return CannedAnswer::redirect_to(elsewhere.base() + "/ok");
+    if (target.startsWith("/loop")) return CannedAnswer::redirect_to("/loop" + target.mid(5) + "x");
+    if (target == "/refused") return CannedAnswer::with_status(400, R"({"erro":{"detail":"inválido"}})");
     return CannedAnswer::hang();
   });
   const struct {
@@ -49,14 +56,24 @@ TEST(Download, EndsInOneOutcomeEachWay) {
     Outcome outcome;
     int status;
     QByteArray detail;
+    QByteArray body;
+    bool answer_started;
   } cases[] = {
-      {"/ok", Outcome::Ok, 200, {}},
-      {"/moved", Outcome::Ok, 200, {}},  // within the service
-      {"/elsewhere", Outcome::Redirected, 302, "localhost"},
-      {"/error", Outcome::HttpError, 500, {}},
-      {"/missing", Outcome::HttpError, 404, {}},
-      {"/large", Outcome::TooLarge, 200, {}},
-      {"/silent", Outcome::TimedOut, 0, {}},
+      {"/ok", Outcome::Ok, 200, {}, R"([{"data":"01/10/2026","valor":"1.07"}])", true},
+      {"/moved", Outcome::Ok, 200, {}, R"([{"data":"01/10/2026","valor":"1.07"}])", true},  // within the service
+      {"/elsewhere", Outcome::Redirected, 302, "localhost", {}, false},
+      {"/loop", Outcome::Redirected, 302, "127.0.0.1", {}, false},  // five followed, the sixth not
+      {"/other-port", Outcome::Redirected, 302, "http://127.0.0.1:" + other_host.mid(other_host.lastIndexOf(':') + 1), {},
+       false},
+      {"/error", Outcome::HttpError, 500, {}, "falhou", true},
+      {"/missing", Outcome::HttpError, 404, {}, "{}", true},
+      {"/refused", Outcome::HttpError, 400, {}, R"({"erro":{"detail":"inválido"}})", true},
+      {"/large", Outcome::TooLarge, 200, {}, {}, true},
+      // No length to refuse it by: counted as it arrives.
+      {"/large-in-chunks", Outcome::TooLarge, 200, {}, {}, true},
+      {"/cut-short", Outcome::Interrupted, 200, {}, {}, true},
+      {"/trickle", Outcome::TimedOut, 200, {}, {}, true},
+      {"/silent", Outcome::TimedOut, 0, {}, {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -66,9 +83,12 @@ TEST(Download, EndsInOneOutcomeEachWay) {
     if (!c.detail.isEmpty()) {
       EXPECT_EQ(r.detail, QString::fromLatin1(c.detail));
     }
-    EXPECT_EQ(r.body, c.outcome == Outcome::Ok ? QByteArray(R"([{"data":"01/10/2026","valor":"1.07"}])") : QByteArray());
+    EXPECT_EQ(r.body, c.body);
+    EXPECT_EQ(r.answer_started, c.answer_started);
   }
   EXPECT_TRUE(elsewhere.requests().isEmpty());  // the redirect was never followed
+  EXPECT_EQ(server.requests().count("/loopxxxxx"), 1);
+  EXPECT_EQ(server.requests().count("/loopxxxxxx"), 0);
 }
 
 TEST(Download, NoServiceListeningIsNoNetwork) {
@@ -79,6 +99,21 @@ TEST(Download, NoServiceListeningIsNoNetwork) {
   const DownloadResult r =
       download_and_wait(QUrl(QStringLiteral("http://127.0.0.1:%1/dados").arg(port)), kLimitMs, kMaxBytes);
   EXPECT_EQ(r.outcome, Outcome::NoNetwork);
+}
+
+// A proxy that cannot be reached is told apart from the service, and named.
+TEST(Download, AProxyThatFailsIsNamed) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = closed.serverPort();
+  closed.close();
+  // The loopback never goes through a proxy: a name the proxy would look up.
+  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
+  const DownloadResult r =
+      download_and_wait(QUrl(QStringLiteral("http://servico.invalid/dados")), kLimitMs, kMaxBytes);
+  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+  EXPECT_EQ(r.outcome, Outcome::ProxyFailed) << r.detail.toStdString();
+  EXPECT_EQ(r.proxy, QStringLiteral("127.0.0.1:%1").arg(port));
 }
 
 // HTTPS to something that speaks no TLS: the handshake fails, and nothing

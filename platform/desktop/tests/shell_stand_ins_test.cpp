@@ -200,6 +200,7 @@ std::optional<Attempt> attempt(const QString& lock, bool as_other_user) {
   if (child == 0) {
     ::close(answer[0]);
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+    ::alarm(10);  // an open that waits ends the attempt instead of the test run
     SingleInstance instance(lock);
     const char bytes[2] = {static_cast<char>(instance.acquire()), static_cast<char>(instance.lock_file_problem())};
     ::_exit(::write(answer[1], bytes, 2) == 2 ? 0 : 1);
@@ -238,6 +239,11 @@ TEST(SingleInstance, AnythingButAPlainFileAtTheLockNameIsToldForWhatItIs) {
       {"named pipe that cannot be written",
        [](const QString& lock, const QString&) { ::mkfifo(QFile::encodeName(lock).constData(), 0400); },
        Outcome::NotWritable, LockFileProblem::NotAFile, false},
+      // Opened for reading only, a pipe waits for a writer unless the open
+      // does not wait; root, who may write it, never waits: as another user.
+      {"named pipe anyone may read but nobody write",
+       [](const QString& lock, const QString&) { ::mkfifo(QFile::encodeName(lock).constData(), 0444); },
+       Outcome::NotWritable, LockFileProblem::NotAFile, ::geteuid() == 0},
       {"folder", [](const QString& lock, const QString&) { QDir().mkpath(lock); }, Outcome::NotWritable,
        LockFileProblem::Folder, false},
       {"file the user may neither read nor write",
@@ -269,7 +275,7 @@ TEST(SingleInstance, AnythingButAPlainFileAtTheLockNameIsToldForWhatItIs) {
     c.make(lock, user_file);
     const std::optional<Attempt> a = attempt(lock, c.as_other_user);
     if (!a) {
-      ADD_FAILURE() << "could not take the lock as another user";
+      ADD_FAILURE() << "could not take the lock as another user, or the attempt waited";
       continue;
     }
     EXPECT_EQ(a->outcome, c.outcome);

@@ -40,7 +40,8 @@ TEST(GeneralMessages, TheHelpListsEveryStartUpAndDatabaseMessage) {
                                         kBloqueioLink,               kBloqueioPasta,
                                         kBloqueioNaoArquivo,         kBloqueioIlegivel,
                                         kConselhoArquivoDeBloqueio,  kMensagemPersonalizacaoPerdida,
-                                        kMensagemCopiaEmUso,         kMensagemErroAbertura};
+                                        kMensagemCopiaEmUso,         kMensagemErroAbertura,
+                                        kMensagemAtualizacaoSelicEmCurso};
   for (const DbFailureRow& linha : kDbFailureRows)
     mensagens.push_back(std::to_string(linha.number) + " - " + std::string(linha.text));
   for (const std::string& m : mensagens) EXPECT_TRUE(tabela.contains(como_na_ajuda(m))) << m;

@@ -15,7 +15,10 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QTest>
@@ -32,6 +35,7 @@
 #include "index_report.h"
 #include "program/shell/main_window.h"
 #include "personalisation.h"
+#include "selic_update_dialog.h"
 #include "program/shell/screens.h"
 #include "qt_test_env.h"
 #include "program/test_support/work_folder.h"
@@ -326,6 +330,42 @@ TEST_F(TelasRegistradas, MunicipalityCommandRecalculatesUnlessTheManualDarfIsCur
   estado().tela_atual = 1;
   test_support::ao_abrir_modal(fecha);
   w.personaliza_municipio();
+  EXPECT_EQ(calculo->refeitos, 1);
+}
+
+// A SELIC rate corrected on the user's word recalculates the lines already
+// calculated at once, and says which months changed; months only added
+// recalculate nothing.
+TEST_F(TelasRegistradas, ACorrectedSelicRateRecalculatesTheCalculatedLines) {
+  Connection(pasta.conexao(), OpenMode::ReadWrite)
+      .execute_script("DELETE FROM Historico_Indices WHERE SG_INDICE = 'SELIC';"
+                      "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-08-01', 1.0109), ('SELIC', '2026-09-01', 1.0108);");
+  QTemporaryDir pasta_arquivo;
+  const QString arquivo = pasta_arquivo.filePath("setembro.csv");
+  {
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("01/08/2026;1,09\n01/09/2026;1,10\n");
+  }
+  w.bmCalcAuto_Click();
+  calculo->linhas = 2;
+  test_support::ao_abrir_modal([&](QWidget* modal) {
+    auto* d = qobject_cast<DialogoAtualizaSelic*>(modal);
+    ASSERT_NE(d, nullptr);
+    d->le_arquivo(arquivo);
+    d->chkCorrecoes->click();
+    d->cmdAdicionar->click();
+    d->cmdFechar->click();
+  });
+  w.atualiza_selic();
+  EXPECT_EQ(calculo->refeitos, 1);
+  EXPECT_EQ(PastaDeTrabalho::ultima(),
+            "Pelorn Vesto Dabril|As linhas da tela de cálculo foram recalculadas com a taxa SELIC corrigida de "
+            "09/2026.");
+
+  // Nothing written: nothing recalculated.
+  test_support::ao_abrir_modal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+  w.atualiza_selic();
   EXPECT_EQ(calculo->refeitos, 1);
 }
 

@@ -64,6 +64,9 @@ TEST(SelicSeries, TextsNotOfTheSeriesAreRefusedNamingTheLineAtFault) {
       {"01/10/2026;1,07;x", "Linha 1: eram esperados dois campos, data e valor"},
       {"<html><body>Serviço indisponível</body></html>", "Os dados lidos são uma página da web (HTML)"},
       {"\r\n<!DOCTYPE html><p>Acesso&nbsp;restrito;</p>", "Os dados lidos são uma página da web (HTML)"},
+      {"<?xml version=\"1.0\"?><erro><detail>Consulta inválida</detail></erro>", "Os dados lidos são um documento XML"},
+      {R"({"erro":{"statusCode":400,"detail":"A data inicial é inválida"}})",
+       "O serviço respondeu: \"A data inicial é inválida\"."},
       {" \r\n\r\n", "Os dados lidos estão vazios"},
   };
   for (const auto& c : casos) {
@@ -100,6 +103,7 @@ TEST(SelicSeries, ChecksAgainstTheDatabaseMonthsOnTheGivenDay) {
     std::string novos;
     std::int32_t em_curso;
     const char* recusa;
+    std::string correcoes = {};
   } casos[] = {
       {"two new months", lidos({{202610, 107}, {202611, 102}}), "202610=107 202611=102 ", 0, nullptr},
       {"in any order, with months held at the same rate", lidos({{202611, 102}, {202608, 109}, {202610, 107}, {202609, 108}}),
@@ -112,14 +116,18 @@ TEST(SelicSeries, ChecksAgainstTheDatabaseMonthsOnTheGivenDay) {
        "Falta a taxa de 10/2026: depois de 09/2026 vem 11/2026 (Linha 1), e a série da SELIC não pode ter intervalo."},
       {"a gap before the running month", lidos({{202610, 107}, {202612, 50}}), "", 0,
        "Falta a taxa de 11/2026: depois de 10/2026 vem 12/2026 (Linha 2)"},
-      {"a month that differs", lidos({{202609, 110}, {202610, 107}}), "", 0,
-       "A taxa de 09/2026 na base de dados é 1,08 %; Linha 1 traz 1,10 %."},
+      {"a month that differs is a correction", lidos({{202609, 110}, {202610, 107}}), "202610=107 ", 0, nullptr,
+       "202609:108>110 "},
+      {"corrections alone", lidos({{202608, 100}, {202609, 110}}), "", 0, nullptr, "202608:109>100 202609:108>110 "},
       {"one month at two rates", lidos({{202610, 107}, {202610, 108}}), "", 0,
        "10/2026 aparece duas vezes, com taxas diferentes: 1,07 % (Linha 1) e 1,08 % (Linha 2)."},
       {"a month not begun", lidos({{202610, 107}, {202611, 102}, {202612, 50}, {202701, 10}}), "", 0,
        "Linha 4: 01/2027 ainda não começou."},
-      {"an older month the database lacks", lidos({{199412, 300}}), "", 0,
-       "Linha 1: a base de dados não tem 12/1994 e só recebe meses depois do último que tem, 09/2026."},
+      {"months older than the window are never compared", lidos({{199412, 300}, {202610, 107}}), "202610=107 ", 0,
+       nullptr},
+      {"none of the months compared", lidos({{199412, 300}}), "", 0,
+       "Os dados lidos não trazem nenhum mês a partir de 08/2026"},
+      {"no month at all", {}, "", 0, "Os dados lidos não trazem nenhum mês a partir de 08/2026"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
@@ -133,11 +141,20 @@ TEST(SelicSeries, ChecksAgainstTheDatabaseMonthsOnTheGivenDay) {
     EXPECT_FALSE(p.recusa) << *p.recusa;
     EXPECT_EQ(meses(p.novos), c.novos);
     EXPECT_EQ(p.em_curso.value_or(0), c.em_curso);
+    std::string correcoes;
+    for (const Correcao& k : p.correcoes)
+      correcoes += std::to_string(k.mes) + ":" + std::to_string(k.nossa) + ">" + std::to_string(k.do_banco) + " ";
+    EXPECT_EQ(correcoes, c.correcoes);
   }
   EXPECT_TRUE(planeja(lidos({{202610, 107}}), {}, hoje).recusa);  // no SELIC at all
 }
 
-TEST(SelicSeries, ServiceAddressFromTheMonthAfterTheLatest) {
+TEST(SelicSeries, ServiceAddressFromTheFirstMonthCompared) {
+  MesesDaBase ano;
+  for (std::int32_t m = 202501; m <= 202609; m = mes_seguinte(m)) ano[m] = 100;
+  EXPECT_EQ(primeiro_mes_pedido(ano), 202510);  // the latest twelve months
+  EXPECT_EQ(primeiro_mes_pedido({{202608, 109}, {202609, 108}}), 202608);
+  EXPECT_EQ(primeiro_mes_pedido({{202401, 1}, {202610, 1}}), 202511);  // across a year
   EXPECT_EQ(endereco_da_serie(kEnderecoServico, 202610)->toString(),
             "https://api.bcb.gov.br/dados/serie/bcdata.sgs.4390/dados?formato=json&dataInicial=01/10/2026");
   EXPECT_EQ(endereco_da_serie(" http://espelho.local:8080/bcb/ ", 202701)->toString(),
@@ -148,6 +165,16 @@ TEST(SelicSeries, ServiceAddressFromTheMonthAfterTheLatest) {
   EXPECT_EQ(texto_fator(107), "1,0107");
   EXPECT_EQ(texto_fator(999), "1,0999");
   EXPECT_EQ(fator(107), 1.0107);  // the double that the table's "1.0107" reads as
+}
+
+// A stored factor is read back rounded to its four decimals: cut, 1.0332
+// (1.03319999...) would read as 3,31 %.
+TEST(SelicSeries, StoredFactorsReadBackRounded) {
+  EXPECT_EQ(centesimos_do_fator(1.0332), 332);
+  EXPECT_EQ(centesimos_do_fator(1.0107), 107);
+  for (int c = 1; c < 1000; ++c) EXPECT_EQ(centesimos_do_fator(fator(c)), c) << c;
+  for (double ruim : {1.0, 0.99, 1.1, 1.5, 1.01075})
+    EXPECT_FALSE(centesimos_do_fator(ruim)) << ruim;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // on the day 14/12/2026.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -19,8 +20,11 @@
 #include "platform/desktop/single_instance.h"
 #include "platform/testing/canned_http_server.h"
 #include "program/test_support/work_folder.h"
+#include "program/shell/selic_update.h"
 #include "qt_test_env.h"
+#include "platform/desktop/download.h"
 #include "selic_command.h"
+#include "selic_download_texts.h"
 #include "selic_update_dialog.h"
 
 namespace pelorn::shell {
@@ -106,9 +110,34 @@ TEST_F(ComandoSelic, EveryRefusalSaysWhyExitsNonZeroAndChangesNothing) {
   } casos[] = {
       {"a gap", CannedAnswer::json(R"([{"data":"01/11/2026","valor":"1.02"}])"),
        "Falta a taxa de 10/2026: depois de 09/2026 vem 11/2026 (Item 1)", {}},
-      {"a month that differs from ours",
+      {"a month that differs from ours, without --aceitar-correcoes",
        CannedAnswer::json(R"([{"data":"01/09/2026","valor":"1.10"},{"data":"01/10/2026","valor":"1.07"}])"),
-       "A taxa de 09/2026 na base de dados é 1,08 %; Item 1 traz 1,10 %.", {}},
+       "A taxa de 09/2026 na base de dados é 1,08 %; a série lida traz 1,10 % (Item 1).\nPara gravar as taxas do "
+       "Banco Central no lugar das da base de dados, repita o comando com --aceitar-correcoes: PelornVD "
+       "--atualizar-selic --aceitar-correcoes.",
+       {}},
+      {"an empty list", CannedAnswer::json("[]"),
+       "O serviço do Banco Central não devolveu nenhum mês a partir de 10/2025", {}},
+      {"none of the months asked for (HTTP 404)",
+       CannedAnswer::with_status(404, R"({"erro":{"statusCode":404,"detail":"Value(s) not found"}})"),
+       "O serviço do Banco Central não devolveu nenhum mês a partir de 10/2025: a resposta não traz a série da taxa "
+       "SELIC pedida. Tente de novo mais tarde, ou atualize a partir de um arquivo salvo desse serviço. (HTTP 404)",
+       {}},
+      {"a refused query and the service's words",
+       CannedAnswer::with_status(400, R"({"erro":{"statusCode":400,"detail":"O período de consulta é inválido."}})"),
+       "Erro HTTP 400 no serviço do Banco Central (127.0.0.1): o serviço respondeu \"O período de consulta é "
+       "inválido.\".",
+       {}},
+      {"an XML page", CannedAnswer::json("<?xml version=\"1.0\"?><erro/>"), "Os dados lidos são um documento XML", {}},
+      {"an answer cut short", CannedAnswer::interrupted(R"([{"data":"01/10/2026","valor":"1.07"})"),
+       "A conexão com o serviço do Banco Central (127.0.0.1) foi interrompida antes do fim da resposta.", {}},
+      {"an answer still arriving at the time limit", CannedAnswer::stalled(R"([{"data":"01/10/2026")"),
+       "A resposta do serviço do Banco Central (127.0.0.1) não terminou em 1 segundo", {}},
+      {"redirects without end within the service", CannedAnswer::redirect_to("/dados"),
+       "O serviço do Banco Central (127.0.0.1) redirecionou o pedido (HTTP 302) mais vezes do que o programa segue.",
+       {}},
+      {"an answer past 1 MB in chunks, without a length", CannedAnswer::in_chunks(QByteArray(selic::kTamanhoMaximo + 1, ' ')),
+       "A resposta do serviço do Banco Central (127.0.0.1) passa de 1 MB", {}},
       {"a bad rate", CannedAnswer::json(R"([{"data":"01/10/2026","valor":"10.50"}])"),
        "Item 1 (10/2026): a taxa \"10.50\" não é um número maior que 0 e menor que 10", {}},
       {"a month not begun",
@@ -123,13 +152,13 @@ TEST_F(ComandoSelic, EveryRefusalSaysWhyExitsNonZeroAndChangesNothing) {
        "A resposta do serviço do Banco Central (127.0.0.1) passa de 1 MB", {}},
       {"a server that never answers", CannedAnswer::hang(), "Sem resposta do serviço do Banco Central", {}},
       {"a redirect elsewhere", CannedAnswer::redirect_to(outro_host + "/dados"),
-       "O pedido ao serviço do Banco Central (127.0.0.1) foi enviado para outro endereço (localhost), que não é "
-       "aceito.",
+       "O pedido ao serviço do Banco Central (127.0.0.1) foi enviado para outro endereço (localhost, HTTP 302), que "
+       "o programa não segue.",
        {}},
       {"no network", {},
-       "Não foi possível conectar com o serviço do Banco Central (127.0.0.1). Verifique a conexão com a internet. "
-       "Sem ela, atualize a partir de um arquivo salvo desse serviço em outro computador: botão \"Abrir "
-       "arquivo...\" ou PelornVD --atualizar-selic ARQUIVO.",
+       "Não foi possível conectar com o serviço do Banco Central (127.0.0.1): o computador está sem internet, ou a "
+       "conexão foi recusada. Sem internet, atualize a partir de um arquivo salvo desse serviço em outro computador: "
+       "botão \"Abrir arquivo...\" ou PelornVD --atualizar-selic ARQUIVO.",
        sem_servico},
       {"an address that is no web address", {}, "PELORN_SELIC_URL não é um endereço http ou https: \"api.bcb\".",
        "api.bcb"},
@@ -140,7 +169,8 @@ TEST_F(ComandoSelic, EveryRefusalSaysWhyExitsNonZeroAndChangesNothing) {
     qputenv(selic::kVariavelEndereco, c.base.isEmpty() ? servidor.base() : c.base);
     EXPECT_EQ(comando({}), 1);
     EXPECT_NE(erros_.str().find(c.mensagem), std::string::npos) << erros_.str();
-    EXPECT_NE(erros_.str().find("Nenhum mês foi adicionado."), std::string::npos);
+    EXPECT_NE(erros_.str().find("Nenhum mês foi adicionado nem corrigido."), std::string::npos);
+    EXPECT_EQ(erros_.str().find("já está atualizada"), std::string::npos);
     EXPECT_EQ(serie(trabalho()), kSerieDaBase);
   }
   EXPECT_TRUE(outro.requests().isEmpty());
@@ -150,9 +180,13 @@ TEST_F(ComandoSelic, EveryRefusalSaysWhyExitsNonZeroAndChangesNothing) {
   EXPECT_NE(erros_.str().find("Falta a taxa de 10/2026: depois de 09/2026 vem 11/2026 (Linha 2)"), std::string::npos);
   EXPECT_EQ(comando({arquivo("grande.json", QByteArray(selic::kTamanhoMaximo + 1, ' '))}), 1);
   EXPECT_NE(erros_.str().find("tem mais de 1 MB"), std::string::npos);
-  // An empty file is no series, not a series without new months.
+  // An empty file is no series, not a series without new months; nor is a
+  // header alone.
   EXPECT_EQ(comando({arquivo("vazio.csv", " \r\n")}), 1);
   EXPECT_NE(erros_.str().find("Os dados lidos estão vazios"), std::string::npos) << erros_.str();
+  EXPECT_EQ(comando({arquivo("nada.csv", "\"data\";\"valor\"\r\n")}), 1);
+  EXPECT_NE(erros_.str().find("Os dados lidos não trazem nenhum mês a partir de 10/2025"), std::string::npos)
+      << erros_.str();
   // A file the message names whole, however deep its folder.
   const QString longe = QDir(usuario_.path()).filePath("Documentos do escritório/Atualizações mensais/Série SELIC.csv");
   EXPECT_EQ(comando({longe}), 1);
@@ -174,6 +208,36 @@ CannedAnswer servico_com(const std::vector<std::pair<const char*, QByteArray>>& 
   return CannedAnswer::json("[" + itens.join(',') + "]");
 }
 
+// What the loopback cannot show: a proxy, a certificate, the words of the
+// network layer for anything else.
+TEST(TextosSelic, FailuresSayWhatHappened) {
+  const QUrl endereco(QStringLiteral("https://api.bcb.gov.br/dados"));
+  const auto resultado = [](DownloadResult::Outcome o, QString proxy = {}, QString detalhe = {}) {
+    DownloadResult r;
+    r.outcome = o;
+    r.proxy = std::move(proxy);
+    r.detail = std::move(detalhe);
+    return r;
+  };
+  const struct {
+    DownloadResult r;
+    const char* texto;
+  } casos[] = {
+      {resultado(DownloadResult::Outcome::ProxyFailed, "proxy.escritorio:3128"),
+       "O proxy proxy.escritorio:3128 falhou: a conexão com o serviço do Banco Central (api.bcb.gov.br) não pôde ser "
+       "feita por ele. Verifique as configurações de proxy do sistema."},
+      {resultado(DownloadResult::Outcome::TlsError),
+       "A conexão segura com o serviço do Banco Central (api.bcb.gov.br) falhou: o certificado do serviço não pôde ser "
+       "verificado. O repositório de certificados do sistema pode estar ausente ou desatualizado: instale ou atualize "
+       "o pacote ca-certificates. Nada foi baixado."},
+      {resultado(DownloadResult::Outcome::TimedOut),
+       "Sem resposta do serviço do Banco Central (api.bcb.gov.br) em 30 segundos."},
+      {resultado(DownloadResult::Outcome::Other, {}, "Protocol \"ftp\" is unknown"),
+       "O download do serviço do Banco Central (api.bcb.gov.br) falhou: Protocol \"ftp\" is unknown."},
+  };
+  for (const auto& c : casos) EXPECT_EQ(selic::texto_falha_download(c.r, endereco, 30000, 202510), c.texto);
+}
+
 TEST_F(ComandoSelic, DownloadsFromTheLatestMonthAndLeavesTheRunningMonthOut) {
   std::vector<std::pair<const char*, QByteArray>> publicados = {
       {"01/09/2026", "1.08"}, {"01/10/2026", "1.07"}, {"01/11/2026", "1.02"}, {"01/12/2026", "0.48"}};
@@ -182,24 +246,24 @@ TEST_F(ComandoSelic, DownloadsFromTheLatestMonthAndLeavesTheRunningMonthOut) {
   EXPECT_EQ(comando({}), 0) << erros_.str();
   EXPECT_EQ(saida_.str(),
             "Consultando a taxa SELIC em " + servidor.base().toStdString() +
-                "/dados/serie/bcdata.sgs.4390/dados?formato=json&dataInicial=01/09/2026\n"
+                "/dados/serie/bcdata.sgs.4390/dados?formato=json&dataInicial=01/10/2025\n"
                 "12/2026 ainda não terminou: a sua taxa parcial não é gravada.\n"
                 "Meses adicionados à taxa SELIC: 10/2026 (1,07 %) e 11/2026 (1,02 %).\n"
                 "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até o último dia útil de 12/2026.\n");
   EXPECT_EQ(serie(trabalho()), std::string(kSerieDaBase) + "2026-10-01=1.0107 2026-11-01=1.0102 ");
 
   // Asked again before December is published: the service has nothing after
-  // November, and the query from November on finds November.
+  // November, and the query of the latest twelve months finds them.
   publicados.pop_back();
   EXPECT_EQ(comando({}), 0) << erros_.str();
   EXPECT_NE(saida_.str().find("A taxa SELIC já está atualizada até 11/2026.\n"), std::string::npos);
   ASSERT_EQ(servidor.requests().size(), 2);
-  EXPECT_TRUE(servidor.requests()[1].endsWith("dataInicial=01/11/2026"));
+  EXPECT_TRUE(servidor.requests()[1].endsWith("dataInicial=01/12/2025"));
   EXPECT_EQ(serie(trabalho()), std::string(kSerieDaBase) + "2026-10-01=1.0107 2026-11-01=1.0102 ");
 }
 
 TEST_F(ComandoSelic, ReadsAFileSavedFromTheService) {
-  ASSERT_EQ(comando({arquivo("nada.csv", "\"data\";\"valor\"\r\n")}), 0) << erros_.str();
+  ASSERT_EQ(comando({arquivo("ja.csv", "\"data\";\"valor\"\r\n\"01/09/2026\";\"1,08\"\r\n")}), 0) << erros_.str();
   EXPECT_EQ(saida_.str(), "A taxa SELIC já está atualizada até 09/2026.\n");
   EXPECT_EQ(comando({arquivo("meses.csv", "\xEF\xBB\xBF\"data\";\"valor\"\r\n\"01/10/2026\";\"1,07\"\r\n"
                                           "\"01/11/2026\";\"1,02\"\r\n")}),
@@ -211,6 +275,66 @@ TEST_F(ComandoSelic, ReadsAFileSavedFromTheService) {
   EXPECT_EQ(serie(trabalho()), std::string(kSerieDaBase) + "2026-10-01=1.0107 2026-11-01=1.0102 ");
 }
 
+// A month we hold at another rate than the central bank's (here one added
+// from a file that differs) is corrected only on the user's word: refused
+// without --aceitar-correcoes, naming each month with both rates; written
+// with it, together with the new months. The same from a file.
+TEST_F(ComandoSelic, CorrectsAMonthOnlyWithAceitarCorrecoes) {
+  CannedHttpServer servidor([](const QByteArray&) {
+    return CannedAnswer::json(R"([{"data":"01/09/2026","valor":"1.08"},{"data":"01/10/2026","valor":"1.07"},)"
+                              R"({"data":"01/11/2026","valor":"1.02"}])");
+  });
+  qputenv(selic::kVariavelEndereco, servidor.base());
+  const std::string com_outubro = std::string(kSerieDaBase) + "2026-10-01=1.0108 ";
+  ASSERT_EQ(comando({arquivo("outubro.csv", "01/10/2026;1,08\n")}), 0) << erros_.str();
+  ASSERT_EQ(serie(trabalho()), com_outubro);
+
+  EXPECT_EQ(comando({}), 1);
+  EXPECT_EQ(erros_.str(),
+            "A taxa de 10/2026 na base de dados é 1,08 %; a série lida traz 1,07 % (Item 2).\n"
+            "Para gravar as taxas do Banco Central no lugar das da base de dados, repita o comando com "
+            "--aceitar-correcoes: PelornVD --atualizar-selic --aceitar-correcoes.\n"
+            "Nenhum mês foi adicionado nem corrigido.\n");
+  EXPECT_EQ(serie(trabalho()), com_outubro);
+
+  EXPECT_EQ(comando({"--aceitar-correcoes"}), 0) << erros_.str();
+  EXPECT_NE(saida_.str().find("Taxa SELIC corrigida: 10/2026, de 1,08 % para 1,07 %.\n"
+                              "Mês adicionado à taxa SELIC: 11/2026 (1,02 %).\n"),
+            std::string::npos)
+      << saida_.str();
+  EXPECT_EQ(serie(trabalho()), std::string(kSerieDaBase) + "2026-10-01=1.0107 2026-11-01=1.0102 ");
+  {
+    Connection cn(trabalho().toStdString());
+    EXPECT_EQ(selic::le_correcoes(cn), (selic::MesesDaBase{{202610, 107}}));
+  }
+
+  // A file's correction: refused alike, then written with the option
+  // (before or after the file).
+  const QString setembro = arquivo("setembro.json", R"([{"data":"01/09/2026","valor":"1.10"}])");
+  EXPECT_EQ(comando({setembro}), 1);
+  EXPECT_NE(erros_.str().find("A taxa de 09/2026 na base de dados é 1,08 %; a série lida traz 1,10 % (Item 1).\n"
+                              "Para gravar as taxas do Banco Central no lugar das da base de dados, repita o comando "
+                              "com --aceitar-correcoes: PelornVD --atualizar-selic --aceitar-correcoes ARQUIVO."),
+            std::string::npos)
+      << erros_.str();
+  EXPECT_EQ(comando({setembro, "--aceitar-correcoes"}), 0) << erros_.str();
+  EXPECT_EQ(saida_.str(),
+            "Taxa SELIC corrigida: 09/2026, de 1,08 % para 1,10 %.\n"
+            "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até o último dia útil de 12/2026.\n");
+  EXPECT_EQ(serie(trabalho()), "2026-08-01=1.0109 2026-09-01=1.011 2026-10-01=1.0107 2026-11-01=1.0102 ");
+}
+
+// The factors of the shipped series read back as the rates they store:
+// 09/1995, stored 1.0332, is 3,32 % (not 3,31 % of a cut).
+TEST_F(ComandoSelic, ReadsEveryStoredMonthBackExactly) {
+  Connection cn(QDir(programa_.path()).filePath("PelornVD.db").toStdString());
+  const selic::MesesDaBase meses = selic::le_meses_da_base(cn);
+  EXPECT_EQ(meses.at(199509), 332);
+  EXPECT_EQ(static_cast<double>(meses.size()),
+            Recordset(cn, "SELECT COUNT(*) AS n FROM Historico_Indices WHERE SG_INDICE = 'SELIC'").number("n"));
+  for (const auto& [mes, taxa] : meses) EXPECT_EQ(selic::texto_fator(taxa).size(), 6u) << mes;
+}
+
 TEST_F(ComandoSelic, NeverWritesWhileTheProgramRunsNorOnAWrongUse) {
   SingleInstance programa(arquivo_trava(ambiente_));
   ASSERT_EQ(programa.acquire(), SingleInstance::Outcome::Held);
@@ -220,7 +344,20 @@ TEST_F(ComandoSelic, NeverWritesWhileTheProgramRunsNorOnAWrongUse) {
   EXPECT_FALSE(QFileInfo::exists(trabalho()));
 
   EXPECT_EQ(comando({"um.csv", "dois.csv"}), 2);
-  EXPECT_EQ(erros_.str(), "Uso: PelornVD --atualizar-selic [ARQUIVO]\n");
+  EXPECT_EQ(erros_.str(), "Uso: PelornVD --atualizar-selic [--aceitar-correcoes] [ARQUIVO]\n");
+}
+
+// A second update beside one that runs is told so, not to close the
+// program; and a program started meanwhile is told why it does not open.
+TEST_F(ComandoSelic, TwoUpdatesAtOnceAreToldApartFromAnOpenProgram) {
+  SingleInstance outra(arquivo_trava_selic(ambiente_));
+  ASSERT_EQ(outra.acquire(), SingleInstance::Outcome::Held);
+  EXPECT_TRUE(atualizacao_selic_em_curso(ambiente_));
+  EXPECT_EQ(comando({arquivo("meses.json", kOutubroNovembro)}), 1);
+  EXPECT_EQ(erros_.str(),
+            "Outra atualização da taxa SELIC está em andamento neste equipamento. Aguarde o fim dela e repita o "
+            "comando.\nNenhum mês foi adicionado nem corrigido.\n");
+  EXPECT_FALSE(QFileInfo::exists(trabalho()));
 }
 
 // The program itself, started for the command: no window, no display.
@@ -244,7 +381,12 @@ TEST(ProgramaSelic, RunsWithoutADisplayAndAnswersByItsExitCode) {
   EXPECT_TRUE(QFileInfo::exists(casa.filePath("Programas TZV/Pelorn Vesto Dabril/PelornVD.db")));
   const auto [codigo_uso, saida_uso, erros_uso] = executa({"--atualizar-selic", "a", "b"});
   EXPECT_EQ(codigo_uso, 2);
-  EXPECT_EQ(erros_uso, "Uso: PelornVD --atualizar-selic [ARQUIVO]\n");
+  EXPECT_EQ(erros_uso, "Uso: PelornVD --atualizar-selic [--aceitar-correcoes] [ARQUIVO]\n");
+  // Started by the installed launcher, which names itself.
+  ambiente.insert("PELORN_COMANDO", "pelorn-vesto-dabril");
+  const auto [codigo_lancador, saida_lancador, erros_lancador] = executa({"--atualizar-selic", "a", "b"});
+  EXPECT_EQ(codigo_lancador, 2);
+  EXPECT_EQ(erros_lancador, "Uso: pelorn-vesto-dabril --atualizar-selic [--aceitar-correcoes] [ARQUIVO]\n");
 }
 
 class DialogoSelic : public ::testing::Test {
@@ -294,7 +436,64 @@ TEST_F(DialogoSelic, ShowsTheMonthsItWouldAddAndAddsThemOnConfirmation) {
   d.cmdBaixar->click();
   espera(d);
   EXPECT_EQ(PastaDeTrabalho::ultima(), "Pelorn Vesto Dabril|A taxa SELIC já está atualizada até 11/2026.");
-  EXPECT_TRUE(servidor.requests().back().endsWith("dataInicial=01/11/2026"));
+  EXPECT_TRUE(servidor.requests().back().endsWith("dataInicial=01/12/2025"));
+  EXPECT_TRUE(d.corrigidos().empty());
+
+  // An answer of months older than those asked for only, or an empty one,
+  // is no success.
+  resposta = R"([{"data":"01/09/2025","valor":"1.22"}])";
+  d.cmdBaixar->click();
+  espera(d);
+  EXPECT_NE(PastaDeTrabalho::ultima().find("O serviço do Banco Central não devolveu nenhum mês a partir de 12/2025"),
+            std::string::npos)
+      << PastaDeTrabalho::ultima();
+  resposta = "[]";
+  d.cmdBaixar->click();
+  espera(d);
+  EXPECT_EQ(PastaDeTrabalho::ultima(),
+            "Pelorn Vesto Dabril|O serviço do Banco Central não devolveu nenhum mês a partir de 12/2025: a resposta "
+            "não traz a série da taxa SELIC pedida. Tente de novo mais tarde, ou atualize a partir de um arquivo "
+            "salvo desse serviço.\nNenhum mês foi adicionado nem corrigido.");
+}
+
+// Corrections are listed apart from the new months and written only once
+// the user accepts them; then together with the new months.
+TEST_F(DialogoSelic, CorrectionsAreListedApartAndWrittenOnlyWhenAccepted) {
+  CannedHttpServer servidor([](const QByteArray&) {
+    return CannedAnswer::json(R"([{"data":"01/08/2026","valor":"1.09"},{"data":"01/09/2026","valor":"1.10"},)"
+                              R"({"data":"01/10/2026","valor":"1.07"}])");
+  });
+  qputenv(selic::kVariavelEndereco, servidor.base());
+  DialogoAtualizaSelic d(kHoje, kLimiteMs);
+  d.show();
+  EXPECT_FALSE(d.chkCorrecoes->isVisible());
+  d.cmdBaixar->click();
+  espera(d);
+  ASSERT_EQ(d.grdMeses->rowCount(), 1);
+  EXPECT_EQ(d.grdMeses->item(0, 0)->text(), "10/2026");
+  ASSERT_EQ(d.grdCorrecoes->rowCount(), 1);
+  for (int c = 0; c < 3; ++c)
+    EXPECT_EQ(d.grdCorrecoes->item(0, c)->text(), QStringList({"09/2026", "1,08", "1,10"})[c]);
+  EXPECT_TRUE(d.grdCorrecoes->isVisible());
+  EXPECT_TRUE(d.chkCorrecoes->isVisible());
+  EXPECT_FALSE(d.cmdAdicionar->isEnabled());  // not without the confirmation
+  d.cmdAdicionar->click();
+  EXPECT_EQ(serie(banco()), kSerieDaBase);
+
+  d.chkCorrecoes->click();
+  ASSERT_TRUE(d.cmdAdicionar->isEnabled());
+  d.chkCorrecoes->click();
+  EXPECT_FALSE(d.cmdAdicionar->isEnabled());
+  d.chkCorrecoes->click();
+  d.cmdAdicionar->click();
+  EXPECT_EQ(serie(banco()), "2026-08-01=1.0109 2026-09-01=1.011 2026-10-01=1.0107 ");
+  EXPECT_EQ(PastaDeTrabalho::ultima(),
+            "Pelorn Vesto Dabril|Taxa SELIC corrigida: 09/2026, de 1,08 % para 1,10 %.\n"
+            "Mês adicionado à taxa SELIC: 10/2026 (1,07 %).\n"
+            "A taxa SELIC da base de dados vai até 10/2026: o cálculo aceita pagamentos até o último dia útil de 11/2026.");
+  EXPECT_EQ(d.corrigidos(), std::vector<std::int32_t>{202609});
+  EXPECT_FALSE(d.chkCorrecoes->isVisible());
+  EXPECT_FALSE(d.chkCorrecoes->isChecked());
 }
 
 TEST_F(DialogoSelic, CancelStopsTheDownloadAndARefusalLeavesNothingToAdd) {
@@ -315,7 +514,7 @@ TEST_F(DialogoSelic, CancelStopsTheDownloadAndARefusalLeavesNothingToAdd) {
   d.le_arquivo(pasta.filePath("lacuna.csv"));
   EXPECT_EQ(PastaDeTrabalho::ultima(),
             "Pelorn Vesto Dabril|Falta a taxa de 10/2026: depois de 09/2026 vem 11/2026 (Linha 1), e a série da "
-            "SELIC não pode ter intervalo.\nNenhum mês foi adicionado.");
+            "SELIC não pode ter intervalo.\nNenhum mês foi adicionado nem corrigido.");
   EXPECT_EQ(d.grdMeses->rowCount(), 0);
   EXPECT_FALSE(d.cmdAdicionar->isEnabled());
   EXPECT_EQ(serie(banco()), kSerieDaBase);

@@ -167,6 +167,20 @@ TEST_F(StartupSequence, MakesTheWorkingCopyAndWarnsOnAMissingManifest) {
   EXPECT_EQ(PastaDeTrabalho::mensagens()[0],
             "Pelorn Vesto Dabril|Já existe uma cópia do Pelorn Vesto Dabril sendo executada neste equipamento.\n"
             "Utilize Alt_TAB para ativá-la.");
+
+  // The lock is the command line's SELIC update's, which has no window to
+  // go to: said so.
+  trava.reset();
+  SingleInstance comando_selic(arquivo_trava_selic(ambiente_));
+  SingleInstance programa_do_comando(arquivo_trava(ambiente_));
+  ASSERT_EQ(comando_selic.acquire(), SingleInstance::Outcome::Held);
+  ASSERT_EQ(programa_do_comando.acquire(), SingleInstance::Outcome::Held);
+  PastaDeTrabalho::limpa_mensagens();
+  EXPECT_THROW(verifica_inicio(ambiente_), ProgramaEncerrado);
+  EXPECT_EQ(PastaDeTrabalho::mensagens(),
+            std::vector<std::string>{"Pelorn Vesto Dabril|A taxa SELIC está sendo atualizada pela linha de comando "
+                                     "neste equipamento.\nAguarde o fim da atualização e abra o Pelorn Vesto Dabril "
+                                     "de novo."});
 }
 
 TEST_F(StartupSequence, OlderWorkingCopyLeftByACrashIsReplacedWhole) {
@@ -469,23 +483,85 @@ TEST_F(CopiaDanificada, UpdateKeepsAPersonalisationThatIsValidInTheNewCopy) {
   }
 }
 
-// The SELIC months the user added to the older copy survive the update:
-// those the new copy lacks go over, and where the new copy has a month its
-// own rate stands.
-TEST_F(CopiaDanificada, UpdateKeepsTheSelicMonthsTheNewCopyLacks) {
-  ASSERT_NO_FATAL_FAILURE(prepara_atualizacao(
-      "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108), ('SELIC', '2026-10-01', 1.0107),"
-      " ('SELIC', '2026-11-01', 1.0102);",
-      "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108), ('SELIC', '2026-10-01', 1.0110);"));
-  auto trava = verifica_inicio(ambiente_);
-  Connection cn(copia_de_trabalho().toStdString());
+// The SELIC months of the user's survive the update: those added after the
+// new copy's latest month go over, and where the new copy has a month the
+// user only added its own rate stands; a month the user corrected on the
+// central bank's word goes over unless the new copy holds that same rate.
+std::string serie_selic(const QString& banco, const char* tabela = "Historico_Indices WHERE SG_INDICE = 'SELIC'") {
+  Connection cn(banco.toStdString());
   std::string serie;
-  for (Recordset rs(cn, "SELECT DT_INDICE || '=' || VL_INDICE_SER_HIST AS v FROM Historico_Indices "
-                        "WHERE SG_INDICE = 'SELIC' ORDER BY DT_INDICE");
+  for (Recordset rs(cn, std::string("SELECT DT_INDICE || '=' || VL_INDICE_SER_HIST AS v FROM ") + tabela +
+                            " ORDER BY DT_INDICE");
        !rs.eof(); rs.move_next())
     serie += rs.text("v") + " ";
-  EXPECT_EQ(serie, "2026-09-01=1.0108 2026-10-01=1.011 2026-11-01=1.0102 ");
-  EXPECT_EQ(Recordset(cn, "SELECT COUNT(*) AS n FROM Municipios").number("n"), 1.0);  // the new copy
+  return serie;
+}
+
+TEST_F(CopiaDanificada, UpdateKeepsTheSelicMonthsOfTheUser) {
+  const struct {
+    const char* caso;
+    const char* antiga;
+    const char* instalada;
+    const char* serie;
+    const char* correcoes;
+  } casos[] = {
+      {"months added, one of them now in the new copy",
+       "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108), ('SELIC', '2026-10-01', 1.0107),"
+       " ('SELIC', '2026-11-01', 1.0102);",
+       "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108), ('SELIC', '2026-10-01', 1.0110);",
+       "2026-09-01=1.0108 2026-10-01=1.011 2026-11-01=1.0102 ", ""},
+      {"a month corrected, the new copy still at the older rate",
+       "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0110), ('SELIC', '2026-10-01', 1.0107);"
+       "CREATE TABLE Selic_Corrigida (DT_INDICE TEXT PRIMARY KEY NOT NULL, VL_INDICE_SER_HIST REAL);"
+       "INSERT INTO Selic_Corrigida VALUES ('2026-09-01', 1.0110), ('2026-10-01', 1.0107);",
+       "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108);",
+       "2026-09-01=1.011 2026-10-01=1.0107 ", "2026-09-01=1.011 2026-10-01=1.0107 "},
+      {"a month corrected that the new copy holds at the same rate",
+       "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0110);"
+       "CREATE TABLE Selic_Corrigida (DT_INDICE TEXT PRIMARY KEY NOT NULL, VL_INDICE_SER_HIST REAL);"
+       "INSERT INTO Selic_Corrigida VALUES ('2026-09-01', 1.0110);",
+       "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0110), ('SELIC', '2026-10-01', 1.0107);",
+       "2026-09-01=1.011 2026-10-01=1.0107 ", ""},
+      {"rows that are no month of the series stay behind",
+       "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108), ('SELIC', '2026-10-15', 1.0107),"
+       " ('SELIC', '2026-10-01', 1.5), ('SELIC', '2026-11-01', 1.0102);",
+       "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108);", "2026-09-01=1.0108 ", ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QTemporaryDir casa;
+    ambiente_.raiz_dados_usuario = casa.path();
+    ASSERT_NO_FATAL_FAILURE(prepara_atualizacao(c.antiga, c.instalada));
+    auto trava = verifica_inicio(ambiente_);
+    EXPECT_TRUE(mensagens_sem_aviso_de_instalacao().empty());
+    EXPECT_EQ(serie_selic(copia_de_trabalho()), c.serie);
+    Connection cn(copia_de_trabalho().toStdString());
+    EXPECT_EQ(Recordset(cn, "SELECT COUNT(*) AS n FROM Municipios").number("n"), 1.0);  // the new copy
+    const bool registradas = !Recordset(cn, "SELECT 1 AS n FROM sqlite_master WHERE name = 'Selic_Corrigida'").eof();
+    EXPECT_EQ(registradas ? serie_selic(copia_de_trabalho(), "Selic_Corrigida") : "", c.correcoes);
+  }
+}
+
+// The months cannot be written into the new copy (a full disk, here a
+// copy that refuses them): the new copy takes its place all the same, with
+// the personalisation, and the user is told which months to add again.
+TEST_F(CopiaDanificada, UpdateThatCannotKeepTheSelicMonthsSaysWhich) {
+  ASSERT_NO_FATAL_FAILURE(prepara_atualizacao(
+      "INSERT INTO Personalizacao VALUES ('7107', 'Maria', 3, 0, 75);"
+      "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108), ('SELIC', '2026-10-01', 1.0107),"
+      " ('SELIC', '2026-11-01', 1.0102);",
+      "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108);"
+      "CREATE TRIGGER sem_espaco BEFORE INSERT ON Historico_Indices BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+  auto trava = verifica_inicio(ambiente_);
+  EXPECT_EQ(mensagens_sem_aviso_de_instalacao(),
+            std::vector<std::string>{
+                "Pelorn Vesto Dabril|A base de dados foi atualizada para a versão instalada, mas não foi possível "
+                "manter nela os meses da taxa SELIC que você acrescentou ou corrigiu: 10/2026 e 11/2026. "
+                "Acrescente-os de novo com o menu Utilitários, \"Atualizar taxa SELIC...\", ou o comando PelornVD "
+                "--atualizar-selic."});
+  EXPECT_EQ(serie_selic(copia_de_trabalho()), "2026-09-01=1.0108 ");
+  Connection cn(copia_de_trabalho().toStdString());
+  EXPECT_EQ(Recordset(cn, "SELECT cd_mun FROM Personalizacao").text("cd_mun"), "7107");
 }
 
 // Another program holds the older working copy locked during the first

@@ -1,8 +1,9 @@
 // One download from a web service, held within bounds: HTTPS with the
-// system's certificate checks (never switched off), the system's proxy
-// settings, a time limit for the whole transfer, a cap on the size of the
-// answer, and redirects followed only within the address's own service
-// (same scheme, host and port). A download can be cancelled while it runs.
+// system's certificate checks (never switched off), the proxy settings of
+// the program (use_system_proxy), a time limit for the whole transfer, a
+// cap on the size of the answer, and at most a few redirects, followed
+// only within the address's own service (same scheme, host and port). A
+// download can be cancelled while it runs.
 #pragma once
 
 #include <QByteArray>
@@ -20,19 +21,28 @@ struct DownloadResult {
   enum class Outcome {
     Ok,          // the body is the service's answer (HTTP 2xx)
     HttpError,   // the service answered with an error status (http_status)
-    NoNetwork,   // no connection could be made: no network, host unknown, refused, proxy
-    TlsError,    // the secure connection failed (certificate not trusted, handshake)
-    Redirected,  // the service sent the request elsewhere (detail: where)
-    TimedOut,    // the time limit passed
+    NoNetwork,    // no connection could be made: no network, host unknown, refused
+    Interrupted,  // the connection ended before the answer was whole
+    ProxyFailed,  // the proxy could not be reached or refused the request (proxy: which)
+    TlsError,     // the secure connection failed (certificate not trusted, handshake)
+    Redirected,   // a redirect not followed (http_status; detail: the host, or the scheme, host and port
+                  // when only those changed; the service's own host for one redirect too many)
+    TimedOut,     // the time limit passed (answer_started: while the answer was arriving)
     TooLarge,    // the answer passed the size cap
     Cancelled,   // cancel() was called
     Other,       // anything else (detail: the network layer's words)
   };
   Outcome outcome = Outcome::Other;
   int http_status = 0;
-  QByteArray body;
+  QByteArray body;  // the answer, also of an HTTP error (within the cap)
   QString detail;
+  QString proxy;              // "host:port" of the proxy in use, if any
+  bool answer_started = false;  // some of the answer had arrived
 };
+
+// Makes every later download use the system's proxy settings; called once
+// at the program's start.
+void use_system_proxy();
 
 class Download : public QObject {
   Q_OBJECT
@@ -52,8 +62,10 @@ class Download : public QObject {
 
  private:
   void ends_with(DownloadResult::Outcome outcome, const QString& detail = {});
+  void request(const QUrl& url);
   void on_ready_read();
   void on_finished();
+  QString proxy_in_use() const;
 
   QUrl url_;
   int time_limit_ms_;
@@ -62,6 +74,8 @@ class Download : public QObject {
   QTimer* timer_;
   QNetworkReply* reply_ = nullptr;  // while a download runs
   QByteArray body_;
+  int redirects_ = 0;
+  bool answer_started_ = false;
   // Why the download was stopped from here, when it was.
   bool stopped_ = false;
   DownloadResult::Outcome stop_outcome_ = DownloadResult::Outcome::Other;

@@ -47,6 +47,11 @@ struct SerieLida {
 // Reads a JSON answer (the text starts with '[' or '{') or a CSV file.
 SerieLida le_serie(const QByteArray& conteudo);
 
+// The words of the service's answer to a refused query
+// ({"erro": {"statusCode": 400, "detail": "..."}}), quoted; none when the
+// text holds none.
+std::optional<std::string> detalhe_do_servico(const QByteArray& corpo);
+
 // Reads a file saved from the service: a regular file of at most
 // kTamanhoMaximo bytes.
 SerieLida le_arquivo(const QString& caminho);

@@ -1,7 +1,9 @@
 // Test helper: an HTTP server on the loopback interface that answers each
 // request with a canned answer chosen by its path and query. An answer may
-// also be no answer at all: the connection stays open and silent, as a
-// service that hangs.
+// also be no answer at all (the connection stays open and silent, as a
+// service that hangs), an answer sent in chunks without a length, or one
+// cut short (the connection closes before the length it announced, or
+// stays open and silent).
 #pragma once
 
 #include <QByteArray>
@@ -21,11 +23,29 @@ struct CannedAnswer {
   QByteArray body;
   QByteArray extra_headers;  // "Name: value\r\n" lines
   bool silent = false;       // never answer
+  bool chunked = false;      // "Transfer-Encoding: chunked", no Content-Length
+  bool cut_short = false;    // announces twice the body's length, sends the body, closes
+  bool stalls = false;       // as cut short, but the connection stays open and silent
 
   static CannedAnswer with_status(int status, QByteArray body) { return {status, std::move(body), {}}; }
   static CannedAnswer json(QByteArray body) { return {200, std::move(body), "Content-Type: application/json\r\n"}; }
   static CannedAnswer redirect_to(const QByteArray& location) { return {302, {}, "Location: " + location + "\r\n"}; }
   static CannedAnswer hang() { return {0, {}, {}, true}; }
+  static CannedAnswer in_chunks(QByteArray body) {
+    CannedAnswer a = json(std::move(body));
+    a.chunked = true;
+    return a;
+  }
+  static CannedAnswer stalled(QByteArray body) {
+    CannedAnswer a = json(std::move(body));
+    a.cut_short = a.stalls = true;
+    return a;
+  }
+  static CannedAnswer interrupted(QByteArray body) {
+    CannedAnswer a = json(std::move(body));
+    a.cut_short = true;
+    return a;
+  }
 };
 
 class CannedHttpServer {
@@ -65,11 +85,20 @@ class CannedHttpServer {
     requests_.append(target);
     const CannedAnswer a = answers_(target);
     if (a.silent) return;
-    QByteArray response = "HTTP/1.1 " + QByteArray::number(a.status) + " Canned\r\n" + a.extra_headers +
-                          "Content-Length: " + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                          a.body;
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(a.status) + " Canned\r\n" + a.extra_headers;
+    if (a.chunked) {
+      response += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+      for (qsizetype at = 0; at < a.body.size(); at += 4096) {
+        const QByteArray chunk = a.body.mid(at, 4096);
+        response += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+      }
+      response += "0\r\n\r\n";
+    } else {
+      const qsizetype length = a.cut_short ? a.body.size() * 2 + 10 : a.body.size();
+      response += "Content-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n" + a.body;
+    }
     socket->write(response);
-    socket->disconnectFromHost();
+    if (!a.stalls) socket->disconnectFromHost();
   }
 
   Answers answers_;
