@@ -1,6 +1,7 @@
 // frm_5cts: construction, layout, event wiring, load, enable rules and the
 // clearing routines.
 #include "program/calc_screen/calc_screen.h"
+#include "typed_marks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -506,31 +507,6 @@ bool TelaCalculoAutomatico::outra_janela_ativa() const {
 }
 
 bool TelaCalculoAutomatico::eh_botao(QWidget* w) { return qobject_cast<QPushButton*>(w) != nullptr; }
-
-// The toolkit's own "modified" mark is cleared by every change of the
-// maximum length, which these boxes change often: the boxes keep their own.
-namespace {
-constexpr const char* kDigitado = "pelorn_digitado";
-constexpr const char* kEditadoAgora = "pelorn_editado_agora";
-}  // namespace
-
-void TelaCalculoAutomatico::acompanha_digitacao(QLineEdit* caixa) {
-  // An edit by the user comes before its change; any other change is the
-  // program's.
-  connect(caixa, &QLineEdit::textEdited, caixa, [caixa] { caixa->setProperty(kEditadoAgora, true); });
-  connect(caixa, &QLineEdit::textChanged, caixa, [caixa] {
-    caixa->setProperty(kDigitado, caixa->property(kEditadoAgora).toBool());
-    caixa->setProperty(kEditadoAgora, false);
-  });
-}
-
-bool TelaCalculoAutomatico::digitado(const QLineEdit* caixa) { return caixa->property(kDigitado).toBool(); }
-
-void TelaCalculoAutomatico::marca_escrita_pelo_programa(QLineEdit* caixa) { caixa->setProperty(kDigitado, false); }
-
-bool TelaCalculoAutomatico::escrita_pelo_programa(const QLineEdit* caixa, int tamanho) {
-  return caixa->text().size() == tamanho && !digitado(caixa);
-}
 
 void TelaCalculoAutomatico::foca(QLineEdit* campo, int inicio, int tamanho) {
   if (campo->isHidden() && campo == txtvcto) {

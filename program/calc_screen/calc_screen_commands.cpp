@@ -22,6 +22,7 @@
 #include "calculation_call.h"
 #include "program/calc_screen/period_check.h"
 #include "period_forms.h"
+#include "typed_marks.h"
 #include "report_text.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"

@@ -17,6 +17,7 @@
 #include "program/calc_screen/calc_screen.h"
 #include "program/calc_screen/period_check.h"
 #include "period_forms.h"
+#include "typed_marks.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/money_texts.h"

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "program/calc_screen/calc_screen.h"
 #include "program/shell/state.h"
 #include "screen_fixture.h"
+#include "typed_marks.h"
 
 namespace pelorn::calc {
 namespace {
@@ -124,6 +126,43 @@ TEST_F(DatasDigitadasTest, PeriodTypedInFullOrWithItsSlash) {
             std::vector<std::string>{"Pelorn Vesto Dabril|Período de apuração inválido."});
   EXPECT_EQ(QApplication::focusWidget(), w.TxtPA);
   EXPECT_EQ(w.TxtPA->text(), "1/2025");
+}
+
+// The alienation date (revenue 4600) takes the same forms; a form of no
+// date is refused with the box's own message.
+TEST_F(DatasDigitadasTest, AlienationDateInEveryForm) {
+  auto& w = *tela_;
+  digita(w.txtreceita, "4600", w.TxtPA);
+  digita(w.TxtPA, "112005", w.txtAuxiliar);
+  EXPECT_EQ(w.TxtPA->text(), "11/2005");
+  teste::PastaDeTrabalho::mensagens().clear();
+  for (const char* digitado : {"30112005", "30/11/05", "30.11.2005"}) {
+    SCOPED_TRACE(digitado);
+    digita(w.txtdtalienacao, digitado, w.txtvalor);
+    EXPECT_EQ(w.txtdtalienacao->text(), "30/11/2005");
+  }
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  digita(w.txtdtalienacao, "3011205", w.txtvalor);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(),
+            std::vector<std::string>{"Pelorn Vesto Dabril|Data de alienação inválida."});
+  EXPECT_EQ(QApplication::focusWidget(), w.txtdtalienacao);
+  EXPECT_EQ(w.txtdtalienacao->text(), "3011205");
+}
+
+// A box tells a text the user typed from one the program wrote, also after
+// its maximum length changed (which clears the toolkit's own mark): a
+// typed "dd/mm/aaaa" is checked, a written one counts as accepted.
+TEST_F(DatasDigitadasTest, TypedTextIsToldFromTheProgramsText) {
+  QLineEdit caixa;
+  acompanha_digitacao(&caixa);
+  caixa.show();
+  QTest::keyClicks(&caixa, "13/12/2026");
+  caixa.setMaxLength(10);
+  EXPECT_TRUE(digitado(&caixa));
+  EXPECT_FALSE(escrita_pelo_programa(&caixa));
+  caixa.setText(QStringLiteral("14/12/2026"));
+  EXPECT_FALSE(digitado(&caixa));
+  EXPECT_TRUE(escrita_pelo_programa(&caixa));
 }
 
 }  // namespace

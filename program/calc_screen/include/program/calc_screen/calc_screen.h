@@ -78,16 +78,6 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   QWidget* controle_ativo() const;
   bool outra_janela_ativa() const;
   static bool eh_botao(QWidget* w);
-  // Whether the user typed the text a box holds (not the program: a check,
-  // the due-date list, a loaded line). A box written by the program with
-  // its signals blocked is marked with marca_escrita_pelo_programa.
-  static void acompanha_digitacao(QLineEdit* caixa);
-  static bool digitado(const QLineEdit* caixa);
-  static void marca_escrita_pelo_programa(QLineEdit* caixa);
-  // Whether a box holds the display form its check or the due-date list
-  // wrote ("dd/mm/aaaa"): accepted, not typed since. A text the user typed
-  // in that form is still to be checked.
-  static bool escrita_pelo_programa(const QLineEdit* caixa, int tamanho = 10);
   bool toma_foco(QPushButton* botao);
   void foca(QLineEdit* campo, int inicio, int tamanho);
   // Entering and leaving the fields (their GotFocus and LostFocus).
