@@ -257,8 +257,9 @@ void TelaCalculoAutomatico::TxtPA_GotFocus() {
     TxtPA->setText(q(compacto));
   }
   // Room for the period typed with its year in full and its separators.
-  const int digitado = tamanho_maximo_digitado(cmbtipoperiodo->currentText().toStdString());
-  TxtPA->setMaxLength(std::max<int>({digitado, static_cast<int>(lblpa->text().size()), static_cast<int>(TxtPA->text().size())}));
+  const int maximo = tamanho_maximo_digitado(cmbtipoperiodo->currentText().toStdString());
+  TxtPA->setMaxLength(
+      std::max<int>({maximo, static_cast<int>(lblpa->text().size()), static_cast<int>(TxtPA->text().size())}));
   TxtPA->setSelection(0, 10);
 }
 

@@ -751,8 +751,10 @@ TEST_F(TelaManual, DatesTypedInFullReachTheBarCode) {
     assenta();
     // The representation line: four blocks of 11 digits, each with its
     // check digit.
-    const QString texto = QString::fromStdString(texto_pdf(ambiente_.pdf())).remove(QRegularExpression(QStringLiteral("\\s")));
-    const auto m = QRegularExpression(QStringLiteral("(\\d{11})-\\d(\\d{11})-\\d(\\d{11})-\\d(\\d{11})-\\d")).match(texto);
+    const QString texto =
+        QString::fromStdString(texto_pdf(ambiente_.pdf())).remove(QRegularExpression(QStringLiteral("\\s")));
+    const QRegularExpression blocos(QStringLiteral("(\\d{11})-\\d(\\d{11})-\\d(\\d{11})-\\d(\\d{11})-\\d"));
+    const auto m = blocos.match(texto);
     EXPECT_TRUE(m.hasMatch()) << texto.toStdString();
     return (m.captured(1) + m.captured(2) + m.captured(3) + m.captured(4)).toStdString();
   };
