@@ -1,6 +1,7 @@
 // frm_5cts: construction, layout, event wiring, load, enable rules and the
 // clearing routines.
 #include "program/calc_screen/calc_screen.h"
+#include "typed_marks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -149,7 +150,7 @@ void TelaCalculoAutomatico::monta_controles() {
   for (const char* t : {"Exercício", "Trimestral", "Mensal", "Quinzenal", "Decendial", "Semanal"})
     cmbtipoperiodo->addItem(QString::fromUtf8(t));
   lblpa = rotulo(Frame1, "lblpa", "PA", tw(1740, 1020, 1200, 240));
-  TxtPA = caixa(Frame1, "TxtPA", tw(1740, 1260, 1200, 315), 6);
+  TxtPA = caixa(Frame1, "TxtPA", tw(1740, 1260, 1200, 315), shell::kTamanhoDataDigitada);
   // Focus stops between the PA, the due date and the amount; one pixel,
   // out of the way, but able to take the focus.
   txtAuxiliar = caixa(Frame1, "txtAuxiliar", tw(2955, 1800, 15, 15), 32767);
@@ -160,7 +161,7 @@ void TelaCalculoAutomatico::monta_controles() {
   txtAuxiliar2 = caixa(Frame1, "txtAuxiliar2", tw(4470, 1800, 15, 15), 32767);
   txtAuxiliar2->setText(QString::fromUtf8(
       "Este textbox foi criado para facilitar a navegação do campo Valor para o campo Vencimento (Shift-TAB)\n"));
-  txtvcto = caixa(Frame1, "txtvcto", tw(3060, 1260, 1400, 315), 6);
+  txtvcto = caixa(Frame1, "txtvcto", tw(3060, 1260, 1400, 315), shell::kTamanhoDataDigitada);
   Label3 = rotulo(Frame1, "Label3", "Valor em Reais", tw(4580, 1020, 1800, 240));
   txtvalor = caixa(Frame1, "txtvalor", tw(4580, 1260, 1800, 315), 10);
 
@@ -168,14 +169,14 @@ void TelaCalculoAutomatico::monta_controles() {
   Label4 = rotulo(Frame3, "Label4", "Percentual:", tw(120, 300, 1200, 240));
   txtpermultaof = caixa(Frame3, "txtpermultaof", tw(120, 560, 1000, 315), 5);
   Label5 = rotulo(Frame3, "Label5", "Vencimento:", tw(1440, 300, 1200, 240));
-  txtdtvctomulta = caixa(Frame3, "txtdtvctomulta", tw(1440, 560, 1300, 315), 6);
+  txtdtvctomulta = caixa(Frame3, "txtdtvctomulta", tw(1440, 560, 1300, 315), shell::kTamanhoDataDigitada);
 
   FrameAlienacao = moldura(this, "FrameAlienacao", "Art. 39 da Lei nº 11.196/2005?", tw(7260, 1140, 3000, 1020));
   optaliesim = opcao(FrameAlienacao, "optaliesim", "Sim", tw(120, 300, 700, 260));
   optalienao = opcao(FrameAlienacao, "optalienao", "Não", tw(840, 300, 700, 260));
   optalienao->setChecked(true);
   Label10 = rotulo(FrameAlienacao, "Label10", "Data de Alienação:", tw(120, 640, 1500, 240));
-  txtdtalienacao = caixa(FrameAlienacao, "txtdtalienacao", tw(1620, 600, 1260, 315), 6);
+  txtdtalienacao = caixa(FrameAlienacao, "txtdtalienacao", tw(1620, 600, 1260, 315), shell::kTamanhoDataDigitada);
   FrameAlienacao->hide();
   FrameAlienacao->setEnabled(false);
 
@@ -339,6 +340,7 @@ void TelaCalculoAutomatico::liga_eventos() {
   connect(txtreceita, &QLineEdit::textChanged, this, [this] { txtreceita_Change(); });
   connect(cmbtipoperiodo, &QComboBox::activated, this, [this] { cmbtipoperiodo_Click(); });
   connect(cmbtipoperiodo, &QComboBox::currentTextChanged, this, [this] { habilita(); });
+  for (QLineEdit* e : {TxtPA, txtvcto, txtdtvctomulta}) acompanha_digitacao(e);
   connect(TxtPA, &QLineEdit::textChanged, this, [this] { TxtPA_Change(); });
   connect(txtAuxiliar, &QLineEdit::textChanged, this, [this] { txtAuxiliar_Change(); });
   connect(txtAuxiliar2, &QLineEdit::textChanged, this, [this] { txtAuxiliar2_Change(); });
@@ -646,9 +648,9 @@ void TelaCalculoAutomatico::limpa_variaveis_frm() {
   txtpermultaof->clear();
   txtdtvctomulta->clear();
   txtvalor->clear();
-  txtvcto->setMaxLength(6);
+  txtvcto->setMaxLength(shell::kTamanhoDataDigitada);
   txtvcto->clear();
-  txtdtalienacao->setMaxLength(6);
+  txtdtalienacao->setMaxLength(shell::kTamanhoDataDigitada);
   txtdtalienacao->clear();
   optalienao->setChecked(true);
   cmbVcto->clear();

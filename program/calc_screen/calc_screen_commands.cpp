@@ -22,8 +22,10 @@
 #include "calculation_call.h"
 #include "program/calc_screen/period_check.h"
 #include "period_forms.h"
+#include "typed_marks.h"
 #include "report_text.h"
 #include "program/shell/database_access.h"
+#include "program/shell/date_texts.h"
 #include "program/shell/printer_check.h"
 #include "program/shell/readers.h"
 #include "program/shell/revenue_lookup.h"
@@ -87,10 +89,11 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
     if (codigo != kFalhaNoBanco) aviso("Receita inválida.");
     return false;
   }
-  // 2. Period of assessment, unless already in its edited form.
+  // 2. Period of assessment, unless already in its edited form (a text
+  // typed in that form is still to be checked).
   const bool exercicio = cmbtipoperiodo->currentText() == QString::fromUtf8("Exercício");
   const auto n = TxtPA->text().size();
-  if ((!exercicio && n != 7 && n != 10) || (exercicio && n == 2)) {
+  if ((!exercicio && n != 7 && n != 10) || (exercicio && n == 2) || digitado(TxtPA)) {
     const int codigo = critica_txtpa();
     if (codigo == kFalhaNoBanco) {
       foca(TxtPA, 0, 10);
@@ -106,11 +109,11 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
     }
   }
   // 3. Due date.
-  if (txtvcto->text().size() != 10) {
+  if (!escrita_pelo_programa(txtvcto)) {
     const int codigo = critica_txtvcto();
     const auto volta = [&](const char* texto) {
       if (codigo != 1) txtvcto_GotFocus();
-      else txtvcto->setMaxLength(6);
+      else txtvcto->setMaxLength(shell::kTamanhoDataDigitada);
       foca(txtvcto, 0, 10);
       aviso(texto);
       return false;
@@ -140,7 +143,7 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
     ok_txtvalor = 1;
   }
   // 5. Fine due date.
-  if (!txtdtvctomulta->text().isEmpty() && txtdtvctomulta->text().size() != 10) {
+  if (!txtdtvctomulta->text().isEmpty() && !escrita_pelo_programa(txtdtvctomulta)) {
     const int codigo = critica_txtdtvctomulta();
     if (codigo == 3) {
       foca(txtvcto, 0, 10);
@@ -148,7 +151,7 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
       return false;
     }
     if (codigo != 0) {
-      if (codigo == 1) txtdtvctomulta->setMaxLength(6);
+      if (codigo == 1) txtdtvctomulta->setMaxLength(shell::kTamanhoDataDigitada);
       if (codigo == 4) txtdtvctomulta_GotFocus();
       foca(txtdtvctomulta, 0, 10);
       if (codigo == 1) aviso(atualizar ? "Data multa de ofício inválida." : "Data multa de ofício inválida");
@@ -457,7 +460,7 @@ void TelaCalculoAutomatico::mostra_alienacao_da_linha(const Linha& l) {
 // The line's ex officio fine: percentage and due date.
 void TelaCalculoAutomatico::mostra_multa_da_linha(const Linha& l) {
   txtpermultaof->setText(q(l.tb_percentual_multa));
-  txtdtvctomulta->setMaxLength(std::max<int>(6, static_cast<int>(l.tb_dt_vcto_multa.size())));
+  txtdtvctomulta->setMaxLength(std::max<int>(shell::kTamanhoDataDigitada, static_cast<int>(l.tb_dt_vcto_multa.size())));
   txtdtvctomulta->setText(q(l.tb_dt_vcto_multa));
 }
 

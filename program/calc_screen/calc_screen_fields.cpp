@@ -17,6 +17,7 @@
 #include "program/calc_screen/calc_screen.h"
 #include "program/calc_screen/period_check.h"
 #include "period_forms.h"
+#include "typed_marks.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/money_texts.h"
@@ -38,6 +39,14 @@ std::string t(const QLineEdit* e) { return e->text().toStdString(); }
 // entering the box turns it back into its typing form.
 int tamanho_sem_cortar(const QLineEdit* campo, int tamanho) {
   return std::max<int>(tamanho, static_cast<int>(campo->text().size()));
+}
+
+// Entering a date box: its accepted date in the editing form. A text typed
+// and not yet accepted stays as the user left it.
+void para_digitar(QLineEdit* caixa) {
+  caixa->setMaxLength(shell::kTamanhoDataDigitada);
+  const std::string digitar = shell::data_para_digitar(t(caixa));
+  if (digitar != t(caixa)) caixa->setText(q(digitar));
 }
 
 bool eh_4600(const std::string& codigo) { return is_numeric_br(codigo) && leading_number(codigo) == 4600; }
@@ -205,18 +214,18 @@ void TelaCalculoAutomatico::entrega_ao_darf_manual(const std::string& codigo) {
 void TelaCalculoAutomatico::formata_label_pa() {
   if (const auto* p = periodicidade(cmbtipoperiodo->currentText().toStdString())) {
     lblpa->setText(QString::fromLatin1(p->mascara));
-    TxtPA->setMaxLength(tamanho_sem_cortar(TxtPA, p->tamanho_digitacao));
+    TxtPA->setMaxLength(tamanho_sem_cortar(TxtPA, tamanho_maximo_digitado(p->texto)));
   }
 }
 
 void TelaCalculoAutomatico::vrf_length_pa() {
   if (const auto* p = periodicidade(cmbtipoperiodo->currentText().toStdString()))
-    TxtPA->setMaxLength(tamanho_sem_cortar(TxtPA, p->tamanho_digitacao));
+    TxtPA->setMaxLength(tamanho_sem_cortar(TxtPA, tamanho_maximo_digitado(p->texto)));
 }
 
 void TelaCalculoAutomatico::cmbtipoperiodo_Click() {
   formata_label_pa();
-  txtvcto->setMaxLength(6);
+  txtvcto->setMaxLength(shell::kTamanhoDataDigitada);
   txtvcto->clear();
   vrf_length_pa();
   TxtPA->clear();
@@ -224,7 +233,7 @@ void TelaCalculoAutomatico::cmbtipoperiodo_Click() {
 
 void TelaCalculoAutomatico::TxtPA_Change() {
   if (editando_linha != 1) {
-    txtvcto->setMaxLength(6);
+    txtvcto->setMaxLength(shell::kTamanhoDataDigitada);
     txtvcto->clear();
     cmbVcto->clear();
   }
@@ -237,8 +246,9 @@ void TelaCalculoAutomatico::TxtPA_Change() {
 void TelaCalculoAutomatico::TxtPA_GotFocus() {
   limpa_frmdarf();
   std::string pa = t(TxtPA);
-  // A text already in its typing form is left as it is.
-  if (!pa.empty() && !em_digitacao(cmbtipoperiodo->currentText().toStdString(), pa)) {
+  // A text already in its typing form, or as the user typed it, is left as
+  // it is.
+  if (!pa.empty() && !digitado(TxtPA) && !em_digitacao(cmbtipoperiodo->currentText().toStdString(), pa)) {
     const std::string compacto = shell::compacta_pa(pa);
     // The same period in its typing form is no change of the period: the
     // due date chosen for it stays (an edit of the period clears it).
@@ -246,7 +256,10 @@ void TelaCalculoAutomatico::TxtPA_GotFocus() {
     TxtPA->setMaxLength(std::max<int>(lblpa->text().size(), static_cast<int>(compacto.size())));
     TxtPA->setText(q(compacto));
   }
-  TxtPA->setMaxLength(std::max<int>(lblpa->text().size(), TxtPA->text().size()));
+  // Room for the period typed with its year in full and its separators.
+  const int maximo = tamanho_maximo_digitado(cmbtipoperiodo->currentText().toStdString());
+  TxtPA->setMaxLength(
+      std::max<int>({maximo, static_cast<int>(lblpa->text().size()), static_cast<int>(TxtPA->text().size())}));
   TxtPA->setSelection(0, 10);
 }
 
@@ -269,7 +282,7 @@ bool TelaCalculoAutomatico::dia_inutil_pa(Serial d) {
 }
 
 int TelaCalculoAutomatico::critica_txtpa() {
-  if (txtvcto->text().isEmpty()) txtvcto->setMaxLength(6);
+  if (txtvcto->text().isEmpty()) txtvcto->setMaxLength(shell::kTamanhoDataDigitada);
   CampoPa campo{t(TxtPA), TxtPA->maxLength()};
   ContextoPa ctx{cmbtipoperiodo->currentText().toStdString(), t(txtreceita),
                  static_cast<int>(leading_number(PHOJE.substr(0, 4))), [this](Serial d) { return dia_inutil_pa(d); }};
@@ -279,14 +292,17 @@ int TelaCalculoAutomatico::critica_txtpa() {
     // period, so the due date chosen for it stays (typing cleared it).
     const QSignalBlocker mesmo_periodo(TxtPA);
     TxtPA->setMaxLength(std::max<int>(campo.tamanho_maximo, static_cast<int>(campo.texto.size())));
-    if (campo.texto != t(TxtPA)) TxtPA->setText(q(campo.texto));
+    if (campo.texto != t(TxtPA)) {
+      TxtPA->setText(q(campo.texto));
+      marca_escrita_pelo_programa(TxtPA);
+    }
   }
   if (r.codigo == 0) TipoVcto = r.tipo_vcto;
   return r.codigo;
 }
 
 void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
-  if (txtvcto->text().isEmpty()) txtvcto->setMaxLength(6);
+  if (txtvcto->text().isEmpty()) txtvcto->setMaxLength(shell::kTamanhoDataDigitada);
   if (eh_botao(destino) || outra_janela_ativa()) return;
   if (TxtPA->text().isEmpty()) {
     if (destino == txtAuxiliar) txtAuxiliar_Change();
@@ -400,7 +416,7 @@ void TelaCalculoAutomatico::fim_saida_pa() {
   const auto alienacao = data_do_texto(t(txtdtalienacao));
   if (alienacao && fim && *alienacao > *fim) {
     aviso("Data de alienação maior que o Período de apuração.");
-    txtdtalienacao->setMaxLength(6);
+    txtdtalienacao->setMaxLength(shell::kTamanhoDataDigitada);
     txtdtalienacao->clear();
   }
   editando_linha = 0;
@@ -474,7 +490,7 @@ int TelaCalculoAutomatico::critica_txtvcto() {
   // for typing, and the due date's leave handling runs after that when the
   // user goes back to the period.
   std::string pa = t(TxtPA);
-  if (em_digitacao(per, pa)) pa = edita_pa(expande_pa(pa));
+  if (const auto expandido = expande_digitado(per, pa)) pa = edita_pa(*expandido);
   const auto r = calc::critica_txtvcto(
       {vcto, receita, pa, per, strDate, pin_Multa_Isolada == "1", pin_Lcto_Oficio != "0"});
   aplica_estado_multa(r);
@@ -491,7 +507,6 @@ int TelaCalculoAutomatico::critica_txtvcto() {
 // handling may refill the list after that.
 std::string TelaCalculoAutomatico::vencimento_exibido() const {
   const std::string vcto = t(txtvcto);
-  if (vcto.size() == 10) return vcto;
   return shell::formata_data(vcto).value_or(vcto);
 }
 
@@ -501,8 +516,7 @@ void TelaCalculoAutomatico::txtvcto_GotFocus() {
   limpa_frmdarf();
   QWidget* ativo = controle_ativo();
   if (eh_botao(ativo) ? (ativo != cmdincluir && ativo != cmdatualizar) : outra_janela_ativa()) return;
-  if (txtvcto->text().size() == 10) txtvcto->setText(q(shell::edita_data(t(txtvcto))));
-  txtvcto->setMaxLength(6);
+  para_digitar(txtvcto);
   txtvcto->setSelection(0, 10);
 }
 
@@ -518,12 +532,12 @@ void TelaCalculoAutomatico::txtvcto_LostFocus(QWidget* destino) {
   // A date in its display form has been accepted already: the one legal
   // due date copied in while the box had the focus (the period's leave
   // handling runs after the box was entered) is not checked as typing.
-  if (txtvcto->text().size() == 10) return;
+  if (escrita_pelo_programa(txtvcto)) return;
   switch (critica_txtvcto()) {
     case 0: break;
     case 1:
       aviso("Data de vencimento inválida.");
-      txtvcto->setMaxLength(6);
+      txtvcto->setMaxLength(shell::kTamanhoDataDigitada);
       foca(txtvcto, 0, 10);
       break;
     case 2:
@@ -627,11 +641,7 @@ int TelaCalculoAutomatico::critica_txtdtvctomulta() {
 
 void TelaCalculoAutomatico::txtdtvctomulta_GotFocus() {
   limpa_frmdarf();
-  if (txtdtvctomulta->text().size() == 10) {
-    const std::string digitacao = shell::edita_data(t(txtdtvctomulta));
-    txtdtvctomulta->setText(q(digitacao));
-    txtdtvctomulta->setMaxLength(6);
-  }
+  para_digitar(txtdtvctomulta);
   txtdtvctomulta->setSelection(0, 10);
 }
 
@@ -648,7 +658,7 @@ void TelaCalculoAutomatico::txtdtvctomulta_LostFocus(QWidget* destino) {
     aviso("Informe a data de vencimento.");
     return;
   }
-  txtdtvctomulta->setMaxLength(tamanho_sem_cortar(txtdtvctomulta, 6));
+  txtdtvctomulta->setMaxLength(shell::kTamanhoDataDigitada);
   txtdtvctomulta_GotFocus();
   txtdtvctomulta->setFocus();
   txtdtvctomulta->setSelection(0, 10);
@@ -679,15 +689,14 @@ void TelaCalculoAutomatico::optaliesim_Click() {
 }
 
 void TelaCalculoAutomatico::txtdtalienacao_GotFocus() {
-  if (txtdtalienacao->text().size() == 10) txtdtalienacao->setText(q(shell::edita_data(t(txtdtalienacao))));
-  txtdtalienacao->setMaxLength(6);
-  txtdtalienacao->setSelection(0, 6);
+  para_digitar(txtdtalienacao);
+  txtdtalienacao->setSelection(0, shell::kTamanhoDataDigitada);
 }
 
 void TelaCalculoAutomatico::txtdtalienacao_LostFocus() {
   if (txtdtalienacao->text().isEmpty()) return;
   const auto recusa = [&](const char* texto) {
-    txtdtalienacao->setMaxLength(6);
+    txtdtalienacao->setMaxLength(shell::kTamanhoDataDigitada);
     foca(txtdtalienacao, 0, 10);
     aviso(texto);
   };
@@ -748,8 +757,7 @@ bool TelaCalculoAutomatico::dia_inutil_instalacao(Serial d) {
 }
 
 void TelaCalculoAutomatico::txtdtconsolidacao_GotFocus() {
-  if (txtdtconsolidacao->text().size() == 10) txtdtconsolidacao->setText(q(shell::edita_data(t(txtdtconsolidacao))));
-  txtdtconsolidacao->setMaxLength(6);
+  para_digitar(txtdtconsolidacao);
   txtdtconsolidacao->setSelection(0, 10);
 }
 
@@ -763,7 +771,7 @@ void TelaCalculoAutomatico::txtdtconsolidacao_LostFocus(QWidget* destino) {
       txtdtconsolidacao_GotFocus();
       txtdtconsolidacao->setFocus();
     } else {
-      txtdtconsolidacao->setMaxLength(6);
+      txtdtconsolidacao->setMaxLength(shell::kTamanhoDataDigitada);
       foca(txtdtconsolidacao, 0, 10);
     }
     aviso(mensagem_dtconsolidacao(r.codigo, ChamadorData::SaidaDoCampo));
@@ -782,18 +790,15 @@ void TelaCalculoAutomatico::txtdtconsolidacao_LostFocus(QWidget* destino) {
 }
 
 bool TelaCalculoAutomatico::bloco_data_pagamento() {
-  std::string texto = t(txtdtconsolidacao);
-  if (texto.size() == 10) {
-    texto = shell::edita_data(texto);
-    txtdtconsolidacao->setText(q(texto));
-  }
+  std::string texto = shell::data_para_digitar(t(txtdtconsolidacao));
+  if (texto != t(txtdtconsolidacao)) txtdtconsolidacao->setText(q(texto));
   const auto r = critica_dtconsolidacao(texto, limite_.amd(), ChamadorData::Comando, {});
   if (r.codigo != 0) {
     if (r.codigo == 3) {
       txtdtconsolidacao_GotFocus();
       txtdtconsolidacao->setFocus();
     } else {
-      txtdtconsolidacao->setMaxLength(6);
+      txtdtconsolidacao->setMaxLength(shell::kTamanhoDataDigitada);
       foca(txtdtconsolidacao, 0, 10);
     }
     aviso(mensagem_dtconsolidacao(r.codigo, ChamadorData::Comando));

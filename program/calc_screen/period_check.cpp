@@ -70,46 +70,51 @@ ResultadoPa critica_txtpa(CampoPa& campo, const ContextoPa& c) {
   ResultadoPa r;
   const int tam = tamanho_digitacao(c.periodicidade);
   const auto volta_tamanho = [&] {
-    if (tam > 0) campo.tamanho_maximo = tam;
+    if (tam > 0) campo.tamanho_maximo = tamanho_maximo_digitado(c.periodicidade);
   };
   std::string& t = campo.texto;
-  if (!is_numeric_br(t) || !shell::so_digitos(t)) return r;
-  if (static_cast<int>(t.size()) != tam) {
-    volta_tamanho();
+  // The period as typed: its short form, or with the year in full, with or
+  // without its separators.
+  const auto digitado = tam > 0 ? shell::le_digitado(t, (tam - 2) / 2) : std::nullopt;
+  if (!digitado) {
+    if (is_numeric_br(t) && shell::so_digitos(t)) volta_tamanho();
     return r;
   }
-  const int yy = static_cast<int>(leading_number(right(t, 2)));
-  const int cy = yy > 50 ? 1900 + yy : 2000 + yy;
+  const int yy = static_cast<int>(leading_number(right(digitado->ano, 2)));
+  const bool ano_inteiro = digitado->ano.size() == 4;
+  const int cy = ano_inteiro ? static_cast<int>(leading_number(digitado->ano)) : yy > 50 ? 1900 + yy : 2000 + yy;
   const bool simples = is_numeric_br(c.receita) && leading_number(c.receita) == shell::kReceitaDarfSimples;
   const auto recusa = [&](int codigo) {
     volta_tamanho();
     r.codigo = codigo;
     return r;
   };
-  if (t.size() == 6) {
-    if (simples && yy > 63 && yy < 97) return r.codigo = 10, r;
+  // The expanded form: the year written with its century.
+  const auto expande = [&] { return ano_inteiro ? digitado->pares + digitado->ano : expande_pa(digitado->curto()); };
+  if (tam == 6) {
+    if (simples && cy > 1963 && cy < 1997) return r.codigo = 10, r;
     if (c.ano_corrente < cy) return recusa(6);
     if (cy < 1995) return recusa(7);
     campo.tamanho_maximo = 8;
-    t = expande_pa(t);
+    t = expande();
     if (c.periodicidade == "Diário") {
       const auto d = date_serial(static_cast<int>(leading_number(t.substr(4, 4))),
                                          static_cast<int>(leading_number(t.substr(2, 2))),
                                          static_cast<int>(leading_number(t.substr(0, 2))));
       if (!d || fim_de_semana(*d) || (c.dia_inutil && c.dia_inutil(*d))) return recusa(15);
     }
-  } else if (t.size() == 4) {
-    if (simples && yy > 63 && yy < 97) return r.codigo = 10, r;
+  } else if (tam == 4) {
+    if (simples && cy > 1963 && cy < 1997) return r.codigo = 10, r;
     if (c.ano_corrente < cy) return recusa(4);
     if (cy < 1995) return recusa(3);
     campo.tamanho_maximo = 6;
-    t = expande_pa(t);
-  } else if (t.size() == 2) {
-    if (simples && yy > 63 && yy < 97) return r.codigo = 10, r;
+    t = expande();
+  } else if (tam == 2) {
+    if (simples && cy > 1963 && cy < 1997) return r.codigo = 10, r;
     if (c.ano_corrente < cy) return recusa(2);
     if (cy < 1996) return recusa(3);
     campo.tamanho_maximo = 4;
-    t = expande_pa(t);
+    t = expande();
   }
   const double receita = is_numeric_br(c.receita) ? leading_number(c.receita) : -1;
   const int ano2 = static_cast<int>(leading_number(right(t, 2)));

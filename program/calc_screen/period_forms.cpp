@@ -28,6 +28,9 @@ std::string_view parte(std::string_view s, std::size_t inicio1, std::size_t n) {
   return s.substr(inicio1 - 1, n);
 }
 
+// The leading pairs of digits before the year (sub-period, month...).
+int pares_digitados(const Periodicidade& p) { return (p.tamanho_digitacao - 2) / 2; }
+
 }  // namespace
 
 const Periodicidade* periodicidade(std::string_view texto) {
@@ -108,6 +111,19 @@ int formata_pa(std::string_view per, std::string& pa, int retorno) {
     return parse_ddmmyyyy(data) ? 0 : 1;
   }
   return retorno;
+}
+
+int tamanho_maximo_digitado(std::string_view per) {
+  const auto* p = periodicidade(per);
+  return p ? shell::tamanho_digitado(pares_digitados(*p)) : 0;
+}
+
+std::optional<std::string> expande_digitado(std::string_view per, std::string_view texto) {
+  const auto* p = periodicidade(per);
+  if (!p) return std::nullopt;
+  const auto d = shell::le_digitado(texto, pares_digitados(*p));
+  if (!d) return std::nullopt;
+  return d->ano.size() == 4 ? d->pares + d->ano : expande_pa(d->curto());
 }
 
 bool em_digitacao(std::string_view per, std::string_view pa) {

@@ -11,6 +11,7 @@
 // exactly (accents included); any other text is "no periodicity".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,14 @@ int vrf_dd_txtpa(std::string_view periodicidade, std::string_view pdd, std::stri
 // Final validity test of the expanded text; trims the text; a periodicity
 // outside the eight leaves `retorno` unchanged.
 int formata_pa(std::string_view periodicidade, std::string& pa, int retorno);
+
+// The longest period a user may type for the periodicity: the typing
+// form with the year in full and separators ("dd/mm/aaaa": 10, "mm/aaaa":
+// 7, "aaaa": 4); 0 for a text outside the eight.
+int tamanho_maximo_digitado(std::string_view periodicidade);
+// Any typed form of the periodicity's period (see shell::le_digitado) ->
+// its expanded form, the year with its century; none for other texts.
+std::optional<std::string> expande_digitado(std::string_view periodicidade, std::string_view texto);
 
 // Whether `pa` is in the typing form of the periodicity: digits only, as
 // many as the periodicity types.

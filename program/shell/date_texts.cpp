@@ -97,16 +97,50 @@ std::string edita_data(std::string_view data) {
          std::string(data.size() > 3 ? data.substr(3, 2) : std::string_view()) + ultimos(data, 2);
 }
 
+std::string Digitado::curto() const { return pares + ultimos(ano, 2); }
+
+std::optional<Digitado> le_digitado(std::string_view texto, int pares) {
+  std::string_view t = texto;
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  const std::size_t n = static_cast<std::size_t>(pares) * 2;
+  Digitado d;
+  if (so_digitos_txt(t)) {
+    if (t.size() != n + 2 && t.size() != n + 4) return std::nullopt;
+    d.pares = std::string(t.substr(0, n));
+    d.ano = std::string(t.substr(n));
+    return d;
+  }
+  // With separators: "pp" + sep, once per pair, then the year.
+  if (pares == 0 || t.size() < 3) return std::nullopt;
+  const char sep = t[2];
+  if (sep != '/' && sep != '.' && sep != '-') return std::nullopt;
+  for (int i = 0; i < pares; ++i) {
+    if (t.size() < 3 || !so_digitos_txt(t.substr(0, 2)) || t[2] != sep) return std::nullopt;
+    d.pares += t.substr(0, 2);
+    t.remove_prefix(3);
+  }
+  if ((t.size() != 2 && t.size() != 4) || !so_digitos_txt(t)) return std::nullopt;
+  d.ano = std::string(t);
+  return d;
+}
+
 std::optional<std::string> formata_data(std::string_view valor) {
-  if (valor.size() != 6 || !so_digitos_txt(valor)) return std::nullopt;
-  const int dia = std::stoi(std::string(valor.substr(0, 2)));
-  const int mes = std::stoi(std::string(valor.substr(2, 2)));
-  const int aa = std::stoi(std::string(valor.substr(4, 2)));
-  if (mes > 12) return std::nullopt;
-  const int ano = expand_two_digit_year(aa, kPivoEdicao);
-  if (!is_valid_date(ano, mes, dia)) return std::nullopt;
-  return std::string(valor.substr(0, 2)) + "/" + std::string(valor.substr(2, 2)) + "/" + std::to_string(ano / 100) +
-         std::string(valor.substr(4, 2));
+  const auto d = le_digitado(valor, 2);
+  if (!d) return std::nullopt;
+  const int dia = std::stoi(d->pares.substr(0, 2));
+  const int mes = std::stoi(d->pares.substr(2, 2));
+  const int ano = d->ano.size() == 4 ? std::stoi(d->ano) : expand_two_digit_year(std::stoi(d->ano), kPivoEdicao);
+  if (ano < 1000 || !is_valid_date(ano, mes, dia)) return std::nullopt;
+  return d->pares.substr(0, 2) + "/" + d->pares.substr(2, 2) + "/" + std::to_string(ano);
+}
+
+std::string data_para_digitar(std::string_view texto) {
+  const auto d = parse_ddmmyyyy(texto);
+  if (!d) return std::string(texto);
+  const std::string curto = edita_data(texto);
+  if (formata_data(curto) == std::string(texto)) return curto;
+  return curto.substr(0, 4) + std::string(texto.substr(6, 4));
 }
 
 int seculo_do_ano(std::string_view ano) { return leading_number(ano) >= kPivoRegional ? 19 : 20; }

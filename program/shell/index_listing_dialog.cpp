@@ -24,6 +24,9 @@ namespace {
 
 std::string texto(const QLineEdit* caixa) { return caixa->text().toStdString(); }
 
+// The longest month a box takes while typing: "mm/aaaa".
+constexpr int kTamanhoMesDigitado = tamanho_digitado(1);
+
 // "mm/yyyy" of a date.
 QString mes_ano(Serial s) { return QString::fromStdString(format_ddmmyyyy(s).substr(3)); }
 
@@ -33,7 +36,10 @@ std::optional<Serial> data_exibida(const QLineEdit* caixa) { return parse_ddmmyy
 }  // namespace
 
 std::optional<std::string> data_do_mes(const std::string& texto) {
-  return formata_data(texto.size() == 3 ? "010" + texto : "01" + texto);
+  if (texto.size() == 3) return formata_data("010" + texto);
+  const auto mes = le_digitado(texto, 1);
+  if (!mes) return std::nullopt;
+  return formata_data("01" + mes->pares + mes->ano);
 }
 
 FrmSer::FrmSer(QWidget* parent) : QDialog(parent), relatorio_(&relatorio_indices) {
@@ -163,12 +169,17 @@ void FrmSer::entra(QLineEdit* caixa) {
   // end box stays empty (there is no month to edit).
   const bool editar = caixa == txtDe ? caixa->text().size() == 7 : !caixa->text().isEmpty();
   if (editar) {
-    const std::string editado = edita_data("01/" + texto(caixa));
-    caixa->setText(QString::fromStdString(editado.size() > 4 ? editado.substr(editado.size() - 4) : editado));
-    caixa->setMaxLength(4);
+    const std::string mes = texto(caixa);
+    std::string editado = edita_data("01/" + mes);
+    editado = editado.size() > 4 ? editado.substr(editado.size() - 4) : editado;
+    // A month whose two-digit year would read back as another century
+    // keeps its year in full.
+    if (parse_ddmmyyyy("01/" + mes) && data_do_mes(editado) != "01/" + mes) editado = mes.substr(0, 2) + mes.substr(3);
+    caixa->setText(QString::fromStdString(editado));
+    caixa->setMaxLength(kTamanhoMesDigitado);
     QTimer::singleShot(0, caixa, [caixa] { caixa->selectAll(); });
   } else if (caixa == txtAte) {
-    caixa->setMaxLength(4);
+    caixa->setMaxLength(kTamanhoMesDigitado);
   }
 }
 

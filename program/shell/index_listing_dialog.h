@@ -16,9 +16,9 @@ class QPushButton;
 
 namespace pelorn::shell {
 
-// A month typed in a period box ("mmyy", "myy" or "mm/yyyy" less its first
-// day) read as the first day of that month: the text given to formata_data
-// is "01" + text ("010" + text for three characters). None when invalid.
+// A month typed in a period box ("mmyy", "myy", or the forms of
+// le_digitado: "mmyyyy", "mm/yy", "mm/yyyy"...) read as the first day of
+// that month, "dd/mm/yyyy". None when invalid.
 std::optional<std::string> data_do_mes(const std::string& texto);
 
 class FrmSer : public QDialog {

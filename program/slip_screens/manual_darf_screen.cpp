@@ -85,11 +85,11 @@ void FrmDarf::monta_controles() {
   // Right half: boxes 02 to 10, each with its label to its left.
   struct Linha { QLineEdit* CaixasGuia::*caixa; const char* nome; const char* legenda; int limite; int ajuda; };
   const Linha linhas[] = {
-      {&CaixasGuia::TxtPA, "TxtPA", "02 - PA", 6, ajuda::kPeriodoApuracaoDarf},
+      {&CaixasGuia::TxtPA, "TxtPA", "02 - PA", shell::kTamanhoDataDigitada, ajuda::kPeriodoApuracaoDarf},
       {&CaixasGuia::TxtCpfCgc, "TxtCpfCgc", "03 - CPF / CNPJ", 14, ajuda::kCpfCnpj},
       {&CaixasGuia::TxtCodRec, "TxtCodRec", nullptr, 4, ajuda::kCodigoReceita},
       {&CaixasGuia::TxtRef, "TxtRef", "05 - Referência", 17, ajuda::kReferencia},
-      {&CaixasGuia::TxtDTvcto, "TxtDTvcto", "06 - Data de Vencimento", 6, ajuda::kVencimento},
+      {&CaixasGuia::TxtDTvcto, "TxtDTvcto", "06 - Data de Vencimento", shell::kTamanhoDataDigitada, ajuda::kVencimento},
       {&CaixasGuia::TxtValReceita, "TxtValReceita", "07 - Valor do Principal", 15, ajuda::kValorPrincipal},
       {&CaixasGuia::TxtValMulta, "TxtValMulta", "08 - Valor da Multa", 15, ajuda::kValorMulta},
       {&CaixasGuia::TxtValJuros, "TxtValJuros", "09 - Valor dos Juros", 15, ajuda::kValorJuros},
@@ -321,16 +321,13 @@ bool FrmDarf::eventFilter(QObject* watched, QEvent* e) {
 
 // GotFocus of each box.
 void FrmDarf::entrada(QWidget* w) {
-  if (w == TxtPA) {
-    if (TxtPA->text().size() == 10) TxtPA->setText(q(shell::edita_data(txt(TxtPA))));
-    TxtPA->setMaxLength(6);
-    TxtPA->selectAll();
-  } else if (w == TxtDTvcto) {
-    if (TxtDTvcto->text().size() == 10) {
-      TxtDTvcto->setText(q(shell::edita_data(txt(TxtDTvcto))));
-      TxtDTvcto->setMaxLength(6);
-    }
-    TxtDTvcto->selectAll();
+  if (w == TxtPA || w == TxtDTvcto) {
+    // An accepted date in its editing form; a typed one as it was left.
+    auto* e = static_cast<QLineEdit*>(w);
+    e->setMaxLength(shell::kTamanhoDataDigitada);
+    const std::string digitar = shell::data_para_digitar(txt(e));
+    if (digitar != txt(e)) e->setText(q(digitar));
+    e->selectAll();
   } else if (w == TxtCpfCgc) {
     TxtCpfCgc_GotFocus();
   } else if (w == TxtCodRec) {
@@ -378,10 +375,7 @@ void FrmDarf::TxtPA_LostFocus(QWidget* novo) {
   if (!verifica_saida_manual(CampoManual::PA, destino_do_foco(this, novo, CmdImprimir), false)) return;
   if (TxtPA->text().isEmpty()) return;
   const auto d = shell::formata_data(txt(TxtPA));
-  if (!d) {
-    TxtPA->setMaxLength(6);
-    return recusa(TxtPA, "Data do PA inválida.");
-  }
+  if (!d) return recusa(TxtPA, "Data do PA inválida.");
   const auto data = parse_ddmmyyyy(*d);
   // Without the SELIC limit the message is all: the period stays unaccepted.
   const auto limite = shell::data_limite_selic();
@@ -391,7 +385,6 @@ void FrmDarf::TxtPA_LostFocus(QWidget* novo) {
     return;
   }
   if (!data || *data < *date_serial(1980, 1, 1) || *data > **limite) {
-    TxtPA->setMaxLength(6);
     return recusa(TxtPA, "A Data do PA deve estar entre 01/01/1980 e o último dia do mês corrente.");
   }
   TxtPA->setMaxLength(10);
@@ -613,8 +606,7 @@ void FrmDarf::TxtCodRec_LostFocus(QWidget* novo) {
 std::optional<bool> FrmDarf::calculo_aceita_pa(const shell::LinhaReceita& linha) {
   const std::string texto = txt(TxtPA);
   std::optional<Serial> pa;
-  if (texto.size() == 10) pa = parse_ddmmyyyy(texto);
-  else if (const auto d = shell::formata_data(texto)) pa = parse_ddmmyyyy(*d);
+  if (const auto d = shell::formata_data(texto)) pa = parse_ddmmyyyy(*d);
   if (!pa) return true;
   const auto regras = shell::le_janelas_regras(linha.cd_receita);
   if (regras.falhou()) {

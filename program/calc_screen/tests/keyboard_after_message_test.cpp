@@ -260,7 +260,7 @@ TEST_F(TecladoTest, ARefusedFineDueDateComesBackAsTyped) {
     EXPECT_EQ(mensagens(), std::vector<std::string>{std::string("Pelorn Vesto Dabril|") + mensagem});
     EXPECT_EQ(QApplication::focusWidget(), w.txtdtvctomulta);
     EXPECT_EQ(w.txtdtvctomulta->text().toStdString(), digitado);
-    EXPECT_EQ(w.txtdtvctomulta->maxLength(), 6);
+    EXPECT_EQ(w.txtdtvctomulta->maxLength(), 10);
   }
 }
 

@@ -66,6 +66,27 @@ TEST(PeriodCheck, YearsRevenueLimitsAndRuleWindows) {
       // Not digits, wrong length.
       {"Mensal", "0190", "12a4", 1, "12a4", 0},
       {"Mensal", "0190", "123", 1, "123", 0},
+      {"Mensal", "0190", "1/2009", 1, "1/2009", 0},
+      {"Mensal", "0190", "01/200", 1, "01/200", 0},
+      // The year in full and the separators people type, with the same
+      // rules as the short form.
+      {"Mensal", "0190", "012009", 0, "01/2009", 2},
+      {"Mensal", "0190", "01/2009", 0, "01/2009", 2},
+      {"Mensal", "0190", "12.2008", 0, "12/2008", 1},
+      {"Mensal", "0190", "012011", 4, "012011", 0},
+      {"Mensal", "0190", "01/1994", 3, "01/1994", 0},
+      {"Mensal", "0190", "121996", 0, "12/1996", 1},
+      {"Mensal", "6106", "12/1996", 10, "12/1996", 0},
+      {"Exercício", "0211", "2010", 0, "2010", 2},
+      {"Exercício", "0211", "2011", 2, "2011", 0},
+      {"Exercício", "0211", "1995", 3, "1995", 0},
+      {"Exercício", "0211", "2055", 2, "2055", 0},
+      {"Exercício", "2050", "1996", 11, "1996", 0},
+      {"Quinzenal", "0500", "02032005", 0, "02/03/2005", 5},
+      {"Quinzenal", "0500", "02/03/2005", 0, "02/03/2005", 5},
+      {"Diário", "0400", "15-03-2005", 15, "15032005", 0},
+      {"Diário", "0400", "14/03/2005", 0, "14/03/2005", 4},
+      {"Diário", "0400", "01/01/1994", 7, "01/01/1994", 0},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.periodicidade) + " " + c.receita + " " + c.digitado);
@@ -84,7 +105,7 @@ TEST(PeriodCheck, RefusalsLeaveTheTypingLengthAndTheirMessages) {
   teste::PastaDeTrabalho pasta(kRegras);
   CampoPa campo{"0150", 6};
   critica_txtpa(campo, {"Mensal", "0190", 2010, {}});
-  EXPECT_EQ(campo.tamanho_maximo, 4);
+  EXPECT_EQ(campo.tamanho_maximo, 7);  // room for "mm/aaaa"
   campo = {"0195", 6};
   critica_txtpa(campo, {"Mensal", "0190", 2010, {}});
   EXPECT_EQ(campo.tamanho_maximo, 7);

@@ -93,6 +93,36 @@ TEST(PeriodForms, TypingFormAndItsExpansion) {
   }
 }
 
+// Each kind of period box, typed as people type it: the period it shows
+// once written out, or a refusal (none).
+TEST(PeriodForms, TypedPeriodsInEveryForm) {
+  struct Caso { const char* periodicidade; const char* digitado; const char* mostrado; };
+  const Caso casos[] = {
+      {"Exercício", "25", "2025"},  {"Exercício", "2025", "2025"},  {"Exercício", "1964", "1964"},
+      {"Exercício", "5", nullptr},  {"Exercício", "202", nullptr},  {"Exercício", "20255", nullptr},
+      {"Mensal", "0125", "01/2025"}, {"Mensal", "012025", "01/2025"}, {"Mensal", "01/25", "01/2025"},
+      {"Mensal", "01/2025", "01/2025"}, {"Mensal", "01.2025", "01/2025"}, {"Mensal", "01-25", "01/2025"},
+      {"Mensal", "1/2025", nullptr}, {"Mensal", "01/202", nullptr}, {"Mensal", "01202", nullptr},
+      {"Trimestral", "032025", "03/2025"}, {"Semestral", "02/2024", "02/2024"},
+      {"Diário", "240225", "24/02/2025"}, {"Diário", "24022025", "24/02/2025"},
+      {"Diário", "24/02/2025", "24/02/2025"},
+      {"Quinzenal", "02/03/2005", "02/03/2005"}, {"Decendial", "03.01.2009", "03/01/2009"},
+      {"Semanal", "0501200", nullptr}, {"Semanal", "05/01/205", nullptr},
+      {"Bimestral", "0125", nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.periodicidade) + " " + c.digitado);
+    const auto expandido = expande_digitado(c.periodicidade, c.digitado);
+    ASSERT_EQ(expandido.has_value(), c.mostrado != nullptr);
+    if (expandido) {
+      EXPECT_EQ(edita_pa(*expandido), c.mostrado);
+    }
+  }
+  EXPECT_EQ(tamanho_maximo_digitado("Exercício"), 4);
+  EXPECT_EQ(tamanho_maximo_digitado("Mensal"), 7);
+  EXPECT_EQ(tamanho_maximo_digitado("Semanal"), 10);
+}
+
 TEST(PeriodForms, PeriodPartsByLengthAndByPeriodicity) {
   PartesPeriodo p;
   ASSERT_TRUE(partes_do_pa("15/03/2005", p));

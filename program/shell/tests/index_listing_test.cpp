@@ -69,6 +69,9 @@ TEST(IndexListingDialog, MonthTexts) {
   const Case cases[] = {
       {"0464", "01/04/1964"}, {"464", "01/04/1964"}, {"0149", "01/01/2049"}, {"0150", "01/01/1950"},
       {"1324", nullptr},      {"ab24", nullptr},     {"", nullptr},
+      // The year in full, and the separators people type.
+      {"041964", "01/04/1964"}, {"04/1964", "01/04/1964"}, {"04/64", "01/04/1964"}, {"04.2049", "01/04/2049"},
+      {"01-1949", "01/01/1949"}, {"4/1964", nullptr},       {"04/196", nullptr},    {"0419644", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.digitado);

@@ -60,6 +60,74 @@ TEST(DateTexts, EditingTextAndBack) {
   }
 }
 
+// A date box, as a person types the date: short or with the year in full,
+// with or without separators. Anything else is refused, never cut.
+TEST(DateTexts, DateBoxTakesTheFormsPeopleType) {
+  struct Case { const char* digitado; const char* mostrado; };
+  const Case cases[] = {
+      {"141226", "14/12/2026"},     {"14122026", "14/12/2026"},  {"14/12/26", "14/12/2026"},
+      {"14/12/2026", "14/12/2026"}, {"14.12.2026", "14/12/2026"}, {"14-12-26", "14/12/2026"},
+      {" 14/12/2026 ", "14/12/2026"},
+      // A two-digit year keeps its pivot; four digits are taken as typed.
+      {"311249", "31/12/2049"},     {"010150", "01/01/1950"},    {"01/01/50", "01/01/1950"},
+      {"01012050", "01/01/2050"},   {"01011949", "01/01/1949"},  {"29/02/2024", "29/02/2024"},
+      // Refused: other lengths and forms, no date.
+      {"1412026", nullptr},    {"141220261", nullptr},  {"14/12/202", nullptr}, {"14/1226", nullptr},
+      {"14/12.2026", nullptr}, {"1/12/2026", nullptr},  {"14//12/26", nullptr}, {"14 12 2026", nullptr},
+      {"14/12/2026/", nullptr}, {"29022023", nullptr},  {"31/04/2026", nullptr}, {"00122026", nullptr},
+      {"14132026", nullptr},   {"01010999", nullptr},   {"14a22026", nullptr},  {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.digitado);
+    EXPECT_EQ(formata_data(c.digitado), c.mostrado ? std::optional<std::string>(c.mostrado) : std::nullopt);
+  }
+}
+
+// The leading pairs and the year of a period box: a month, quarter or half
+// (one pair), a year alone (none), a sub-period with its month (two).
+TEST(DateTexts, PeriodBoxesTakeTheFormsPeopleType) {
+  struct Case { int pares; const char* digitado; const char* pares_lidos; const char* ano; };
+  const Case cases[] = {
+      {1, "0125", "01", "25"},     {1, "012025", "01", "2025"}, {1, "01/2025", "01", "2025"},
+      {1, "01/25", "01", "25"},    {1, "01.2025", "01", "2025"}, {1, "01-25", "01", "25"},
+      {1, "125", nullptr, nullptr},     {1, "1/2025", nullptr, nullptr},  {1, "01/202", nullptr, nullptr},
+      {1, "0120255", nullptr, nullptr}, {1, "01/2025/", nullptr, nullptr}, {1, "01//2025", nullptr, nullptr},
+      {0, "25", "", "25"},         {0, "2025", "", "2025"},
+      {0, "5", nullptr, nullptr},  {0, "202", nullptr, nullptr},  {0, "20255", nullptr, nullptr},
+      {0, "/2025", nullptr, nullptr},
+      {2, "020125", "0201", "25"}, {2, "02/01/2025", "0201", "2025"}, {2, "0201202", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.pares << " " << c.digitado);
+    const auto d = le_digitado(c.digitado, c.pares);
+    ASSERT_EQ(d.has_value(), c.pares_lidos != nullptr);
+    if (!d) continue;
+    EXPECT_EQ(d->pares, c.pares_lidos);
+    EXPECT_EQ(d->ano, c.ano);
+  }
+  EXPECT_EQ(le_digitado("01/2025", 1)->curto(), "0125");
+  // Room for the longest form while typing.
+  EXPECT_EQ(tamanho_digitado(2), 10);
+  EXPECT_EQ(tamanho_digitado(1), 7);
+  EXPECT_EQ(tamanho_digitado(0), 4);
+}
+
+// Entering a date box shows its date for typing, in six digits when they
+// read back as the same date.
+TEST(DateTexts, DateForTypingReadsBackAsTheSameDate) {
+  struct Case { const char* texto; const char* digitar; };
+  const Case cases[] = {
+      {"14/12/2026", "141226"},   {"31/12/2049", "311249"}, {"01/01/1950", "010150"},
+      {"01/01/1949", "01011949"}, {"01/01/2050", "01012050"},
+      // Texts that are no accepted date stay as they are.
+      {"141226", "141226"}, {"14.12.2026", "14.12.2026"}, {"31/02/2026", "31/02/2026"}, {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(data_para_digitar(c.texto), c.digitar);
+  }
+}
+
 TEST(DateTexts, CenturyAndCompactPeriod) {
   EXPECT_EQ(seculo_do_ano("63"), 20);
   EXPECT_EQ(seculo_do_ano("64"), 19);

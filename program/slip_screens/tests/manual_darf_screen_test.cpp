@@ -728,5 +728,43 @@ TEST(AjudaDaImpressao, ExplainsEveryMessageOfThePrintCommands) {
     EXPECT_TRUE(pagina.contains(QString::fromUtf8(mensagem).simplified())) << mensagem;
 }
 
+// Period and due date typed with their years in full (or with slashes) give
+// the slip of those very dates: its bar code carries the 2023 day numbers,
+// as when they are typed short.
+TEST_F(TelaManual, DatesTypedInFullReachTheBarCode) {
+  const auto codigo_impresso = [&](const char* pa, const char* vencimento) {
+    digita(caixa("TxtNome"), QStringLiteral("Maria Aparecida"));
+    digita(caixa("TxtPA"), QString::fromLatin1(pa));
+    digita(caixa("TxtCpfCgc"), QStringLiteral("12345678909"));
+    digita(caixa("TxtCodRec"), QStringLiteral("0220"));
+    digita(caixa("TxtRef"), QString());
+    digita(caixa("TxtDTvcto"), QString::fromLatin1(vencimento));
+    digita(caixa("TxtValReceita"), QStringLiteral("1234,5"));
+    digita(caixa("TxtValMulta"), QString());
+    digita(caixa("TxtValJuros"), QString());
+    foca(caixa("Text1"));
+    EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+    EXPECT_EQ(caixa("TxtPA")->text(), "30/11/2023");
+    EXPECT_EQ(caixa("TxtDTvcto")->text(), "20/12/2023");
+    std::filesystem::remove(ambiente_.pdf());
+    QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+    assenta();
+    // The representation line: four blocks of 11 digits, each with its
+    // check digit.
+    const QString texto =
+        QString::fromStdString(texto_pdf(ambiente_.pdf())).remove(QRegularExpression(QStringLiteral("\\s")));
+    const QRegularExpression blocos(QStringLiteral("(\\d{11})-\\d(\\d{11})-\\d(\\d{11})-\\d(\\d{11})-\\d"));
+    const auto m = blocos.match(texto);
+    EXPECT_TRUE(m.hasMatch()) << texto.toStdString();
+    return (m.captured(1) + m.captured(2) + m.captured(3) + m.captured(4)).toStdString();
+  };
+  const std::string inteiro = codigo_impresso("30112023", "20122023");
+  ASSERT_EQ(inteiro.size(), 44u);
+  EXPECT_EQ(inteiro.substr(19, 4), "3354");  // due date: 2023, day 354
+  EXPECT_EQ(inteiro.substr(40, 4), "3334");  // period: 2023, day 334
+  EXPECT_EQ(codigo_impresso("30/11/2023", "20/12/23"), inteiro);
+  EXPECT_EQ(codigo_impresso("301123", "201223"), inteiro);
+}
+
 }  // namespace
 }  // namespace pelorn::slip

@@ -1,7 +1,10 @@
 // Date texts of the screens and the regional short-date format.
 //
-// Screens show dates as "dd/mm/yyyy" and take them typed as six digits
-// ddmmyy (the editing text). Two pivots for two-digit years are in use:
+// Screens show dates as "dd/mm/yyyy" and take them typed as a person
+// writes them: six digits ddmmyy (the editing text), eight with the year in
+// full, or either with separators ("14/12/26", "14.12.2026"); months,
+// quarters and years the same way (le_digitado). Two pivots for two-digit
+// years are in use:
 // 64 where a regional date is split and for the century of a period of
 // assessment (00..63 -> 2000s), 50 where an editing text is turned back
 // into a date (00..49 -> 2000s).
@@ -42,8 +45,35 @@ DataRegional converte_data_regional(std::string_view data, std::string_view form
 // "dd/mm/yyyy" -> "ddmmyy" (characters 1-2, 4-5 and the last two).
 std::string edita_data(std::string_view data);
 
-// "ddmmyy" -> "dd/mm/yyyy"; none when the text is no valid date.
+// A date, month, quarter, half or year as a person types it in a box:
+// `pares` leading pairs of digits (2 for a date or a sub-period with its
+// month, 1 for a month, quarter or half, 0 for a year alone), then the
+// year in two or four digits. The parts run together ("141226",
+// "14122026", "0125", "012025") or each pair is followed by one same
+// separator, '/', '.' or '-' ("14/12/26", "14.12.2026", "01/2025").
+// Blanks around the text do not count. None for any other form.
+struct Digitado {
+  std::string pares;  // the digits of the leading pairs
+  std::string ano;    // the year's two or four digits, as typed
+  // The short typing form: the pairs and the two-digit year ("141226").
+  std::string curto() const;
+};
+std::optional<Digitado> le_digitado(std::string_view texto, int pares);
+
+// The longest form a box of `pares` leading pairs takes while typing:
+// 10 for "dd/mm/aaaa", 7 for "mm/aaaa", 4 for "aaaa".
+constexpr int tamanho_digitado(int pares) { return pares * 3 + 4; }
+inline constexpr int kTamanhoDataDigitada = tamanho_digitado(2);
+
+// A typed date (any form of le_digitado with two pairs) -> "dd/mm/yyyy";
+// a two-digit year by pivot 50, a four-digit one as typed. None when the
+// text is no valid date.
 std::optional<std::string> formata_data(std::string_view valor);
+
+// The text a date box shows while it has the focus: a "dd/mm/yyyy" date
+// in its editing form ddmmyy, or ddmmyyyy when two digits would read back
+// as another century; any other text as it is.
+std::string data_para_digitar(std::string_view texto);
 
 // 19 or 20 for a two-digit year (pivot 64).
 int seculo_do_ano(std::string_view ano);
