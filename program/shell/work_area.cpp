@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -26,10 +27,14 @@ int deslocamento(int inicio, int fim, int visivel) {
 void prepara_area_de_trabalho(QMdiArea* area) {
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  QObject::connect(qApp, &QApplication::focusChanged, area,
-                   [area = QPointer<QMdiArea>(area)](QWidget*, QWidget* agora) {
-                     if (area) mostra_na_area(area, agora);
-                   });
+  // Once the area has settled (a screen just shown has its scroll range
+  // only then), the control that has the focus is brought into view.
+  const auto mostra_foco = [area = QPointer<QMdiArea>(area)] {
+    QMetaObject::invokeMethod(
+        area, [area] { if (area) mostra_na_area(area, QApplication::focusWidget()); }, Qt::QueuedConnection);
+  };
+  QObject::connect(qApp, &QApplication::focusChanged, area, mostra_foco);
+  QObject::connect(area, &QMdiArea::subWindowActivated, area, mostra_foco);
 }
 
 void mostra_na_area(QMdiArea* area, const QWidget* controle) {
