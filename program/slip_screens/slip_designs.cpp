@@ -360,9 +360,11 @@ void pinta_texto(QPainter& p, const Elemento& e, const QString& texto) {
     return layout;
   };
   auto layout = monta(fonte);
-  // A word wider than the box (a name of wide capitals, which cannot wrap)
-  // is condensed to end at the box's edge: it never runs into the box beside.
-  if (const double limite = e.caixa.width() + kFolga; maior > limite) {
+  // A word wider than the box and its margin (a name of wide capitals,
+  // which cannot wrap) is condensed to the box's own width: it never runs
+  // into the box beside.
+  if (maior > e.caixa.width() + kFolga) {
+    const double limite = e.caixa.width();
     const int largura = fonte.stretch() > 0 ? fonte.stretch() : 100;  // 0: the face's own width
     for (int estreito = std::clamp(static_cast<int>(largura * limite / maior), 1, largura - 1);; --estreito) {
       fonte.setStretch(estreito);

@@ -230,7 +230,7 @@ TEST_F(ImpressaoPdf, WideNameStaysInItsBoxAndARealNamePrintsAsBefore) {
     const double caixa_pt = desenho.elemento(QStringLiteral("Text12"))->caixa.width() / 20.0;
     const auto largos = imprime(desenho, largo, {largo});
     ASSERT_EQ(largos.size(), 2u);
-    for (const auto& [x0, x1] : largos) EXPECT_LE(x1 - x0, caixa_pt + 3.0);  // the box and its 60-twip margin
+    for (const auto& [x0, x1] : largos) EXPECT_LE(x1 - x0, caixa_pt);
     EXPECT_GT(imprime(sem_limite, largo, {largo}).at(0).second - largos[0].first, caixa_pt + 3.0);  // the case
     const auto reais = imprime(desenho, real, palavras_real);
     ASSERT_EQ(reais.size(), 2u);
