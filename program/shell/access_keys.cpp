@@ -55,7 +55,7 @@ std::vector<ChaveDeAcesso> chaves(const QWidget* tela, bool so_ativas) {
 // The screen of the work area that holds the focus; nullptr when the focus
 // is elsewhere.
 QWidget* tela_em_foco(QMdiArea* area) {
-  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+  for (QWidget* w = QApplication::focusWidget(); w && !w->isWindow(); w = w->parentWidget())
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return sub->mdiArea() == area ? sub->widget() : nullptr;
   return nullptr;
 }
