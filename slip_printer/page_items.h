@@ -31,6 +31,7 @@ struct Texto {
   Ancora ancora = Ancora::Esquerda;
   int fim = 0;     // right end of the span, Centro only
   std::string medida;
+  int limite = 0;  // Esquerda only: a text that would pass this x is condensed to end there (0: none)
 };
 
 struct Linha {

@@ -39,6 +39,8 @@ constexpr int kAlturaCorte = 18;
 
 constexpr int kTamanhoBrasao = 175;
 constexpr int kXNome = 147;
+// The name and telephone end before the rule of the left column (2 wide).
+constexpr int kFimNome = kColunaRotulos - 4;
 constexpr int kXNumeroCaixa = 1035;
 constexpr int kXRotuloCaixa = 1090;
 constexpr int kDyNumeroCaixa = 6;
@@ -191,15 +193,15 @@ struct Conteudo {
 std::string utf8(std::string_view cp1252) { return pelorn::cp1252_to_utf8(cp1252); }
 
 Texto texto(std::string_view t, int altura, int peso, int x, int y) {
-  return Texto{std::string(t), altura, peso, x, y, Ancora::Esquerda, 0, {}};
+  return Texto{std::string(t), altura, peso, x, y, Ancora::Esquerda, 0, {}, 0};
 }
 
 Texto centrado(std::string_view t, int altura, int peso, int a, int b, int y) {
-  return Texto{std::string(t), altura, peso, a, y, Ancora::Centro, b, {}};
+  return Texto{std::string(t), altura, peso, a, y, Ancora::Centro, b, {}, 0};
 }
 
 Texto pela_direita(std::string_view t, int altura, int peso, int x, int y) {
-  return Texto{std::string(t), altura, peso, x, y, Ancora::Direita, 0, {}};
+  return Texto{std::string(t), altura, peso, x, y, Ancora::Direita, 0, {}, 0};
 }
 
 // The whole symbol is one image of one cell to a narrow module, spread
@@ -242,11 +244,16 @@ void copia(Pagina& p, const Modelo& m, const Conteudo& c, const std::optional<st
   if (codigo) barras(p, *codigo, T);
   else if (via == 1) sem_barras(p, m, T);
   // 3. name and telephone
-  p.push_back(texto(utf8(c.nome.linha_1), kAlturaNome, kNormal, kXNome, T + m.dy_nome[0]));
-  if (!c.nome.linha_2.empty())
-    p.push_back(texto(utf8(c.nome.linha_2), kAlturaNome, kNormal, kXNome, T + m.dy_nome[1]));
+  // (a name of wide capitals is condensed to stay in its box)
+  const auto nome = [&](std::string_view t, int dy) {
+    Texto r = texto(utf8(t), kAlturaNome, kNormal, kXNome, T + dy);
+    r.limite = kFimNome;
+    return r;
+  };
+  p.push_back(nome(c.nome.linha_1, m.dy_nome[0]));
+  if (!c.nome.linha_2.empty()) p.push_back(nome(c.nome.linha_2, m.dy_nome[1]));
   if (!c.nome.telefone.empty()) {
-    Texto tel = texto(utf8(c.nome.telefone), kAlturaNome, kNormal, kXNome, T + m.dy_nome[1]);
+    Texto tel = nome(c.nome.telefone, m.dy_nome[1]);
     tel.medida = utf8(c.nome.recuo_telefone);
     p.push_back(std::move(tel));
   }

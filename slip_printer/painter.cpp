@@ -24,10 +24,20 @@ QImage imagem(const Bitmap& b) {
 // Width of a text in whole page units, as the printer measures it.
 int largura(const QFontMetricsF& fm, const QString& t) { return static_cast<int>(std::lround(fm.horizontalAdvance(t))); }
 
+// The font of a text that starts at x: condensed, when the text would pass
+// `limite`, just enough to end there.
+QFont fonte_que_cabe(QFont f, const QPaintDevice* device, const QString& s, int x, int limite) {
+  const double w = QFontMetricsF(f, device).horizontalAdvance(s);
+  if (limite <= 0 || x + w <= limite) return f;
+  for (int estreito = std::clamp(static_cast<int>(100.0 * (limite - x) / w), 1, 99);; --estreito) {
+    f.setStretch(estreito);
+    if (estreito == 1 || x + QFontMetricsF(f, device).horizontalAdvance(s) <= limite) return f;
+  }
+}
+
 void pinta(QPainter& p, const Texto& t) {
-  const QFont f = fonte(t.altura, t.peso);
-  p.setFont(f);
-  const QFontMetricsF fm(f, p.device());
+  QFont f = fonte(t.altura, t.peso);
+  QFontMetricsF fm(f, p.device());
   const QString s = QString::fromUtf8(t.texto);
   int x = t.x;
   switch (t.ancora) {
@@ -43,6 +53,9 @@ void pinta(QPainter& p, const Texto& t) {
       break;
     }
   }
+  f = fonte_que_cabe(f, p.device(), s, x, t.limite);
+  p.setFont(f);
+  fm = QFontMetricsF(f, p.device());
   // Texts are opaque, as on the printer: their cell covers what was drawn
   // before them (the blanks around the cut-line text open the dotted line).
   p.fillRect(QRectF(x, t.y, fm.horizontalAdvance(s), fm.ascent() + fm.descent()), Qt::white);

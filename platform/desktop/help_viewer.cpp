@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -57,6 +58,14 @@ class HelpWindow : public QDialog {
     connect(results_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
       show_file(files_.topic_file(item->data(Qt::UserRole).toInt()));
     });
+    // Return in the search box opens the first topic found; Down goes into
+    // the list of topics found.
+    connect(search_, &QLineEdit::returnPressed, this, [this] {
+      if (results_->count() == 0) return QApplication::beep();
+      show_file(files_.topic_file(results_->item(0)->data(Qt::UserRole).toInt()));
+      browser_->setFocus(Qt::OtherFocusReason);
+    });
+    search_->installEventFilter(this);
   }
 
   void set_files(const HelpFiles& files) {
@@ -73,6 +82,17 @@ class HelpWindow : public QDialog {
     results_->show();
     fill_results();
     search_->setFocus();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == search_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && results_->count() > 0) {
+      results_->setFocus(Qt::TabFocusReason);
+      if (results_->currentRow() < 0) results_->setCurrentRow(0);
+      return true;
+    }
+    return QDialog::eventFilter(watched, event);
   }
 
  private:

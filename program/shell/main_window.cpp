@@ -46,6 +46,8 @@
 #include "program/shell/selic_update.h"
 #include "program/shell/state.h"
 #include "program/shell/twips.h"
+#include "work_area.h"
+#include "access_keys.h"
 
 namespace pelorn::shell {
 
@@ -188,9 +190,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   layout->addWidget(area_, 1);
   setCentralWidget(centro);
   define_area_filhas(area_);
+  prepara_area_de_trabalho(area_);
 
   monta_menus();
   monta_barra();
+  resolve_chaves_de_acesso(this, area_);
 
   auto* status = new QStatusBar(this);
   status->setObjectName(QStringLiteral("bstatus"));
@@ -273,7 +277,7 @@ void MainWindow::monta_menus() {
   }
   QMenu* consulta = menu(funcoes, "bmconsulta", QStringLiteral("C&onsulta..."));
   consulta->menuAction()->setProperty("help_topic", ajuda::kMunicipioEConsultas);
-  item(consulta, "bmindice", QStringLiteral("&Índice"), ajuda::kMunicipioEConsultas, [this] { consulta_indice(); });
+  item(consulta, "bmindice", QStringLiteral("Índ&ice"), ajuda::kMunicipioEConsultas, [this] { consulta_indice(); });
   item(consulta, "bmreceitas", QStringLiteral("&Receitas"), ajuda::kMunicipioEConsultas, [this] { consulta_receitas(); });
   item(consulta, "bmmunicipio", QStringLiteral("&Municípios"), ajuda::kMunicipioEConsultas, [this] { consulta_municipios(); });
 

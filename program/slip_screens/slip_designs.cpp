@@ -10,6 +10,7 @@
 #include <QPen>
 #include <QPrinter>
 #include <QTextLayout>
+#include <memory>
 #include <algorithm>
 
 #include "brevant/emblem.h"
@@ -339,22 +340,42 @@ void pinta_texto(QPainter& p, const Elemento& e, const QString& texto) {
     if (uma_linha && largura > e.caixa.width())
       fonte.setStretch(std::max(50, static_cast<int>(100.0 * e.caixa.width() / largura)));
   }
-  QTextLayout layout(texto, fonte, p.device());
   QTextOption opcao(Qt::Alignment(alinhamento_qt(e.alinhamento)));
   opcao.setWrapMode(QTextOption::WordWrap);
-  layout.setTextOption(opcao);
-  layout.beginLayout();
-  double y = 0;
-  for (QTextLine linha = layout.createLine(); linha.isValid(); linha = layout.createLine()) {
-    linha.setLineWidth(e.caixa.width() + kFolga);
-    linha.setPosition(QPointF(0, y));
-    y += linha.height();
+  // The text laid out in lines of the box's width, and its widest line.
+  double maior = 0;
+  const auto monta = [&](const QFont& f) {
+    auto layout = std::make_unique<QTextLayout>(texto, f, p.device());
+    layout->setTextOption(opcao);
+    layout->beginLayout();
+    double y = 0;
+    maior = 0;
+    for (QTextLine linha = layout->createLine(); linha.isValid(); linha = layout->createLine()) {
+      linha.setLineWidth(e.caixa.width() + kFolga);
+      linha.setPosition(QPointF(0, y));
+      y += linha.height();
+      maior = std::max(maior, linha.naturalTextWidth());
+    }
+    layout->endLayout();
+    return layout;
+  };
+  auto layout = monta(fonte);
+  // A word wider than the box and its margin (a name of wide capitals,
+  // which cannot wrap) is condensed to the box's own width: it never runs
+  // into the box beside.
+  if (maior > e.caixa.width() + kFolga) {
+    const double limite = e.caixa.width();
+    const int largura = fonte.stretch() > 0 ? fonte.stretch() : 100;  // 0: the face's own width
+    for (int estreito = std::clamp(static_cast<int>(largura * limite / maior), 1, largura - 1);; --estreito) {
+      fonte.setStretch(estreito);
+      layout = monta(fonte);
+      if (maior <= limite || estreito == 1) break;
+    }
   }
-  layout.endLayout();
   p.save();
   p.setPen(Qt::black);
-  for (int i = 0; i < layout.lineCount(); ++i) {
-    const QTextLine l = layout.lineAt(i);
+  for (int i = 0; i < layout->lineCount(); ++i) {
+    const QTextLine l = layout->lineAt(i);
     if (i > 0 && l.position().y() + l.height() > e.caixa.height() + 1) break;
     const int recuo = e.alinhamento == Alinhamento::Direita ? kFolga : e.alinhamento == Alinhamento::Centro ? kFolga / 2 : 0;
     l.draw(&p, e.caixa.topLeft() - QPoint(recuo, 0));

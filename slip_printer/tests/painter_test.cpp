@@ -70,25 +70,53 @@ TEST_F(Pintura, ArialOrItsMetricTwin) {
 
 TEST_F(Pintura, TextsLandWhereTheirAnchorSays) {
   // right edge at 1935
-  const auto direita = extensao(pinta_regiao({Texto{"2ª Via", 20, kNegrito, 1935, 100, Ancora::Direita, 0, {}}},
+  const auto direita = extensao(pinta_regiao({Texto{"2ª Via", 20, kNegrito, 1935, 100, Ancora::Direita, 0, {}, 0}},
                                              1800, 90, 200, 40));
   EXPECT_NEAR(1800 + direita.second, 1935, 2.0);
   // centred in [1460, 1940]: as much room on either side
-  const auto centro = extensao(pinta_regiao({Texto{"31/01/2015", 38, kNormal, 1460, 100, Ancora::Centro, 1940, {}}},
+  const auto centro = extensao(pinta_regiao({Texto{"31/01/2015", 38, kNormal, 1460, 100, Ancora::Centro, 1940, {}, 0}},
                                             1460, 90, 480, 60));
   EXPECT_NEAR(centro.first, 480 - centro.second, 3.0);
   // moved right by the width of `medida`
-  const auto so = extensao(pinta_regiao({Texto{"X", 34, kNormal, 147, 100, Ancora::Esquerda, 0, {}}}, 100, 90, 600, 60));
+  const auto so = extensao(pinta_regiao({Texto{"X", 34, kNormal, 147, 100, Ancora::Esquerda, 0, {}, 0}}, 100, 90, 600, 60));
   const auto movido = extensao(
-      pinta_regiao({Texto{"X", 34, kNormal, 147, 100, Ancora::Esquerda, 0, "MMMMM"}}, 100, 90, 600, 60));
+      pinta_regiao({Texto{"X", 34, kNormal, 147, 100, Ancora::Esquerda, 0, "MMMMM", 0}}, 100, 90, 600, 60));
   const QFontMetricsF fm(fonte(34, kNormal));
   EXPECT_NEAR(movido.first - so.first, fm.horizontalAdvance("MMMMM"), 1.0);
+}
+
+// A text with a right limit: one that fits is drawn exactly as without the
+// limit; one that would pass it (a name of wide capitals) is condensed to
+// end there, at its own height.
+TEST_F(Pintura, TextPassingItsLimitIsCondensedToEndThere) {
+  const auto nome = [](const char* t, int limite) {
+    return Pagina{Texto{t, 34, kNormal, 147, 100, Ancora::Esquerda, 0, {}, limite}};
+  };
+  const char* real = "JOAO CARLOS DE OLIVEIRA SANTOS FERREIRA";
+  EXPECT_EQ(pinta_regiao(nome(real, 1021), 100, 90, 1000, 60), pinta_regiao(nome(real, 0), 100, 90, 1000, 60));
+  const std::string largo(40, 'W');
+  const auto solto = extensao(pinta_regiao(nome(largo.c_str(), 0), 100, 90, 1400, 60));
+  ASSERT_GT(100 + solto.second, 1021);  // the case: it would run over the column
+  const QImage img = pinta_regiao(nome(largo.c_str(), 1021), 100, 90, 1400, 60);
+  const auto contido = extensao(img);
+  EXPECT_LE(100 + contido.second, 1021.0);
+  EXPECT_GT(100 + contido.second, 1000.0);  // condensed no more than it needs
+  EXPECT_NEAR(contido.first, solto.first, 1.0);
+  // the same height: the type is narrower, not smaller
+  const auto altura = [](const QImage& i) {
+    int topo = i.height(), base = -1;
+    for (int y = 0; y < i.height(); ++y)
+      for (int x = 0; x < i.width(); ++x)
+        if (escuro(i, x, y)) topo = std::min(topo, y), base = std::max(base, y);
+    return base - topo;
+  };
+  EXPECT_NEAR(altura(img), altura(pinta_regiao(nome(largo.c_str(), 0), 100, 90, 1400, 60)), 2);
 }
 
 TEST_F(Pintura, TextCellCoversWhatLiesUnder) {
   // the blanks around the cut-line text open the dotted line under them
   const Pagina p = {Linha{0, 1000, 2200, 1000, 2, false},
-                    Texto{"  cortar nesta linha  ", 18, kNormal, 1800, 990, Ancora::Esquerda, 0, {}}};
+                    Texto{"  cortar nesta linha  ", 18, kNormal, 1800, 990, Ancora::Esquerda, 0, {}, 0}};
   const QImage img = pinta_regiao(p, 1700, 980, 400, 40);
   const int y = (1000 - 980) * kPixelsPorUnidade;
   EXPECT_TRUE(escuro(img, (1750 - 1700) * kPixelsPorUnidade, y));   // line before the text

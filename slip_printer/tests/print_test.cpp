@@ -345,6 +345,34 @@ TEST_F(Impressao, DarfSimplesWithBarCode) {
   EXPECT_EQ(codigos[1], std::string(kCodigoSimples) + "\n");
 }
 
+// A name of 40 wide capitals stays in its box on both slips: it ends left
+// of the numbers of the boxes beside it (02 to 10, which start right of the
+// column's rule), in both copies.
+TEST_F(Impressao, WideNameStaysInItsBox) {
+  ASSERT_TRUE(lib_.carregada());
+  const std::string largo(40, 'W');
+  for (const bool simples : {false, true}) {
+    SCOPED_TRACE(simples ? "DARF SIMPLES" : "black DARF");
+    if (simples) {
+      Simples t = darf_simples();
+      t[0] = largo;
+      ASSERT_EQ(lib_.simples(t), 1);
+    } else {
+      Preto t = darf_preto();
+      t[0] = largo;
+      ASSERT_EQ(lib_.preto(t), 1);
+    }
+    double coluna = 1e9;
+    std::vector<Palavra> nomes;
+    for (const Palavra& p : palavras()) {
+      if (p.texto == "06") coluna = std::min(coluna, p.x0);
+      if (p.texto == largo) nomes.push_back(p);
+    }
+    ASSERT_EQ(nomes.size(), 2u);
+    for (const Palavra& p : nomes) EXPECT_LT(p.x1, coluna);
+  }
+}
+
 TEST_F(Impressao, WithheldCodeDecodesNothingAndShowsTheNotice) {
   ASSERT_TRUE(lib_.carregada());
   Preto t = darf_preto();

@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <functional>
 #include <QTableWidget>
 #include <QTest>
 #include <cstdlib>
@@ -462,6 +464,64 @@ TEST_F(Composicao, CalculationHandsItsSlipsToTheCalculatedDarfScreen) {
   EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
   EXPECT_EQ(w->variaveis_darf().pcancel_darf, "");
   std::filesystem::remove(pdf);
+}
+
+// On a small display (1024x768 at a 1.5 scale factor leaves about 680x510
+// to the window) the start and the calculation screens are larger than the
+// work area: its scroll bars reach every part of them, and every control
+// that takes the focus is scrolled into view.
+TEST_F(Composicao, WorkAreaScrollsToEveryControlOfAScreenLargerThanIt) {
+  const ComposicaoPrograma programa;
+  MainWindow janela;
+  janela.show();
+  janela.setWindowState(Qt::WindowNoState);
+  janela.resize(683, 512);
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  assenta();
+  QMdiArea* area = janela.area();
+  const std::vector<std::pair<const char*, std::function<QWidget*()>>> telas = {
+      {"choice screen", [&] { mostra_filha(janela.telainic()); return janela.telainic(); }},
+      {"calculation screen", [] { return mostra_tela(Tela::frm_5cts) ? tela_existente(Tela::frm_5cts) : nullptr; }},
+  };
+  for (const auto& [nome, mostra] : telas) {
+    SCOPED_TRACE(nome);
+    QWidget* tela = mostra();
+    ASSERT_NE(tela, nullptr);
+    assenta();
+    QWidget* vista = area->viewport();
+    auto* moldura = qobject_cast<QMdiSubWindow*>(tela->parentWidget());
+    ASSERT_NE(moldura, nullptr);
+    // The whole frame within the scroll bars' reach.
+    const bool mais_alta = moldura->height() > vista->height(), mais_larga = moldura->width() > vista->width();
+    if (std::string(nome) == "calculation screen") {
+      EXPECT_TRUE(mais_alta && mais_larga);
+    }
+    EXPECT_EQ(area->verticalScrollBar()->isVisible(), mais_alta);
+    EXPECT_EQ(area->horizontalScrollBar()->isVisible(), mais_larga);
+    const auto alcance = [](const QScrollBar* b) { return b->maximum() - b->minimum(); };
+    EXPECT_GE(alcance(area->verticalScrollBar()) + vista->height(), moldura->height());
+    EXPECT_GE(alcance(area->horizontalScrollBar()) + vista->width(), moldura->width());
+    // Every control that takes the focus, given it, is in view.
+    PastaDeTrabalho::limpa_mensagens();
+    for (QWidget* w : tela->findChildren<QWidget*>()) {
+      if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+      w->setFocus(Qt::TabFocusReason);
+      assenta();
+      QWidget* foco = QApplication::focusWidget();
+      ASSERT_NE(foco, nullptr);
+      const QRect r(foco->mapTo(vista, QPoint(0, 0)), foco->size());
+      SCOPED_TRACE(foco->objectName().toStdString());
+      EXPECT_GE(r.left(), 0);
+      EXPECT_GE(r.top(), 0);
+      if (r.width() <= vista->width()) {
+        EXPECT_LE(r.right(), vista->width() - 1);  // else as much as fits, from its left
+      }
+      if (r.height() <= vista->height()) {
+        EXPECT_LE(r.bottom(), vista->height() - 1);
+      }
+    }
+  }
 }
 
 }  // namespace

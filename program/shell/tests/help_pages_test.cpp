@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -312,6 +313,50 @@ TEST(HelpViewer, LinksOfTheHelpCanBeFollowedWhileAModalDialogWaits) {
   QTest::keyClick(janela, Qt::Key_Tab);
   QTest::keyClick(janela, Qt::Key_Return);
   EXPECT_NE(navegador->source(), pagina) << navegador->source().toString().toStdString();
+}
+
+// Localizar: Return in the search box opens the first topic found, Down
+// goes into the list of topics found, where Return opens the chosen one.
+TEST(HelpViewer, SearchOpensTheTopicFoundByReturnAndReachesTheListByDown) {
+  static int argc = 1;
+  static char nome[] = "shell_help_tests";
+  static char* argv[] = {nome, nullptr};
+  QApplication app(argc, argv);
+  QWidget principal;
+  principal.show();
+  const HelpFiles arquivos(pasta_ajuda());
+  const auto achados = arquivos.search(QStringLiteral("calculadora"));
+  ASSERT_EQ(achados.size(), 1u);
+  const auto varios = arquivos.search(QStringLiteral("darf"));
+  ASSERT_GT(varios.size(), 2u);
+  struct Caso {
+    const char* texto;
+    std::vector<Qt::Key> teclas;
+    int topico;
+  } const casos[] = {
+      {"calculadora", {Qt::Key_Return}, achados[0].first},
+      {"darf", {Qt::Key_Return}, varios[0].first},
+      {"darf", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, varios[1].first},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.texto) + " " + std::to_string(c.teclas.size()));
+    show_help_search(arquivos, &principal);
+    QDialog* ajuda = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("helpViewer") && w->isVisible()) ajuda = qobject_cast<QDialog*>(w);
+    ASSERT_NE(ajuda, nullptr);
+    auto* busca = ajuda->findChild<QLineEdit*>(QStringLiteral("helpSearch"));
+    auto* navegador = ajuda->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+    ASSERT_TRUE(busca && navegador);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ajuda));
+    ASSERT_EQ(QApplication::focusWidget(), busca);
+    QTest::keyClicks(busca, QString::fromUtf8(c.texto));
+    for (Qt::Key k : c.teclas) QTest::keyClick(QApplication::focusWidget(), k);
+    EXPECT_EQ(navegador->source().fileName().toStdString(), pagina_do_topico(c.topico).toStdString());
+    EXPECT_FALSE(busca->isVisible());
+    ajuda->close();
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace

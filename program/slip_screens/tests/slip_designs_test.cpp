@@ -151,9 +151,9 @@ TEST_F(ImpressaoPdf, PaperAndOrientationOfThePrinterSetUp) {
             std::string::npos);
 }
 
-// Width in points of each printed run of the caption's words, in reading
-// order, from pdftotext's word boxes.
-std::vector<double> larguras_da_legenda(const std::filesystem::path& pdf, const std::vector<std::string>& palavras) {
+// Where each printed run of the given words lies across the page, in
+// points (left, right), in reading order, from pdftotext's word boxes.
+std::vector<std::pair<double, double>> extensoes(const std::filesystem::path& pdf, const std::vector<std::string>& palavras) {
   struct Palavra { double x0, x1; std::string texto; };
   std::vector<Palavra> lidas;
   std::istringstream linhas(test_support::saida_de("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null"));
@@ -162,12 +162,19 @@ std::vector<double> larguras_da_legenda(const std::filesystem::path& pdf, const 
     if (a == std::string::npos || b == std::string::npos || fim == std::string::npos) continue;
     lidas.push_back({std::stod(l.substr(a + 12)), std::stod(l.substr(b + 6)), l.substr(f + 2, fim - f - 2)});
   }
-  std::vector<double> r;
+  std::vector<std::pair<double, double>> r;
   for (std::size_t i = 0; i + palavras.size() <= lidas.size(); ++i) {
     bool igual = true;
     for (std::size_t k = 0; k < palavras.size(); ++k) igual = igual && lidas[i + k].texto == palavras[k];
-    if (igual) r.push_back(lidas[i + palavras.size() - 1].x1 - lidas[i].x0);
+    if (igual) r.emplace_back(lidas[i].x0, lidas[i + palavras.size() - 1].x1);
   }
+  return r;
+}
+
+// Width in points of each printed run of the caption's words.
+std::vector<double> larguras_da_legenda(const std::filesystem::path& pdf, const std::vector<std::string>& palavras) {
+  std::vector<double> r;
+  for (const auto& [x0, x1] : extensoes(pdf, palavras)) r.push_back(x1 - x0);
   return r;
 }
 
@@ -193,6 +200,41 @@ TEST_F(ImpressaoPdf, Box03CaptionFitsItsBox) {
     const auto larguras = larguras_da_legenda(pdf_, c.legenda);
     ASSERT_EQ(larguras.size(), 2u);
     for (double l : larguras) EXPECT_LE(l, caixa_pt);
+  }
+}
+
+// A name of 40 wide capitals, which cannot wrap, is condensed to end inside
+// its box on both designs; a real name of 39 characters prints where and as
+// wide as it would in a box of any width.
+TEST_F(ImpressaoPdf, WideNameStaysInItsBoxAndARealNamePrintsAsBefore) {
+  const std::string largo(40, 'W');
+  const std::string real = "JOAO CARLOS DE OLIVEIRA SANTOS FERREIRA";
+  std::vector<std::string> palavras_real;
+  std::istringstream ss(real);
+  for (std::string p; ss >> p;) palavras_real.push_back(p);
+  for (const bool simples : {false, true}) {
+    SCOPED_TRACE(simples ? "DARF SIMPLES" : "black DARF");
+    const Desenho& desenho = simples ? dsrDARFSimplesCB() : dsrDARFCB();
+    Desenho sem_limite = desenho;  // the name's box as wide as the page
+    for (Elemento& e : sem_limite.elementos)
+      if (e.conteudo == "Nome") e.caixa.setWidth(20000);
+    const auto imprime = [&](const Desenho& d, const std::string& nome, const std::vector<std::string>& palavras) {
+      TextosFiller t;
+      t.nome = nome;
+      t.identificador = "11.222.333/0001-81";
+      t.receita = simples ? "6106" : "0220";
+      t.total = "100,00";
+      EXPECT_TRUE(imprime_desenho(d, simples ? registro_darf_simples(t) : registro_darf(t)));
+      return extensoes(pdf_, palavras);
+    };
+    const double caixa_pt = desenho.elemento(QStringLiteral("Text12"))->caixa.width() / 20.0;
+    const auto largos = imprime(desenho, largo, {largo});
+    ASSERT_EQ(largos.size(), 2u);
+    for (const auto& [x0, x1] : largos) EXPECT_LE(x1 - x0, caixa_pt);
+    EXPECT_GT(imprime(sem_limite, largo, {largo}).at(0).second - largos[0].first, caixa_pt + 3.0);  // the case
+    const auto reais = imprime(desenho, real, palavras_real);
+    ASSERT_EQ(reais.size(), 2u);
+    EXPECT_EQ(reais, imprime(sem_limite, real, palavras_real));
   }
 }
 
