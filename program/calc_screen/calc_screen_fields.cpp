@@ -16,6 +16,7 @@
 #include "platform/texts.h"
 #include "program/calc_screen/calc_screen.h"
 #include "program/calc_screen/period_check.h"
+#include "program/calc_screen/typed_line.h"
 #include "period_forms.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
@@ -335,30 +336,12 @@ void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
 // (of the due-date kind `TipoVcto`), from a calculation object of their
 // own, into the list; none when the service has none or fails.
 void TelaCalculoAutomatico::preenche_vencimentos() {
-  const std::string per = cmbtipoperiodo->currentText().toStdString();
-  PartesPeriodo partes;
-  const bool tem_partes = partes_por_periodicidade(per, t(TxtPA), partes);
   cmbVcto->clear();
-  auto& e = shell::estado();
+  const auto& e = shell::estado();
   try {
-    clsVetrasco objeto;
-    objeto.STRING_CONEXAO(shell::texto_conexao());
-    if (tem_partes) {
-      objeto.E_AN_PERIODO = partes.ano;
-      objeto.E_ME_PERIODO = partes.mes;
-      objeto.E_DI_PERIODO = partes.dia;
-    }
-    objeto.E_CD_SUBGRUPO_TRIBUTO = pcd_tributo;
-    objeto.E_IN_TIPO_PERIODO = codigo_periodicidade(per);
-    objeto.E_CD_RECEITA = static_cast<std::int16_t>(leading_number(t(txtreceita)));
-    objeto.E_CD_MUNICIPIO = e.cd_municipio_fixo;
-    objeto.E_CD_UF = e.sg_uf_fixo;
-    objeto.E_CD_IDENT_TIPO_CT = e.ident_tipo_ct;
-    Variant lista;
-    auto tipo = static_cast<std::int16_t>(TipoVcto);
-    if (objeto.ApresentaVencimentos(lista, tipo))
-      if (const auto* datas = lista.as_text_array())
-        for (const auto& d : *datas) cmbVcto->addItem(q(d));
+    const PedidoVencimentos pedido{t(txtreceita), cmbtipoperiodo->currentText().toStdString(), t(TxtPA), pcd_tributo,
+                                   TipoVcto, e.cd_municipio_fixo, e.sg_uf_fixo, e.ident_tipo_ct};
+    for (const auto& d : vencimentos_legais(pedido, shell::texto_conexao())) cmbVcto->addItem(q(d));
   } catch (const ErroVetrasco& erro) {
     cmbVcto->clear();
     mostra_erro_servico(erro);

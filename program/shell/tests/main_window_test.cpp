@@ -59,7 +59,9 @@ class TelaFalsa : public QWidget, public TelaCalculo {
   int linha_aux() const override { return linhas; }
   void refaz_calculo() override { ++refeitos; }
   void atualiza_limite_selic() override {}
+  void exporta_planilha() override { ++exportacoes; }
   QLineEdit* campo;
+  int exportacoes = 0;
   int linhas = 0;
   int refeitos = 0;
 };
