@@ -142,7 +142,7 @@ bool TelaCalculoAutomatico::confere_receita() {
   if (critica == kFalhaNoBanco) return false;
   if (critica == 1) {
     foca(txtreceita, 0, 4);
-    aviso("Receita inválida.");
+    aviso(kReceitaInvalida);
     return false;
   } else {
     // Second reading: extinction and where the code may be paid.
@@ -157,13 +157,13 @@ bool TelaCalculoAutomatico::confere_receita() {
       aviso(texto);
       return false;
     };
-    if (!*lida) return recusa("Código de receita inexistente.");
+    if (!*lida) return recusa(kReceitaInexistente);
     const QDate hoje = QDate::currentDate();
     if (shell::receita_extinta((*lida)->dt_extin_receita, *date_serial(hoje.year(), hoje.month(), hoje.day())))
-      return recusa("Código de receita extinto.");
+      return recusa(kReceitaExtinta);
     switch (shell::destino_no_calculo((*lida)->in_uso_pelorn_auto)) {
       case shell::DestinoReceita::NaoPermitida:
-        recusa("Esta aplicação não permite o pagamento da receita informada.");
+        recusa(kReceitaNaoPermitida);
         limpa_variaveis_frm();
         if (linhas_.linha_aux() == 0) {
           linhas_.limpa();
@@ -505,30 +505,30 @@ void TelaCalculoAutomatico::txtvcto_LostFocus(QWidget* destino) {
   switch (critica_txtvcto()) {
     case 0: break;
     case 1:
-      aviso("Data de vencimento inválida.");
+      aviso(mensagem_vcto(1));
       txtvcto->setMaxLength(6);
       foca(txtvcto, 0, 10);
       break;
     case 2:
-      aviso("Este módulo só permite PA a partir de 01/01/1995 e Exercício a partir de 1996.");
+      aviso(mensagem_vcto(2));
       foca(txtvcto, 0, 10);
       break;
     case 3:
-      aviso("A data de vencimento informada não é dia útil.");
+      aviso(mensagem_vcto(3));
       foca(txtvcto, 0, 10);
       break;
     case 4:
       TxtPA->setFocus();
-      aviso("Informe o Período de apuração.");
+      aviso(mensagem_vcto(4));
       break;
     case 5:
-      aviso("Data de vencimento incompatível com período de apuração.");
+      aviso(mensagem_vcto(5));
       foca(txtvcto, 0, 10);
       break;
     case 6:
       txtvcto->clear();
       txtreceita->setFocus();
-      aviso("Informe o código da Receita.");
+      aviso(mensagem_vcto(6));
       break;
   }
 }
@@ -567,7 +567,7 @@ void TelaCalculoAutomatico::txtvalor_LostFocus(QWidget* destino) {
     if (codigo == 0) {
       ok_txtvalor = 1;
     } else {
-      aviso(codigo == 1 ? "Valor excede o limite do Sistema." : "Valor inválido.");
+      aviso(mensagem_valor(codigo));
       foca(txtvalor, 0, 15);
     }
   }

@@ -9,7 +9,8 @@ constexpr const char* kFimDeLinha = "\r\n";
 std::string celula(const std::string& texto, Tipo tipo) {
   std::string t = texto;
   if (tipo == Tipo::Dinheiro && centavos(texto)) std::erase(t, '.');
-  if (tipo == Tipo::Texto && !t.empty() && (t[0] == '=' || t[0] == '+' || t[0] == '-' || t[0] == '@'))
+  // Any cell: the texts of a refused line stand in columns of every kind.
+  if (!t.empty() && (t[0] == '=' || t[0] == '+' || t[0] == '-' || t[0] == '@'))
     t.insert(0, 1, '\'');
   if (t.find_first_of(";\"\r\n") == std::string::npos) return t;
   std::string q = "\"";

@@ -317,6 +317,17 @@ TEST_F(TelasRegistradas, SwitchingScreensKeepsTheCalculationScreen) {
   EXPECT_EQ(calculo->linhas, 3);
 }
 
+// Arquivo, "Exportar para planilha...": the calculation screen exports its
+// grid; before the screen exists there is nothing to export.
+TEST_F(TelasRegistradas, ExportMenuItemAsksTheCalculationScreen) {
+  w.acao("bmexportarplanilha")->trigger();
+  EXPECT_EQ(pasta.ultima(), "Pelorn Vesto Dabril|Não há linhas calculadas para exportar.");
+  w.bmCalcAuto_Click();
+  ASSERT_NE(calculo, nullptr);
+  w.acao("bmexportarplanilha")->trigger();
+  EXPECT_EQ(calculo->exportacoes, 1);
+}
+
 TEST_F(TelasRegistradas, MunicipalityCommandRecalculatesUnlessTheManualDarfIsCurrent) {
   w.bmCalcAuto_Click();
   calculo->linhas = 2;

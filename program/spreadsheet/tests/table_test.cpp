@@ -25,7 +25,7 @@ TEST(Planilha, ListWithARefusedLineAsCsv) {
   const LinhaDaLista linhas[] = {
       {&kCarneLeao, {}, ""},
       {nullptr, {"=1+1", "01/2025", "25/02/2025", "10.000,00"}, "Receita inválida."},
-      {nullptr, {"8109", "01/2025", "", "1;2"}, "Valor \"1;2\" inválido."},
+      {nullptr, {"8109", "01/2025", "@SOMA(A1)", "1;2"}, "Valor \"1;2\" inválido."},
       {&kCofins, {}, ""},
   };
   const std::string csv = texto_csv(planilha_da_lista(linhas, "30/10/2026"));
@@ -37,7 +37,7 @@ TEST(Planilha, ListWithARefusedLineAsCsv) {
       // A text that a spreadsheet would run as a formula is led by an
       // apostrophe; the refused line's amount is kept as given.
       "'=1+1;01/2025;25/02/2025;10000,00;;;;;;;;30/10/2026;Receita inválida.\r\n"
-      "8109;01/2025;;\"1;2\";;;;;;;;30/10/2026;\"Valor \"\"1;2\"\" inválido.\"\r\n"
+      "8109;01/2025;'@SOMA(A1);\"1;2\";;;;;;;;30/10/2026;\"Valor \"\"1;2\"\" inválido.\"\r\n"
       "2172;01/2025;25/02/2025;46153,85;0;0,00;20;9230,77;22,51;10389,23;65773,85;30/10/2026;\r\n"
       // The totals of the calculated lines only.
       "Totais;;;47153,85;;0,00;;9430,77;;10425,43;67010,05;;\r\n";

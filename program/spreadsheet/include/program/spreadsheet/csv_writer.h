@@ -2,9 +2,9 @@
 // opens column by column: UTF-8 with the byte-order mark, ';' between
 // cells, lines ended by CR LF, a header row, amounts and percentages with
 // the decimal comma and no thousands point (1234,56), dates dd/mm/yyyy.
-// A cell holding ';', '"' or a line break is quoted; a text cell that a
-// spreadsheet would take for a formula (=, +, -, @) is led by an
-// apostrophe.
+// A cell holding ';', '"' or a line break is quoted; a cell that a
+// spreadsheet would take for a formula (=, +, -, @; the program writes no
+// negative number) is led by an apostrophe.
 #pragma once
 
 #include <string>
