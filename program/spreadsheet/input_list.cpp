@@ -7,11 +7,10 @@
 namespace pelorn::planilha {
 namespace {
 
-std::string em_utf8(std::string_view bytes) {
+bool em_utf8(std::string_view bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8);
   const QString texto = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  if (!utf8.hasError()) return std::string(bytes);
-  return cp1252_to_utf8(bytes);
+  return !utf8.hasError();
 }
 
 // The cells of one line; nothing when a quote is left open.
@@ -46,20 +45,21 @@ std::optional<std::vector<std::string>> celulas(std::string_view linha, char sep
 
 ListaLida le_lista(std::string_view bytes) {
   ListaLida lista;
-  std::string texto = em_utf8(bytes);
-  if (texto.rfind("\xEF\xBB\xBF", 0) == 0) texto.erase(0, 3);
-  std::vector<std::string_view> linhas;
-  for (std::string_view resto = texto; !resto.empty();) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  // Lines first: the code page turns the line ends into blanks.
+  const bool utf8 = em_utf8(bytes);
+  std::vector<std::string> linhas;
+  for (std::string_view resto = bytes; !resto.empty();) {
     const auto fim = resto.find('\n');
     std::string_view l = resto.substr(0, fim);
     if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    linhas.push_back(l);
+    linhas.push_back(utf8 ? std::string(l) : cp1252_to_utf8(l));
     if (fim == std::string_view::npos) break;
     resto.remove_prefix(fim + 1);
   }
   const std::string cabecalho_errado = std::string("linha 1: o cabeçalho deve ser ") + kCabecalhoEsperado + ".";
   if (linhas.empty()) return lista.erro = cabecalho_errado, lista;
-  const char separador = linhas[0].find(';') != std::string_view::npos ? ';' : ',';
+  const char separador = linhas[0].find(';') != std::string::npos ? ';' : ',';
   const auto titulos = celulas(linhas[0], separador);
   static constexpr const char* kTitulos[] = {"receita", "periodo", "vencimento", "valor"};
   bool confere = titulos && titulos->size() == 4;

@@ -156,6 +156,18 @@ TEST_F(Comando, CommaSeparatedInputAndBothOutputFiles) {
   EXPECT_EQ(assinatura, "PK");
 }
 
+// A spreadsheet's CSV saved on Windows is not UTF-8: its texts come out
+// in UTF-8 all the same.
+TEST_F(Comando, InputInWindows1252IsRead) {
+  const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"},
+                      std::string("receita;periodo;vencimento;valor\n8109;01/2025;25/02/2025;10.000,00\n"
+                                  "\xC7\xC3O;01/2025;25/02/2025;1,00\n"));
+  EXPECT_EQ(r.codigo, 1) << r.erros;
+  EXPECT_NE(r.saida.find("\nÇÃO;01/2025;25/02/2025;1,00;;;;;;;;30/10/2026;Receita inválida.\r\n"), std::string::npos)
+      << r.saida << r.erros;
+  EXPECT_NE(r.saida.find("14251,00"), std::string::npos);
+}
+
 TEST_F(Comando, WrongUseAndUnreadableFiles) {
   shell::registra_comando("PelornVD");
   const std::string boa = std::string("receita;periodo;vencimento;valor\n") + kBoas;
