@@ -35,6 +35,11 @@ std::string uso() {
          " ENTRADA.csv --pagamento DD/MM/AAAA [--saida SAIDA.csv|SAIDA.xlsx] [--municipio CÓDIGO]";
 }
 
+int recusa(std::ostream& erros, const std::string& motivo) {
+  erros << motivo << "\n";
+  return kSaidaRecusa;
+}
+
 int mal_usado(std::ostream& erros, const std::string& motivo) {
   if (!motivo.empty()) erros << motivo << "\n";
   erros << uso() << "\n";
@@ -116,21 +121,21 @@ int calcula_por_comando(const QStringList& argumentos, const shell::AmbienteInic
   std::string municipio = o.municipio;
   if (municipio.empty()) {
     const auto p = shell::le_personalizacao();
-    if (p.falhou()) return erros << texto_falha(p.falha()) << "\n", kSaidaRecusa;
+    if (p.falhou()) return recusa(erros, texto_falha(p.falha()));
     if (!*p || (*p)->cd_mun.empty())
       return mal_usado(erros, "O município de domicílio tributário ainda não foi escolhido no programa: informe-o "
                               "com --municipio CÓDIGO.");
     municipio = (*p)->cd_mun;
   }
   const auto m = shell::le_municipio(municipio);
-  if (m.falhou()) return erros << texto_falha(m.falha()) << "\n", kSaidaRecusa;
+  if (m.falhou()) return recusa(erros, texto_falha(m.falha()));
   if (!*m) return mal_usado(erros, "Município " + municipio + " não encontrado na base de dados.");
   const std::string uf = (*m)->uf;
 
   // The payment date, through its field's check.
   const auto limites = shell::le_limites_serie("SELIC");
-  if (limites.falhou()) return erros << texto_falha(limites.falha()) << "\n", kSaidaRecusa;
-  if (!limites->ultima) return erros << shell::kSemSelicNoBanco << "\n", kSaidaRecusa;
+  if (limites.falhou()) return recusa(erros, texto_falha(limites.falha()));
+  if (!limites->ultima) return recusa(erros, shell::kSemSelicNoBanco);
   const auto feriado = [&](Serial d) { return dia_inutil(d, municipio, uf); };
   const calc::LimiteSelic limite = calc::ultima_data_selic(*limites->ultima, feriado);
   const std::string digitada = shell::edita_data(o.pagamento);

@@ -11,6 +11,7 @@
 // context (the database does not change during one list).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
