@@ -21,6 +21,7 @@
 #include "program/calc_screen/calc_screen.h"
 #include "calculation_call.h"
 #include "program/calc_screen/period_check.h"
+#include "program/calc_screen/typed_line.h"
 #include "period_forms.h"
 #include "typed_marks.h"
 #include "report_text.h"
@@ -86,7 +87,7 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
   // 1. Revenue code (a database failure has said all there is to say).
   if (const int codigo = critica_txtreceita(); codigo != 0) {
     foca(txtreceita, 0, 4);
-    if (codigo != kFalhaNoBanco) aviso("Receita inválida.");
+    if (codigo != kFalhaNoBanco) aviso(kReceitaInvalida);
     return false;
   }
   // 2. Period of assessment, unless already in its edited form (a text
@@ -137,7 +138,7 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
     const int codigo = critica_txtvalor();
     if (codigo != 0) {
       foca(txtvalor, 0, 15);
-      aviso(codigo == 1 ? "Valor excede o limite do Sistema." : "Valor inválido.");
+      aviso(mensagem_valor(codigo));
       return false;
     }
     ok_txtvalor = 1;

@@ -16,6 +16,7 @@
 #include "platform/texts.h"
 #include "program/calc_screen/calc_screen.h"
 #include "program/calc_screen/period_check.h"
+#include "program/calc_screen/typed_line.h"
 #include "period_forms.h"
 #include "typed_marks.h"
 #include "program/shell/database_access.h"
@@ -150,7 +151,7 @@ bool TelaCalculoAutomatico::confere_receita() {
   if (critica == kFalhaNoBanco) return false;
   if (critica == 1) {
     foca(txtreceita, 0, 4);
-    aviso("Receita inválida.");
+    aviso(kReceitaInvalida);
     return false;
   } else {
     // Second reading: extinction and where the code may be paid.
@@ -165,13 +166,13 @@ bool TelaCalculoAutomatico::confere_receita() {
       aviso(texto);
       return false;
     };
-    if (!*lida) return recusa("Código de receita inexistente.");
+    if (!*lida) return recusa(kReceitaInexistente);
     const QDate hoje = QDate::currentDate();
     if (shell::receita_extinta((*lida)->dt_extin_receita, *date_serial(hoje.year(), hoje.month(), hoje.day())))
-      return recusa("Código de receita extinto.");
+      return recusa(kReceitaExtinta);
     switch (shell::destino_no_calculo((*lida)->in_uso_pelorn_auto)) {
       case shell::DestinoReceita::NaoPermitida:
-        recusa("Esta aplicação não permite o pagamento da receita informada.");
+        recusa(kReceitaNaoPermitida);
         limpa_variaveis_frm();
         if (linhas_.linha_aux() == 0) {
           linhas_.limpa();
@@ -351,30 +352,12 @@ void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
 // (of the due-date kind `TipoVcto`), from a calculation object of their
 // own, into the list; none when the service has none or fails.
 void TelaCalculoAutomatico::preenche_vencimentos() {
-  const std::string per = cmbtipoperiodo->currentText().toStdString();
-  PartesPeriodo partes;
-  const bool tem_partes = partes_por_periodicidade(per, t(TxtPA), partes);
   cmbVcto->clear();
-  auto& e = shell::estado();
+  const auto& e = shell::estado();
   try {
-    clsVetrasco objeto;
-    objeto.STRING_CONEXAO(shell::texto_conexao());
-    if (tem_partes) {
-      objeto.E_AN_PERIODO = partes.ano;
-      objeto.E_ME_PERIODO = partes.mes;
-      objeto.E_DI_PERIODO = partes.dia;
-    }
-    objeto.E_CD_SUBGRUPO_TRIBUTO = pcd_tributo;
-    objeto.E_IN_TIPO_PERIODO = codigo_periodicidade(per);
-    objeto.E_CD_RECEITA = static_cast<std::int16_t>(leading_number(t(txtreceita)));
-    objeto.E_CD_MUNICIPIO = e.cd_municipio_fixo;
-    objeto.E_CD_UF = e.sg_uf_fixo;
-    objeto.E_CD_IDENT_TIPO_CT = e.ident_tipo_ct;
-    Variant lista;
-    auto tipo = static_cast<std::int16_t>(TipoVcto);
-    if (objeto.ApresentaVencimentos(lista, tipo))
-      if (const auto* datas = lista.as_text_array())
-        for (const auto& d : *datas) cmbVcto->addItem(q(d));
+    const PedidoVencimentos pedido{t(txtreceita), cmbtipoperiodo->currentText().toStdString(), t(TxtPA), pcd_tributo,
+                                   TipoVcto, e.cd_municipio_fixo, e.sg_uf_fixo, e.ident_tipo_ct};
+    for (const auto& d : vencimentos_legais(pedido, shell::texto_conexao())) cmbVcto->addItem(q(d));
   } catch (const ErroVetrasco& erro) {
     cmbVcto->clear();
     mostra_erro_servico(erro);
@@ -536,30 +519,30 @@ void TelaCalculoAutomatico::txtvcto_LostFocus(QWidget* destino) {
   switch (critica_txtvcto()) {
     case 0: break;
     case 1:
-      aviso("Data de vencimento inválida.");
+      aviso(mensagem_vcto(1));
       txtvcto->setMaxLength(shell::kTamanhoDataDigitada);
       foca(txtvcto, 0, 10);
       break;
     case 2:
-      aviso("Este módulo só permite PA a partir de 01/01/1995 e Exercício a partir de 1996.");
+      aviso(mensagem_vcto(2));
       foca(txtvcto, 0, 10);
       break;
     case 3:
-      aviso("A data de vencimento informada não é dia útil.");
+      aviso(mensagem_vcto(3));
       foca(txtvcto, 0, 10);
       break;
     case 4:
       TxtPA->setFocus();
-      aviso("Informe o Período de apuração.");
+      aviso(mensagem_vcto(4));
       break;
     case 5:
-      aviso("Data de vencimento incompatível com período de apuração.");
+      aviso(mensagem_vcto(5));
       foca(txtvcto, 0, 10);
       break;
     case 6:
       txtvcto->clear();
       txtreceita->setFocus();
-      aviso("Informe o código da Receita.");
+      aviso(mensagem_vcto(6));
       break;
   }
 }
@@ -598,7 +581,7 @@ void TelaCalculoAutomatico::txtvalor_LostFocus(QWidget* destino) {
     if (codigo == 0) {
       ok_txtvalor = 1;
     } else {
-      aviso(codigo == 1 ? "Valor excede o limite do Sistema." : "Valor inválido.");
+      aviso(mensagem_valor(codigo));
       foca(txtvalor, 0, 15);
     }
   }

@@ -1,6 +1,7 @@
 #include "program/calc_screen/line_store.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/numbers.h"
 #include "program/shell/money_texts.h"
@@ -54,10 +55,16 @@ Totais totais_vazios() {
 void soma_totais(const LinhasCalculadas& linhas, int ultima_linha, Totais& totais) {
   const int ultima = std::min(ultima_linha, kMaxLinhas);
   if (ultima < 0) return;
+  std::vector<Linha> somadas;
+  for (int r = 0; r <= ultima; ++r) somadas.push_back(linhas[r]);
+  soma_totais(somadas, totais);
+}
+
+void soma_totais(std::span<const Linha> linhas, Totais& totais) {
   for (int c : kColunasDinheiro) {
     long long total = 0;
-    for (int r = 0; r <= ultima; ++r) {
-      const std::string& cel = linhas[r].celulas[static_cast<std::size_t>(c)];
+    for (const Linha& l : linhas) {
+      const std::string& cel = l.celulas[static_cast<std::size_t>(c)];
       if (!cel.empty()) total += centavos(cel);
     }
     std::string digitos = std::to_string(total);

@@ -7,6 +7,7 @@
 #include "program/shell/command_name.h"
 #include "selic_command.h"
 #include "program/shell/main_window.h"
+#include "program/spreadsheet/calc_command.h"
 #include "splash.h"
 #include "startup.h"
 #include "program/shell/twips.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
   pelorn::shell::registra_comando(argc > 0 ? argv[0] : nullptr);
   // The SELIC update from the command line opens no window.
   if (pelorn::shell::pede_atualizacao_selic(argc, argv)) return pelorn::shell::executa_atualizacao_selic(argc, argv);
+  // The calculation of a list from the command line opens no window.
+  if (pelorn::planilha::pede_calculo(argc, argv)) return pelorn::planilha::executa_calculo(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("PelornVD"));
   pelorn::install_qt_message_handler();

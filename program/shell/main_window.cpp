@@ -240,6 +240,9 @@ void MainWindow::monta_menus() {
   auto separador = [&](QMenu* m, const char* nome) { m->addSeparator()->setObjectName(QString::fromLatin1(nome)); };
 
   QMenu* arquivo = menu(nullptr, "bmarquivo", QStringLiteral("&Arquivo"));
+  item(arquivo, "bmexportarplanilha", QStringLiteral("&Exportar para planilha..."), ajuda::kExportarPlanilha,
+       [this] { exporta_planilha(); });
+  separador(arquivo, "bmdivexportar");
   item(arquivo, "bmconfigurarimpressora", QStringLiteral("&Configurar impressão..."), ajuda::kConfigurarImpressao,
        [this] { configura_impressora(); });
   separador(arquivo, "bmdiv3");
@@ -495,6 +498,11 @@ void MainWindow::devolve_ativacao(const QPointer<QWidget>& fechada) {
 }
 
 // ---- commands ---------------------------------------------------------------
+
+void MainWindow::exporta_planilha() {
+  if (auto* calculo = dynamic_cast<TelaCalculo*>(tela_existente(Tela::frm_5cts))) return calculo->exporta_planilha();
+  message_box(estado().titulo_aplicacao, kSemLinhasParaExportar, MsgIcon::Exclamation);
+}
 
 void MainWindow::bmCalcAuto_Click() {
   if (estado().calculo_aberto && tela_existente(Tela::frm_5cts)) {

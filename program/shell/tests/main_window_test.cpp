@@ -63,7 +63,9 @@ class TelaFalsa : public QWidget, public TelaCalculo {
   int linha_aux() const override { return linhas; }
   void refaz_calculo() override { ++refeitos; }
   void atualiza_limite_selic() override {}
+  void exporta_planilha() override { ++exportacoes; }
   QLineEdit* campo;
+  int exportacoes = 0;
   int linhas = 0;
   int refeitos = 0;
 };
@@ -317,6 +319,17 @@ TEST_F(TelasRegistradas, SwitchingScreensKeepsTheCalculationScreen) {
   EXPECT_EQ(calculo, antes);  // the same instance, lines intact
   EXPECT_TRUE(tela_visivel(Tela::frm_5cts));
   EXPECT_EQ(calculo->linhas, 3);
+}
+
+// Arquivo, "Exportar para planilha...": the calculation screen exports its
+// grid; before the screen exists there is nothing to export.
+TEST_F(TelasRegistradas, ExportMenuItemAsksTheCalculationScreen) {
+  w.acao("bmexportarplanilha")->trigger();
+  EXPECT_EQ(pasta.ultima(), "Pelorn Vesto Dabril|Não há linhas calculadas para exportar.");
+  w.bmCalcAuto_Click();
+  ASSERT_NE(calculo, nullptr);
+  w.acao("bmexportarplanilha")->trigger();
+  EXPECT_EQ(calculo->exportacoes, 1);
 }
 
 TEST_F(TelasRegistradas, MunicipalityCommandRecalculatesUnlessTheManualDarfIsCurrent) {

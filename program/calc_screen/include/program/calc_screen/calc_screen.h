@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "program/calc_screen/darf_batches.h"
@@ -48,6 +49,10 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   int linha_aux() const override { return linhas_.linha_aux(); }
   void refaz_calculo() override { refaz_calculo(true); }
   void atualiza_limite_selic() override { ultima_data_selic(); }
+  // The export: the dialog, then the file; exporta_para answers the
+  // message of a failure (nothing when written).
+  void exporta_planilha() override;
+  std::optional<std::string> exporta_para(const QString& arquivo) const;
 
   const LinhasCalculadas& linhas() const { return linhas_; }
   const Totais& totais() const { return totais_; }
@@ -195,6 +200,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   bool carregada_ = false;
   bool posicionada_ = false;
   bool alinhamento_recalculo_ = false;
+  QString pasta_exportacao_;  // the folder of the last export
 };
 
 }  // namespace pelorn::calc

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,8 @@ struct Totais {
 constexpr std::array<int, 5> kColunasDinheiro = {2, 4, 6, 9, 10};
 Totais totais_vazios();  // "Totais", "", "", "---", ...
 void soma_totais(const LinhasCalculadas& linhas, int ultima_linha, Totais& totais);
+// The same over any number of lines (a list calculated from a file).
+void soma_totais(std::span<const Linha> linhas, Totais& totais);
 void zera_totais(Totais& totais);
 
 }  // namespace pelorn::calc

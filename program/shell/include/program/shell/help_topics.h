@@ -16,6 +16,9 @@ inline constexpr int kMunicipioEConsultas = 56;  // also the personalisation dia
 inline constexpr int kMenuPreenchimentoDarf = 57;
 inline constexpr int kPersonalizar = 58;
 inline constexpr int kAtualizarSelic = 142;  // the dialog and its menu item
+// The spreadsheet export and the command line that calculates a list.
+inline constexpr int kExportarPlanilha = 144;
+inline constexpr int kCalcularPorComando = 145;
 
 // Initial choice screen: its two options, one per working screen.
 inline constexpr int kCalculoAutomatico = 140;
@@ -68,6 +71,7 @@ inline constexpr int kTopicos[] = {
     kAtualizar, kSair, kExcluir, kCalcular, kNovo, kRelatorio, kLimparTela, kCancelarLote, kImpressaoDarf, kNome,
     kCpfCnpj, kValorPrincipal, kValorMulta, kValorJuros, kReferencia, kDesfazerDarfManual, kReceitaBruta,
     kPercentualSimples, kPeriodoApuracaoDarf, kConsultaReceitasDarf,
+    kExportarPlanilha, kCalcularPorComando,
 };
 
 }  // namespace pelorn::shell::ajuda

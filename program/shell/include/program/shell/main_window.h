@@ -53,6 +53,7 @@ class MainWindow : public QMainWindow {
   void edita_toolbar(int comando);  // 0 cut, 1 copy, 2 paste
   void calculadora();
   void atualiza_selic();
+  void exporta_planilha();
   void ajuda_conteudo();
   void ajuda_localizar();
   void ajuda_toolbar();

@@ -30,7 +30,12 @@ class TelaCalculo {
   virtual int linha_aux() const = 0;  // calculated lines in the grid (0..30)
   virtual void refaz_calculo() = 0;   // recalculates every calculated line
   virtual void atualiza_limite_selic() = 0;  // reads the last payment date again (SELIC months added)
+  // Arquivo, "Exportar para planilha...": the grid to a CSV or XLSX file
+  // the user names.
+  virtual void exporta_planilha() = 0;
 };
+
+inline constexpr const char* kSemLinhasParaExportar = "Não há linhas calculadas para exportar.";
 
 using FabricaTela = std::function<QWidget*()>;
 

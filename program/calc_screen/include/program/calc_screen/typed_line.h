@@ -1,0 +1,85 @@
+// One debt line given as four texts (revenue code, period as the report
+// prints it, due date, amount), checked and calculated as the automatic
+// calculation screen checks and calculates a line typed into its fields:
+// each text goes through the check its field runs when the user leaves it,
+// with that check's message, the due date must be one of the period's legal
+// dates where the code has a list, and the line is then calculated as
+// "Calcular" does, with the normal payment condition.
+//
+// For lists of lines read from a file: the code's row, its periodicities
+// and the period checks are read once per code and period and kept in the
+// context (the database does not change during one list).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "program/calc_screen/line_store.h"
+
+class clsVetrasco;
+
+namespace pelorn::calc {
+
+struct LinhaDigitada {
+  std::string receita;     // four digits (fewer are taken with leading zeros)
+  std::string periodo;     // AAAA, MM/AAAA, TT/AAAA or DD/MM/AAAA
+  std::string vencimento;  // dd/mm/aaaa
+  std::string valor;       // 10.000,00 or 10000,00
+};
+
+// What every line of one list shares; the code rows and period checks read
+// so far are kept here.
+struct ContextoLinhas {
+  std::string conexao;       // the database's connection text
+  std::string hoje;          // dd/mm/yyyy
+  std::string dt_pagamento;  // the payment date, already accepted (dd/mm/yyyy)
+  std::string municipio, uf; // four digits and two letters
+  clsVetrasco* objeto = nullptr;  // the calculation object of the list
+
+  struct Receita;
+  struct Periodo;
+  std::map<std::string, std::shared_ptr<const Receita>> receitas;
+  std::map<std::string, std::shared_ptr<const Periodo>> periodos;
+};
+
+struct ResultadoDigitada {
+  bool ok = false;
+  std::string erro;  // the screen's message for a refused line
+  Linha linha;       // cells and entries of a calculated line
+};
+
+ResultadoDigitada calcula_linha_digitada(const LinhaDigitada& digitada, ContextoLinhas& contexto);
+
+// The legal due dates of a code's period (dd/mm/yyyy, in the service's
+// order): the list the screen offers once the period is accepted. Throws
+// the service's ErroVetrasco.
+struct PedidoVencimentos {
+  std::string receita, periodicidade, pa;  // pa: edited form
+  std::int16_t subgrupo = 0;
+  int tipo_vcto = 0;
+  std::string municipio, uf;
+  std::int16_t ident_tipo_ct = 0;
+};
+std::vector<std::string> vencimentos_legais(const PedidoVencimentos& pedido, const std::string& conexao);
+
+// The screen's refusals of a revenue code when its field is left.
+inline constexpr const char* kReceitaInvalida = "Receita inválida.";
+inline constexpr const char* kReceitaInexistente = "Código de receita inexistente.";
+inline constexpr const char* kReceitaExtinta = "Código de receita extinto.";
+inline constexpr const char* kReceitaNaoPermitida = "Esta aplicação não permite o pagamento da receita informada.";
+// A code paid with the manual DARF (the screen hands it to that screen).
+inline constexpr const char* kReceitaDoDarfManual =
+    "Esta receita não é calculada automaticamente: use a tela Preenchimento de DARF.";
+// The due date's refusals when its field is left (codes of critica_txtvcto),
+// and a date outside the period's legal dates.
+std::string mensagem_vcto(int codigo);
+inline constexpr const char* kVencimentoForaDaLista =
+    "Data de vencimento incompatível com período de apuração. Vencimento legal: ";
+// The amount's refusals (codes of critica_txtvalor).
+std::string mensagem_valor(int codigo);
+
+}  // namespace pelorn::calc

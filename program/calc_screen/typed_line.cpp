@@ -1,0 +1,275 @@
+#include "program/calc_screen/typed_line.h"
+
+#include "calculation_call.h"
+#include "period_forms.h"
+#include "platform/database_failures.h"
+#include "platform/numbers.h"
+#include "platform/texts.h"
+#include "program/calc_screen/field_checks.h"
+#include "program/calc_screen/period_check.h"
+#include "program/shell/date_texts.h"
+#include "program/shell/money_texts.h"
+#include "program/shell/readers.h"
+#include "program/shell/revenue_rules.h"
+#include "service/calendar/tipos_ct.h"
+#include "service/class/clsVetrasco.h"
+
+namespace pelorn::calc {
+
+// A revenue code as its field's leave check left it.
+struct ContextoLinhas::Receita {
+  std::optional<std::string> erro;
+  std::string nome;
+  std::int16_t subgrupo = 0;                           // pcd_tributo
+  std::string multa_isolada = "0", lcto_oficio = "0";  // pin_Multa_Isolada, pin_Lcto_Oficio
+  std::vector<std::string> periodicidades;             // items of the period-type list
+};
+
+// A period of a code as its field's leave check left it, with the legal
+// due dates the screen then offers.
+struct ContextoLinhas::Periodo {
+  std::optional<std::string> erro;
+  std::string periodicidade;  // item of the period-type list
+  std::string pa;             // edited form
+  int tipo_vcto = 0;
+  std::vector<std::string> vencimentos;
+};
+
+namespace {
+
+using Receita = ContextoLinhas::Receita;
+using Periodo = ContextoLinhas::Periodo;
+
+std::string texto_falha(const std::exception& e) {
+  const DbFailureReport f = db_failure_report(e);
+  return std::to_string(f.number) + " - " + f.description;
+}
+
+// Digits and slashes in the given shape ('9' a digit, other characters as
+// they stand).
+bool tem_forma(std::string_view texto, std::string_view forma) {
+  if (texto.size() != forma.size()) return false;
+  for (std::size_t i = 0; i < forma.size(); ++i) {
+    if (forma[i] == '9' ? !(texto[i] >= '0' && texto[i] <= '9') : texto[i] != forma[i]) return false;
+  }
+  return true;
+}
+
+// A money text as the grid shows it: thousands points between groups of
+// three digits and two decimals after the comma.
+bool forma_de_dinheiro(std::string_view t) {
+  const auto virgula = t.find(',');
+  if (virgula == std::string_view::npos || t.size() - virgula != 3 || !shell::so_digitos(t.substr(virgula + 1)))
+    return false;
+  const std::string_view inteiro = t.substr(0, virgula);
+  if (inteiro.empty() || inteiro.find('.') == std::string_view::npos) return false;
+  const auto primeiro = inteiro.find('.');
+  if (primeiro == 0 || primeiro > 3 || !shell::so_digitos(inteiro.substr(0, primeiro))) return false;
+  for (std::size_t i = primeiro; i < inteiro.size(); i += 4)
+    if (inteiro[i] != '.' || i + 4 > inteiro.size() || !shell::so_digitos(inteiro.substr(i + 1, 3))) return false;
+  return true;
+}
+
+// The code's row, periodicities and use, as the code field's leave check
+// reads them.
+Receita le_receita(const std::string& codigo, const std::string& hoje) {
+  Receita r;
+  if (!is_numeric_br(codigo)) return r.erro = kReceitaInvalida, r;
+  const auto lida = shell::le_receita(codigo);
+  if (lida.falhou()) return r.erro = texto_falha(lida.falha()), r;
+  if (!*lida) return r.erro = kReceitaInvalida, r;
+  const shell::LinhaReceita& linha = **lida;
+  r.nome = linha.nm_receita;
+  r.subgrupo = static_cast<std::int16_t>(leading_number(linha.cd_tributo.value_or(std::string())));
+  r.multa_isolada = linha.in_multa_isolada ? "1" : "0";
+  r.lcto_oficio = linha.in_lancamento_ofic ? "1" : "0";
+  const auto codigos = shell::le_periodicidades(codigo);
+  if (codigos.falhou()) return r.erro = texto_falha(codigos.falha()), r;
+  r.periodicidades = itens_de_periodicidade(*codigos);
+  if (const auto dia = data_do_texto(hoje); dia && shell::receita_extinta(linha.dt_extin_receita, *dia))
+    return r.erro = kReceitaExtinta, r;
+  switch (shell::destino_no_calculo(linha.in_uso_pelorn_auto)) {
+    case shell::DestinoReceita::NaoPermitida: return r.erro = kReceitaNaoPermitida, r;
+    case shell::DestinoReceita::DarfManual: return r.erro = kReceitaDoDarfManual, r;
+    case shell::DestinoReceita::CalculoAutomatico: break;
+  }
+  return r;
+}
+
+bool dia_inutil(Serial d, const ContextoLinhas& c) {
+  try {
+    clsVetrasco objeto;
+    objeto.STRING_CONEXAO(c.conexao);
+    objeto.E_CD_IDENT_TIPO_CT = servico::kTipoCtImposto;
+    Variant data = Variant::date(d);
+    std::string uf = c.uf, mun = c.municipio;
+    return objeto.ChamaCOTBDIASinuteis(data, uf, mun) != 0;
+  } catch (const ErroVetrasco&) {
+    return true;
+  }
+}
+
+// The period typed in the periodicity of the code that writes it in that
+// form, through the period field's leave check, and the due dates offered.
+Periodo le_periodo(const std::string& codigo, const Receita& receita, const std::string& texto,
+                   const ContextoLinhas& c) {
+  Periodo p;
+  const std::string invalido = mensagem_pa(1, ChamadorPa::SaidaDoCampo);
+  int tamanho = 0;
+  if (tem_forma(texto, "9999")) tamanho = 2;
+  else if (tem_forma(texto, "99/9999")) tamanho = 4;
+  else if (tem_forma(texto, "99/99/9999")) tamanho = 6;
+  for (const std::string& item : receita.periodicidades) {
+    const auto* per = periodicidade(item);
+    if (per && per->tamanho_digitacao == tamanho && p.periodicidade.empty()) p.periodicidade = item;
+  }
+  if (p.periodicidade.empty()) return p.erro = invalido, p;
+  CampoPa campo{shell::compacta_pa(texto), tamanho};
+  ContextoPa ctx{p.periodicidade, codigo, static_cast<int>(leading_number(c.hoje.substr(6, 4))),
+                 [&c](Serial d) { return dia_inutil(d, c); }};
+  const auto r = critica_txtpa(campo, ctx);
+  if (r.codigo == kFalhaNoBanco) return p.erro = "Falha na leitura do banco de dados.", p;
+  if (r.codigo != 0) {
+    const std::string msg = mensagem_pa(r.codigo, ChamadorPa::SaidaDoCampo);
+    return p.erro = msg.empty() ? invalido : msg, p;
+  }
+  // A year the typing form cannot carry (two digits) comes back another.
+  if (campo.texto != texto) return p.erro = invalido, p;
+  p.pa = campo.texto;
+  p.tipo_vcto = r.tipo_vcto;
+  try {
+    p.vencimentos = vencimentos_legais({codigo, p.periodicidade, p.pa, receita.subgrupo, p.tipo_vcto, c.municipio,
+                                        c.uf, servico::kTipoCtImposto},
+                                       c.conexao);
+  } catch (const ErroVetrasco&) {
+    p.vencimentos.clear();  // the date is then checked as typed
+  }
+  return p;
+}
+
+template <class T, class F>
+const T& guardado(std::map<std::string, std::shared_ptr<const T>>& guarda, const std::string& chave, F&& le) {
+  auto it = guarda.find(chave);
+  if (it == guarda.end()) it = guarda.emplace(chave, std::make_shared<const T>(le())).first;
+  return *it->second;
+}
+
+ResultadoDigitada recusa(std::string erro) {
+  ResultadoDigitada r;
+  r.erro = std::move(erro);
+  return r;
+}
+
+}  // namespace
+
+std::string mensagem_vcto(int codigo) {
+  switch (codigo) {
+    case 1: return "Data de vencimento inválida.";
+    case 2: return "Este módulo só permite PA a partir de 01/01/1995 e Exercício a partir de 1996.";
+    case 3: return "A data de vencimento informada não é dia útil.";
+    case 4: return "Informe o Período de apuração.";
+    case 5: return "Data de vencimento incompatível com período de apuração.";
+    case 6: return "Informe o código da Receita.";
+    default: return "";
+  }
+}
+
+std::string mensagem_valor(int codigo) {
+  switch (codigo) {
+    case 1: return "Valor excede o limite do Sistema.";
+    case 2: return "Valor inválido.";
+    default: return "";
+  }
+}
+
+std::vector<std::string> vencimentos_legais(const PedidoVencimentos& p, const std::string& conexao) {
+  PartesPeriodo partes;
+  const bool tem_partes = partes_por_periodicidade(p.periodicidade, p.pa, partes);
+  clsVetrasco objeto;
+  objeto.STRING_CONEXAO(conexao);
+  if (tem_partes) {
+    objeto.E_AN_PERIODO = partes.ano;
+    objeto.E_ME_PERIODO = partes.mes;
+    objeto.E_DI_PERIODO = partes.dia;
+  }
+  objeto.E_CD_SUBGRUPO_TRIBUTO = p.subgrupo;
+  objeto.E_IN_TIPO_PERIODO = codigo_periodicidade(p.periodicidade);
+  objeto.E_CD_RECEITA = static_cast<std::int16_t>(leading_number(p.receita));
+  objeto.E_CD_MUNICIPIO = p.municipio;
+  objeto.E_CD_UF = p.uf;
+  objeto.E_CD_IDENT_TIPO_CT = p.ident_tipo_ct;
+  Variant lista;
+  auto tipo = static_cast<std::int16_t>(p.tipo_vcto);
+  std::vector<std::string> datas;
+  if (objeto.ApresentaVencimentos(lista, tipo))
+    if (const auto* textos = lista.as_text_array()) datas = *textos;
+  return datas;
+}
+
+ResultadoDigitada calcula_linha_digitada(const LinhaDigitada& d, ContextoLinhas& c) {
+  // Revenue code: a spreadsheet drops the leading zeros of 0561.
+  std::string codigo(trim_blanks(d.receita));
+  if (!codigo.empty() && codigo.size() < 4 && shell::so_digitos(codigo)) codigo.insert(0, 4 - codigo.size(), '0');
+  const Receita& receita = guardado(c.receitas, codigo, [&] { return le_receita(codigo, c.hoje); });
+  if (receita.erro) return recusa(*receita.erro);
+
+  const std::string texto_pa(trim_blanks(d.periodo));
+  const Periodo& periodo =
+      guardado(c.periodos, codigo + "|" + texto_pa, [&] { return le_periodo(codigo, receita, texto_pa, c); });
+  if (periodo.erro) return recusa(*periodo.erro);
+
+  // Due date: one of the legal dates where the period has them, else the
+  // date typed through its field's check.
+  const std::string vcto(trim_blanks(d.vencimento));
+  if (!periodo.vencimentos.empty()) {
+    bool legal = false;
+    for (const auto& v : periodo.vencimentos) legal = legal || v == vcto;
+    if (!legal) {
+      std::string lista;
+      for (const auto& v : periodo.vencimentos) lista += (lista.empty() ? "" : ", ") + v;
+      return recusa(kVencimentoForaDaLista + lista + ".");
+    }
+  } else {
+    const std::string digitado = tem_forma(vcto, "99/99/9999") ? shell::edita_data(vcto) : std::string();
+    if (shell::formata_data(digitado) != vcto) return recusa(mensagem_vcto(1));
+    const auto r = critica_txtvcto({digitado, codigo, periodo.pa, periodo.periodicidade, c.hoje,
+                                    receita.multa_isolada == "1", receita.lcto_oficio != "0"});
+    if (r.codigo != 0) return recusa(mensagem_vcto(r.codigo));
+  }
+
+  // An amount in the grid's form (10.000,00) is edited as the screen edits
+  // the amount of a line it shows; other texts are checked as typed.
+  std::string digitado(trim_blanks(d.valor));
+  if (forma_de_dinheiro(digitado)) digitado = shell::edita_valor(digitado);
+  const auto valor = critica_txtvalor(digitado);
+  if (valor.codigo != 0) return recusa(mensagem_valor(valor.codigo));
+
+  EntradaLinha e;
+  e.receita = codigo;
+  e.vcto = vcto;
+  e.valor = valor.texto;
+  e.pa = periodo.pa;
+  e.tipo_periodo = periodo.periodicidade;
+  e.dtconsolidacao = c.dt_pagamento;
+  e.condicao_pagamento = 7;
+  e.pcd_tributo = receita.subgrupo;
+  e.pin_multa_isolada = receita.multa_isolada;
+  e.pin_lcto_oficio = receita.lcto_oficio;
+  e.cd_municipio = c.municipio;
+  e.sg_uf = c.uf;
+  auto calculada = calcula_linha(*c.objeto, e, c.conexao, Modo::Calculo);
+  if (!calculada.ok) return recusa(calculada.erro);
+  ResultadoDigitada r;
+  r.ok = true;
+  r.linha = std::move(calculada.linha);
+  Linha& l = r.linha;
+  l.tb_ind_cond_pagto = "0";
+  l.tb_dt_consolidacao = c.dt_pagamento;
+  l.tb_descricao = receita.nome;
+  l.tb_tributo = std::to_string(receita.subgrupo);
+  l.tb_tipo_periodo = periodo.periodicidade;
+  l.tb_pa = periodo.pa;
+  return r;
+}
+
+}  // namespace pelorn::calc

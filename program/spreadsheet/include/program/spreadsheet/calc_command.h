@@ -1,0 +1,50 @@
+// The command line that calculates a list of debts without opening a
+// window, for offices that keep their debts in a spreadsheet or another
+// system:
+//
+//   PelornVD --calcular ENTRADA.csv --pagamento DD/MM/AAAA
+//            [--saida SAIDA.csv|SAIDA.xlsx] [--municipio CÓDIGO]
+//
+// ENTRADA.csv has the header receita;periodo;vencimento;valor (',' also
+// separates, a byte-order mark is skipped, a file not in UTF-8 is read as
+// Windows-1252) and one debt per line. Each line is checked and calculated
+// as the calculation screen does a line typed into it, for the payment
+// date, in the municipality of the personalisation or the one named. The
+// result is the export's table with the column "erro" (the screen's message
+// for a refused line), on the standard output as CSV or in the file named
+// by --saida; each refused line is also named on the standard error.
+//
+// It reads the user's working copy of the database (the installed copy
+// while the program has never run) and writes nothing to it, so it may run
+// while the program is open. Exit code 0 when every line was calculated, 1
+// when any was refused or the file could not be read or written, 2 on a
+// wrong use of the command (its options, the payment date, the
+// municipality).
+#pragma once
+
+#include <QStringList>
+#include <ostream>
+
+#include "platform/dates.h"
+
+namespace pelorn::shell {
+struct AmbienteInicio;  // the start-up's folders (program/shell/startup.h)
+}
+
+namespace pelorn::planilha {
+
+inline constexpr const char* kOpcaoCalcular = "--calcular";
+
+// Whether the program was started for the command (its first argument).
+bool pede_calculo(int argc, char** argv);
+
+// The command with the arguments after the option, on the folders of
+// `ambiente`, on the date `hoje`. Answers the exit code.
+int calcula_por_comando(const QStringList& argumentos, const shell::AmbienteInicio& ambiente, Serial hoje,
+                        std::ostream& saida, std::ostream& erros);
+
+// The whole command as main() runs it: its own core application (no
+// display needed), the system's folders, today.
+int executa_calculo(int argc, char** argv);
+
+}  // namespace pelorn::planilha

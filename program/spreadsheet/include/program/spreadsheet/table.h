@@ -1,0 +1,61 @@
+// The calculation as a spreadsheet table: one row per line as the report
+// shows it (code, period, due date, original amount, ex officio fine
+// percentage and amount, late-payment fine percentage and amount, interest
+// percentage and amount, total) with the payment date, and a totals row.
+// A list calculated from the command line adds the column "erro": the
+// message of a refused line, whose own cells are the texts it was given.
+//
+// Cells are kept as the grid shows them (money 1.234,56, percentages 20 or
+// 3,62, dates dd/mm/yyyy); each writer turns them into its own form by the
+// column's kind.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dates.h"
+#include "program/calc_screen/line_store.h"
+
+namespace pelorn::planilha {
+
+enum class Tipo { Texto, Data, Dinheiro, Percentual };
+
+struct Coluna {
+  const char* titulo;
+  Tipo tipo;
+};
+
+// A line of the table: a calculated line, or the texts of a refused one
+// (code, period, due date, amount) with its message.
+struct LinhaDaLista {
+  const calc::Linha* calculada = nullptr;
+  std::array<std::string, 4> dada;
+  std::string erro;
+};
+
+struct Planilha {
+  std::vector<Coluna> colunas;
+  std::vector<std::vector<std::string>> linhas;
+  std::vector<std::string> totais;  // the totals row, same columns
+};
+
+// The screen's grid: its calculated lines and totals.
+Planilha planilha_da_tela(const calc::LinhasCalculadas& linhas, const calc::Totais& totais,
+                          const std::string& dt_pagamento);
+// A list from the command line: every line in its order, the totals of
+// the calculated ones, and the column "erro".
+Planilha planilha_da_lista(std::span<const LinhaDaLista> linhas, const std::string& dt_pagamento);
+
+// A cell's value: the amount in cents of a money cell, the number of a
+// percentage cell, the date of a date cell; nothing for an empty cell or
+// one that is not of its kind (the texts of a refused line).
+std::optional<std::int64_t> centavos(std::string_view celula);
+std::optional<double> percentual(std::string_view celula);
+std::optional<Serial> data_da_celula(std::string_view celula);
+
+}  // namespace pelorn::planilha

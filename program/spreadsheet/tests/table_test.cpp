@@ -1,0 +1,90 @@
+// The export's table and its CSV form, on lines whose cells are those the
+// grid shows.
+#include <gtest/gtest.h>
+
+#include "program/spreadsheet/csv_writer.h"
+#include "program/spreadsheet/table.h"
+
+namespace pelorn::planilha {
+namespace {
+
+calc::Linha linha(std::array<std::string, calc::kColunas> celulas, std::string pa) {
+  calc::Linha l;
+  l.celulas = std::move(celulas);
+  l.tb_pa = std::move(pa);
+  return l;
+}
+
+const calc::Linha kCarneLeao = linha(
+    {"0190", "20/01/2020", "1.000,00", "0", "0,00", "20", "200,00", "3,62", "0", "36,20", "1.236,20"}, "12/2019");
+const calc::Linha kCofins = linha(
+    {"2172", "25/02/2025", "46.153,85", "0", "0,00", "20", "9.230,77", "22,51", "0", "10.389,23", "65.773,85"},
+    "01/2025");
+
+TEST(Planilha, ListWithARefusedLineAsCsv) {
+  const LinhaDaLista linhas[] = {
+      {&kCarneLeao, {}, ""},
+      {nullptr, {"=1+1", "01/2025", "25/02/2025", "10.000,00"}, "Receita inválida."},
+      {nullptr, {"8109", "01/2025", "@SOMA(A1)", "1;2"}, "Valor \"1;2\" inválido."},
+      {&kCofins, {}, ""},
+  };
+  const std::string csv = texto_csv(planilha_da_lista(linhas, "30/10/2026"));
+  const std::string esperado =
+      "\xEF\xBB\xBF"
+      "Receita;Período de apuração;Vencimento;Valor original;Multa de ofício (%);Multa de ofício;"
+      "Multa de mora (%);Multa de mora;Juros (%);Juros;Total;Data de pagamento;erro\r\n"
+      "0190;12/2019;20/01/2020;1000,00;0;0,00;20;200,00;3,62;36,20;1236,20;30/10/2026;\r\n"
+      // A text that a spreadsheet would run as a formula is led by an
+      // apostrophe; the refused line's amount is kept as given.
+      "'=1+1;01/2025;25/02/2025;10000,00;;;;;;;;30/10/2026;Receita inválida.\r\n"
+      "8109;01/2025;'@SOMA(A1);\"1;2\";;;;;;;;30/10/2026;\"Valor \"\"1;2\"\" inválido.\"\r\n"
+      "2172;01/2025;25/02/2025;46153,85;0;0,00;20;9230,77;22,51;10389,23;65773,85;30/10/2026;\r\n"
+      // The totals of the calculated lines only.
+      "Totais;;;47153,85;;0,00;;9430,77;;10425,43;67010,05;;\r\n";
+  EXPECT_EQ(csv, esperado);
+}
+
+TEST(Planilha, ScreenGridKeepsItsTotalsAndHasNoErrorColumn) {
+  calc::LinhasCalculadas linhas;
+  linhas.acrescenta(kCarneLeao);
+  linhas.acrescenta(kCofins);
+  calc::Totais totais = calc::totais_vazios();
+  calc::soma_totais(linhas, 1, totais);
+  const Planilha p = planilha_da_tela(linhas, totais, "30/10/2026");
+  ASSERT_EQ(p.colunas.size(), 12u);
+  EXPECT_STREQ(p.colunas.back().titulo, "Data de pagamento");
+  ASSERT_EQ(p.linhas.size(), 2u);
+  const std::vector<std::string> esperado = {"Totais", "", "", "47.153,85", "", "0,00", "", "9.430,77",
+                                             "",       "10.425,43", "67.010,05", ""};
+  EXPECT_EQ(p.totais, esperado);
+}
+
+TEST(Planilha, CellValuesByKind) {
+  struct Caso {
+    const char* celula;
+    std::optional<std::int64_t> centavos;
+    std::optional<double> percentual;
+    bool data;
+  };
+  const Caso casos[] = {
+      {"1.234,56", 123456, 1234.56, false},
+      {"10000,00", 1000000, 10000.0, false},
+      {"0,00", 0, 0.0, false},
+      {"20", std::nullopt, 20.0, false},       // a percentage, not money
+      {"3,62", 362, 3.62, false},
+      {"", std::nullopt, std::nullopt, false},
+      {"abc", std::nullopt, std::nullopt, false},
+      {"30/10/2026", std::nullopt, std::nullopt, true},
+      {"31/02/2026", std::nullopt, std::nullopt, false},  // no such day
+      {"3O/10/2026", std::nullopt, std::nullopt, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.celula);
+    EXPECT_EQ(centavos(c.celula), c.centavos);
+    EXPECT_EQ(percentual(c.celula), c.percentual);
+    EXPECT_EQ(data_da_celula(c.celula).has_value(), c.data);
+  }
+}
+
+}  // namespace
+}  // namespace pelorn::planilha

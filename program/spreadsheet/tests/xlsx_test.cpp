@@ -1,0 +1,114 @@
+// The table written to files: the XLSX workbook read back with a reading
+// library (python3-openpyxl), the CSV file, and a file that cannot be
+// written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "program/spreadsheet/csv_writer.h"
+#include "program/spreadsheet/spreadsheet_file.h"
+
+namespace pelorn::planilha {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The workbook as read_xlsx.py prints it; nothing when the reader is not
+// installed.
+std::optional<std::string> le_xlsx(const fs::path& arquivo) {
+  if (std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") != 0) return std::nullopt;
+  const std::string comando = std::string("/usr/bin/python3 ") + PELORN_XLSX_READER + " '" + arquivo.string() + "'";
+  FILE* p = ::popen(comando.c_str(), "r");
+  if (!p) return std::nullopt;
+  std::string saida;
+  std::array<char, 4096> bloco{};
+  while (const std::size_t n = std::fread(bloco.data(), 1, bloco.size(), p)) saida.append(bloco.data(), n);
+  if (::pclose(p) != 0) return std::nullopt;
+  return saida;
+}
+
+class Arquivos : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pasta_ = fs::temp_directory_path() / ("pelorn-planilha-" + std::to_string(::getpid()));
+    fs::create_directories(pasta_);
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+
+  static Planilha planilha() {
+    static calc::Linha l;
+    l.celulas = {"0561", "19/12/2025", "3.210,55", "0", "0,00", "20", "642,11", "10,48", "0", "336,47", "4.189,13"};
+    l.tb_pa = "11/2025";
+    const LinhaDaLista linhas[] = {{&l, {}, ""}, {nullptr, {"=2+2", "13/2025", "", "1,00"}, "Período de apuração inválido."}};
+    return planilha_da_lista(linhas, "30/10/2026");
+  }
+  fs::path pasta_;
+};
+
+TEST_F(Arquivos, XlsxHoldsNumbersDatesAndTextsReadBack) {
+  const fs::path arquivo = pasta_ / "Cálculo.xlsx";
+  ASSERT_EQ(grava_planilha(planilha(), arquivo), std::nullopt);
+  const auto lido = le_xlsx(arquivo);
+  if (!lido) GTEST_SKIP() << "python3-openpyxl is not installed";
+  std::istringstream linhas(*lido);
+  std::vector<std::string> celulas;
+  for (std::string l; std::getline(linhas, l);) celulas.push_back(l);
+  const std::vector<std::string> esperado_inicio = {
+      "folha|Cálculo",
+      "congelada|A2",  // the header row stays in view
+      "A1|s|Receita|General|b",
+      "B1|s|Período de apuração|General|b",
+  };
+  ASSERT_GE(celulas.size(), esperado_inicio.size());
+  EXPECT_EQ(std::vector<std::string>(celulas.begin(), celulas.begin() + 4), esperado_inicio);
+  const auto tem = [&](const std::string& c) { return std::find(celulas.begin(), celulas.end(), c) != celulas.end(); };
+  for (const char* c : {
+           "A2|s|0561|General|",            // the code keeps its zero
+           "B2|s|11/2025|General|",         // the period is a text
+           "C2|d|19/12/2025|dd/mm/yyyy|",   // dates are dates
+           "D2|n|3210.55|#,##0.00|",        // amounts are numbers
+           "F2|n|0.0|#,##0.00|",
+           "G2|n|20.0|#,##0.00|",           // percentages are numbers
+           "I2|n|10.48|#,##0.00|",
+           "K2|n|4189.13|#,##0.00|",
+           "L2|d|30/10/2026|dd/mm/yyyy|",
+           "A3|s|=2+2|General|",            // a text, never a formula
+           "B3|s|13/2025|General|",
+           "D3|n|1.0|#,##0.00|",
+           "M3|s|Período de apuração inválido.|General|",
+           "A4|s|Totais|General|b",
+           "D4|n|3210.55|#,##0.00|b",       // the totals as values
+           "K4|n|4189.13|#,##0.00|b",
+       }) {
+    EXPECT_TRUE(tem(c)) << c << "\nin\n" << *lido;
+  }
+  // Each column at least as wide as its header.
+  EXPECT_TRUE(tem("largura|B|21")) << *lido;
+  EXPECT_TRUE(tem("largura|M|31")) << *lido;
+}
+
+TEST_F(Arquivos, CsvFileIsTheCsvTextAndReplacesAnOldFileWhole) {
+  const fs::path arquivo = pasta_ / "calculo.CSV";
+  std::ofstream(arquivo) << "antigo";
+  ASSERT_EQ(grava_planilha(planilha(), arquivo), std::nullopt);
+  std::ifstream lido(arquivo, std::ios::binary);
+  const std::string conteudo{std::istreambuf_iterator<char>(lido), {}};
+  EXPECT_EQ(conteudo, texto_csv(planilha()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(pasta_), fs::directory_iterator()), 1) << "no temporary file left";
+}
+
+TEST_F(Arquivos, FileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
+  const auto erro = grava_planilha(planilha(), pasta_ / "nao-existe" / "calculo.xlsx");
+  ASSERT_TRUE(erro.has_value());
+  EXPECT_NE(erro->find("Não foi possível gravar o arquivo"), std::string::npos);
+  EXPECT_EQ(grava_planilha(planilha(), pasta_ / "calculo.ods"), std::string(kExtensaoDesconhecida));
+  EXPECT_TRUE(fs::is_empty(pasta_));
+}
+
+}  // namespace
+}  // namespace pelorn::planilha
