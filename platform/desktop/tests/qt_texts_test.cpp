@@ -46,11 +46,11 @@ TEST(PortugueseButtons, MessageBoxesReadPortugueseWithOrWithoutQtsTranslations) 
     if (folder == empty.path()) {
       EXPECT_FALSE(loaded);
     }
-    EXPECT_EQ(buttons_shown(MsgButtons::YesNoCancel).join('|'), "Cancelar|Não|Sim");
-    EXPECT_EQ(buttons_shown(MsgButtons::OkCancel).join('|'), "Cancelar|OK");
-    EXPECT_EQ(buttons_shown(MsgButtons::Ok).join('|'), "OK");
-    EXPECT_EQ(buttons_shown(MsgButtons::AbortRetryIgnore).join('|'), "Anular|Ignorar|Repetir");
-    EXPECT_EQ(buttons_shown(MsgButtons::RetryCancel).join('|'), "Cancelar|Repetir");
+    EXPECT_EQ(buttons_shown(MsgButtons::YesNoCancel).join('|').toStdString(), "Cancelar|Não|Sim");
+    EXPECT_EQ(buttons_shown(MsgButtons::OkCancel).join('|').toStdString(), "Cancelar|OK");
+    EXPECT_EQ(buttons_shown(MsgButtons::Ok).join('|').toStdString(), "OK");
+    EXPECT_EQ(buttons_shown(MsgButtons::AbortRetryIgnore).join('|').toStdString(), "Anular|Ignorar|Repetir");
+    EXPECT_EQ(buttons_shown(MsgButtons::RetryCancel).join('|').toStdString(), "Cancelar|Repetir");
   }
 
   QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Discard | QDialogButtonBox::Close);
