@@ -65,6 +65,11 @@ case "$caso" in
     # folder keeps its record too.
     inicia_sem_aviso "$prefixo/bin/pelorn-vesto-dabril" "$work/home"
     inicia_sem_aviso "$build/PelornVD/PelornVD" "$work/home-build"
+    # The command line answers through the launcher without a display, and
+    # its manual page is installed.
+    versao_comando=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefixo/bin/pelorn-vesto-dabril" --version)
+    [[ "$versao_comando" == "pelorn-vesto-dabril $versao."* ]] || falha "--version responde: $versao_comando"
+    [ -f "$prefixo/share/man/man1/pelorn-vesto-dabril.1.gz" ] || falha "sem página de manual"
     ;;
   destdir)
     palco=$work/staging
@@ -94,6 +99,16 @@ case "$caso" in
         *) falha "o pacote não depende de $requisito: $dependencias" ;;
       esac
     done
+    recomendados=$(dpkg-deb -f "$pacote" Recommends)
+    case ", $recomendados," in
+      *", ca-certificates"[\ ,]*) ;;
+      *) falha "o pacote não recomenda ca-certificates: $recomendados" ;;
+    esac
+    # The program's libraries are private: no maintainer script runs ldconfig.
+    dpkg-deb -e "$pacote" "$work/control"
+    if grep -rl ldconfig "$work/control"; then falha "script do pacote chama ldconfig"; fi
+    dpkg-deb -c "$pacote" >"$work/conteudo"
+    grep -q '\./usr/share/man/man1/pelorn-vesto-dabril\.1\.gz$' "$work/conteudo" || falha "sem página de manual"
     ;;
   *) falha "caso desconhecido: $caso" ;;
 esac

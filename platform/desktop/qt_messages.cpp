@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "platform/desktop/qt_texts.h"
 #include "platform/messages.h"
 
 namespace pelorn {
@@ -54,6 +55,7 @@ MsgAnswer show_qt_box(const MessageRequest& r) {
     case MsgButtons::AbortRetryIgnore: set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
   }
   box.setStandardButtons(set);
+  set_portuguese_buttons(&box);
   // A short text makes a narrow box whose title bar cuts the title: keep
   // the box at least as wide as its title plus the title bar's buttons.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {

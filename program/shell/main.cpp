@@ -1,23 +1,26 @@
 #include <QApplication>
 #include <QTimer>
+#include <cstdlib>
+#include <iostream>
 
+#include "command_line.h"
+#include "composition.h"
 #include "platform/desktop/download.h"
 #include "platform/desktop/qt_messages.h"
-#include "composition.h"
 #include "program/shell/command_name.h"
-#include "selic_command.h"
 #include "program/shell/main_window.h"
-#include "program/spreadsheet/calc_command.h"
+#include "program/shell/twips.h"
 #include "splash.h"
 #include "startup.h"
-#include "program/shell/twips.h"
 
 int main(int argc, char** argv) {
   pelorn::shell::registra_comando(argc > 0 ? argv[0] : nullptr);
-  // The SELIC update from the command line opens no window.
-  if (pelorn::shell::pede_atualizacao_selic(argc, argv)) return pelorn::shell::executa_atualizacao_selic(argc, argv);
-  // The calculation of a list from the command line opens no window.
-  if (pelorn::planilha::pede_calculo(argc, argv)) return pelorn::planilha::executa_calculo(argc, argv);
+  // The command line is decided before any window: its options need no
+  // display.
+  if (const auto codigo = pelorn::shell::executa_linha_de_comando(
+          pelorn::shell::opcoes_do_comando(), argc, argv, [](const char* nome) { return std::getenv(nome); },
+          std::cout, std::cerr))
+    return *codigo;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("PelornVD"));
   pelorn::install_qt_message_handler();

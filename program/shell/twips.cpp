@@ -4,10 +4,10 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
-#include <QTranslator>
 #include <QWidget>
+
+#include "platform/desktop/qt_texts.h"
 
 namespace pelorn::shell {
 
@@ -35,10 +35,7 @@ void prepara_aparencia() {
   // Ties the windows to the program's menu entry (its icon and name in the
   // desktop's task bar).
   QGuiApplication::setDesktopFileName(QStringLiteral("br.gov.tzv.PelornVestoDabril"));
-  static QTranslator textos_qt;
-  if (textos_qt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(&textos_qt);
+  load_qt_translations(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 void borda_fixa(QWidget* dialogo) {

@@ -31,9 +31,10 @@ constexpr int px_pontos(double pontos) { return static_cast<int>(pontos * 96.0 /
 QIcon icone_programa();
 
 // Makes the screen font the program's default font, gives every window the
-// program's icon and shows the toolkit's own texts (message-box buttons,
-// print dialogs) in Brazilian Portuguese where their translation is
-// installed. Called once, after the application object exists.
+// program's icon and shows the toolkit's own texts (file chooser, print
+// dialogs) in Brazilian Portuguese where their translation is installed;
+// the program's message boxes give their buttons Portuguese texts of their
+// own. Called once, after the application object exists.
 void prepara_aparencia();
 
 // A dialog of fixed size: a title bar with its close button only, no

@@ -1,0 +1,29 @@
+// The toolkit's own texts in Brazilian Portuguese.
+//
+// Qt's translations (a separate Debian package) give its dialogs and menus
+// in Portuguese where they are installed; the standard buttons of the
+// program's message boxes and dialogs carry their Portuguese texts whether
+// or not they are.
+#pragma once
+
+#include <QDialogButtonBox>
+#include <QString>
+
+class QMessageBox;
+
+namespace pelorn {
+
+// Loads and installs Qt's Brazilian Portuguese translations from `folder`
+// (the toolkit's translations folder), once for the process. Answers
+// whether they were found there.
+bool load_qt_translations(const QString& folder);
+
+// The Portuguese text of a standard button, with its access key.
+QString portuguese_button_text(QDialogButtonBox::StandardButton button);
+
+// Gives every standard button of the box its Portuguese text. Called once
+// the box has its buttons.
+void set_portuguese_buttons(QDialogButtonBox* box);
+void set_portuguese_buttons(QMessageBox* box);
+
+}  // namespace pelorn

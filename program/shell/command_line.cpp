@@ -1,0 +1,121 @@
+#include "command_line.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include "program/shell/command_name.h"
+
+namespace pelorn::shell {
+namespace {
+
+constexpr std::string_view kNomeDoPacote = "pelorn-vesto-dabril";
+constexpr std::size_t kRecuoOpcao = 2;
+constexpr std::size_t kRecuoDescricao = 8;
+
+const OpcaoDoComando* procura(std::span<const OpcaoDoComando> opcoes, std::string_view texto) {
+  const auto it = std::find_if(opcoes.begin(), opcoes.end(), [&](const OpcaoDoComando& o) { return o.opcao == texto; });
+  return it == opcoes.end() ? nullptr : &*it;
+}
+
+std::string cabeca_da_opcao(const OpcaoDoComando& o) {
+  std::string cabeca(o.opcao);
+  if (!o.argumentos.empty()) cabeca.append(" ").append(o.argumentos);
+  return cabeca;
+}
+
+bool vazia(const char* valor) { return valor == nullptr || *valor == '\0'; }
+
+}  // namespace
+
+std::string texto_de_uso(std::span<const OpcaoDoComando> opcoes) {
+  const std::string& comando = nome_do_comando();
+  std::ostringstream uso;
+  uso << "Uso: " << comando << " [OPÇÃO]\n"
+      << "Pelorn Vesto Dabril: calcula os acréscimos legais de um débito de tributo\n"
+      << "federal pago em atraso (multa de mora e juros pela taxa SELIC) e preenche e\n"
+      << "imprime o DARF. Sem opção, abre a janela do programa, o que pede uma sessão\n"
+      << "gráfica; as opções abaixo funcionam sem janela.\n\nOpções:\n";
+  // Each option on its lines, its description indented below it.
+  const auto linhas = [&uso](std::string_view texto, std::size_t recuo) {
+    while (!texto.empty()) {
+      const auto quebra = texto.find('\n');
+      uso << std::string(recuo, ' ') << texto.substr(0, quebra) << "\n";
+      texto = quebra == std::string_view::npos ? std::string_view{} : texto.substr(quebra + 1);
+    }
+  };
+  for (const OpcaoDoComando& o : opcoes) {
+    if (o.descricao.empty()) continue;
+    linhas(cabeca_da_opcao(o), kRecuoOpcao);
+    linhas(o.descricao, kRecuoDescricao);
+  }
+  uso << "\nCódigos de saída:\n"
+      << "  " << kSaidaSucesso << "  sucesso (--atualizar-selic: meses acrescentados, ou nenhum era novo;\n"
+      << "     --calcular: todas as linhas calculadas)\n"
+      << "  " << kSaidaFalha << "  falha ou recusa (a mensagem diz o motivo; nada foi alterado);\n"
+      << "     --calcular: alguma linha recusada, ou arquivo ilegível\n"
+      << "  " << kSaidaUsoIncorreto << "  uso incorreto da linha de comando\n"
+      << "\nMais informações: man " << kNomeDoPacote << ", e a ajuda do programa (tecla F1).\n";
+  return uso.str();
+}
+
+std::string texto_da_versao() { return std::string(kNomeDoPacote) + " " + PELORN_VERSAO_PACOTE; }
+
+bool ha_sessao_grafica(const LeVariavel& variavel) {
+  const bool x11 = !vazia(variavel("DISPLAY"));
+  const bool wayland = !vazia(variavel("WAYLAND_DISPLAY"));
+  const char* plataformas = variavel("QT_QPA_PLATFORM");
+  if (vazia(plataformas)) return x11 || wayland;
+  // A list of platforms ("wayland;xcb"): the toolkit takes the first that
+  // starts. Those that draw to no display of a session (offscreen, a frame
+  // buffer, a remote viewer) need no variable.
+  std::string_view lista = plataformas;
+  while (!lista.empty()) {
+    const auto fim = lista.find(';');
+    std::string_view nome = lista.substr(0, fim);
+    nome = nome.substr(0, nome.find(':'));  // "xcb:opções"
+    if (nome == "xcb") {
+      if (x11) return true;
+    } else if (nome.starts_with("wayland")) {
+      if (wayland) return true;
+    } else if (!nome.empty()) {
+      return true;
+    }
+    lista = fim == std::string_view::npos ? std::string_view{} : lista.substr(fim + 1);
+  }
+  return false;
+}
+
+std::string mensagem_sem_sessao_grafica() {
+  return "O Pelorn Vesto Dabril precisa de uma sessão gráfica para abrir a sua janela,\n"
+         "e nenhuma foi encontrada (as variáveis DISPLAY e WAYLAND_DISPLAY estão vazias).\n"
+         "Abra o programa pelo menu da área de trabalho ou por um terminal dela.\n"
+         "O que a linha de comando faz sem janela: " +
+         nome_do_comando() + " --help\n";
+}
+
+std::optional<int> executa_linha_de_comando(std::span<const OpcaoDoComando> opcoes, int argc, char** argv,
+                                            const LeVariavel& variavel, std::ostream& saida, std::ostream& erros) {
+  if (argc >= 2) {
+    const OpcaoDoComando* opcao = procura(opcoes, argv[1]);
+    if (!opcao) {
+      erros << nome_do_comando() << ": " << (argv[1][0] == '-' ? "opção desconhecida: " : "argumento desconhecido: ")
+            << argv[1] << "\n\n"
+            << texto_de_uso(opcoes);
+      return kSaidaUsoIncorreto;
+    }
+    if (opcao->executa) return opcao->executa(argc, argv, saida, erros);
+    // An option that opens the program takes nothing after it.
+    if (argc > 2) {
+      erros << nome_do_comando() << ": argumento desconhecido: " << argv[2] << "\n\n" << texto_de_uso(opcoes);
+      return kSaidaUsoIncorreto;
+    }
+  }
+  if (!ha_sessao_grafica(variavel)) {
+    erros << mensagem_sem_sessao_grafica();
+    return kSaidaFalha;
+  }
+  return std::nullopt;
+}
+
+}  // namespace pelorn::shell

@@ -1,0 +1,56 @@
+// The options of the program's command line: one row per option, with its
+// usage line and what it runs. The usage (--help) lists the rows in this
+// order.
+#include <iostream>
+
+#include "command_line.h"
+#include "program/spreadsheet/calc_command.h"
+#include "selic_command.h"
+
+namespace pelorn::shell {
+namespace {
+
+int ajuda(int, char**, std::ostream& saida, std::ostream&) {
+  saida << texto_de_uso(opcoes_do_comando());
+  return kSaidaSucesso;
+}
+
+int calcular(int argc, char** argv, std::ostream&, std::ostream&) { return planilha::executa_calculo(argc, argv); }
+
+int versao(int, char**, std::ostream& saida, std::ostream&) {
+  saida << texto_da_versao() << "\n";
+  return kSaidaSucesso;
+}
+
+int atualizar_selic(int argc, char** argv, std::ostream&, std::ostream&) {
+  return executa_atualizacao_selic(argc, argv);
+}
+
+constexpr OpcaoDoComando kOpcoes[] = {
+    {kOpcaoAtualizarSelic, "[--aceitar-correcoes] [ARQUIVO]",
+     "acrescenta à base de dados os meses da taxa\n"
+     "SELIC publicados pelo Banco Central: baixados\n"
+     "do seu serviço de dados abertos (HTTPS) ou\n"
+     "lidos de ARQUIVO salvo dele (JSON ou CSV);\n"
+     "com --aceitar-correcoes, também corrige os\n"
+     "meses da base cuja taxa difere da publicada",
+     atualizar_selic},
+    {planilha::kOpcaoCalcular,
+     "ENTRADA.csv --pagamento DD/MM/AAAA\n"
+     "    [--saida SAIDA.csv|SAIDA.xlsx] [--municipio CÓDIGO]",
+     "calcula cada débito de ENTRADA.csv (receita;\n"
+     "periodo;vencimento;valor) para a data de\n"
+     "pagamento, como a tela de cálculo; escreve a\n"
+     "tabela na saída padrão ou em SAIDA",
+     calcular},
+    {"--help", "", "mostra esta ajuda", ajuda},
+    {"--version", "", "mostra a versão do programa", versao},
+    // For the tests: the program opens and ends once its start is done.
+    {"--quit-after-start", "", "", nullptr},
+};
+
+}  // namespace
+
+std::span<const OpcaoDoComando> opcoes_do_comando() { return kOpcoes; }
+
+}  // namespace pelorn::shell

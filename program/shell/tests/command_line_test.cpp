@@ -1,0 +1,175 @@
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program/shell/command_name.h"
+
+namespace pelorn::shell {
+namespace {
+
+// A table like the program's: an option that runs, one that fails, one
+// that opens the program, and the real help.
+int conta(int argc, char**, std::ostream& saida, std::ostream&) {
+  saida << "argumentos: " << argc - 2 << "\n";
+  return 0;
+}
+int recusa(int, char**, std::ostream&, std::ostream& erros) {
+  erros << "recusado\n";
+  return 1;
+}
+constexpr OpcaoDoComando kTabela[] = {
+    {"--contar", "[A] [B]", "conta os argumentos\nque vêm depois", conta},
+    {"--recusar", "", "recusa sempre", recusa},
+    {"--abrir-e-sair", "", "", nullptr},
+};
+
+struct Resultado {
+  std::optional<int> codigo;
+  std::string saida, erros;
+};
+
+Resultado executa(std::vector<std::string> argumentos, std::map<std::string, std::string> ambiente) {
+  argumentos.insert(argumentos.begin(), "PelornVD");
+  std::vector<char*> argv;
+  for (std::string& a : argumentos) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const auto variavel = [&](const char* nome) -> const char* {
+    const auto it = ambiente.find(nome);
+    return it == ambiente.end() ? nullptr : it->second.c_str();
+  };
+  std::ostringstream saida, erros;
+  Resultado r;
+  r.codigo = executa_linha_de_comando(kTabela, static_cast<int>(argumentos.size()), argv.data(), variavel, saida, erros);
+  r.saida = saida.str();
+  r.erros = erros.str();
+  return r;
+}
+
+const std::map<std::string, std::string> kX11 = {{"DISPLAY", ":0"}};
+
+TEST(LinhaDeComando, RunsTheOptionOfItsRowOrOpensTheProgram) {
+  registra_comando("PelornVD");
+  auto r = executa({"--contar", "a", "b"}, {});  // no display needed
+  EXPECT_EQ(r.codigo, 0);
+  EXPECT_EQ(r.saida, "argumentos: 2\n");
+  r = executa({"--recusar"}, {});
+  EXPECT_EQ(r.codigo, 1);
+  EXPECT_EQ(r.erros, "recusado\n");
+  EXPECT_EQ(executa({}, kX11).codigo, std::nullopt);
+  EXPECT_EQ(executa({"--abrir-e-sair"}, kX11).codigo, std::nullopt);
+}
+
+TEST(LinhaDeComando, AnUnknownOptionOrArgumentGivesTheUsageOnTheErrorsAndCode2) {
+  registra_comando("PelornVD");
+  for (const auto& [argumentos, primeira_linha] :
+       std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"--ajuda"}, "PelornVD: opção desconhecida: --ajuda"},
+           {{"-h"}, "PelornVD: opção desconhecida: -h"},
+           {{"calculo.csv"}, "PelornVD: argumento desconhecido: calculo.csv"},
+           {{"--abrir-e-sair", "x"}, "PelornVD: argumento desconhecido: x"},
+       }) {
+    const Resultado r = executa(argumentos, kX11);
+    EXPECT_EQ(r.codigo, 2) << primeira_linha;
+    EXPECT_EQ(r.saida, "");
+    EXPECT_EQ(r.erros.substr(0, r.erros.find('\n')), primeira_linha);
+    EXPECT_NE(r.erros.find("\n\nUso: PelornVD [OPÇÃO]\n"), std::string::npos) << r.erros;
+  }
+}
+
+TEST(LinhaDeComando, UsageListsTheRowsAlignedAndTheExitCodes) {
+  registra_comando("pelorn-vesto-dabril");
+  const std::string uso = texto_de_uso(kTabela);
+  EXPECT_EQ(uso.substr(0, uso.find('\n')), "Uso: pelorn-vesto-dabril [OPÇÃO]");
+  EXPECT_NE(uso.find("\nOpções:\n"
+                     "  --contar [A] [B]  conta os argumentos\n"
+                     "                    que vêm depois\n"
+                     "  --recusar         recusa sempre\n"
+                     "\nCódigos de saída:\n"
+                     "  0  sucesso (--atualizar-selic: meses acrescentados, ou nenhum era novo)\n"
+                     "  1  falha ou recusa (a mensagem diz o motivo; nada foi alterado)\n"
+                     "  2  uso incorreto da linha de comando\n"),
+            std::string::npos)
+      << uso;
+  EXPECT_EQ(uso.find("--abrir-e-sair"), std::string::npos);  // internal: not listed
+}
+
+TEST(LinhaDeComando, TheWindowNeedsTheDisplayOfThePlatformChosen) {
+  struct Caso {
+    std::map<std::string, std::string> ambiente;
+    bool sessao;
+  };
+  const Caso casos[] = {
+      {{}, false},
+      {{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
+      {{{"DISPLAY", ":25"}}, true},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}}, true},
+      {{{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "wayland-0"}}, false},
+      {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":0"}}, true},
+      {{{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ":0"}}, false},
+      {{{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":0"}}, true},
+      {{{"QT_QPA_PLATFORM", "offscreen"}}, true},
+      {{{"QT_QPA_PLATFORM", "xcb:dpi=96"}}, false},
+  };
+  for (const Caso& c : casos) {
+    std::string nome;
+    for (const auto& [k, v] : c.ambiente) nome += k + "=" + v + " ";
+    const auto variavel = [&](const char* n) -> const char* {
+      const auto it = c.ambiente.find(n);
+      return it == c.ambiente.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(ha_sessao_grafica(variavel), c.sessao) << nome;
+  }
+  registra_comando("pelorn-vesto-dabril");
+  const Resultado r = executa({}, {});
+  EXPECT_EQ(r.codigo, 1);
+  EXPECT_EQ(r.erros, mensagem_sem_sessao_grafica());
+  EXPECT_NE(r.erros.find("pelorn-vesto-dabril --help\n"), std::string::npos);
+}
+
+// The program itself, with no graphical session: its options answer, and
+// without one it says why it cannot open, never aborting.
+TEST(ProgramaLinhaDeComando, AnswersWithoutADisplay) {
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PELORN_MSGBOX_LOG"}) ambiente.remove(v);
+  ambiente.insert("PELORN_COMANDO", "pelorn-vesto-dabril");
+  const auto roda = [&](const QStringList& argumentos) {
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.start(QStringLiteral(PELORN_TEST_PROGRAM_DIR "/PelornVD"), argumentos);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    return std::tuple{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).toStdString(),
+                      QString::fromUtf8(p.readAllStandardError()).toStdString()};
+  };
+  const auto [cv, versao, ev] = roda({"--version"});
+  EXPECT_EQ(cv, 0);
+  EXPECT_EQ(versao, "pelorn-vesto-dabril " PELORN_VERSAO_PACOTE "\n");
+  EXPECT_EQ(ev, "");
+
+  const auto [ch, ajuda, eh] = roda({"--help"});
+  EXPECT_EQ(ch, 0);
+  EXPECT_EQ(eh, "");
+  EXPECT_EQ(ajuda.substr(0, ajuda.find('\n')), "Uso: pelorn-vesto-dabril [OPÇÃO]");
+  for (const char* linha : {"\n  --atualizar-selic [ARQUIVO]  ", "\n  --help  ", "\n  --version  "})
+    EXPECT_NE(ajuda.find(linha), std::string::npos) << linha;
+  EXPECT_EQ(ajuda.find("--quit-after-start"), std::string::npos);
+
+  const auto [cd, sd, ed] = roda({"--desconhecida"});
+  EXPECT_EQ(cd, 2);
+  EXPECT_EQ(sd, "");
+  EXPECT_EQ(ed, "pelorn-vesto-dabril: opção desconhecida: --desconhecida\n\n" + ajuda);
+
+  const auto [cs, ss, es] = roda({});
+  EXPECT_EQ(cs, 1);
+  EXPECT_NE(es.find("precisa de uma sessão gráfica"), std::string::npos) << es;
+}
+
+}  // namespace
+}  // namespace pelorn::shell
