@@ -723,7 +723,7 @@ TEST(AjudaDaImpressao, ExplainsEveryMessageOfThePrintCommands) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QString pagina =
       QString::fromUtf8(f.readAll()).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).simplified();
-  for (const char* mensagem : {kTotalAcimaDoCodigoBarras, kSemImpressora, kProblemaImpressao, kPerguntaMatriz,
+  for (const char* mensagem : {kTotalAcimaDoCodigoBarras, kSemDestinoDeImpressao, kProblemaImpressao, kPerguntaMatriz,
                                kSoSemBarras})
     EXPECT_TRUE(pagina.contains(QString::fromUtf8(mensagem).simplified())) << mensagem;
 }
