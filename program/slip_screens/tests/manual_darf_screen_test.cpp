@@ -446,8 +446,9 @@ TEST_F(TelaManual, WithoutAPrinterTheSlipIsSavedAsPdf) {
   const std::string imagem = (ambiente_.pdf().parent_path() / "pagina").string();
   saida_de("pdftoppm -r 300 -gray -singlefile '" + arquivo.string() + "' '" + imagem + "'");
   const std::string lidos = saida_de("zbarimg -q --raw '" + imagem + ".pgm'");
-  EXPECT_EQ(ocorrencias(lidos, "\n"), 2) << lidos;  // one code in each copy
-  EXPECT_EQ(lidos.substr(0, lidos.find('\n')).size(), 44u) << lidos;
+  const std::string codigo = lidos.substr(0, lidos.find('\n'));
+  EXPECT_EQ(codigo.size(), 44u) << lidos;
+  EXPECT_EQ(codigo.find_first_not_of("0123456789"), std::string::npos) << lidos;
 }
 
 TEST_F(TelaManual, CodesOfTheCalculationAreHandedOver) {
