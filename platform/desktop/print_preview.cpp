@@ -42,7 +42,7 @@ PrintPreviewDialog::PrintPreviewDialog(const PrintRequest& request, std::functio
   last_button = button(this, "last", QStringLiteral(">|"), QStringLiteral("Última página"));
   zoom_in_button = button(this, "zoomIn", QStringLiteral("+"), QStringLiteral("Ampliar"));
   zoom_out_button = button(this, "zoomOut", QStringLiteral("-"), QStringLiteral("Reduzir"));
-  whole_page_button = button(this, "wholePage", QStringLiteral("Página &inteira"), QStringLiteral("Página inteira"));
+  whole_page_button = button(this, "wholePage", QStringLiteral("Página in&teira"), QStringLiteral("Página inteira"));
   print_button = button(this, "print", QStringLiteral("&Imprimir"), QStringLiteral("Imprimir"));
   close_button = button(this, "close", QStringLiteral("&Fechar"), QStringLiteral("Fechar"));
   page_label = new QLabel(this);
