@@ -79,7 +79,7 @@ QString ask_pdf_file(QWidget* parent, const QString& file_name) {
 QString pdf_failure_reason(const QString& file) {
   const QString folder = QFileInfo(file).absolutePath();
   const QByteArray path = QFile::encodeName(folder);
-  if (!QFileInfo(folder).isDir()) return QStringLiteral("A pasta \"%1\" não existe mais.").arg(QDir::toNativeSeparators(folder));
+  if (!QFileInfo(folder).isDir()) return QStringLiteral("A pasta \"%1\" não existe.").arg(QDir::toNativeSeparators(folder));
   if (::faccessat(AT_FDCWD, path.constData(), W_OK | X_OK, AT_EACCESS) != 0)
     return QStringLiteral("Não há permissão para gravar na pasta \"%1\".").arg(QDir::toNativeSeparators(folder));
   struct statvfs disk {};

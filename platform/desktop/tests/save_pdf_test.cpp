@@ -216,7 +216,7 @@ TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
     PrintOutcome outcome;
   };
   for (const Case& c : {Case{"read-only folder", "Não há permissão para gravar na pasta", PrintOutcome::NotSaved},
-                        Case{"folder gone", "não existe mais", PrintOutcome::NotSaved},
+                        Case{"folder gone", "não existe.", PrintOutcome::NotSaved},
                         Case{"drawing fails", nullptr, PrintOutcome::Failed}}) {
     SCOPED_TRACE(c.what);
     const fs::path where = folder_ / "saida";
