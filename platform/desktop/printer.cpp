@@ -178,9 +178,30 @@ QString chosen_pdf_file(const PrintRequest& request) {
   return file;
 }
 
-}  // namespace
+// One job on the destination of the set-up.
+PrintOutcome print_job(const PrintRequest& request, const std::function<bool(QPrinter&)>& paint) {
+  const Destination d = destination();
+  switch (d.kind) {
+    case Destination::Printer: {
+      QPrinter printer(d.printer, QPrinter::HighResolution);
+      set_up(printer, request.document_name);
+      return paint(printer) ? PrintOutcome::Printed : PrintOutcome::Failed;
+    }
+    case Destination::EnvironmentFile: {
+      const QString pdf = pdf_target();
+      return write_pdf(pdf.endsWith(QLatin1Char('/')) ? next_numbered_file(pdf) : pdf, request.document_name, paint);
+    }
+    case Destination::SaveAsPdf: break;
+  }
+  if (!can_ask_for_a_file()) return PrintOutcome::NoDestination;
+  const QString file = chosen_pdf_file(request);
+  if (file.isEmpty()) return PrintOutcome::Cancelled;
+  const PrintOutcome outcome = write_pdf(file, request.document_name, paint);
+  if (outcome == PrintOutcome::Printed) share(kSavedFileProperty, QDir::toNativeSeparators(file));
+  return outcome;
+}
 
-static PrintOutcome print_job(const PrintRequest& request, const std::function<bool(QPrinter&)>& paint);
+}  // namespace
 
 bool has_print_destination() {
   const Destination d = destination();
@@ -213,28 +234,6 @@ QString saved_pdf_file() { return shared(kSavedFileProperty).toString(); }
 
 bool nothing_more_to_say(PrintOutcome outcome) {
   return outcome == PrintOutcome::Cancelled || outcome == PrintOutcome::NotSaved;
-}
-
-PrintOutcome print_job(const PrintRequest& request, const std::function<bool(QPrinter&)>& paint) {
-  const Destination d = destination();
-  switch (d.kind) {
-    case Destination::Printer: {
-      QPrinter printer(d.printer, QPrinter::HighResolution);
-      set_up(printer, request.document_name);
-      return paint(printer) ? PrintOutcome::Printed : PrintOutcome::Failed;
-    }
-    case Destination::EnvironmentFile: {
-      const QString pdf = pdf_target();
-      return write_pdf(pdf.endsWith(QLatin1Char('/')) ? next_numbered_file(pdf) : pdf, request.document_name, paint);
-    }
-    case Destination::SaveAsPdf: break;
-  }
-  if (!can_ask_for_a_file()) return PrintOutcome::NoDestination;
-  const QString file = chosen_pdf_file(request);
-  if (file.isEmpty()) return PrintOutcome::Cancelled;
-  const PrintOutcome outcome = write_pdf(file, request.document_name, paint);
-  if (outcome == PrintOutcome::Printed) share(kSavedFileProperty, QDir::toNativeSeparators(file));
-  return outcome;
 }
 
 std::unique_ptr<QPrinter> preview_printer(const QString& document_name) {
