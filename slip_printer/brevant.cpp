@@ -71,6 +71,9 @@ int imprime(const Tipo& tipo, const Campos& campos, Critica critica, Codigo codi
     const auto resultado =
         imprime_pagina(QString::fromUtf8(tipo.titulo.data(), static_cast<qsizetype>(tipo.titulo.size())),
                        [&](QPainter& painter) { pinta_pagina(painter, monta(campos, codigo(campos)), imagens); });
+    // Cancelling "Salvar como PDF" needs no word, and a file that could not
+    // be written was named already.
+    if (resultado == ResultadoImpressao::Cancelado || resultado == ResultadoImpressao::NaoGravado) return 0;
     if (resultado != ResultadoImpressao::Impresso) return falha(tipo, kErroImpressora);
     return 1;
   } catch (...) {

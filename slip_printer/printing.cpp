@@ -65,25 +65,30 @@ QPageSize folha_para_o_darf(const QList<QPageSize>& oferecidas) {
 ResultadoImpressao imprime_pagina(const QString& documento, const std::function<void(QPainter&)>& pinta) {
   pelorn::GuiApplicationGuard app;
   if (!app.ready()) return ResultadoImpressao::SemImpressora;
-  const auto printer = pelorn::open_default_printer(documento);
-  if (!printer) return ResultadoImpressao::SemImpressora;
-  prepara(*printer);
-  garante_folha_inteira(*printer);
-
-  QPainter painter;
-  if (!painter.begin(printer.get())) return ResultadoImpressao::FalhaNoTrabalho;
-  try {
-    usa_unidades_da_pagina(painter, *printer);
-    pinta(painter);
-  } catch (...) {
-    printer->abort();
-    painter.end();
-    return ResultadoImpressao::FalhaNoTrabalho;
+  const auto desenha = [&](QPrinter& printer) {
+    prepara(printer);
+    garante_folha_inteira(printer);
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    try {
+      usa_unidades_da_pagina(painter, printer);
+      pinta(painter);
+    } catch (...) {
+      printer.abort();
+      painter.end();
+      return false;
+    }
+    const bool fim = painter.end();
+    return fim && printer.printerState() != QPrinter::Error && arquivo_gravado(printer);
+  };
+  switch (pelorn::print_document({documento, QString(), nullptr}, desenha)) {
+    case pelorn::PrintOutcome::Printed: return ResultadoImpressao::Impresso;
+    case pelorn::PrintOutcome::Cancelled: return ResultadoImpressao::Cancelado;
+    case pelorn::PrintOutcome::NotSaved: return ResultadoImpressao::NaoGravado;
+    case pelorn::PrintOutcome::NoDestination: return ResultadoImpressao::SemImpressora;
+    case pelorn::PrintOutcome::Failed: break;
   }
-  const bool fim = painter.end();
-  if (!fim || printer->printerState() == QPrinter::Error || !arquivo_gravado(*printer))
-    return ResultadoImpressao::FalhaNoTrabalho;
-  return ResultadoImpressao::Impresso;
+  return ResultadoImpressao::FalhaNoTrabalho;
 }
 
 }  // namespace brevant

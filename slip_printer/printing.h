@@ -1,4 +1,4 @@
-// One print job on the default printer: one portrait page, painted by a
+// One print job on the program's printer: one portrait page, painted by a
 // callback in page units.
 #pragma once
 
@@ -16,6 +16,8 @@ enum class ResultadoImpressao {
   Impresso,       // the page went to the printer
   SemImpressora,  // no default printer, or no GUI application to print with
   FalhaNoTrabalho,  // the job could not be started, painted, ended or written
+  Cancelado,       // the user cancelled "Salvar como PDF": nothing printed, nothing more to say
+  NaoGravado,      // the PDF file could not be written; a message already named it
 };
 
 // The slip's page at full size, from the corner of the printable area: the
@@ -29,7 +31,8 @@ bool folha_comporta_o_darf(const QSizeF& area_imprimivel_mm);
 // where the printer offers Letter and no A4 (an empty list: A4).
 QPageSize folha_para_o_darf(const QList<QPageSize>& oferecidas);
 
-// Gets the default printer without a dialog, sets it up (portrait, one
+// Gets the printer of the set-up without a dialog (or the PDF file that
+// "Salvar como PDF" asks for), sets it up (portrait, one
 // copy, monochrome, a sheet that holds the slip at full size), starts the
 // job under `documento`, lets `pinta` draw in page units and ends the job.
 // A failure after the printer was obtained aborts the job.

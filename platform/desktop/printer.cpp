@@ -1,20 +1,45 @@
 #include "platform/desktop/printer.h"
 
+#include <sys/stat.h>
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QVariantMap>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+
+#include "platform/desktop/save_pdf_dialog.h"
+#include "platform/files.h"
+#include "platform/messages.h"
 
 namespace pelorn {
 namespace {
 
-// The set-up on the application object, in plain values that every copy of
-// this layer reads alike.
+namespace fs = std::filesystem;
+
+// What the program and the libraries it loads share, on the application
+// object, in plain values that every copy of this layer reads alike.
 constexpr const char* kSetupProperty = "pelorn.printerSetup";
+constexpr const char* kFileNameProperty = "pelorn.pdfFileName";
+constexpr const char* kBatchProperty = "pelorn.pdfBatch";          // a batch is open
+constexpr const char* kBatchFolderProperty = "pelorn.pdfBatchFolder";  // its folder, once chosen
+constexpr const char* kOutcomeProperty = "pelorn.lastPrintOutcome";
+constexpr const char* kSavedFileProperty = "pelorn.savedPdfFile";
+
+QVariant shared(const char* name) {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app ? app->property(name) : QVariant();
+}
+
+void share(const char* name, const QVariant& value) {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->setProperty(name, value);
+}
 
 QString pdf_target() {
   const char* env = std::getenv("PELORN_PRINT_PDF");
@@ -57,63 +82,195 @@ PrinterSetup from_map(const QVariantMap& m) {
   return s;
 }
 
+// Where the next job goes.
+struct Destination {
+  enum Kind { EnvironmentFile, SaveAsPdf, Printer } kind = SaveAsPdf;
+  QPrinterInfo printer;
+};
+
+Destination destination() {
+  if (!pdf_target().isEmpty()) return {Destination::EnvironmentFile, {}};
+  const std::optional<PrinterSetup> setup = current_printer_setup();
+  if (setup && setup->printer_name == QLatin1String(kSalvarComoPdf)) return {Destination::SaveAsPdf, {}};
+  QPrinterInfo info;
+  if (setup && !setup->printer_name.isEmpty()) info = QPrinterInfo::printerInfo(setup->printer_name);
+  if (info.isNull()) info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return {Destination::SaveAsPdf, {}};
+  return {Destination::Printer, info};
+}
+
+// "Salvar como PDF" asks for its file in a window of the program.
+bool can_ask_for_a_file() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// The set-up's paper and orientation (A4 portrait on a PDF without one),
+// the document's name and the program as its maker.
+void set_up(QPrinter& printer, const QString& document_name) {
+  if (const std::optional<PrinterSetup> setup = current_printer_setup()) {
+    printer.setPageSize(setup->page_size);
+    printer.setPageOrientation(setup->orientation);
+  } else if (printer.outputFormat() == QPrinter::PdfFormat) {
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+  }
+  printer.setDocName(document_name);
+  printer.setCreator(QStringLiteral("Pelorn Vesto Dabril"));
+}
+
+QString offered_file_name(const PrintRequest& request) {
+  QString name = request.file_name;
+  if (name.isEmpty()) name = shared(kFileNameProperty).toString();
+  if (name.isEmpty()) name = request.document_name;
+  if (name.isEmpty()) name = QStringLiteral("Documento");
+  name.replace(QLatin1Char('/'), QLatin1Char('-'));  // a name, never a path
+  if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name += QLatin1String(".pdf");
+  return name;
+}
+
+// A PDF file is whole when it ends with its end-of-file mark: a disk that
+// filled up cuts it short of the mark.
+bool pdf_is_whole(const fs::path& file) {
+  QFile f(QFile::decodeName(file.c_str()));
+  if (!f.open(QIODevice::ReadOnly) || f.size() < 16) return false;
+  f.seek(f.size() - std::min<qint64>(f.size(), 32));
+  return f.readAll().contains("%%EOF");
+}
+
+// The permissions a new file of the user gets (mkstemp made it private).
+void give_usual_permissions(const fs::path& file) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(file.c_str(), 0666 & ~mask);
+}
+
+// Writes the document into target through a temporary file beside it.
+PrintOutcome write_pdf(const QString& target, const QString& document_name,
+                       const std::function<bool(QPrinter&)>& paint) {
+  bool reached = false, drawn = false;
+  const bool written = replace_file(fs::path(QFile::encodeName(target).toStdString()), [&](const fs::path& temporary) {
+    reached = true;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QFile::decodeName(temporary.c_str()));
+    set_up(printer, document_name);
+    drawn = paint(printer);
+    if (!drawn) return false;
+    give_usual_permissions(temporary);
+    return pdf_is_whole(temporary);
+  });
+  if (written) return PrintOutcome::Printed;
+  if (reached && !drawn) return PrintOutcome::Failed;
+  const QString text = QStringLiteral("Não foi possível salvar o arquivo \"%1\". %2 Nada foi gravado.")
+                           .arg(QDir::toNativeSeparators(target), pdf_failure_reason(target));
+  message_box(kSalvarComoPdf, text.toStdString(), MsgIcon::Exclamation);
+  return PrintOutcome::NotSaved;
+}
+
+// The file a "Salvar como PDF" job writes; empty when the user cancelled.
+QString chosen_pdf_file(const PrintRequest& request) {
+  const QString name = offered_file_name(request);
+  const bool batch = shared(kBatchProperty).toBool();
+  const QString batch_folder = shared(kBatchFolderProperty).toString();
+  if (batch && !batch_folder.isEmpty() && QFileInfo(batch_folder).isDir())
+    return QDir(batch_folder).filePath(free_file_name(batch_folder, name));
+  QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
+  const QString file = ask_pdf_file(parent, name);
+  if (batch && !file.isEmpty()) share(kBatchFolderProperty, QFileInfo(file).absolutePath());
+  return file;
+}
+
+// One job on the destination of the set-up.
+PrintOutcome print_job(const PrintRequest& request, const std::function<bool(QPrinter&)>& paint) {
+  const Destination d = destination();
+  switch (d.kind) {
+    case Destination::Printer: {
+      QPrinter printer(d.printer, QPrinter::HighResolution);
+      set_up(printer, request.document_name);
+      return paint(printer) ? PrintOutcome::Printed : PrintOutcome::Failed;
+    }
+    case Destination::EnvironmentFile: {
+      const QString pdf = pdf_target();
+      return write_pdf(pdf.endsWith(QLatin1Char('/')) ? next_numbered_file(pdf) : pdf, request.document_name, paint);
+    }
+    case Destination::SaveAsPdf: break;
+  }
+  if (!can_ask_for_a_file()) return PrintOutcome::NoDestination;
+  const QString file = chosen_pdf_file(request);
+  if (file.isEmpty()) return PrintOutcome::Cancelled;
+  const PrintOutcome outcome = write_pdf(file, request.document_name, paint);
+  if (outcome == PrintOutcome::Printed) share(kSavedFileProperty, QDir::toNativeSeparators(file));
+  return outcome;
+}
+
 }  // namespace
 
-bool has_default_printer() {
-  return !pdf_target().isEmpty() || !QPrinterInfo::defaultPrinter().isNull();
+bool has_print_destination() {
+  const Destination d = destination();
+  return d.kind != Destination::SaveAsPdf || can_ask_for_a_file();
 }
 
 std::optional<PrinterSetup> current_printer_setup() {
-  const QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return std::nullopt;
-  const QVariant v = app->property(kSetupProperty);
+  const QVariant v = shared(kSetupProperty);
   if (!v.isValid()) return std::nullopt;
   return from_map(v.toMap());
 }
 
 void set_current_printer_setup(const std::optional<PrinterSetup>& setup) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return;
-  app->setProperty(kSetupProperty, setup ? QVariant(to_map(*setup)) : QVariant());
+  share(kSetupProperty, setup ? QVariant(to_map(*setup)) : QVariant());
 }
 
-std::unique_ptr<QPrinter> open_default_printer(const QString& document_name) {
-  const QString pdf = pdf_target();
-  const std::optional<PrinterSetup> setup = current_printer_setup();
+PrintOutcome print_document(const PrintRequest& request, const std::function<bool(QPrinter&)>& paint) {
+  share(kSavedFileProperty, QVariant());
+  const PrintOutcome outcome = print_job(request, paint);
+  share(kOutcomeProperty, static_cast<int>(outcome));
+  return outcome;
+}
+
+PrintOutcome last_print_outcome() {
+  const QVariant v = shared(kOutcomeProperty);
+  return v.isValid() ? static_cast<PrintOutcome>(v.toInt()) : PrintOutcome::Printed;
+}
+
+QString saved_pdf_file() { return shared(kSavedFileProperty).toString(); }
+
+bool nothing_more_to_say(PrintOutcome outcome) {
+  return outcome == PrintOutcome::Cancelled || outcome == PrintOutcome::NotSaved;
+}
+
+std::unique_ptr<QPrinter> preview_printer(const QString& document_name) {
+  const Destination d = destination();
   std::unique_ptr<QPrinter> printer;
-  if (!pdf.isEmpty()) {
+  if (d.kind == Destination::Printer) {
+    printer = std::make_unique<QPrinter>(d.printer, QPrinter::HighResolution);
+  } else {
     printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(pdf.endsWith(QLatin1Char('/')) ? next_numbered_file(pdf) : pdf);
-  } else {
-    QPrinterInfo info;
-    if (setup && !setup->printer_name.isEmpty()) info = QPrinterInfo::printerInfo(setup->printer_name);
-    if (info.isNull()) info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) return nullptr;
-    printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   }
-  if (setup) {
-    printer->setPageSize(setup->page_size);
-    printer->setPageOrientation(setup->orientation);
-  }
-  printer->setDocName(document_name);
-  printer->setCreator(QStringLiteral("Pelorn Vesto Dabril"));
+  set_up(*printer, document_name);
   return printer;
 }
 
 QStringList printer_names() {
   const QString pdf = pdf_target();
   if (!pdf.isEmpty()) return {pdf};
-  return QPrinterInfo::availablePrinterNames();
+  QStringList names{QString::fromLatin1(kSalvarComoPdf)};
+  names += QPrinterInfo::availablePrinterNames();
+  return names;
+}
+
+QString default_destination() {
+  const QString pdf = pdf_target();
+  if (!pdf.isEmpty()) return pdf;
+  const QString printer = QPrinterInfo::defaultPrinterName();
+  return printer.isEmpty() ? QString::fromLatin1(kSalvarComoPdf) : printer;
 }
 
 QList<QPageSize> paper_sizes(const QString& printer_name) {
-  if (pdf_target().isEmpty()) {
+  if (pdf_target().isEmpty() && printer_name != QLatin1String(kSalvarComoPdf)) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(printer_name);
     if (!info.isNull() && !info.supportedPageSizes().isEmpty()) return info.supportedPageSizes();
   }
   QList<QPageSize> common;
-  for (const QPageSize::PageSizeId id : {QPageSize::A3, QPageSize::A4, QPageSize::A5, QPageSize::B5,
+  for (const QPageSize::PageSizeId id : {QPageSize::A4, QPageSize::A5, QPageSize::A3, QPageSize::B5,
                                          QPageSize::Letter, QPageSize::Legal, QPageSize::Executive})
     common.append(QPageSize(id));
   return common;
@@ -125,6 +282,33 @@ double shrink_to_fit(const QSizeF& content, const QSizeF& area) {
   if (content.width() > 0) factor = std::min(factor, area.width() / content.width());
   if (content.height() > 0) factor = std::min(factor, area.height() / content.height());
   return factor;
+}
+
+DocumentFileName::DocumentFileName(const QString& file_name) {
+  share(kFileNameProperty, file_name);
+  share(kOutcomeProperty, QVariant());  // a new job: what the last one did is no longer news
+}
+DocumentFileName::~DocumentFileName() { share(kFileNameProperty, QVariant()); }
+
+PdfBatch::PdfBatch() {
+  share(kBatchProperty, true);
+  share(kBatchFolderProperty, QVariant());
+}
+PdfBatch::~PdfBatch() {
+  share(kBatchProperty, QVariant());
+  share(kBatchFolderProperty, QVariant());
+}
+
+QString free_file_name(const QString& folder, const QString& file_name) {
+  const QDir dir(folder);
+  if (!QFileInfo::exists(dir.filePath(file_name))) return file_name;
+  const QFileInfo info(file_name);
+  const QString base = info.completeBaseName();
+  const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+  for (int n = 2;; ++n) {
+    const QString name = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
+    if (!QFileInfo::exists(dir.filePath(name))) return name;
+  }
 }
 
 }  // namespace pelorn

@@ -53,18 +53,19 @@ PrinterSetupDialog::PrinterSetupDialog(QWidget* parent) : QDialog(parent) {
   tudo->addWidget(botoes);
 
   // What a print job would get now: the set-up made so far, else the
-  // default printer as its driver sets it up.
+  // default destination as its driver sets it up (A4 portrait on "Salvar
+  // como PDF").
   PrinterSetup inicial;
   if (const auto setup = current_printer_setup()) {
     inicial = *setup;
-  } else if (const auto printer = open_default_printer(QString())) {
+  } else {
+    const auto printer = preview_printer(QString());
     inicial.page_size = printer->pageLayout().pageSize();
     inicial.orientation = printer->pageLayout().orientation();
   }
   const QStringList nomes = printer_names();
   printer_box->addItems(nomes);
-  const QString padrao = QPrinterInfo::defaultPrinterName();
-  const QString nome = !inicial.printer_name.isEmpty() ? inicial.printer_name : padrao;
+  const QString nome = !inicial.printer_name.isEmpty() ? inicial.printer_name : default_destination();
   if (const int i = static_cast<int>(nomes.indexOf(nome)); i >= 0) printer_box->setCurrentIndex(i);
   fill_papers(inicial.page_size);
   (inicial.orientation == QPageLayout::Landscape ? landscape_button : portrait_button)->setChecked(true);

@@ -27,6 +27,7 @@
 #include "report_text.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
+#include "program/shell/document_names.h"
 #include "program/shell/printer_check.h"
 #include "program/shell/readers.h"
 #include "program/shell/revenue_lookup.h"
@@ -565,45 +566,52 @@ void TelaCalculoAutomatico::cmdRel_Click() {
   auto& e = shell::estado();
   if (!shell::confere_impressora()) return;
   const auto paginas = texto_relatorio({&linhas_, &totais_, t(txtdtconsolidacao), strDate});
-  auto impressora = open_default_printer(QStringLiteral("Relatório"));
-  QPainter p;
-  if (!impressora || !p.begin(impressora.get())) {
+  const auto desenha = [&paginas](QPrinter& impressora) {
+    QPainter p;
+    if (!p.begin(&impressora)) return false;
+    // A line printer: fixed pitch, the lines one below the other, each text
+    // page on one sheet of whatever paper and orientation the set-up chose.
+    // Where the widest line (the remarks at column 86) or the longest page
+    // would pass the edge of the sheet, every page is scaled down alike.
+    const QRect area = p.viewport();
+    qsizetype colunas = 1, linhas = 1;
+    for (const auto& pagina : paginas) {
+      linhas = std::max(linhas, static_cast<qsizetype>(pagina.size()));
+      for (const auto& linha : pagina) colunas = std::max(colunas, QString::fromStdString(linha).size());
+    }
+    QFont fonte(QStringLiteral("Courier New"));
+    fonte.setStyleHint(QFont::TypeWriter);
+    fonte.setFixedPitch(true);
+    fonte.setPointSizeF(kPontosRelatorio);
+    p.setFont(fonte);
+    const QFontMetricsF m(p.font(), p.device());
+    const qreal largura = m.horizontalAdvance(QString(colunas, QLatin1Char('M')));
+    const qreal altura = static_cast<qreal>(linhas - 1) * m.lineSpacing() + m.ascent() + m.descent();
+    const qreal escala = shrink_to_fit({largura, altura}, area.size());
+    p.scale(escala, escala);
+    bool primeira = true;
+    for (const auto& pagina : paginas) {
+      if (!primeira) impressora.newPage();
+      primeira = false;
+      qreal y = m.ascent();
+      for (const auto& linha : pagina) {
+        p.drawText(QPointF(0, y), q(linha));
+        y += m.lineSpacing();
+      }
+    }
+    return p.end();
+  };
+  const PrintRequest pedido{QStringLiteral("Relatório"), q(shell::nome_arquivo_relatorio(t(txtdtconsolidacao))), this};
+  const PrintOutcome resultado = print_document(pedido, desenha);
+  if (resultado == PrintOutcome::Printed) {
+    const QString arquivo = saved_pdf_file();
+    message_box(shell::titulo_mensagens(), arquivo.isEmpty() ? std::string("Relatório enviado à impressora.")
+                                                             : "Relatório salvo em \"" + arquivo.toStdString() + "\".");
+  } else if (!nothing_more_to_say(resultado)) {
     message_box(e.titulo_aplicacao, "Verifique se a impressora está ligada e corretamente conectada.",
                 MsgIcon::Exclamation);
     return;
   }
-  // A line printer: fixed pitch, the lines one below the other, each text
-  // page on one sheet of whatever paper and orientation the set-up chose.
-  // Where the widest line (the remarks at column 86) or the longest page
-  // would pass the edge of the sheet, every page is scaled down alike.
-  const QRect area = p.viewport();
-  qsizetype colunas = 1, linhas = 1;
-  for (const auto& pagina : paginas) {
-    linhas = std::max(linhas, static_cast<qsizetype>(pagina.size()));
-    for (const auto& linha : pagina) colunas = std::max(colunas, QString::fromStdString(linha).size());
-  }
-  QFont fonte(QStringLiteral("Courier New"));
-  fonte.setStyleHint(QFont::TypeWriter);
-  fonte.setFixedPitch(true);
-  fonte.setPointSizeF(kPontosRelatorio);
-  p.setFont(fonte);
-  const QFontMetricsF m(p.font(), p.device());
-  const qreal largura = m.horizontalAdvance(QString(colunas, QLatin1Char('M')));
-  const qreal altura = static_cast<qreal>(linhas - 1) * m.lineSpacing() + m.ascent() + m.descent();
-  const qreal escala = shrink_to_fit({largura, altura}, area.size());
-  p.scale(escala, escala);
-  bool primeira = true;
-  for (const auto& pagina : paginas) {
-    if (!primeira) impressora->newPage();
-    primeira = false;
-    qreal y = m.ascent();
-    for (const auto& linha : pagina) {
-      p.drawText(QPointF(0, y), q(linha));
-      y += m.lineSpacing();
-    }
-  }
-  p.end();
-  message_box(shell::titulo_mensagens(), "Relatório enviado à impressora.");
   txtdtconsolidacao->setFocus();
 }
 
@@ -619,6 +627,8 @@ void TelaCalculoAutomatico::cmddarf_Click() {
     return;
   }
   const auto plano = plano_do_lote(indicador, linhas_, linha_darf, cmbreceita->currentText().toStdString());
+  // "Salvar como PDF" asks once for the batch's folder (printer.h).
+  const PdfBatch lote;
   const std::string pagamento = t(txtdtconsolidacao);
   for (const auto& passo : plano) {
     const Darf darf = passo.linha >= 0 ? darf_da_linha(linhas_, passo.linha, pagamento)

@@ -236,7 +236,7 @@ void FrmSer::verifica_caixa(QLineEdit* caixa) {
 }
 
 void FrmSer::imprime(int modo) {
-  if (!confere_impressora()) return;
+  if (modo != 2 && !confere_impressora()) return;  // a preview needs no printer
   dt_inicial = data_exibida(txtDe);
   if (!dt_inicial) {
     recusa(txtDe, texto(txtDe) + " Informe um mês e ano validos.");

@@ -1,15 +1,19 @@
 #include "index_report.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFont>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <cmath>
 
+#include "platform/desktop/print_preview.h"
 #include "platform/desktop/printer.h"
+#include "platform/messages.h"
 #include "platform/numbers.h"
 #include "program/shell/database_access.h"
+#include "program/shell/document_names.h"
+#include "program/shell/state.h"
 #include "program/shell/readers.h"
 
 namespace pelorn::shell {
@@ -120,9 +124,9 @@ void RelatorioIndices::paintPage(int pagina, QPainter& p, double altura_twips) c
   p.restore();
 }
 
-void RelatorioIndices::imprime(QPrinter& impressora) const {
+bool RelatorioIndices::imprime(QPrinter& impressora) const {
   QPainter p;
-  if (!p.begin(&impressora)) return;
+  if (!p.begin(&impressora)) return false;
   // Where the design is wider than the printable area (narrow portrait
   // paper: A5, B5, Executive), or a page could not hold one line, every page
   // is scaled down alike; a page then holds the lines of its longer height.
@@ -138,7 +142,7 @@ void RelatorioIndices::imprime(QPrinter& impressora) const {
     if (i > 0) impressora.newPage();
     paintPage(i, p, altura);
   }
-  p.end();
+  return p.end();
 }
 
 void relatorio_indices(const std::string& sigla, Serial inicio, std::optional<Serial> fim, const std::string& versao,
@@ -157,16 +161,23 @@ void relatorio_indices(const std::string& sigla, Serial inicio, std::optional<Se
   cabecalho.versao = QString::fromStdString(versao);
   const RelatorioIndices relatorio(cabecalho, monta_linhas_indices(valores));
 
-  std::unique_ptr<QPrinter> impressora = open_default_printer(QString::fromUtf8(kTituloRelatorioIndices));
-  if (!impressora) return;
+  const auto data_mes = [](Serial d) {
+    const std::string texto = format_ddmmyyyy(d);
+    return texto.substr(3);
+  };
+  const PrintRequest pedido{
+      QString::fromUtf8(kTituloRelatorioIndices),
+      QString::fromStdString(nome_arquivo_indices(sigla, data_mes(inicio), data_mes(fim ? *fim : valores.back().first))),
+      QApplication::activeWindow()};
+  const auto desenha = [&relatorio](QPrinter& p) { return relatorio.imprime(p); };
   if (modo == 2) {
-    QPrintPreviewDialog previa(impressora.get());
-    previa.setWindowTitle(QString::fromUtf8(kTituloRelatorioIndices));
-    QObject::connect(&previa, &QPrintPreviewDialog::paintRequested, &previa,
-                     [&relatorio](QPrinter* p) { relatorio.imprime(*p); });
+    // The preview needs no printer; its "Imprimir" prints as below.
+    PrintPreviewDialog previa(pedido, desenha, pedido.parent);
     previa.exec();
-  } else {
-    relatorio.imprime(*impressora);
+  } else if (const PrintOutcome r = print_document(pedido, desenha);
+             r == PrintOutcome::Failed || r == PrintOutcome::NoDestination) {
+    message_box(estado().titulo_aplicacao, "Verifique se a impressora está ligada e corretamente conectada.",
+                MsgIcon::Exclamation);
   }
 }
 

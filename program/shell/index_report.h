@@ -55,8 +55,8 @@ class RelatorioIndices {
   // Draws page `pagina` (from 0); the painter works in twips.
   void paintPage(int pagina, QPainter& painter, double altura_twips) const;
 
-  // Prints every page on the printer.
-  void imprime(QPrinter& impressora) const;
+  // Prints every page on the printer; false when the painting failed.
+  bool imprime(QPrinter& impressora) const;
 
  private:
   CabecalhoIndices cabecalho_;
@@ -67,8 +67,8 @@ class RelatorioIndices {
 extern const char* const kTituloRelatorioIndices;
 
 // Lists the values of `sigla` from `inicio` to `fim` (inclusive; no end:
-// to the last value). modo 2 previews, any other prints on the default
-// printer. Nothing is printed or shown when no value lies in the range.
+// to the last value). modo 2 previews (no printer needed), any other
+// prints on the program's printer (or "Salvar como PDF"). Nothing is printed or shown when no value lies in the range.
 void relatorio_indices(const std::string& sigla, Serial inicio, std::optional<Serial> fim, const std::string& versao,
                        const std::string& usuario, int modo);
 

@@ -7,11 +7,8 @@
 namespace pelorn::shell {
 
 bool confere_impressora() {
-  if (has_default_printer()) return true;
-  message_box(estado().titulo_aplicacao,
-              "Não existe nenhuma impressora instalada no Windows. Não é possível imprimir/visualizar sem haver "
-              "pelo menos uma impressora instalada. ",
-              MsgIcon::Exclamation);
+  if (has_print_destination()) return true;
+  message_box(estado().titulo_aplicacao, kSemDestinoDeImpressao, MsgIcon::Exclamation);
   return false;
 }
 

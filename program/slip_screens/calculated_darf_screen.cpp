@@ -19,6 +19,7 @@
 #include "platform/texts.h"
 #include "program/shell/check_digits.h"
 #include "program/shell/database_access.h"
+#include "program/shell/document_names.h"
 #include "program/shell/form_builder.h"
 #include "program/shell/help_topics.h"
 #include "program/shell/money_texts.h"
@@ -481,7 +482,7 @@ void FrmDarlr::CmdImprimir_Click() {
   if (!foco_->toma_foco(CmdImprimir)) return;
   QApplication::processEvents();
   CursorOcupado ocupado;
-  if (!has_default_printer()) return mensagem(kSemImpressora);
+  if (!has_print_destination()) return mensagem(kSemDestinoDeImpressao);
   const std::string codigo = txt(TxtCodRec);
   const auto receita = shell::le_receita(codigo);
   if (receita.falhou()) return shell::mostra_erro(receita.falha());
@@ -567,12 +568,13 @@ void FrmDarlr::CmdImprimir_Click() {
   pnlstatus->show();
   pnlstatus->repaint();
   QPointer<FrmDarlr> eu = this;
+  const DocumentFileName arquivo(QString::fromStdString(shell::nome_arquivo_darf(t.receita, t.periodo, t.vencimento)));
   if (com_barras) {
     const int r = darf_simples ? chama_darf_verde(guia_simples_calculada(t, aplicativo, domicilio, v_.pdtvaldarf,
                                                                          condicao.linha1, condicao.linha2))
                                : chama_darf_preto(guia_preta_calculada(t, aplicativo, domicilio, v_.pdtvaldarf,
                                                                        condicao.linha1, condicao.linha2));
-    if (r == 0) message_box(titulo(), kProblemaImpressao);
+    if (r == 0 && !nothing_more_to_say(last_print_outcome())) message_box(titulo(), kProblemaImpressao);
   } else {
     TextosSemBarras s;
     s.validade = v_.pdtvaldarf;
@@ -592,7 +594,7 @@ void FrmDarlr::CmdImprimir_Click() {
 bool FrmDarlr::ImpressaoSemCodBarrasAutomatico(const TextosSemBarras& s) {
   const TextosFiller t = textos_filler(s);
   const bool ok = simples() ? imprime_darf_simples_sem_barras(t) : imprime_darf_sem_barras(t);
-  if (!ok) message_box(titulo(), kProblemaImpressao);
+  if (!ok && !nothing_more_to_say(last_print_outcome())) message_box(titulo(), kProblemaImpressao);
   QApplication::processEvents();
   return true;
 }

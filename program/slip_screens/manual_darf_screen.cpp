@@ -22,6 +22,7 @@
 #include "platform/texts.h"
 #include "program/shell/check_digits.h"
 #include "program/shell/database_access.h"
+#include "program/shell/document_names.h"
 #include "program/shell/form_builder.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/help_topics.h"
@@ -689,7 +690,7 @@ void FrmDarf::CmdImprimir_Click() {
   if (!foco_->toma_foco(CmdImprimir)) return;
   QPointer<FrmDarf> eu = this;
   CursorOcupado ocupado;
-  if (!has_default_printer()) return mensagem(kSemImpressora);
+  if (!has_print_destination()) return mensagem(kSemDestinoDeImpressao);
   TxtCodRec_LostFocus(CmdImprimir);
   if (!eu) return;
   // An accepted reference enables printing without the code having been
@@ -763,8 +764,10 @@ void FrmDarf::CmdImprimir_Click() {
   QApplication::processEvents();
   pnlstatus->show();
   pnlstatus->repaint();
+  const DocumentFileName arquivo(QString::fromStdString(shell::nome_arquivo_darf(t.receita, t.periodo, t.vencimento)));
   if (com_barras) {
-    if (chama_darf_preto(guia) == 0) message_box(titulo(), kProblemaImpressao);
+    if (chama_darf_preto(guia) == 0 && !nothing_more_to_say(last_print_outcome()))
+      message_box(titulo(), kProblemaImpressao);
   } else {
     TextosSemBarras s;
     s.aplicativo = aplicativo;
@@ -779,7 +782,8 @@ void FrmDarf::CmdImprimir_Click() {
 
 bool FrmDarf::ImpressaoSemCodBarrasManual(const TextosSemBarras& s) {
   const TextosFiller t = textos_filler(s);
-  if (!imprime_darf_sem_barras(t)) message_box(titulo(), kProblemaImpressao);
+  if (!imprime_darf_sem_barras(t) && !nothing_more_to_say(last_print_outcome()))
+    message_box(titulo(), kProblemaImpressao);
   QApplication::processEvents();
   return true;
 }

@@ -434,28 +434,29 @@ void pinta_desenho(QPainter& p, const Desenho& desenho, const RegistroDarf& regi
 }
 
 bool imprime_desenho(const Desenho& desenho, const RegistroDarf& registro) {
-  std::unique_ptr<QPrinter> impressora = open_default_printer(desenho.titulo);
-  if (!impressora) return false;
-  // The paper and orientation of the printer set-up, A4 portrait without
-  // one (where the 11200-twip design, 197.6 mm, fills the width).
-  const auto setup = current_printer_setup();
-  impressora->setPageLayout(QPageLayout(setup ? setup->page_size : QPageSize(QPageSize::A4),
-                                        setup ? setup->orientation : QPageLayout::Portrait,
-                                        QMarginsF(6, 10, 6, 10), QPageLayout::Millimeter));
-  QPainter p;
-  if (!p.begin(impressora.get())) return false;
-  // A design larger than the printable area is scaled down to it, so that
-  // the slip still prints on one sheet (never up), and centred across it.
-  int fundo = 0;
-  for (const Elemento& e : desenho.elementos) fundo = std::max(fundo, e.caixa.top() + e.caixa.height());
-  const QRectF area = impressora->pageRect(QPrinter::DevicePixel);
-  const double pontos_por_twip = impressora->resolution() / 1440.0;
-  const double escala =
-      pontos_por_twip * shrink_to_fit(QSizeF(desenho.largura, std::max(fundo, 1)) * pontos_por_twip, area.size());
-  p.translate(std::max(0.0, (area.width() - desenho.largura * escala) / 2), 0);
-  p.scale(escala, escala);
-  pinta_desenho(p, desenho, registro);
-  return p.end();
+  const auto desenha = [&](QPrinter& impressora) {
+    // The paper and orientation of the printer set-up, A4 portrait without
+    // one (where the 11200-twip design, 197.6 mm, fills the width).
+    const auto setup = current_printer_setup();
+    impressora.setPageLayout(QPageLayout(setup ? setup->page_size : QPageSize(QPageSize::A4),
+                                         setup ? setup->orientation : QPageLayout::Portrait,
+                                         QMarginsF(6, 10, 6, 10), QPageLayout::Millimeter));
+    QPainter p;
+    if (!p.begin(&impressora)) return false;
+    // A design larger than the printable area is scaled down to it, so that
+    // the slip still prints on one sheet (never up), and centred across it.
+    int fundo = 0;
+    for (const Elemento& e : desenho.elementos) fundo = std::max(fundo, e.caixa.top() + e.caixa.height());
+    const QRectF area = impressora.pageRect(QPrinter::DevicePixel);
+    const double pontos_por_twip = impressora.resolution() / 1440.0;
+    const double escala =
+        pontos_por_twip * shrink_to_fit(QSizeF(desenho.largura, std::max(fundo, 1)) * pontos_por_twip, area.size());
+    p.translate(std::max(0.0, (area.width() - desenho.largura * escala) / 2), 0);
+    p.scale(escala, escala);
+    pinta_desenho(p, desenho, registro);
+    return p.end();
+  };
+  return print_document({desenho.titulo, QString(), nullptr}, desenha) == PrintOutcome::Printed;
 }
 
 }  // namespace pelorn::slip

@@ -50,8 +50,9 @@ const Desenho& dsrDARFSimplesCB();
 // twips (the caller sets the scale).
 void pinta_desenho(QPainter& painter, const Desenho& desenho, const RegistroDarf& registro);
 
-// Prints the design's one page on the default printer, no dialog; false
-// when there is no printer or the job could not start.
+// Prints the design's one page on the program's printer, no print dialog
+// (on "Salvar como PDF", its file dialog); false when nothing was printed
+// (last_print_outcome() says whether the user cancelled).
 bool imprime_desenho(const Desenho& desenho, const RegistroDarf& registro);
 
 }  // namespace pelorn::slip

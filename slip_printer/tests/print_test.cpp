@@ -409,15 +409,17 @@ TEST_F(Impressao, FailuresShowTheLibrarysMessageAndReturnZero) {
   // null pointers are empty texts: refused, not a crash
   const char* n = nullptr;
   EXPECT_EQ(lib_.preto_bruto()(n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n), 0);
-  // a job that cannot be written
-  setenv("PELORN_PRINT_PDF", (pasta_ / "no-such-folder" / "darf.pdf").c_str(), 1);
+  // a job that cannot be written: one message, naming the file
+  const fs::path sem_pasta = pasta_ / "no-such-folder" / "darf.pdf";
+  setenv("PELORN_PRINT_PDF", sem_pasta.c_str(), 1);
   EXPECT_EQ(lib_.preto(darf_preto()), 0);
   EXPECT_EQ(le(log_),
             "DARF preto|Erro nos dados - Impressão CANCELADA\n"
             "DARF preto|Erro nos dados - Impressão CANCELADA\n"
             "DARF SIMPLES|Erro nos dados - Impressão CANCELADA\n"
             "DARF preto|Erro nos dados - Impressão CANCELADA\n"
-            "DARF preto|Erro na impressora\n");
+            "Salvar como PDF|Não foi possível salvar o arquivo \"" + sem_pasta.string() + "\". A pasta \"" +
+                sem_pasta.parent_path().string() + "\" não existe. Nada foi gravado.\n");
   EXPECT_FALSE(fs::exists(pdf_));
 }
 

@@ -43,6 +43,13 @@ std::string page_size(const fs::path& pdf) {
   return info.substr(start, info.find('\n', start) - start);
 }
 
+bool draw_x(QPrinter& printer) {
+  QPainter p;
+  if (!p.begin(&printer)) return false;
+  p.drawText(100, 100, QStringLiteral("x"));
+  return p.end();
+}
+
 constexpr const char* kA5Landscape = "595 x 420 pts (A5)";
 constexpr const char* kA4Portrait = "595 x 842 pts (A4)";
 
@@ -63,12 +70,7 @@ class PrinterSetupTest : public testing::Test {
   // One job of one page through the program's printer.
   std::string print() {
     fs::remove(pdf_);
-    const auto printer = open_default_printer(QStringLiteral("job"));
-    if (!printer) return {};
-    QPainter p;
-    if (!p.begin(printer.get())) return {};
-    p.drawText(100, 100, QStringLiteral("x"));
-    p.end();
+    if (print_document({QStringLiteral("job")}, draw_x) != PrintOutcome::Printed) return {};
     return page_size(pdf_);
   }
   static void choose(PrinterSetupDialog& d, const QString& paper, bool landscape) {

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/save_pdf_answer.h"
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/testing/lock_elsewhere.h"
 #include "program/calc_screen/calc_screen.h"
@@ -430,6 +431,36 @@ TEST_F(TelaTest, SlipsAndReport) {
   // The remarks at the right end of the lines fit on the paper.
   EXPECT_NE(texto.find("Condição de pagamento utilizada: Normal, sem regras especiais."), std::string::npos);
   ::unsetenv("PELORN_PRINT_PDF");
+  std::filesystem::remove_all(pasta);
+}
+
+// Without a printer the report is saved through "Salvar como PDF", which
+// offers its payment date in the name; cancelled, nothing is said; saved,
+// the message says where it went, not that a printer got it.
+TEST_F(TelaTest, ReportSavedAsPdfWithoutAPrinter) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  entra_linha("1219", "1000");
+  ASSERT_EQ(w.linha_aux(), 1);
+  ::unsetenv("PELORN_PRINT_PDF");
+  set_current_printer_setup(  // also on a machine with printers
+      PrinterSetup{QString::fromLatin1(kSalvarComoPdf), QPageSize(QPageSize::A4), QPageLayout::Portrait});
+  const auto pasta = std::filesystem::temp_directory_path() / ("pelorn-calc-salvar-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(pasta);
+  const auto pdf = pasta / "calculo.pdf";
+  testing_support::SaveDialogSeen visto;
+  teste::PastaDeTrabalho::mensagens().clear();
+  testing_support::answer_save_pdf(QString(), &visto);
+  clica(w.cmdRel);
+  EXPECT_EQ(visto.offered, "Calculo para pagamento em 15-03-2021.pdf");
+  EXPECT_TRUE(teste::PastaDeTrabalho::mensagens().empty());
+  testing_support::answer_save_pdf(QString::fromStdString(pdf.string()), &visto);
+  clica(w.cmdRel);
+  set_current_printer_setup(std::nullopt);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(),
+            std::vector<std::string>{"Pelorn Vesto Dabril|Relatório salvo em \"" + pdf.string() + "\"."});
+  const std::string texto = saida_de("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+  EXPECT_NE(texto.find("1.000,00"), std::string::npos) << texto;
   std::filesystem::remove_all(pasta);
 }
 

@@ -13,7 +13,11 @@
 #include <QTimer>
 #include <filesystem>
 
+#include <QPrintPreviewWidget>
+
+#include "platform/desktop/print_preview.h"
 #include "platform/desktop/printer.h"
+#include "platform/testing/save_pdf_answer.h"
 #include "platform/testing/lock_elsewhere.h"
 #include "index_listing_dialog.h"
 #include "index_report.h"
@@ -364,6 +368,34 @@ TEST(IndexReport, NothingPrintedForAnEmptySelection) {
   relatorio_indices("SELIC", dia(2001, 1, 1), std::nullopt, "v", "u", 1);
   ::unsetenv("PELORN_PRINT_PDF");
   EXPECT_FALSE(std::filesystem::exists(pdf));
+  EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
+}
+
+// "Visualizar" needs no printer: the preview shows the listing's pages,
+// and its "Imprimir" saves them through "Salvar como PDF" under the
+// listing's own name.
+TEST(IndexReport, PreviewOpensWithoutAPrinterAndSavesAsPdf) {
+  PastaDeTrabalho pasta(kSerie);
+  ::unsetenv("PELORN_PRINT_PDF");
+  set_current_printer_setup(  // also on a machine with printers
+      PrinterSetup{QString::fromLatin1(kSalvarComoPdf), QPageSize(QPageSize::A4), QPageLayout::Portrait});
+  const auto pdf = pasta.pasta() / "listagem.pdf";
+  int paginas = 0;
+  testing_support::SaveDialogSeen visto;
+  test_support::ao_abrir_modal([&](QWidget* m) {
+    auto* previa = dynamic_cast<PrintPreviewDialog*>(m);
+    ASSERT_NE(previa, nullptr);
+    paginas = previa->pages->pageCount();
+    testing_support::answer_save_pdf(QString::fromStdString(pdf.string()), &visto);
+    EXPECT_EQ(previa->print(), PrintOutcome::Printed);
+    previa->close_button->click();
+  });
+  relatorio_indices("SELIC", dia(1995, 2, 1), dia(1995, 3, 1), "Versão 5.70.72", "Vesto Dabril", 2);
+  set_current_printer_setup(std::nullopt);
+  EXPECT_EQ(paginas, 1);
+  EXPECT_EQ(visto.offered, "Indice SELIC 02-1995 a 03-1995.pdf");
+  const std::string texto = pelorn::test_support::saida_de("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+  EXPECT_NE(texto.find("3,3400"), std::string::npos) << texto;
   EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
 }
 

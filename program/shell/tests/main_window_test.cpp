@@ -214,14 +214,23 @@ TEST(MainWindowCommands, ContactPageFailureIsReported) {
   ::unsetenv("PELORN_OPEN_URL_LOG");
 }
 
-TEST(MainWindowCommands, PrinterSetUpWithoutPrinter) {
+// "Configurar impressão" opens with or without printers: "Salvar como PDF"
+// is always listed first.
+TEST(MainWindowCommands, PrinterSetUpListsSalvarComoPdf) {
   PastaDeTrabalho pasta;
   ::unsetenv("PELORN_PRINT_PDF");
-  if (has_default_printer()) GTEST_SKIP() << "a printer is installed on this machine";
   MainWindow w;
+  QStringList nomes;
+  test_support::ao_abrir_modal([&nomes](QWidget* m) {
+    auto* d = dynamic_cast<PrinterSetupDialog*>(m);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < d->printer_box->count(); ++i) nomes << d->printer_box->itemText(i);
+    d->reject();
+  });
   w.configura_impressora();
-  EXPECT_NE(PastaDeTrabalho::mensagens().back().find("Não existe nenhuma impressora instalada no Windows."),
-            std::string::npos);
+  EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
+  ASSERT_FALSE(nomes.isEmpty());
+  EXPECT_EQ(nomes.front(), "Salvar como PDF");
 }
 
 TEST(MainWindowCommands, PrinterSetUpHoldsForTheLaterIndexListing) {

@@ -21,6 +21,7 @@
 #include "program/slip_screens/manual_darf_screen.h"
 #include "program/slip_screens/neighbours.h"
 #include "pdf_text.h"
+#include "platform/testing/save_pdf_answer.h"
 #include "screen_fixture.h"
 
 namespace pelorn::slip {
@@ -418,14 +419,36 @@ TEST_F(TelaManual, ADatabaseFailureInTheCodesLookupIsItsOnlyMessage) {
   std::filesystem::rename(copia, banco);
 }
 
-TEST_F(TelaManual, NoPrinterInstalled) {
+// Without a printer (nor the tests' PDF file) "Imprimir" asks for a file in
+// "Salvar como PDF", offering the slip's own name; cancelled, nothing is
+// printed or said; saved, the slip's bar code reads at 300 dpi.
+TEST_F(TelaManual, WithoutAPrinterTheSlipIsSavedAsPdf) {
   preenche();
   ::unsetenv("PELORN_PRINT_PDF");
-  if (has_default_printer()) GTEST_SKIP() << "this machine has a printer";
+  set_current_printer_setup(  // also on a machine with printers
+      PrinterSetup{QString::fromLatin1(kSalvarComoPdf), QPageSize(QPageSize::A4), QPageLayout::Portrait});
+  testing_support::SaveDialogSeen visto;
+  testing_support::answer_save_pdf(QString(), &visto);
   QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
   assenta();
-  ASSERT_EQ(ambiente_.mensagens().size(), 1u);
-  EXPECT_NE(ambiente_.ultima().find("Não existe nenhuma impressora instalada no Windows."), std::string::npos);
+  EXPECT_EQ(visto.times, 1);
+  EXPECT_EQ(visto.offered, "DARF 0220 01-2020 venc 28-02-2020.pdf");
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+
+  const std::filesystem::path arquivo = ambiente_.pdf().parent_path() / "guia.pdf";
+  testing_support::answer_save_pdf(QString::fromStdString(arquivo.string()), &visto);
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  set_current_printer_setup(std::nullopt);
+  EXPECT_EQ(visto.times, 2);
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_GE(ocorrencias(texto_pdf(arquivo), "1.234,50"), 2);
+  const std::string imagem = (ambiente_.pdf().parent_path() / "pagina").string();
+  saida_de("pdftoppm -r 300 -gray -singlefile '" + arquivo.string() + "' '" + imagem + "'");
+  const std::string lidos = saida_de("zbarimg -q --raw '" + imagem + ".pgm'");
+  const std::string codigo = lidos.substr(0, lidos.find('\n'));
+  EXPECT_EQ(codigo.size(), 44u) << lidos;
+  EXPECT_EQ(codigo.find_first_not_of("0123456789"), std::string::npos) << lidos;
 }
 
 TEST_F(TelaManual, CodesOfTheCalculationAreHandedOver) {
@@ -723,7 +746,7 @@ TEST(AjudaDaImpressao, ExplainsEveryMessageOfThePrintCommands) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QString pagina =
       QString::fromUtf8(f.readAll()).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).simplified();
-  for (const char* mensagem : {kTotalAcimaDoCodigoBarras, kSemImpressora, kProblemaImpressao, kPerguntaMatriz,
+  for (const char* mensagem : {kTotalAcimaDoCodigoBarras, kSemDestinoDeImpressao, kProblemaImpressao, kPerguntaMatriz,
                                kSoSemBarras})
     EXPECT_TRUE(pagina.contains(QString::fromUtf8(mensagem).simplified())) << mensagem;
 }

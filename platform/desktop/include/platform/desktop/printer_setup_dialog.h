@@ -1,4 +1,5 @@
-// The printer set-up dialog: which printer, which paper, which orientation.
+// The printer set-up dialog: which printer (or "Salvar como PDF"), which
+// paper, which orientation.
 // OK records the choice as the set-up of the program run (printer.h), so
 // that every later print job uses it; Cancelar changes nothing.
 #pragma once

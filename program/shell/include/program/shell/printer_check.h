@@ -4,8 +4,9 @@
 
 namespace pelorn::shell {
 
-// True when a default printer is installed; otherwise tells the user that
-// nothing can be printed or previewed without one and returns false.
+// True when a job has somewhere to go: a printer, or "Salvar como PDF",
+// which is always there while the program's windows are; otherwise tells
+// the user that nothing can be printed and returns false.
 bool confere_impressora();
 
 }  // namespace pelorn::shell

@@ -53,9 +53,6 @@ std::string texto_aplicativo(std::string_view versao, std::string_view municipio
 std::string linha_condicao(bool mostra, int condicao);
 
 // Messages shared by the two print commands.
-inline constexpr const char* kSemImpressora =
-    "Não existe nenhuma impressora instalada no Windows.  Não é possível imprimir/visualizar sem haver pelo "
-    "menos uma impressora instalada. ";
 inline constexpr const char* kProblemaImpressao =
     "Ocorreu um problema durante a impressão. Verifique a configuração de sua impressora e tente novamente.";
 inline constexpr const char* kPerguntaMatriz =

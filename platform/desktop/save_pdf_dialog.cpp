@@ -1,0 +1,91 @@
+#include "platform/desktop/save_pdf_dialog.h"
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStandardPaths>
+
+#include "platform/desktop/printer.h"
+#include "platform/messages.h"
+
+namespace pelorn {
+namespace {
+
+// The folder used last, on the application object (shared with the slip
+// library), for the program run.
+constexpr const char* kFolderProperty = "pelorn.pdfFolder";
+
+bool is_folder(const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); }
+
+}  // namespace
+
+QString pdf_start_folder() {
+  if (const QCoreApplication* app = QCoreApplication::instance()) {
+    const QString last = app->property(kFolderProperty).toString();
+    if (is_folder(last)) return last;
+  }
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (is_folder(documents)) return documents;
+  return QDir::homePath();
+}
+
+void remember_pdf_folder(const QString& folder) {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->setProperty(kFolderProperty, folder);
+}
+
+QString ask_pdf_file(QWidget* parent, const QString& file_name) {
+  QString offered = QDir(pdf_start_folder()).filePath(file_name);
+  for (;;) {
+    QFileDialog dialog(parent, QString::fromLatin1(kSalvarComoPdf), offered,
+                       QStringLiteral("Documento PDF (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("SalvarComoPdf"));
+    dialog.setAccessibleName(QString::fromLatin1(kSalvarComoPdf));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    // The question before a file is replaced is asked below, in Portuguese.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Salvar em:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome do arquivo:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Salvar"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    if (auto* name_box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      name_box->setAccessibleName(QStringLiteral("Nome do arquivo"));
+    dialog.selectFile(offered);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const QString file = dialog.selectedFiles().constFirst();
+    const QFileInfo info(file);
+    remember_pdf_folder(info.absolutePath());
+    if (!info.exists()) return file;
+    if (!info.isDir()) {
+      const std::string question = "O arquivo \"" + QDir::toNativeSeparators(file).toStdString() +
+                                   "\" já existe. Deseja substituí-lo?";
+      if (message_box(kSalvarComoPdf, question, MsgIcon::Question, MsgButtons::YesNo, 1) == MsgAnswer::Yes)
+        return file;
+    }
+    offered = file;
+  }
+}
+
+QString pdf_failure_reason(const QString& file) {
+  const QString folder = QFileInfo(file).absolutePath();
+  const QByteArray path = QFile::encodeName(folder);
+  if (!QFileInfo(folder).isDir()) return QStringLiteral("A pasta \"%1\" não existe.").arg(QDir::toNativeSeparators(folder));
+  if (::faccessat(AT_FDCWD, path.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+    return QStringLiteral("Não há permissão para gravar na pasta \"%1\".").arg(QDir::toNativeSeparators(folder));
+  struct statvfs disk {};
+  if (::statvfs(path.constData(), &disk) == 0 && disk.f_bavail == 0)
+    return QStringLiteral("O disco está cheio.");
+  return QStringLiteral("Verifique se há espaço livre no disco e se a pasta pode ser gravada.");
+}
+
+}  // namespace pelorn

@@ -1,0 +1,294 @@
+// "Salvar como PDF": the destination that is always there, its file dialog
+// (answered as a user would), the whole-or-nothing write and the batch.
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/printer.h"
+#include "platform/desktop/printer_setup_dialog.h"
+#include "platform/desktop/save_pdf_dialog.h"
+#include "platform/testing/save_pdf_answer.h"
+
+namespace pelorn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::answer_save_pdf;
+using testing_support::SaveDialogSeen;
+
+bool draw_page(QPrinter& printer) {
+  QPainter p;
+  if (!p.begin(&printer)) return false;
+  p.drawText(200, 200, QStringLiteral("Total 1.234,56"));
+  return p.end();
+}
+
+std::string read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool is_pdf(const fs::path& file) { return read(file).rfind("%PDF", 0) == 0 && read(file).find("%%EOF") != std::string::npos; }
+
+// Files of a folder, by name (what a half-written job would leave shows).
+std::vector<std::string> files_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Root writes into any folder; while this lives, the test process obeys a
+// folder's permissions as a user does.
+class ObeyFolderPermissions {
+ public:
+  ObeyFolderPermissions() {
+    if (::geteuid() != 0) return;
+    ::syscall(SYS_capget, &header_, saved_);
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    active_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~ObeyFolderPermissions() {
+    if (active_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  bool obeys() const { return ::geteuid() != 0 || active_; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool active_ = false;
+};
+
+// The boxes' answers are taken in order across the test program: from
+// here on, every box is answered "Sim".
+void answer_every_box_yes() {
+  std::string yes = "yes";
+  for (int i = 0; i < 200; ++i) yes += ",yes";
+  ::setenv("PELORN_MSGBOX_ANSWER", yes.c_str(), 1);
+}
+
+class SalvarComoPdf : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("pelorn-salvar-pdf-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    documents_ = folder_ / "Documentos";
+    fs::create_directories(documents_);
+    fs::create_directories(folder_ / "config");
+    std::ofstream(folder_ / "config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << documents_.string() << "\"\n";
+    ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    log_ = folder_ / "caixas.log";
+    ::setenv("PELORN_MSGBOX_LOG", log_.c_str(), 1);
+    ::unsetenv("PELORN_MSGBOX_ANSWER");
+    ::unsetenv("PELORN_PRINT_PDF");
+    remember_pdf_folder(QString());
+    // The PDF destination, also on a machine with printers.
+    set_current_printer_setup(
+        PrinterSetup{QString::fromLatin1(kSalvarComoPdf), QPageSize(QPageSize::A4), QPageLayout::Portrait});
+  }
+  void TearDown() override {
+    set_current_printer_setup(std::nullopt);
+    remember_pdf_folder(QString());
+    for (const char* v : {"PELORN_MSGBOX_LOG", "PELORN_MSGBOX_ANSWER", "PELORN_PRINT_PDF", "XDG_CONFIG_HOME"})
+      ::unsetenv(v);
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(folder_);
+  }
+  std::vector<std::string> messages() const {
+    std::vector<std::string> lines;
+    std::ifstream in(log_);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  static PrintOutcome print(const QString& offered = QStringLiteral("DARF 2089 03-2024 venc 30-04-2024.pdf")) {
+    const DocumentFileName name(offered);
+    return print_document({QStringLiteral("DARF preto")}, draw_page);
+  }
+  fs::path folder_, documents_, log_;
+};
+
+// With or without printers, "Salvar como PDF" is listed first; it is the
+// default where the print system has no default printer, with A4.
+TEST_F(SalvarComoPdf, ListedBesideThePrintersAndTheDefaultWithoutOne) {
+  set_current_printer_setup(std::nullopt);
+  const QStringList system = QPrinterInfo::availablePrinterNames();
+  EXPECT_EQ(printer_names(), QStringList{QString::fromLatin1(kSalvarComoPdf)} + system);
+  const QString system_default = QPrinterInfo::defaultPrinterName();
+  EXPECT_EQ(default_destination(), system_default.isEmpty() ? QString::fromLatin1(kSalvarComoPdf) : system_default);
+  EXPECT_TRUE(has_print_destination());
+
+  PrinterSetupDialog d;
+  EXPECT_EQ(d.printer_box->currentText(), default_destination());
+  d.printer_box->setCurrentIndex(0);
+  EXPECT_EQ(d.printer_box->currentText(), QString::fromLatin1(kSalvarComoPdf));
+  EXPECT_EQ(d.paper_box->currentText(), "A4");
+  for (const char* paper : {"A5", "Letter", "Legal"}) EXPECT_GE(d.paper_box->findText(paper, Qt::MatchStartsWith), 0) << paper;
+  d.paper_box->setCurrentIndex(d.paper_box->findText("A5"));
+  d.landscape_button->setChecked(true);
+  d.accept();
+  ASSERT_TRUE(current_printer_setup());
+  EXPECT_EQ(current_printer_setup()->printer_name, QString::fromLatin1(kSalvarComoPdf));
+
+  // The job asks for its file and gets the set-up's paper.
+  answer_save_pdf(QStringLiteral("folha"));
+  ASSERT_EQ(print(), PrintOutcome::Printed);
+  EXPECT_TRUE(is_pdf(documents_ / "folha.pdf"));
+}
+
+TEST_F(SalvarComoPdf, WritesTheNameTypedInTheDocumentsFolderThenInTheLastFolder) {
+  SaveDialogSeen seen;
+  answer_save_pdf(QStringLiteral("guia"), &seen);
+  ASSERT_EQ(print(), PrintOutcome::Printed);
+  EXPECT_EQ(seen.title, "Salvar como PDF");
+  EXPECT_EQ(seen.folder.toStdString(), documents_.string());
+  EXPECT_EQ(seen.offered, "DARF 2089 03-2024 venc 30-04-2024.pdf");
+  EXPECT_TRUE(is_pdf(documents_ / "guia.pdf"));
+  EXPECT_EQ(saved_pdf_file().toStdString(), (documents_ / "guia.pdf").string());
+  EXPECT_EQ(files_in(documents_), std::vector<std::string>{"guia.pdf"});  // no temporary left
+  EXPECT_TRUE(messages().empty());
+
+  const fs::path other = folder_ / "clientes";
+  fs::create_directories(other);
+  answer_save_pdf(QString::fromStdString((other / "cliente.pdf").string()), &seen);
+  ASSERT_EQ(print(), PrintOutcome::Printed);
+  EXPECT_EQ(seen.folder.toStdString(), documents_.string());
+  answer_save_pdf(QString(), &seen);
+  EXPECT_EQ(print(), PrintOutcome::Cancelled);
+  EXPECT_EQ(seen.folder.toStdString(), other.string());  // the folder used last
+}
+
+TEST_F(SalvarComoPdf, CancelPrintsNothingAndSaysNothing) {
+  bool drawn = false;
+  answer_save_pdf(QString());
+  EXPECT_EQ(print_document({QStringLiteral("Relatório")}, [&](QPrinter&) { return drawn = true; }),
+            PrintOutcome::Cancelled);
+  EXPECT_FALSE(drawn);
+  EXPECT_EQ(last_print_outcome(), PrintOutcome::Cancelled);
+  EXPECT_TRUE(nothing_more_to_say(last_print_outcome()));
+  EXPECT_TRUE(files_in(documents_).empty());
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(SalvarComoPdf, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  const fs::path file = documents_ / "guia.pdf";
+  std::ofstream(file) << "old";
+  const std::string question = "Salvar como PDF|O arquivo \"" + file.string() + "\" já existe. Deseja substituí-lo?";
+  // "Não" (the question's default) brings the dialog back; cancelled
+  // there, the file stays.
+  SaveDialogSeen seen;
+  answer_save_pdf(QStringList{QStringLiteral("guia.pdf"), QString()}, &seen);
+  EXPECT_EQ(print(), PrintOutcome::Cancelled);
+  EXPECT_EQ(seen.times, 2);
+  EXPECT_EQ(read(file), "old");
+  EXPECT_EQ(messages(), std::vector<std::string>{question});
+  // "Sim" replaces it.
+  fs::remove(log_);
+  answer_every_box_yes();
+  answer_save_pdf(QStringLiteral("guia.pdf"));
+  EXPECT_EQ(print(), PrintOutcome::Printed);
+  EXPECT_TRUE(is_pdf(file));
+  EXPECT_EQ(messages(), std::vector<std::string>{question});
+}
+
+// The file is written whole or not at all: a failure leaves the old file
+// (or none), no temporary beside it, and a message naming the file.
+TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
+  struct Case {
+    const char* what;
+    const char* reason;  // in the message; nullptr: no message from the layer
+    PrintOutcome outcome;
+  };
+  for (const Case& c : {Case{"read-only folder", "Não há permissão para gravar na pasta", PrintOutcome::NotSaved},
+                        Case{"folder gone", "não existe.", PrintOutcome::NotSaved},
+                        Case{"drawing fails", nullptr, PrintOutcome::Failed}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path where = folder_ / "saida";
+    fs::create_directories(where);
+    fs::remove(log_);
+    const fs::path file = where / "guia.pdf";
+    std::ofstream(file) << "old";
+    std::function<bool(QPrinter&)> paint = draw_page;
+    PrintOutcome outcome;
+    if (std::string(c.what) == "read-only folder") {
+      fs::permissions(where, fs::perms::owner_read | fs::perms::owner_exec);
+      ObeyFolderPermissions as_a_user;
+      ASSERT_TRUE(as_a_user.obeys());
+      answer_every_box_yes();
+      answer_save_pdf(QString::fromStdString(file.string()));
+      outcome = print();
+    } else if (std::string(c.what) == "folder gone") {
+      // The file of the environment takes the same way as a file chosen.
+      fs::remove_all(where);
+      ::setenv("PELORN_PRINT_PDF", file.c_str(), 1);
+      outcome = print();
+      ::unsetenv("PELORN_PRINT_PDF");
+    } else {
+      ::setenv("PELORN_PRINT_PDF", file.c_str(), 1);
+      outcome = print_document({QStringLiteral("x")}, [](QPrinter& p) {
+        QPainter painter(&p);
+        painter.drawText(10, 10, QStringLiteral("metade"));
+        return false;
+      });
+      ::unsetenv("PELORN_PRINT_PDF");
+    }
+    EXPECT_EQ(outcome, c.outcome);
+    const std::vector<std::string> said = messages();
+    if (c.reason) {
+      ASSERT_EQ(said.size(), std::string(c.what) == "read-only folder" ? 2u : 1u);
+      EXPECT_NE(said.back().find("Não foi possível salvar o arquivo \"" + file.string() + "\""), std::string::npos);
+      EXPECT_NE(said.back().find(c.reason), std::string::npos) << said.back();
+    } else {
+      EXPECT_TRUE(said.empty());
+    }
+    if (fs::exists(where)) {
+      fs::permissions(where, fs::perms::owner_all, fs::perm_options::add);
+      EXPECT_EQ(read(file), "old");
+      EXPECT_EQ(files_in(where), std::vector<std::string>{"guia.pdf"});
+      fs::remove_all(where);
+    }
+  }
+}
+
+// The slips of a batch: one dialog, then each slip beside the first under
+// its own name, numbered where the name is taken.
+TEST_F(SalvarComoPdf, ABatchAsksOnceAndNumbersANameTaken) {
+  SaveDialogSeen seen;
+  const fs::path lote = folder_ / "lote";
+  fs::create_directories(lote);
+  {
+    const PdfBatch batch;
+    answer_save_pdf(QString(), &seen);
+    EXPECT_EQ(print(), PrintOutcome::Cancelled);  // cancelled: the next slip asks again
+    answer_save_pdf(QString::fromStdString((lote / "primeira.pdf").string()), &seen);
+    EXPECT_EQ(print(), PrintOutcome::Printed);
+    EXPECT_EQ(print(QStringLiteral("DARF 2089 06-2024 venc 31-07-2024.pdf")), PrintOutcome::Printed);
+    EXPECT_EQ(print(QStringLiteral("DARF 2089 06-2024 venc 31-07-2024.pdf")), PrintOutcome::Printed);
+    EXPECT_EQ(seen.times, 2);
+  }
+  EXPECT_EQ(files_in(lote), (std::vector<std::string>{"DARF 2089 06-2024 venc 31-07-2024 (2).pdf",
+                                                      "DARF 2089 06-2024 venc 31-07-2024.pdf", "primeira.pdf"}));
+  for (const auto& f : files_in(lote)) EXPECT_TRUE(is_pdf(lote / f)) << f;
+  answer_save_pdf(QString(), &seen);
+  EXPECT_EQ(print(), PrintOutcome::Cancelled);  // after the batch every job asks
+  EXPECT_EQ(seen.times, 3);
+}
+
+}  // namespace
+}  // namespace pelorn
