@@ -83,17 +83,21 @@ TEST(LinhaDeComando, AnUnknownOptionOrArgumentGivesTheUsageOnTheErrorsAndCode2) 
   }
 }
 
-TEST(LinhaDeComando, UsageListsTheRowsAlignedAndTheExitCodes) {
+TEST(LinhaDeComando, UsageListsEachRowWithItsTextIndentedBelowAndTheExitCodes) {
   registra_comando("pelorn-vesto-dabril");
   const std::string uso = texto_de_uso(kTabela);
   EXPECT_EQ(uso.substr(0, uso.find('\n')), "Uso: pelorn-vesto-dabril [OPÇÃO]");
   EXPECT_NE(uso.find("\nOpções:\n"
-                     "  --contar [A] [B]  conta os argumentos\n"
-                     "                    que vêm depois\n"
-                     "  --recusar         recusa sempre\n"
+                     "  --contar [A] [B]\n"
+                     "        conta os argumentos\n"
+                     "        que vêm depois\n"
+                     "  --recusar\n"
+                     "        recusa sempre\n"
                      "\nCódigos de saída:\n"
-                     "  0  sucesso (--atualizar-selic: meses acrescentados, ou nenhum era novo)\n"
-                     "  1  falha ou recusa (a mensagem diz o motivo; nada foi alterado)\n"
+                     "  0  sucesso (--atualizar-selic: meses acrescentados, ou nenhum era novo;\n"
+                     "     --calcular: todas as linhas calculadas)\n"
+                     "  1  falha ou recusa (a mensagem diz o motivo; nada foi alterado);\n"
+                     "     --calcular: alguma linha recusada, ou arquivo ilegível\n"
                      "  2  uso incorreto da linha de comando\n"),
             std::string::npos)
       << uso;
@@ -157,7 +161,8 @@ TEST(ProgramaLinhaDeComando, AnswersWithoutADisplay) {
   EXPECT_EQ(ch, 0);
   EXPECT_EQ(eh, "");
   EXPECT_EQ(ajuda.substr(0, ajuda.find('\n')), "Uso: pelorn-vesto-dabril [OPÇÃO]");
-  for (const char* linha : {"\n  --atualizar-selic [ARQUIVO]  ", "\n  --help  ", "\n  --version  "})
+  for (const char* linha : {"\n  --atualizar-selic [--aceitar-correcoes] [ARQUIVO]\n",
+                            "\n  --calcular ENTRADA.csv --pagamento DD/MM/AAAA\n", "\n  --help\n", "\n  --version\n"})
     EXPECT_NE(ajuda.find(linha), std::string::npos) << linha;
   EXPECT_EQ(ajuda.find("--quit-after-start"), std::string::npos);
 
