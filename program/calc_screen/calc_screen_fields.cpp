@@ -205,6 +205,7 @@ void TelaCalculoAutomatico::entrega_ao_darf_manual(const std::string& codigo) {
 void TelaCalculoAutomatico::formata_label_pa() {
   if (const auto* p = periodicidade(cmbtipoperiodo->currentText().toStdString())) {
     lblpa->setText(QString::fromLatin1(p->mascara));
+    TxtPA->setAccessibleDescription(lblpa->text());  // the form, for a screen reader
     TxtPA->setMaxLength(tamanho_sem_cortar(TxtPA, p->tamanho_digitacao));
   }
 }

@@ -329,6 +329,10 @@ void MainWindow::monta_barra() {
     barra->addWidget(botao);
     botoes_.append(botao);
   }
+  // The bar's own button for the buttons that do not fit, named for a
+  // screen reader.
+  if (auto* mais = barra->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+    mais->setAccessibleName(QStringLiteral("Mais botões"));
 }
 
 void MainWindow::carrega() {

@@ -117,6 +117,11 @@ FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
   Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setGeometry(tw(5520, 3840, 1095, 375));
 
+  // Each box is announced by the label above it.
+  label2->setBuddy(txtMun);
+  label4->setBuddy(txtmunicipio);
+  label3->setBuddy(txtUF);
+
   setTabOrder(txtMun, Command1);
   setTabOrder(Command1, Command2);
   setTabOrder(Command2, Command3);

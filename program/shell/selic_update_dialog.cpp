@@ -79,6 +79,7 @@ DialogoAtualizaSelic::DialogoAtualizaSelic(Serial hoje, int limite_ms, QWidget* 
   grdMeses->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdMeses->setSelectionMode(QAbstractItemView::NoSelection);
   grdMeses->setFocusPolicy(Qt::NoFocus);
+  grdMeses->setAccessibleName(QStringLiteral("Meses lidos"));
   layout->addWidget(grdMeses, 1);
 
   lblSituacao = new QLabel(this);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -510,6 +512,18 @@ TEST_F(TelaTest, NewPaymentDateRecalculatesEveryLine) {
   // The line keeps the payment date of its own calculation.
   EXPECT_EQ(w.linhas()[0].tb_dt_consolidacao, "15/03/2021");
   EXPECT_EQ(w.linhas()[0].tb_dt_limite, "31/03/2022");
+  // The amounts stay right-aligned, like those of the totals row, and the
+  // rates centred, as before the recalculation.
+  for (int r = 0; r < 2; ++r)
+    for (int c = kColValorOriginal; c < kColunas; ++c) {
+      SCOPED_TRACE(::testing::Message() << "row " << r << " column " << c);
+      const auto alinhamento = Qt::Alignment(w.gridmostra->item(r, c)->textAlignment());
+      const bool dinheiro = std::find(kColunasDinheiro.begin(), kColunasDinheiro.end(), c) != kColunasDinheiro.end();
+      EXPECT_EQ(alinhamento, dinheiro ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment(Qt::AlignCenter));
+      if (dinheiro) {
+        EXPECT_EQ(alinhamento, Qt::Alignment(w.Gridtotal->item(0, c)->textAlignment()));
+      }
+    }
   const std::string juros_depois = celula(w.gridmostra, 0, 9);
   // Leaving the field again with the same date recalculates nothing.
   digita(w.txtdtconsolidacao, "150322", w.txtreceita);
@@ -733,9 +747,9 @@ TEST_F(TelaTest, ScrollBarCoversNoColumn) {
   const auto colunas_visiveis = [&] {
     const int fim = w.gridmostra->columnViewportPosition(kColTotal) + w.gridmostra->columnWidth(kColTotal);
     EXPECT_LE(fim, w.gridmostra->viewport()->width());
-    EXPECT_EQ(w.gridmostra->mapTo(&w, QPoint(fim, 0)).x(),
-              w.gridcabec->mapTo(&w, QPoint(w.gridcabec->columnViewportPosition(kColTotal) +
-                                                w.gridcabec->columnWidth(kColTotal), 0)).x());
+    EXPECT_EQ(w.gridmostra->viewport()->mapTo(&w, QPoint(fim, 0)).x(),
+              w.gridcabec->viewport()->mapTo(&w, QPoint(w.gridcabec->sectionViewportPosition(kColTotal) +
+                                                            w.gridcabec->sectionSize(kColTotal), 0)).x());
     EXPECT_LE(w.gridmostra->geometry().right(), w.width());
   };
   for (int i = 0; i < 6; ++i) {

@@ -26,6 +26,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHeaderView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -62,7 +63,8 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   QRadioButton *optaliesim, *optalienao, *opttodasrec, *opttodoscts, *optctn, *optrec;
   QPushButton *Command2, *cmdincluir, *cmdatualizar, *cmdnovo, *cmddesfazer, *cmdexcluir, *CmdLimpar, *cmdRel,
       *cmddarf, *CmdCancelar;
-  QTableWidget *gridcabec, *gridmostra, *Gridtotal;
+  QTableWidget *gridmostra, *Gridtotal;
+  QHeaderView* gridcabec;  // the result grid's column headings
 
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -71,6 +73,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
 
  private:
   void monta_controles();
+  void nomeia_controles();
   void liga_eventos();
   void Form_Load();
 
@@ -194,7 +197,6 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   bool receita_sem_resposta_ = false;
   bool carregada_ = false;
   bool posicionada_ = false;
-  bool alinhamento_recalculo_ = false;
 };
 
 }  // namespace pelorn::calc

@@ -10,6 +10,10 @@
 #include <QRadioButton>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <QValidator>
 #include <QWidget>
 
@@ -69,6 +73,15 @@ inline QRadioButton* opcao(QWidget* pai, const char* nome, const char* legenda, 
   auto* o = cria<QRadioButton>(pai, nome, geometria);
   o->setText(QString::fromUtf8(legenda));
   return o;
+}
+
+// A line of a list as a screen reader reads it: each column's heading
+// before its value ("Código 0190, Nome Aracaju").
+inline QString linha_lida(std::initializer_list<std::pair<const char*, std::string>> colunas) {
+  QStringList partes;
+  for (const auto& [cabecalho, valor] : colunas)
+    partes << QString::fromUtf8(cabecalho) + QLatin1Char(' ') + QString::fromStdString(valor);
+  return partes.join(QStringLiteral(", "));
 }
 
 inline QGroupBox* moldura(QWidget* pai, const char* nome, const char* titulo, QRect geometria) {
