@@ -261,6 +261,10 @@ void TelaCalculoAutomatico::nomeia_controles() {
       {Gridtotal, "Totais"},
   };
   for (const auto& [controle, nome] : nomes) controle->setAccessibleName(QString::fromUtf8(nome));
+  shell::diz_quando_indisponivel(
+      cmdincluir, "Disponível com o código da receita, o período de apuração, o valor e a data de pagamento preenchidos");
+  shell::diz_quando_indisponivel(cmddarf, "Disponível quando houver linha calculada");
+  shell::diz_quando_indisponivel(cmdRel, "Disponível quando houver linha calculada");
   // Two one-pixel boxes that only pass the focus on.
   for (QLineEdit* e : {txtAuxiliar, txtAuxiliar2})
     e->setAccessibleDescription(QString::fromUtf8("Leva ao vencimento"));

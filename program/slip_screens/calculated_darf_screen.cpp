@@ -165,6 +165,7 @@ void FrmDarlr::monta_controles() {
                       TxtValMulta, TxtValJuros, Text1, Text2, OptBarra, OptCrystal, CmdImprimir, cmdproximo,
                       cmddesfazer, CmdCancelar};
   for (std::size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
+  shell::diz_quando_indisponivel(CmdImprimir, "Disponível com os campos do DARF preenchidos e aceitos");
 }
 
 void FrmDarlr::liga_eventos() {

@@ -145,6 +145,7 @@ void FrmDarf::monta_controles() {
                       OptBarra,    OptCrystal,    CmdImprimir, CmdCancelar, cmddesfazer, cmdCalcula,
                       cmdreceita};
   for (std::size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
+  shell::diz_quando_indisponivel(CmdImprimir, "Disponível com os campos do DARF preenchidos e aceitos");
 }
 
 void FrmDarf::liga_eventos() {

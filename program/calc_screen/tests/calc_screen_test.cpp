@@ -1,6 +1,7 @@
 // The screen driven through its widgets (offscreen): a line entered field
 // by field, calculated and totalled, loaded back and deleted, handed over
 // as slips, and the report printed to PDF.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -118,6 +119,36 @@ TEST_F(TelaTest, LongRevenueNameShowsItsStart) {
   QApplication::processEvents();
   EXPECT_TRUE(w.txtdescricao->text().startsWith("Imposto sobre a renda"));
   EXPECT_EQ(w.txtdescricao->cursorPosition(), 0);
+}
+
+// A screen reader reads a cell of the lines and of the totals with the
+// heading of its column, which the result grid shows as its header.
+TEST_F(TelaTest, CellsAreReadWithTheirColumnHeading) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  entra_linha("1219", "1000");
+  ASSERT_EQ(w.linha_aux(), 1);
+  EXPECT_TRUE(w.gridcabec->isVisible());
+  const char* cabecalhos[kColunas] = {"Cód. Rec.",     "Data Vcto.",       "Valor Original", "%Multa Ofício",
+                                      "Valor Multa de Ofício", "%Mul. Mora", "Valor Multa Mora", "%Juros Rec.",
+                                      "%Juros M.Of.", "Valor Juros Rec+M.Of.", "Totais"};
+  for (QTableWidget* g : {w.gridmostra, w.Gridtotal}) {
+    QAccessibleInterface* grade = QAccessible::queryAccessibleInterface(g);
+    ASSERT_NE(grade->tableInterface(), nullptr);
+    EXPECT_FALSE(grade->text(QAccessible::Name).isEmpty());
+    for (int c = 0; c < kColunas; ++c) {
+      SCOPED_TRACE(::testing::Message() << g->objectName().toStdString() << " column " << c);
+      QAccessibleInterface* celula = grade->tableInterface()->cellAt(0, c);
+      ASSERT_NE(celula, nullptr);
+      EXPECT_EQ(celula->text(QAccessible::Name), g->item(0, c)->text());
+      const auto cabecalho = celula->tableCellInterface()->columnHeaderCells();
+      ASSERT_EQ(cabecalho.size(), 1);
+      EXPECT_EQ(cabecalho[0]->text(QAccessible::Name).toStdString(), cabecalhos[c]);
+    }
+  }
+  // The header shows the headings as the heading row did, two lines high.
+  EXPECT_EQ(w.gridcabec->model()->headerData(kColVencimento, Qt::Horizontal).toString(), "   Data      Vcto.");
+  EXPECT_GE(w.gridcabec->height(), 2 * w.fontMetrics().height());
 }
 
 // The widest amounts: the largest amount the screen accepts, with the

@@ -144,7 +144,11 @@ void le_arvore(QAccessibleInterface* iface, std::map<QWidget*, std::map<QString,
 
 void le_janela(QWidget* raiz, Leitura& leitura) {
   std::map<QWidget*, std::map<QString, std::vector<QWidget*>>> nomes;
-  le_arvore(QAccessible::queryAccessibleInterface(raiz), nomes, leitura);
+  QAccessibleInterface* janela = QAccessible::queryAccessibleInterface(raiz);
+  // A window is announced by its title.
+  if (janela->text(QAccessible::Name).trimmed().isEmpty() && raiz->isWindow())
+    leitura.faltas.push_back("window without a title: " + caminho(raiz).toStdString());
+  le_arvore(janela, nomes, leitura);
   for (const auto& [janela, por_nome] : nomes)
     for (const auto& [nome, entradas] : por_nome)
       if (entradas.size() > 1) {
@@ -205,9 +209,14 @@ TEST_F(Acessibilidade, EveryInputHasANameOfItsOwnAndEveryGridColumnAHeading) {
   le_janela(calculada, leitura);
   calculada->hide();
   {
+    // The notice is drawn: its text reaches the reader as the window's
+    // description.
     FrmOrienta aviso;
     aviso.show();
     le_janela(&aviso, leitura);
+    EXPECT_NE(QAccessible::queryAccessibleInterface(&aviso)->text(QAccessible::Description).indexOf(
+                  QStringLiteral("obrigatoriamente de forma centralizada")),
+              -1);
   }
 
   // Every command of the menus: each window it opens, modal or not, is
