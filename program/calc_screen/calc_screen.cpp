@@ -248,6 +248,8 @@ void TelaCalculoAutomatico::nomeia_controles() {
       {TxtPA, "Período de apuração"},
       {txtvcto, "Vencimento"},
       {cmbVcto, "Vencimento"},
+      {cmbtipoperiodo, "Tipo de Período"},
+      {cmbCondPagto, "Condição de Pagamento"},
       {txtvalor, "Valor em reais"},
       {txtpermultaof, "Percentual da multa de ofício"},
       {txtdtvctomulta, "Vencimento da multa de ofício"},
@@ -268,7 +270,6 @@ void TelaCalculoAutomatico::nomeia_controles() {
   // Two one-pixel boxes that only pass the focus on.
   for (QLineEdit* e : {txtAuxiliar, txtAuxiliar2})
     e->setAccessibleDescription(QString::fromUtf8("Leva ao vencimento"));
-  TxtPA->setAccessibleDescription(lblpa->text());
   Label7->setAccessibleName(QString::fromUtf8("Página da TZV na Internet"));
   // The label follows whichever due-date control is shown.
   cmbVcto->installEventFilter(this);

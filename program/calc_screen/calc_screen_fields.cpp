@@ -205,7 +205,8 @@ void TelaCalculoAutomatico::entrega_ao_darf_manual(const std::string& codigo) {
 void TelaCalculoAutomatico::formata_label_pa() {
   if (const auto* p = periodicidade(cmbtipoperiodo->currentText().toStdString())) {
     lblpa->setText(QString::fromLatin1(p->mascara));
-    TxtPA->setAccessibleDescription(lblpa->text());  // the form, for a screen reader
+    // A screen reader says the form to type with the box's name.
+    TxtPA->setAccessibleName(QString::fromUtf8("Período de apuração, ") + lblpa->text());
     TxtPA->setMaxLength(tamanho_sem_cortar(TxtPA, p->tamanho_digitacao));
   }
 }

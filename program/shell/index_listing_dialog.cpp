@@ -73,6 +73,7 @@ FrmSer::FrmSer(QWidget* parent) : QDialog(parent), relatorio_(&relatorio_indices
 
   // Each box is announced by the label beside it.
   label3->setBuddy(Cmbindice);
+  Cmbindice->setAccessibleName(QStringLiteral("Índice"));
   label1->setBuddy(txtDe);
   label2->setBuddy(txtAte);
 

@@ -87,6 +87,7 @@ FrmCore::FrmCore(QWidget* parent) : QDialog(parent) {
   // The list read by a screen reader: its name and its two columns (each
   // line is read with them, see carrega_lista).
   label2->setBuddy(cmbPFouPJ);
+  cmbPFouPJ->setAccessibleName(QStringLiteral("P. Física ou Jurídica"));
   lstreceita->setAccessibleName(QStringLiteral("Receitas"));
   lstreceita->setAccessibleDescription(QStringLiteral("Colunas: Código, Nome"));
 

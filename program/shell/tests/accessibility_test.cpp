@@ -85,6 +85,9 @@ QString sem_acelerador(QString texto) {
 // own: the reader gives it to every control of the frame.
 QString nome_proprio(QAccessibleInterface* iface, QWidget* w) {
   if (!w->accessibleName().isEmpty()) return w->accessibleName().simplified();
+  // The desktop's reader takes a list box's current item for its name
+  // unless it has a name set: its label alone does not do.
+  if (iface->role() == QAccessible::ComboBox) return {};
   for (const auto& [rotulo, relacao] : iface->relations(QAccessible::Label))
     if (auto* l = rotulo ? qobject_cast<QLabel*>(rotulo->object()) : nullptr; l && l->buddy() == w)
       return sem_acelerador(rotulo->text(QAccessible::Name));
