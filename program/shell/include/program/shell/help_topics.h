@@ -70,4 +70,7 @@ inline constexpr int kTopicos[] = {
     kPercentualSimples, kPeriodoApuracaoDarf, kConsultaReceitasDarf,
 };
 
+// Keys and screen reader, a page reached from the contents page.
+inline constexpr int kAcessibilidade = 146;
+
 }  // namespace pelorn::shell::ajuda
