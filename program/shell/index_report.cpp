@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QStringList>
 #include <cmath>
 
 #include "platform/desktop/printer.h"
@@ -120,6 +121,18 @@ void RelatorioIndices::paintPage(int pagina, QPainter& p, double altura_twips) c
   p.restore();
 }
 
+QString RelatorioIndices::texto_lido() const {
+  QStringList valores;
+  for (const LinhaIndices& l : linhas_)
+    for (std::size_t k = 0; k < l.data.size(); ++k)
+      if (!l.data[k].empty())
+        valores << QStringLiteral("DATA ") + QString::fromStdString(l.data[k]) + QStringLiteral(", VALOR ") +
+                       QString::fromStdString(l.valor[k]);
+  return QString::fromUtf8(kTituloRelatorioIndices) + QStringLiteral(". ") + cabecalho_.indice +
+         QStringLiteral(". ") + cabecalho_.periodo.trimmed() + QStringLiteral(". ") +
+         valores.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
 void RelatorioIndices::imprime(QPrinter& impressora) const {
   QPainter p;
   if (!p.begin(&impressora)) return;
@@ -162,6 +175,9 @@ void relatorio_indices(const std::string& sigla, Serial inicio, std::optional<Se
   if (modo == 2) {
     QPrintPreviewDialog previa(impressora.get());
     previa.setWindowTitle(QString::fromUtf8(kTituloRelatorioIndices));
+    // The preview shows pictures of the pages: their text reaches a
+    // screen reader as the window's description.
+    previa.setAccessibleDescription(relatorio.texto_lido());
     QObject::connect(&previa, &QPrintPreviewDialog::paintRequested, &previa,
                      [&relatorio](QPrinter* p) { relatorio.imprime(*p); });
     previa.exec();
