@@ -267,6 +267,15 @@ void TelaCalculoAutomatico::nomeia_controles() {
       cmdincluir, "Disponível com o código da receita, o período de apuração, o valor e a data de pagamento preenchidos");
   shell::diz_quando_indisponivel(cmddarf, "Disponível quando houver linha calculada");
   shell::diz_quando_indisponivel(cmdRel, "Disponível quando houver linha calculada");
+  // The two lists of the slip options stand beside an option, not a label:
+  // the desktop's reader names a list box by its label (its own name only
+  // while it is empty), so each has a label of its own, not shown.
+  for (QComboBox* lista : {cmbnct, cmbreceita}) {
+    QLabel* oculto = rotulo(frmdarf, nullptr, "", lista->geometry());
+    oculto->setText(lista->accessibleName());
+    oculto->setBuddy(lista);
+    oculto->hide();
+  }
   // Two one-pixel boxes that only pass the focus on.
   for (QLineEdit* e : {txtAuxiliar, txtAuxiliar2})
     e->setAccessibleDescription(QString::fromUtf8("Leva ao vencimento"));
