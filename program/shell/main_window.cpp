@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "file_dialog_names.h"
 #include "platform/desktop/calculator.h"
 #include "platform/desktop/help_viewer.h"
 #include "platform/desktop/printer_setup_dialog.h"
@@ -209,6 +210,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   timer1_->start();
 
   qApp->installEventFilter(this);
+  nomeia_dialogos_de_arquivo(this);
 }
 
 MainWindow::~MainWindow() {

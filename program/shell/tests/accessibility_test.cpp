@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -220,6 +221,16 @@ TEST_F(Acessibilidade, EveryInputHasANameOfItsOwnAndEveryGridColumnAHeading) {
     EXPECT_NE(QAccessible::queryAccessibleInterface(&aviso)->text(QAccessible::Description).indexOf(
                   QStringLiteral("obrigatoriamente de forma centralizada")),
               -1);
+  }
+
+  // The toolkit's own file dialog, as the program's commands open it.
+  {
+    QFileDialog arquivos(&janela, QStringLiteral("Abrir"));
+    arquivos.setOption(QFileDialog::DontUseNativeDialog);
+    arquivos.setNameFilter(QStringLiteral("Planilhas (*.csv)"));
+    arquivos.show();
+    assenta();
+    le_janela(&arquivos, leitura);
   }
 
   // Every command of the menus: each window it opens, modal or not, is
