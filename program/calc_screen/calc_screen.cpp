@@ -318,7 +318,7 @@ void TelaCalculoAutomatico::montagrids() {
     return t;
   };
   // The headings are the result grid's own header, in the place of the
-  // heading grid above it (510 twips, the row 500); the totals grid keeps
+  // heading grid above it (510 twips, two lines of text); the totals grid keeps
   // its header hidden.
   gridmostra = prepara("gridmostra", tw(120, 3520, 10172, 2020), 6);
   Gridtotal = prepara("Gridtotal", tw(120, 5600, 10172, 285), 1);
