@@ -51,6 +51,12 @@ class HelpWindow : public QDialog {
     browser_ = new QTextBrowser(this);
     browser_->setObjectName(QStringLiteral("helpBrowser"));
     browser_->setOpenLinks(true);
+    // What a screen reader announces: the search box by its purpose, the
+    // list by what it holds, the page by its name.
+    search_->setAccessibleName(QStringLiteral("Localizar"));
+    search_->setAccessibleDescription(QStringLiteral("Digite uma palavra para listar os tópicos que a contêm"));
+    results_->setAccessibleName(QStringLiteral("Tópicos encontrados"));
+    browser_->setAccessibleName(QStringLiteral("Página da ajuda"));
     layout->addWidget(search_);
     layout->addWidget(results_);
     layout->addWidget(browser_, 1);

@@ -38,6 +38,11 @@ PrinterSetupDialog::PrinterSetupDialog(QWidget* parent) : QDialog(parent) {
   linha_orientacao->addWidget(portrait_button);
   linha_orientacao->addWidget(landscape_button);
 
+  // Named for a screen reader, which takes a list box's current item for
+  // its name otherwise.
+  printer_box->setAccessibleName(QStringLiteral("Impressora"));
+  paper_box->setAccessibleName(QStringLiteral("Tamanho do papel"));
+
   auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   botoes->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
   botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));

@@ -218,6 +218,8 @@ void TelaCalculoAutomatico::monta_controles() {
     w->installEventFilter(this);
   }
 
+  nomeia_controles();
+
   // Tab order: the entry fields of a line with the two auxiliary focus
   // boxes between the period and the amount, then the fine, the
   // alienation, the payment date, the commands, the grids, the slip options
@@ -226,9 +228,62 @@ void TelaCalculoAutomatico::monta_controles() {
       txtreceita, cmbtipoperiodo, TxtPA, txtAuxiliar, cmbVcto, txtAuxiliar2, txtvcto, txtvalor,
       txtpermultaof, txtdtvctomulta, optaliesim, optalienao, txtdtalienacao, txtdtconsolidacao,
       cmdincluir, cmdatualizar, cmdnovo, cmddesfazer, cmdexcluir, CmdLimpar, cmdRel, CmdCancelar,
-      gridcabec, gridmostra, Gridtotal, opttodasrec, opttodoscts, optctn, cmbnct, optrec, cmbreceita, cmddarf,
+      gridmostra, Gridtotal, opttodasrec, opttodoscts, optctn, cmbnct, optrec, cmbreceita, cmddarf,
       Command2};
   for (std::size_t i = 1; i < ordem.size(); ++i) setTabOrder(ordem[i - 1], ordem[i]);
+}
+
+// What a screen reader announces: each box by the label beside it, or by
+// a name of its own where it stands under a frame title or beside an
+// option; the two due-date controls, shown one at a time, by the same
+// label.
+void TelaCalculoAutomatico::nomeia_controles() {
+  const std::pair<QLabel*, QWidget*> rotulos[] = {
+      {Label1, txtreceita}, {lbltipo, cmbtipoperiodo}, {lblpa, TxtPA},  {lblvcto, txtvcto},
+      {Label3, txtvalor},   {Label4, txtpermultaof},   {Label5, txtdtvctomulta}, {Label10, txtdtalienacao},
+      {Label9, cmbCondPagto}};
+  for (const auto& [rotulo, controle] : rotulos) rotulo->setBuddy(controle);
+  const std::pair<QWidget*, const char*> nomes[] = {
+      {txtreceita, "Código da receita"},
+      {txtdescricao, "Descrição da receita"},
+      {TxtPA, "Período de apuração"},
+      {txtvcto, "Vencimento"},
+      {cmbVcto, "Vencimento"},
+      {cmbtipoperiodo, "Tipo de Período"},
+      {cmbCondPagto, "Condição de Pagamento"},
+      {txtvalor, "Valor em reais"},
+      {txtpermultaof, "Percentual da multa de ofício"},
+      {txtdtvctomulta, "Vencimento da multa de ofício"},
+      {txtdtconsolidacao, "Cálculo para pagamento em"},
+      {txtAuxiliar, "Passagem do período ao vencimento"},
+      {txtAuxiliar2, "Passagem do valor ao vencimento"},
+      {cmbnct, "Número da receita do DARF"},
+      {cmbreceita, "Código da receita do DARF"},
+      {Command2, "Consulta de receitas"},
+      {gridmostra, "Linhas calculadas"},
+      {Gridtotal, "Totais"},
+  };
+  for (const auto& [controle, nome] : nomes) controle->setAccessibleName(QString::fromUtf8(nome));
+  shell::diz_quando_indisponivel(
+      cmdincluir, "Disponível com o código da receita, o período de apuração, o valor e a data de pagamento preenchidos");
+  shell::diz_quando_indisponivel(cmddarf, "Disponível quando houver linha calculada");
+  shell::diz_quando_indisponivel(cmdRel, "Disponível quando houver linha calculada");
+  // The two lists of the slip options stand beside an option, not a label:
+  // the desktop's reader names a list box by its label (its own name only
+  // while it is empty), so each has a label of its own, not shown.
+  for (QComboBox* lista : {cmbnct, cmbreceita}) {
+    QLabel* oculto = rotulo(frmdarf, nullptr, "", lista->geometry());
+    oculto->setText(lista->accessibleName());
+    oculto->setBuddy(lista);
+    oculto->hide();
+  }
+  // Two one-pixel boxes that only pass the focus on.
+  for (QLineEdit* e : {txtAuxiliar, txtAuxiliar2})
+    e->setAccessibleDescription(QString::fromUtf8("Leva ao vencimento"));
+  Label7->setAccessibleName(QString::fromUtf8("Página da TZV na Internet"));
+  // The label follows whichever due-date control is shown.
+  cmbVcto->installEventFilter(this);
+  txtvcto->installEventFilter(this);
 }
 
 void TelaCalculoAutomatico::montagrids() {
@@ -252,24 +307,40 @@ void TelaCalculoAutomatico::montagrids() {
     t->verticalHeader()->setDefaultSectionSize(shell::px(255));
     for (int r = 0; r < linhas; ++r)
       for (int c = 0; c < kColunas; ++c) t->setItem(r, c, new QTableWidgetItem());
+    // Each column carries its heading, so that a screen reader reads a
+    // cell with it; the accessible form without the blanks that lay the
+    // heading out in two lines.
+    for (int c = 0; c < kColunas; ++c) {
+      auto* cabecalho = new QTableWidgetItem(QString::fromUtf8(kColunasGrid[c].cabecalho));
+      cabecalho->setData(Qt::AccessibleTextRole, cabecalho->text().simplified());
+      cabecalho->setTextAlignment(Qt::Alignment(int(kCentro) | Qt::TextWordWrap));
+      t->setHorizontalHeaderItem(c, cabecalho);
+    }
     return t;
   };
-  gridcabec = prepara("gridcabec", tw(120, 3520, 10172, 510), 1);
-  gridmostra = prepara("gridmostra", tw(120, 4040, 10172, 1500), 6);
+  // The headings are the result grid's own header, in the place of the
+  // heading grid above it (510 twips, two lines of text); the totals grid keeps
+  // its header hidden.
+  gridmostra = prepara("gridmostra", tw(120, 3520, 10172, 2020), 6);
   Gridtotal = prepara("Gridtotal", tw(120, 5600, 10172, 285), 1);
+  gridcabec = gridmostra->horizontalHeader();
+  gridcabec->setObjectName(QStringLiteral("gridcabec"));
+  gridcabec->setTextElideMode(Qt::ElideNone);
+  gridcabec->setDefaultAlignment(Qt::Alignment(int(kCentro) | Qt::TextWordWrap));
+  gridcabec->setSectionResizeMode(QHeaderView::Fixed);
+  gridcabec->setHighlightSections(false);
+  gridcabec->setSectionsClickable(true);
+  gridcabec->setFixedHeight(shell::px(510));
+  gridcabec->show();
   // Tab leaves a grid for the next control instead of walking its cells
-  // (which wraps around for ever); the headings and the totals, which hold
-  // nothing to choose, are reached by the mouse only.
-  for (QTableWidget* g : {gridcabec, gridmostra, Gridtotal}) g->setTabKeyNavigation(false);
-  for (QTableWidget* g : {gridcabec, Gridtotal}) g->setFocusPolicy(Qt::ClickFocus);
+  // (which wraps around for ever); the totals, which hold nothing to
+  // choose, are reached by the mouse only.
+  for (QTableWidget* g : {gridmostra, Gridtotal}) g->setTabKeyNavigation(false);
+  Gridtotal->setFocusPolicy(Qt::ClickFocus);
   // Room on the screen for the result grid with its scroll bar.
   resize(std::max(width(), gridmostra->x() + largura_grades() + largura_barra() + shell::px(120)), height());
-  gridcabec->setRowHeight(0, shell::px(500));
   for (int c = 0; c < kColunas; ++c) {
     const auto& col = kColunasGrid[c];
-    gridcabec->setColumnWidth(c, shell::px(col.largura));
-    gridcabec->item(0, c)->setText(QString::fromUtf8(col.cabecalho));
-    gridcabec->item(0, c)->setTextAlignment(kCentro);
     gridmostra->setColumnWidth(c, shell::px(col.largura));
     Gridtotal->setColumnWidth(c, shell::px(col.largura_total));
     Gridtotal->item(0, c)->setTextAlignment(col.alinhamento_total);
@@ -290,14 +361,10 @@ void TelaCalculoAutomatico::mostra_linhas() {
     for (int c = 0; c < kColunas; ++c) {
       auto* it = gridmostra->item(r, c);
       if (!it) gridmostra->setItem(r, c, it = new QTableWidgetItem());
-      // After a recalculation the money columns stand left and vertically
-      // centred, the rates left and at the bottom, until the next layout.
-      Qt::Alignment a = kColunasGrid[c].alinhamento;
-      if (alinhamento_recalculo_ && c >= kColValorOriginal)
-        a = (c == kColPercMultaOficio || c == kColPercMultaMora || c == kColPercJurosRec || c == kColPercJurosMulta)
-                ? Qt::AlignLeft | Qt::AlignBottom
-                : Qt::AlignLeft | Qt::AlignVCenter;
-      it->setTextAlignment(a);
+      // Every column keeps its designed alignment, also after a
+      // recalculation: the amounts stay right-aligned under those of the
+      // totals row.
+      it->setTextAlignment(kColunasGrid[c].alinhamento);
       it->setText(r < linhas_.linha_aux() ? q(linhas_[r].celulas[static_cast<std::size_t>(c)]) : QString());
     }
 }
@@ -373,7 +440,7 @@ void TelaCalculoAutomatico::liga_eventos() {
   for (const auto& [botao, acao] : comandos) foco_->comando(botao, [this, acao = acao] { (this->*acao)(); });
 
   connect(gridmostra, &QTableWidget::cellPressed, this, [this](int linha, int) { gridmostra_MouseDown(linha); });
-  connect(gridcabec, &QTableWidget::cellPressed, this, [this] { limpa_frmdarf(); });
+  connect(gridcabec, &QHeaderView::sectionPressed, this, [this] { limpa_frmdarf(); });
   connect(Gridtotal, &QTableWidget::cellPressed, this, [this] { limpa_frmdarf(); });
 
   connect(opttodasrec, &QRadioButton::clicked, this, [this] { opcao_darf = kTodas; });
@@ -406,6 +473,8 @@ void TelaCalculoAutomatico::liga_eventos() {
 }
 
 bool TelaCalculoAutomatico::eventFilter(QObject* objeto, QEvent* evento) {
+  if (evento->type() == QEvent::Show && (objeto == cmbVcto || objeto == txtvcto))
+    lblvcto->setBuddy(static_cast<QWidget*>(objeto));
   if (evento->type() == QEvent::MouseButtonPress && (objeto == Image3 || objeto == Label7)) {
     abre_pagina();
     return true;
@@ -621,7 +690,7 @@ void TelaCalculoAutomatico::habilita_botao_darf() {
 }
 
 void TelaCalculoAutomatico::habilita_grids() {
-  for (QTableWidget* g : {gridcabec, gridmostra, Gridtotal}) g->setEnabled(linhas_.linha_aux() >= 1);
+  for (QTableWidget* g : {gridmostra, Gridtotal}) g->setEnabled(linhas_.linha_aux() >= 1);
 }
 
 void TelaCalculoAutomatico::habilita_frmdarf() {

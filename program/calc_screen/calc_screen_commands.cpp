@@ -262,7 +262,6 @@ void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha) {
       continue;
     }
     toma_resultado(l, r.linha);
-    if (l.tb_ident_tipo_ct >= servico::kTipoCtImposto && l.tb_ident_tipo_ct <= servico::kTipoCtMultaIsolada) alinhamento_recalculo_ = true;
   }
   soma_totais(linhas_, linhas_.linha_aux() - 1, totais_);
   mostra_linhas();

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 
 #include "startup.h"
 #include "program/shell/state.h"
@@ -80,6 +81,11 @@ FrmSobre::FrmSobre(QWidget* parent) : QDialog(parent) {
   // Load
   centraliza(this);
   Label1->setText(texto_versao_sobre(estado().versao_aplicacao, versao_programa().comentario));
+  // Read by a screen reader when the box opens, as a message box's text.
+  QStringList textos;
+  for (const char* nome : {"Label2", "Label1", "Label4", "Label5"})
+    textos << findChild<QLabel*>(QString::fromLatin1(nome))->text().simplified();
+  setAccessibleDescription(textos.join(QStringLiteral(". ")));
 }
 
 void mostra_sobre(QWidget* parent) {

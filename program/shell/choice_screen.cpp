@@ -21,6 +21,7 @@ namespace pelorn::shell {
 Telainic::Telainic(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Telainic"));
   setWindowTitle(QString());
+  setAccessibleName(QStringLiteral("Tela Inicial"));
 
   auto* frame1 = new QFrame(this);
   frame1->setObjectName(QStringLiteral("Frame1"));

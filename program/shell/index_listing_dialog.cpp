@@ -77,6 +77,12 @@ FrmSer::FrmSer(QWidget* parent) : QDialog(parent), relatorio_(&relatorio_indices
   CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
   CmdCancelar->setGeometry(tw(3660, 2400, 1455, 375));
 
+  // Each box is announced by the label beside it.
+  label3->setBuddy(Cmbindice);
+  Cmbindice->setAccessibleName(QStringLiteral("Índice"));
+  label1->setBuddy(txtDe);
+  label2->setBuddy(txtAte);
+
   connect(Cmbindice, &QComboBox::activated, this, [this] { Cmbindice_Click(); });
   // The two month boxes, entered at once in their editing form and checked
   // when left; the commands run the check of the box left first.

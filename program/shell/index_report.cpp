@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPrinter>
+#include <QStringList>
 #include <cmath>
 
 #include "platform/desktop/print_preview.h"
@@ -124,6 +125,18 @@ void RelatorioIndices::paintPage(int pagina, QPainter& p, double altura_twips) c
   p.restore();
 }
 
+QString RelatorioIndices::texto_lido() const {
+  QStringList valores;
+  for (const LinhaIndices& l : linhas_)
+    for (std::size_t k = 0; k < l.data.size(); ++k)
+      if (!l.data[k].empty())
+        valores << QStringLiteral("DATA ") + QString::fromStdString(l.data[k]) + QStringLiteral(", VALOR ") +
+                       QString::fromStdString(l.valor[k]);
+  return QString::fromUtf8(kTituloRelatorioIndices) + QStringLiteral(". ") + cabecalho_.indice +
+         QStringLiteral(". ") + cabecalho_.periodo.trimmed() + QStringLiteral(". ") +
+         valores.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
 bool RelatorioIndices::imprime(QPrinter& impressora) const {
   QPainter p;
   if (!p.begin(&impressora)) return false;
@@ -173,6 +186,9 @@ void relatorio_indices(const std::string& sigla, Serial inicio, std::optional<Se
   if (modo == 2) {
     // The preview needs no printer; its "Imprimir" prints as below.
     PrintPreviewDialog previa(pedido, desenha, pedido.parent);
+    // The preview shows pictures of the pages: their text reaches a
+    // screen reader as the window's description.
+    previa.setAccessibleDescription(relatorio.texto_lido());
     previa.exec();
   } else if (const PrintOutcome r = print_document(pedido, desenha);
              r == PrintOutcome::Failed || r == PrintOutcome::NoDestination) {

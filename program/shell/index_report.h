@@ -58,6 +58,11 @@ class RelatorioIndices {
   // Prints every page on the printer; false when the painting failed.
   bool imprime(QPrinter& impressora) const;
 
+  // The listing as a screen reader reads its preview: the title, the index
+  // and the period, then each value with its column headings, in the order
+  // printed ("DATA 01/01/2024, VALOR 1,0000; ...").
+  QString texto_lido() const;
+
  private:
   CabecalhoIndices cabecalho_;
   std::vector<LinhaIndices> linhas_;

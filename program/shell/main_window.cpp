@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "file_dialog_names.h"
 #include "platform/desktop/calculator.h"
 #include "platform/desktop/help_viewer.h"
 #include "platform/desktop/printer_setup_dialog.h"
@@ -214,6 +215,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   timer1_->start();
 
   qApp->installEventFilter(this);
+  nomeia_dialogos_de_arquivo(this);
 }
 
 MainWindow::~MainWindow() {
@@ -337,6 +339,10 @@ void MainWindow::monta_barra() {
     barra->addWidget(botao);
     botoes_.append(botao);
   }
+  // The bar's own button for the buttons that do not fit, named for a
+  // screen reader.
+  if (auto* mais = barra->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+    mais->setAccessibleName(QStringLiteral("Mais botões"));
 }
 
 void MainWindow::carrega() {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "program/shell/form_builder.h"
 #include "platform/messages.h"
 #include "platform/texts.h"
 #include "program/shell/database_access.h"
@@ -71,6 +72,14 @@ FrmComu::FrmComu(QWidget* parent) : QDialog(parent) {
   Command1 = new QPushButton(QStringLiteral("Cancelar"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
   Command1->setGeometry(tw(5880, 4860, 1140, 375));
+
+  // The two lists read by a screen reader: the states by their label, the
+  // municipalities with their two columns (each line is read with them).
+  lbluf->setBuddy(lstuf);
+  lstuf->setAccessibleName(QStringLiteral("UF"));
+  lblmunic->setBuddy(lstmunic);
+  lstmunic->setAccessibleName(QStringLiteral("Municípios"));
+  lstmunic->setAccessibleDescription(QStringLiteral("Colunas: Código, Nome"));
 
   // The lookups' help topic anywhere in the form.
   setProperty("help_topic", ajuda::kConsultas);
@@ -144,7 +153,10 @@ void FrmComu::escolhe_uf() {
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   lstmunic->clear();
-  for (const Municipio& m : *lista) lstmunic->addItem(QString::fromStdString(linha_municipio(m)));
+  for (const Municipio& m : *lista) {
+    auto* item = new QListWidgetItem(QString::fromStdString(linha_municipio(m)), lstmunic);
+    item->setData(Qt::AccessibleTextRole, linha_lida({{"Código", m.codigo}, {"Nome", m.nome}}));
+  }
   lblmunic->show();
   Check1->show();
   lstmunic->setEnabled(true);

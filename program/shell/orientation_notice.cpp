@@ -89,6 +89,11 @@ FrmOrienta::FrmOrienta(QWidget* parent) : QDialog(parent) {
   cmdCont->setObjectName(QStringLiteral("cmdCont"));
   cmdCont->resize(px(1095), px(375));
   connect(cmdCont, &QPushButton::clicked, this, &QDialog::accept);
+  // The notice is drawn, not written in a label: a screen reader reads it
+  // as the window's description.
+  QString aviso;
+  for (const SegmentoAviso& s : segmentos_aviso()) aviso += s.texto;
+  setAccessibleDescription(aviso.simplified());
 
   // Load: centred; the button centred across, 2.5 button heights from the bottom.
   centraliza(this);

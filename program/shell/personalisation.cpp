@@ -117,6 +117,11 @@ FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
   Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setGeometry(tw(5520, 3840, 1095, 375));
 
+  // Each box is announced by the label above it.
+  label2->setBuddy(txtMun);
+  label4->setBuddy(txtmunicipio);
+  label3->setBuddy(txtUF);
+
   setTabOrder(txtMun, Command1);
   setTabOrder(Command1, Command2);
   setTabOrder(Command2, Command3);
@@ -136,6 +141,8 @@ FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
       "Como a contagem do percentual da multa de mora a ser aplicado é de 0,33% ao dia, com máximo de 20%, e tem "
       "início no dia ÚTIL seguinte ao do vencimento da Receita, a informação de feriado local é de fundamental "
       "importância para o cálculo correto do valor da multa de mora a ser cobrado."));
+  // The explanation above the code box, read with it by a screen reader.
+  txtMun->setAccessibleDescription(Label1->text().simplified());
   centraliza(this);
   const auto linha = le_personalizacao();
   if (linha.falhou()) mostra_erro(linha.falha());

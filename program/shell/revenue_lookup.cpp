@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/texts.h"
 #include "program/shell/database_access.h"
+#include "program/shell/form_builder.h"
 #include "program/shell/help_topics.h"
 #include "list_keys.h"
 #include "program/shell/readers.h"
@@ -83,6 +84,13 @@ FrmCore::FrmCore(QWidget* parent) : QDialog(parent) {
   CmdCancelar->setGeometry(tw(6550, 2820, 1140, 375));
   CmdCancelar->setDefault(true);
 
+  // The list read by a screen reader: its name and its two columns (each
+  // line is read with them, see carrega_lista).
+  label2->setBuddy(cmbPFouPJ);
+  cmbPFouPJ->setAccessibleName(QStringLiteral("P. Física ou Jurídica"));
+  lstreceita->setAccessibleName(QStringLiteral("Receitas"));
+  lstreceita->setAccessibleDescription(QStringLiteral("Colunas: Código, Nome"));
+
   connect(CmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
   connect(Command1, &QPushButton::clicked, this, &FrmCore::Command1_Click);
   // A line chosen by the keys enables "Utilizar" as a click does.
@@ -127,8 +135,10 @@ void FrmCore::LeTabela() {
     });
   lstreceita->setEnabled(true);
   lstreceita->clear();
-  for (const ReceitaListada& l : linhas)
-    lstreceita->addItem(QString::fromStdString(linha_receita(l.codigo, l.nome)));
+  for (const ReceitaListada& l : linhas) {
+    auto* item = new QListWidgetItem(QString::fromStdString(linha_receita(l.codigo, l.nome)), lstreceita);
+    item->setData(Qt::AccessibleTextRole, linha_lida({{"Código", l.codigo}, {"Nome", std::string(trim_blanks(l.nome))}}));
+  }
   lstreceita->setCurrentRow(-1);
   lstreceita->clearSelection();
   CmdCancelar->move(px(2300), CmdCancelar->y());

@@ -126,6 +126,7 @@ DialogoAtualizaSelic::DialogoAtualizaSelic(Serial hoje, int limite_ms, QWidget* 
   barra->setObjectName(QStringLiteral("barra"));
   barra->setRange(0, 0);  // busy, without a known end
   barra->setTextVisible(false);
+  barra->setAccessibleName(QStringLiteral("Andamento do download"));
   barra->hide();
   layout->addWidget(barra);
 

@@ -95,7 +95,7 @@ void FrmDarlr::monta_controles() {
   fonte.setPixelSize(11);
   setFont(fonte);
   Label10 = shell::rotulo(this, "Label10", "01 - Nome", tw(120, 600, 3972, 240));
-  shell::rotulo(this, "Label11", "01 - Telefone", tw(4200, 600, 1332, 240));
+  QLabel* Label11 = shell::rotulo(this, "Label11", "01 - Telefone", tw(4200, 600, 1332, 240));
   TxtNome = shell::caixa(this, "TxtNome", tw(120, 840, 3972, 288), 50, ajuda::kNome);
   TxtTelefone = shell::caixa(this, "TxtTelefone", tw(4200, 840, 1332, 288), 13, ajuda::kImpressaoDarf);
   // Right half: boxes 02 to 09, each with its label to its left, the
@@ -127,6 +127,7 @@ void FrmDarlr::monta_controles() {
     QLineEdit* c = shell::caixa(this, l.nome, tw(7500, topo, 1635, 285), l.limite, l.ajuda);
     c->setAlignment(Qt::AlignRight);
     c->setStyleSheet(QString::fromLatin1(l.cinza ? kCinza : kPreto));
+    rotulos[i]->setBuddy(c);
     this->*l.caixa = c;
   }
   Label2 = rotulos[1];
@@ -136,10 +137,16 @@ void FrmDarlr::monta_controles() {
   LblTotal = shell::rotulo(this, "LblTotal", "", tw(7500, 3360, 1635, 285));
   LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   LblTotal->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray; color: #808080;"));
-  shell::rotulo(this, "Label12", "11- Observações :", tw(120, 1320, 2000, 285));
+  QLabel* Label12 = shell::rotulo(this, "Label12", "11- Observações :", tw(120, 1320, 2000, 285));
   Text1 = shell::caixa(this, "Text1", tw(120, 1680, 4695, 285), 25, ajuda::kImpressaoDarf);
   Text2 = shell::caixa(this, "Text2", tw(120, 1920, 4695, 285), 25, ajuda::kImpressaoDarf);
   for (QLineEdit* e : {TxtNome, TxtTelefone, Text1, Text2}) e->setStyleSheet(QString::fromLatin1(kPreto));
+  // Each box is announced by the label beside it; the second line of the
+  // remarks, which has none, by a name of its own.
+  Label10->setBuddy(TxtNome);
+  Label11->setBuddy(TxtTelefone);
+  Label12->setBuddy(Text1);
+  Text2->setAccessibleName(QString::fromUtf8("11 - Observações, segunda linha"));
   Label13 = shell::rotulo(this, "Label13", "", tw(120, 2280, 4695, 285));
   OptBarra = shell::opcao(this, "OptBarra", "Com código de barras", tw(240, 2640, 2400, 375));
   OptCrystal = shell::opcao(this, "OptCrystal", "Sem código de barras", tw(2880, 2640, 2400, 255));
@@ -159,6 +166,7 @@ void FrmDarlr::monta_controles() {
                       TxtValMulta, TxtValJuros, Text1, Text2, OptBarra, OptCrystal, CmdImprimir, cmdproximo,
                       cmddesfazer, CmdCancelar};
   for (std::size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
+  shell::diz_quando_indisponivel(CmdImprimir, "Disponível com os campos do DARF preenchidos e aceitos");
 }
 
 void FrmDarlr::liga_eventos() {

@@ -74,13 +74,13 @@ void FrmDarf::monta_controles() {
   fonte.setPixelSize(11);
   setFont(fonte);
   // Left half: name, telephone, revenue name, remarks.
-  shell::rotulo(this, nullptr, "01 - Nome", tw(120, 120, 3600, 240));
+  QLabel* rotulo_nome = shell::rotulo(this, nullptr, "01 - Nome", tw(120, 120, 3600, 240));
   TxtNome = shell::caixa(this, "TxtNome", tw(120, 360, 3600, 300), 50, ajuda::kNome);
-  shell::rotulo(this, nullptr, "01 - Telefone", tw(3840, 120, 1200, 240));
+  QLabel* rotulo_telefone = shell::rotulo(this, nullptr, "01 - Telefone", tw(3840, 120, 1200, 240));
   TxtTelefone = shell::caixa(this, "TxtTelefone", tw(3840, 360, 1200, 300), 13, ajuda::kImpressaoDarf);
   LblReceita = shell::rotulo(this, "LblReceita", "", tw(120, 780, 4920, 480));
   LblReceita->setWordWrap(true);
-  shell::rotulo(this, nullptr, "11 - Observações", tw(120, 1440, 3600, 240));
+  QLabel* rotulo_observacoes = shell::rotulo(this, nullptr, "11 - Observações", tw(120, 1440, 3600, 240));
   Text1 = shell::caixa(this, "Text1", tw(120, 1680, 3600, 300), 25, ajuda::kImpressaoDarf);
   Text2 = shell::caixa(this, "Text2", tw(120, 2040, 3600, 300), 25, ajuda::kImpressaoDarf);
   // Right half: boxes 02 to 10, each with its label to its left.
@@ -98,12 +98,23 @@ void FrmDarf::monta_controles() {
   for (std::size_t i = 0; i < std::size(linhas); ++i) {
     const Linha& l = linhas[i];
     const int topo = 120 + static_cast<int>(i) * 360;
-    if (l.legenda) shell::rotulo(this, nullptr, l.legenda, tw(5280, topo, 2040, 300));
+    QLabel* r = l.legenda ? shell::rotulo(this, nullptr, l.legenda, tw(5280, topo, 2040, 300)) : nullptr;
     QLineEdit* c = shell::caixa(this, l.nome, tw(7440, topo, 1680, 300), l.limite, l.ajuda);
+    if (r) r->setBuddy(c);
     c->setAlignment(Qt::AlignRight);
     this->*l.caixa = c;
   }
   LblCodRec = shell::rotulo(this, "LblCodRec", kCodRecPadrao, tw(5280, 120 + 2 * 360, 2040, 300));
+  // Each box is announced by the label beside it; the revenue code, whose
+  // label changes with the code, and the second line of the remarks by a
+  // name of their own.
+  LblCodRec->setBuddy(TxtCodRec);
+  TxtCodRec->setAccessibleName(QString::fromUtf8("04 - Código da Receita"));
+  rotulo_nome->setBuddy(TxtNome);
+  rotulo_telefone->setBuddy(TxtTelefone);
+  rotulo_observacoes->setBuddy(Text1);
+  Text2->setAccessibleName(QString::fromUtf8("11 - Observações, segunda linha"));
+
   shell::rotulo(this, nullptr, "10 - Valor Total", tw(5280, 120 + 8 * 360, 2040, 300));
   LblTotal = shell::rotulo(this, "LblTotal", "", tw(7440, 120 + 8 * 360, 1680, 300));
   LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -111,6 +122,7 @@ void FrmDarf::monta_controles() {
   LblTotal->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray;"));
   cmdreceita = shell::botao(this, "cmdreceita", "...", tw(9150, 120 + 2 * 360, 300, 300), ajuda::kConsultaReceitasDarf);
   cmdreceita->setEnabled(false);
+  cmdreceita->setAccessibleName(QString::fromUtf8("Consulta de receitas"));
   // Bar-code option and the bottom row of buttons.
   OptBarra = shell::opcao(this, "OptBarra", "Com código de barras", tw(240, 3840, 2400, 300));
   OptBarra->setChecked(true);
@@ -134,6 +146,7 @@ void FrmDarf::monta_controles() {
                       OptBarra,    OptCrystal,    CmdImprimir, CmdCancelar, cmddesfazer, cmdCalcula,
                       cmdreceita};
   for (std::size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
+  shell::diz_quando_indisponivel(CmdImprimir, "Disponível com os campos do DARF preenchidos e aceitos");
 }
 
 void FrmDarf::liga_eventos() {

@@ -1,10 +1,12 @@
 // The screen driven through its widgets (offscreen): a line entered field
 // by field, calculated and totalled, loaded back and deleted, handed over
 // as slips, and the report printed to PDF.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
@@ -14,6 +16,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +120,36 @@ TEST_F(TelaTest, LongRevenueNameShowsItsStart) {
   QApplication::processEvents();
   EXPECT_TRUE(w.txtdescricao->text().startsWith("Imposto sobre a renda"));
   EXPECT_EQ(w.txtdescricao->cursorPosition(), 0);
+}
+
+// A screen reader reads a cell of the lines and of the totals with the
+// heading of its column, which the result grid shows as its header.
+TEST_F(TelaTest, CellsAreReadWithTheirColumnHeading) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  entra_linha("1219", "1000");
+  ASSERT_EQ(w.linha_aux(), 1);
+  EXPECT_TRUE(w.gridcabec->isVisible());
+  const char* cabecalhos[kColunas] = {"Cód. Rec.",     "Data Vcto.",       "Valor Original", "%Multa Ofício",
+                                      "Valor Multa de Ofício", "%Mul. Mora", "Valor Multa Mora", "%Juros Rec.",
+                                      "%Juros M.Of.", "Valor Juros Rec+M.Of.", "Totais"};
+  for (QTableWidget* g : {w.gridmostra, w.Gridtotal}) {
+    QAccessibleInterface* grade = QAccessible::queryAccessibleInterface(g);
+    ASSERT_NE(grade->tableInterface(), nullptr);
+    EXPECT_FALSE(grade->text(QAccessible::Name).isEmpty());
+    for (int c = 0; c < kColunas; ++c) {
+      SCOPED_TRACE(::testing::Message() << g->objectName().toStdString() << " column " << c);
+      QAccessibleInterface* celula = grade->tableInterface()->cellAt(0, c);
+      ASSERT_NE(celula, nullptr);
+      EXPECT_EQ(celula->text(QAccessible::Name), g->item(0, c)->text());
+      const auto cabecalho = celula->tableCellInterface()->columnHeaderCells();
+      ASSERT_EQ(cabecalho.size(), 1);
+      EXPECT_EQ(cabecalho[0]->text(QAccessible::Name).toStdString(), cabecalhos[c]);
+    }
+  }
+  // The header shows the headings as the heading row did, two lines high.
+  EXPECT_EQ(w.gridcabec->model()->headerData(kColVencimento, Qt::Horizontal).toString(), "   Data      Vcto.");
+  EXPECT_GE(w.gridcabec->height(), 2 * w.fontMetrics().height());
 }
 
 // The widest amounts: the largest amount the screen accepts, with the
@@ -541,6 +574,18 @@ TEST_F(TelaTest, NewPaymentDateRecalculatesEveryLine) {
   // The line keeps the payment date of its own calculation.
   EXPECT_EQ(w.linhas()[0].tb_dt_consolidacao, "15/03/2021");
   EXPECT_EQ(w.linhas()[0].tb_dt_limite, "31/03/2022");
+  // The amounts stay right-aligned, like those of the totals row, and the
+  // rates centred, as before the recalculation.
+  for (int r = 0; r < 2; ++r)
+    for (int c = kColValorOriginal; c < kColunas; ++c) {
+      SCOPED_TRACE(::testing::Message() << "row " << r << " column " << c);
+      const auto alinhamento = Qt::Alignment(w.gridmostra->item(r, c)->textAlignment());
+      const bool dinheiro = std::find(kColunasDinheiro.begin(), kColunasDinheiro.end(), c) != kColunasDinheiro.end();
+      EXPECT_EQ(alinhamento, dinheiro ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment(Qt::AlignCenter));
+      if (dinheiro) {
+        EXPECT_EQ(alinhamento, Qt::Alignment(w.Gridtotal->item(0, c)->textAlignment()));
+      }
+    }
   const std::string juros_depois = celula(w.gridmostra, 0, 9);
   // Leaving the field again with the same date recalculates nothing.
   digita(w.txtdtconsolidacao, "150322", w.txtreceita);
@@ -764,9 +809,9 @@ TEST_F(TelaTest, ScrollBarCoversNoColumn) {
   const auto colunas_visiveis = [&] {
     const int fim = w.gridmostra->columnViewportPosition(kColTotal) + w.gridmostra->columnWidth(kColTotal);
     EXPECT_LE(fim, w.gridmostra->viewport()->width());
-    EXPECT_EQ(w.gridmostra->mapTo(&w, QPoint(fim, 0)).x(),
-              w.gridcabec->mapTo(&w, QPoint(w.gridcabec->columnViewportPosition(kColTotal) +
-                                                w.gridcabec->columnWidth(kColTotal), 0)).x());
+    EXPECT_EQ(w.gridmostra->viewport()->mapTo(&w, QPoint(fim, 0)).x(),
+              w.gridcabec->viewport()->mapTo(&w, QPoint(w.gridcabec->sectionViewportPosition(kColTotal) +
+                                                            w.gridcabec->sectionSize(kColTotal), 0)).x());
     EXPECT_LE(w.gridmostra->geometry().right(), w.width());
   };
   for (int i = 0; i < 6; ++i) {

@@ -5,6 +5,7 @@
 // focus widget), so a focus move in an inactive window would go unseen.
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>

@@ -359,5 +359,20 @@ TEST(HelpViewer, SearchOpensTheTopicFoundByReturnAndReachesTheListByDown) {
   }
 }
 
+// The accessibility page, which no F1 opens: reached from the contents,
+// whole, and with its way back.
+TEST(HelpPages, TheAccessibilityPageIsReachedFromTheContents) {
+  const auto paginas = le_pasta();
+  const auto it = paginas.find(pagina_do_topico(ajuda::kAcessibilidade));
+  ASSERT_NE(it, paginas.end());
+  EXPECT_TRUE(it->second.erro.isEmpty()) << it->second.erro.toStdString();
+  EXPECT_EQ(it->second.titulo, QStringLiteral("Acessibilidade"));
+  EXPECT_GE(it->second.palavras, kPalavrasMinimas);
+  EXPECT_TRUE(it->second.links.contains(QStringLiteral("index.html")));
+  const auto indice = paginas.find(QStringLiteral("index.html"));
+  ASSERT_NE(indice, paginas.end());
+  EXPECT_TRUE(indice->second.links.contains(pagina_do_topico(ajuda::kAcessibilidade)));
+}
+
 }  // namespace
 }  // namespace pelorn::shell

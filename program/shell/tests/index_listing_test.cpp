@@ -56,6 +56,16 @@ TEST(IndexReport, ThreePairsToALineReadAcross) {
   EXPECT_EQ(linhas[2].data[1], "");
   EXPECT_EQ(linhas[2].valor[2], "");
   EXPECT_EQ(texto_periodo(dia(2024, 1, 1), std::nullopt), "NO PERÍODO DE 01/01/2024 ATÉ ");
+  // Read by a screen reader in the printed order, each value with its
+  // column headings.
+  CabecalhoIndices cabecalho;
+  cabecalho.indice = QStringLiteral("SELIC");
+  cabecalho.periodo = texto_periodo(dia(2024, 1, 1), dia(2024, 7, 1));
+  const QString lido = RelatorioIndices(cabecalho, linhas).texto_lido();
+  EXPECT_TRUE(lido.contains(QStringLiteral(". SELIC. NO PERÍODO DE 01/01/2024 ATÉ 01/07/2024. "
+                                           "DATA 01/01/2024, VALOR 1,0000; DATA 01/02/2024, VALOR 1,0000;")))
+      << lido.toStdString();
+  EXPECT_TRUE(lido.endsWith(QStringLiteral("DATA 01/07/2024, VALOR 1,0000."))) << lido.toStdString();
 }
 
 TEST(IndexReport, PagesFollowTheDetailHeight) {

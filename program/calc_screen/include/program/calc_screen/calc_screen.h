@@ -27,6 +27,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHeaderView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -67,7 +68,8 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   QRadioButton *optaliesim, *optalienao, *opttodasrec, *opttodoscts, *optctn, *optrec;
   QPushButton *Command2, *cmdincluir, *cmdatualizar, *cmdnovo, *cmddesfazer, *cmdexcluir, *CmdLimpar, *cmdRel,
       *cmddarf, *CmdCancelar;
-  QTableWidget *gridcabec, *gridmostra, *Gridtotal;
+  QTableWidget *gridmostra, *Gridtotal;
+  QHeaderView* gridcabec;  // the result grid's column headings
 
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -76,6 +78,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
 
  private:
   void monta_controles();
+  void nomeia_controles();
   void liga_eventos();
   void Form_Load();
 
@@ -199,7 +202,6 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   bool receita_sem_resposta_ = false;
   bool carregada_ = false;
   bool posicionada_ = false;
-  bool alinhamento_recalculo_ = false;
   QString pasta_exportacao_;  // the folder of the last export
 };
 

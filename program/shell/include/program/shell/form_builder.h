@@ -3,6 +3,7 @@
 // its designed place, texts are UTF-8, and a help topic of 0 means none.
 #pragma once
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,10 @@
 #include <QRadioButton>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <QValidator>
 #include <QWidget>
 
@@ -69,6 +74,38 @@ inline QRadioButton* opcao(QWidget* pai, const char* nome, const char* legenda, 
   auto* o = cria<QRadioButton>(pai, nome, geometria);
   o->setText(QString::fromUtf8(legenda));
   return o;
+}
+
+// A command that a screen enables only once its fields are ready says why
+// it waits in its accessible description, so that a screen reader tells
+// more than its grey.
+class MotivoIndisponivel : public QObject {
+ public:
+  MotivoIndisponivel(QWidget* comando, QString motivo) : QObject(comando), motivo_(std::move(motivo)) {
+    comando->installEventFilter(this);
+    atualiza(comando);
+  }
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    if (evento->type() == QEvent::EnabledChange) atualiza(static_cast<QWidget*>(objeto));
+    return false;
+  }
+
+ private:
+  void atualiza(QWidget* comando) { comando->setAccessibleDescription(comando->isEnabled() ? QString() : motivo_); }
+  QString motivo_;
+};
+
+inline void diz_quando_indisponivel(QWidget* comando, const char* motivo) {
+  new MotivoIndisponivel(comando, QString::fromUtf8(motivo));
+}
+
+// A line of a list as a screen reader reads it: each column's heading
+// before its value ("Código 0190, Nome Aracaju").
+inline QString linha_lida(std::initializer_list<std::pair<const char*, std::string>> colunas) {
+  QStringList partes;
+  for (const auto& [cabecalho, valor] : colunas)
+    partes << QString::fromUtf8(cabecalho) + QLatin1Char(' ') + QString::fromStdString(valor);
+  return partes.join(QStringLiteral(", "));
 }
 
 inline QGroupBox* moldura(QWidget* pai, const char* nome, const char* titulo, QRect geometria) {

@@ -74,4 +74,7 @@ inline constexpr int kTopicos[] = {
     kExportarPlanilha, kCalcularPorComando,
 };
 
+// Keys and screen reader, a page reached from the contents page.
+inline constexpr int kAcessibilidade = 146;
+
 }  // namespace pelorn::shell::ajuda

@@ -1,0 +1,280 @@
+// What a screen reader finds in every window of the program, read through
+// Qt's accessibility interfaces (no desktop bus): each input says what it
+// is for by a name of its own (its label, or a name where no label stands
+// beside it), no two inputs of one window share a name, and every column
+// of a grid has a heading.
+//
+// The windows are found, not listed: the main window with its screens, the
+// calculated DARF screen, the start-up windows, and every window that a
+// command of the menus opens (each is read and closed again), so that a
+// window added later is read too.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "composition.h"
+#include "orientation_notice.h"
+#include "platform/testing/lock_elsewhere.h"
+#include "program/shell/choice_screen.h"
+#include "program/shell/main_window.h"
+#include "program/shell/screens.h"
+#include "qt_test_env.h"
+#include "program/test_support/modal_boxes.h"
+#include "program/test_support/work_folder.h"
+
+namespace pelorn::shell {
+namespace {
+
+const bool kAmbienteDoTeste = [] {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
+  ::setenv("PELORN_PROGRAM_DIR", pelorn::test_support::kPastaDoPrograma, /*overwrite=*/0);
+  return true;
+}();
+const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new test_support::AmbienteQt);
+
+using pelorn::test_support::PastaDeTrabalho;
+
+void assenta() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// The roles of the controls a user types into or chooses with.
+bool eh_entrada(QAccessible::Role papel) {
+  switch (papel) {
+    case QAccessible::EditableText:
+    case QAccessible::ComboBox:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::List:
+    case QAccessible::Table:
+    case QAccessible::Tree:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QString sem_acelerador(QString texto) {
+  texto.remove(QRegularExpression(QStringLiteral("&(?=[^&])")));
+  return texto.simplified();
+}
+
+// The name an input is announced by, apart from what it holds: its own
+// accessible name, else the label tied to it, else (a check box, an
+// option) its caption. The title of the frame around it is no name of its
+// own: the reader gives it to every control of the frame.
+QString nome_proprio(QAccessibleInterface* iface, QWidget* w) {
+  if (!w->accessibleName().isEmpty()) return w->accessibleName().simplified();
+  // The desktop's reader takes a list box's current item for its name
+  // unless it has a name set: its label alone does not do.
+  if (iface->role() == QAccessible::ComboBox) return {};
+  for (const auto& [rotulo, relacao] : iface->relations(QAccessible::Label))
+    if (auto* l = rotulo ? qobject_cast<QLabel*>(rotulo->object()) : nullptr; l && l->buddy() == w)
+      return sem_acelerador(rotulo->text(QAccessible::Name));
+  const auto papel = iface->role();
+  if (papel == QAccessible::CheckBox || papel == QAccessible::RadioButton)
+    return sem_acelerador(iface->text(QAccessible::Name));
+  return {};
+}
+
+// The window an input belongs to for the reader: a screen inside the main
+// window counts as a window of its own.
+QWidget* janela_de(QWidget* w) {
+  for (QWidget* p = w; p; p = p->parentWidget()) {
+    if (qobject_cast<QMdiSubWindow*>(p)) return p;
+    if (p->isWindow()) return p;
+  }
+  return w;
+}
+
+QString caminho(QWidget* w) {
+  QStringList partes;
+  for (QWidget* p = w; p; p = p->parentWidget()) {
+    partes.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
+    if (p->isWindow()) break;
+  }
+  return partes.join(QLatin1Char('/'));
+}
+
+struct Leitura {
+  std::vector<std::string> faltas;
+  std::set<std::string> lidas;  // the object names of the inputs read
+};
+
+// Reads one window as a screen reader walks it: every input below it,
+// without entering the inputs themselves.
+void le_arvore(QAccessibleInterface* iface, std::map<QWidget*, std::map<QString, std::vector<QWidget*>>>& nomes,
+               Leitura& leitura) {
+  if (!iface || !iface->isValid()) return;
+  auto* w = qobject_cast<QWidget*>(iface->object());
+  if (w && eh_entrada(iface->role())) {
+    leitura.lidas.insert(w->objectName().toStdString());
+    QWidget* janela = janela_de(w);
+    const QString nome = nome_proprio(iface, w);
+    if (nome.isEmpty())
+      leitura.faltas.push_back("no name: " + caminho(w).toStdString());
+    else if (w->isVisibleTo(janela))
+      nomes[janela][nome.toCaseFolded()].push_back(w);
+    if (QAccessibleTableInterface* tabela = iface->tableInterface(); tabela && iface->role() == QAccessible::Table)
+      for (int c = 0; c < tabela->columnCount(); ++c) {
+        if (tabela->columnDescription(c).trimmed().isEmpty())
+          leitura.faltas.push_back("column " + std::to_string(c) + " without a heading: " + caminho(w).toStdString());
+      }
+    return;
+  }
+  for (int i = 0; i < iface->childCount(); ++i) le_arvore(iface->child(i), nomes, leitura);
+}
+
+void le_janela(QWidget* raiz, Leitura& leitura) {
+  std::map<QWidget*, std::map<QString, std::vector<QWidget*>>> nomes;
+  QAccessibleInterface* janela = QAccessible::queryAccessibleInterface(raiz);
+  // A window is announced by its title.
+  if (janela->text(QAccessible::Name).trimmed().isEmpty() && raiz->isWindow())
+    leitura.faltas.push_back("window without a title: " + caminho(raiz).toStdString());
+  le_arvore(janela, nomes, leitura);
+  for (const auto& [janela, por_nome] : nomes)
+    for (const auto& [nome, entradas] : por_nome)
+      if (entradas.size() > 1) {
+        std::string lista;
+        for (QWidget* e : entradas) lista += " " + caminho(e).toStdString();
+        leitura.faltas.push_back("name \"" + nome.toStdString() + "\" shared in " + caminho(janela).toStdString() +
+                                 ":" + lista);
+      }
+}
+
+// Every item of a menu and its submenus.
+void acoes_de(QMenu* menu, std::vector<QAction*>& acoes) {
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) continue;
+    if (a->menu()) acoes_de(a->menu(), acoes);
+    else acoes.push_back(a);
+  }
+}
+
+// Commands that end the program or start something outside it.
+bool fora_do_programa(const QAction* a) {
+  static const QSet<QString> nomes = {QStringLiteral("bmsair"), QStringLiteral("bmMail"),
+                                      QStringLiteral("bmcalculadora")};
+  return nomes.contains(a->objectName());
+}
+
+class Acessibilidade : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("PELORN_PRINT_PDF", (pasta_.pasta() / "impressao.pdf").c_str(), 1);
+  }
+  void TearDown() override {
+    for (Tela tela : {Tela::frm_5cts, Tela::Frm_darf, Tela::Frmdarlr}) delete tela_existente(tela);
+    ::unsetenv("PELORN_PRINT_PDF");
+  }
+  PastaDeTrabalho pasta_ = PastaDeTrabalho::base_completa(
+      "INSERT INTO Personalizacao (cd_inicializacao, in_barras, no_usuario, cd_mun, pe_multa_padrao) "
+      "VALUES (1, 1, 'Teste', '7107', 100);");
+};
+
+TEST_F(Acessibilidade, EveryInputHasANameOfItsOwnAndEveryGridColumnAHeading) {
+  const ComposicaoPrograma programa;
+  MainWindow janela;
+  janela.show();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  mostra_filha(janela.telainic());
+  ASSERT_TRUE(mostra_tela(Tela::frm_5cts));
+  ASSERT_TRUE(mostra_tela(Tela::Frm_darf));
+  assenta();
+
+  Leitura leitura;
+  le_janela(&janela, leitura);
+  QWidget* calculada = instancia_tela(Tela::Frmdarlr);
+  ASSERT_NE(calculada, nullptr);
+  calculada->show();
+  assenta();
+  le_janela(calculada, leitura);
+  calculada->hide();
+  {
+    // The notice is drawn: its text reaches the reader as the window's
+    // description.
+    FrmOrienta aviso;
+    aviso.show();
+    le_janela(&aviso, leitura);
+    EXPECT_NE(QAccessible::queryAccessibleInterface(&aviso)->text(QAccessible::Description).indexOf(
+                  QStringLiteral("obrigatoriamente de forma centralizada")),
+              -1);
+  }
+
+  // The toolkit's own file dialog, as the program's commands open it.
+  {
+    QFileDialog arquivos(&janela, QStringLiteral("Abrir"));
+    arquivos.setOption(QFileDialog::DontUseNativeDialog);
+    arquivos.setNameFilter(QStringLiteral("Planilhas (*.csv)"));
+    arquivos.show();
+    assenta();
+    le_janela(&arquivos, leitura);
+  }
+
+  // Every command of the menus: each window it opens, modal or not, is
+  // read and closed.
+  std::vector<QAction*> acoes;
+  for (QAction* a : janela.menuBar()->actions())
+    if (a->menu()) acoes_de(a->menu(), acoes);
+  int janelas_lidas = 0;
+  for (QAction* acao : acoes) {
+    if (!acao->isEnabled() || fora_do_programa(acao)) continue;
+    SCOPED_TRACE(acao->objectName().toStdString());
+    const QWidgetList antes = QApplication::topLevelWidgets();
+    QSet<QWidget*> lidas;
+    auto* vigia = new QTimer;
+    vigia->setInterval(20);
+    QObject::connect(vigia, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || lidas.contains(modal)) return;
+      lidas.insert(modal);
+      le_janela(modal, leitura);
+      ++janelas_lidas;
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+      else modal->close();
+    });
+    vigia->start();
+    acao->trigger();
+    assenta();
+    delete vigia;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (!antes.contains(w) && w->isVisible() && !lidas.contains(w)) {
+        le_janela(w, leitura);
+        ++janelas_lidas;
+        w->close();
+      }
+    assenta();
+  }
+  EXPECT_GE(janelas_lidas, 5);  // personalisation, the three lookups, SELIC, help, about...
+  // The screens themselves were read.
+  for (const char* nome : {"txtreceita", "gridmostra", "TxtNome", "TxtCodRec", "txtMun", "lstmunic", "lstreceita"})
+    EXPECT_EQ(leitura.lidas.count(nome), 1u) << nome;
+  std::string todas;
+  for (const auto& f : leitura.faltas) todas += f + "\n";
+  EXPECT_TRUE(leitura.faltas.empty()) << todas;
+}
+
+}  // namespace
+}  // namespace pelorn::shell
