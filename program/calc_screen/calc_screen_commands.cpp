@@ -208,6 +208,7 @@ bool TelaCalculoAutomatico::chama_calculo(int indice, bool atualizar) {
   guarda_entradas(l);
   if (atualizar) linhas_[indice] = l;
   else linhas_.acrescenta(l);
+  marca_alterado();
   return true;
 }
 
@@ -221,6 +222,7 @@ void TelaCalculoAutomatico::guarda_entradas(Linha& l) const {
   l.tb_tributo = std::to_string(pcd_tributo);
   l.tb_tipo_periodo = cmbtipoperiodo->currentText().toStdString();
   l.tb_pa = t(TxtPA);
+  l.tb_valor = t(txtvalor);
 }
 
 void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha) {
@@ -468,6 +470,7 @@ void TelaCalculoAutomatico::cmdexcluir_Click() {
                   MsgButtons::OkCancel, 1) != MsgAnswer::Ok)
     return;
   linhas_.exclui(linha_clicada);
+  marca_alterado();
   ultima_linha = linhas_.linha_aux() - 1;
   if (linhas_.linha_aux() == 0) zera_totais(totais_);
   else soma_totais(linhas_, ultima_linha, totais_);
@@ -513,6 +516,8 @@ void TelaCalculoAutomatico::CmdLimpar_Click() {
                   "Atenção! Todas as informações digitadas serão perdidas! Deseja continuar?", MsgIcon::Exclamation,
                   MsgButtons::YesNo) != MsgAnswer::Yes)
     return;
+  // Lines not saved may be saved first.
+  if (!pode_descartar_linhas()) return;
   zera_totais(totais_);
   limpa_variaveis_frm();
   linhas_.limpa();
@@ -529,11 +534,16 @@ void TelaCalculoAutomatico::CmdLimpar_Click() {
   }
   txtreceita->setFocus();
   cmdnovo_Click();
+  // A new calculation, of no file.
+  arquivo_.clear();
+  alterado_ = false;
+  atualiza_titulo();
 }
 
 void TelaCalculoAutomatico::CmdCancelar_Click() {
   if (message_box(shell::estado().titulo_aplicacao, "Deseja encerrar o Pelorn Vesto Dabril?", MsgIcon::Exclamation,
-                  MsgButtons::YesNo) == MsgAnswer::Yes)
+                  MsgButtons::YesNo) == MsgAnswer::Yes &&
+      pode_descartar_linhas())
     shell::encerra_programa(0);
 }
 

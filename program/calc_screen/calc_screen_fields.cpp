@@ -335,10 +335,18 @@ void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
 // (of the due-date kind `TipoVcto`), from a calculation object of their
 // own, into the list; none when the service has none or fails.
 void TelaCalculoAutomatico::preenche_vencimentos() {
-  const std::string per = cmbtipoperiodo->currentText().toStdString();
-  PartesPeriodo partes;
-  const bool tem_partes = partes_por_periodicidade(per, t(TxtPA), partes);
   cmbVcto->clear();
+  for (const auto& d : datas_legais(t(txtreceita), cmbtipoperiodo->currentText().toStdString(), t(TxtPA), pcd_tributo,
+                                    TipoVcto))
+    cmbVcto->addItem(q(d));
+}
+
+std::vector<std::string> TelaCalculoAutomatico::datas_legais(const std::string& receita,
+                                                              const std::string& periodicidade, const std::string& pa,
+                                                              std::int16_t tributo, int tipo_vcto) {
+  PartesPeriodo partes;
+  const bool tem_partes = partes_por_periodicidade(periodicidade, pa, partes);
+  std::vector<std::string> datas;
   auto& e = shell::estado();
   try {
     clsVetrasco objeto;
@@ -348,21 +356,21 @@ void TelaCalculoAutomatico::preenche_vencimentos() {
       objeto.E_ME_PERIODO = partes.mes;
       objeto.E_DI_PERIODO = partes.dia;
     }
-    objeto.E_CD_SUBGRUPO_TRIBUTO = pcd_tributo;
-    objeto.E_IN_TIPO_PERIODO = codigo_periodicidade(per);
-    objeto.E_CD_RECEITA = static_cast<std::int16_t>(leading_number(t(txtreceita)));
+    objeto.E_CD_SUBGRUPO_TRIBUTO = tributo;
+    objeto.E_IN_TIPO_PERIODO = codigo_periodicidade(periodicidade);
+    objeto.E_CD_RECEITA = static_cast<std::int16_t>(leading_number(receita));
     objeto.E_CD_MUNICIPIO = e.cd_municipio_fixo;
     objeto.E_CD_UF = e.sg_uf_fixo;
     objeto.E_CD_IDENT_TIPO_CT = e.ident_tipo_ct;
     Variant lista;
-    auto tipo = static_cast<std::int16_t>(TipoVcto);
+    auto tipo = static_cast<std::int16_t>(tipo_vcto);
     if (objeto.ApresentaVencimentos(lista, tipo))
-      if (const auto* datas = lista.as_text_array())
-        for (const auto& d : *datas) cmbVcto->addItem(q(d));
+      if (const auto* lidas = lista.as_text_array()) datas.assign(lidas->begin(), lidas->end());
   } catch (const ErroVetrasco& erro) {
-    cmbVcto->clear();
+    datas.clear();
     mostra_erro_servico(erro);
   }
+  return datas;
 }
 
 // A loaded line's own legal due dates: those of its code and period, not
@@ -776,6 +784,7 @@ void TelaCalculoAutomatico::txtdtconsolidacao_LostFocus(QWidget* destino) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     refaz_calculo(true);
     QApplication::restoreOverrideCursor();
+    marca_alterado();  // the file keeps the payment date
   } else {
     dt_consolidacao_linhas = r.texto;
   }
@@ -804,6 +813,7 @@ bool TelaCalculoAutomatico::bloco_data_pagamento() {
   if (linhas_.linha_aux() > 0 && r.texto != dt_consolidacao_linhas) {
     dt_consolidacao_linhas = r.texto;
     refaz_calculo(false);
+    marca_alterado();
   } else {
     dt_consolidacao_linhas = r.texto;
   }

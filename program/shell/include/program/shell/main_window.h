@@ -53,6 +53,8 @@ class MainWindow : public QMainWindow {
   void edita_toolbar(int comando);  // 0 cut, 1 copy, 2 paste
   void calculadora();
   void atualiza_selic();
+  void abre_calculo();
+  void salva_calculo(bool como);
   void ajuda_conteudo();
   void ajuda_localizar();
   void ajuda_toolbar();

@@ -30,6 +30,14 @@ class TelaCalculo {
   virtual int linha_aux() const = 0;  // calculated lines in the grid (0..30)
   virtual void refaz_calculo() = 0;   // recalculates every calculated line
   virtual void atualiza_limite_selic() = 0;  // reads the last payment date again (SELIC months added)
+  // The calculation kept as a file: "Salvar cálculo..." (asks the name the
+  // first time), "Salvar cálculo como..." and "Abrir cálculo...".
+  virtual void salva_calculo() = 0;
+  virtual void salva_calculo_como() = 0;
+  virtual void abre_calculo() = 0;
+  // Lines not saved since their last change: asks whether to save them
+  // first; false when the user chose to stay (or the save failed).
+  virtual bool pode_descartar_linhas() = 0;
 };
 
 using FabricaTela = std::function<QWidget*()>;
