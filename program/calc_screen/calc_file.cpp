@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "platform/files.h"
-#include "program/calc_screen/field_checks.h"
+#include "platform/dates.h"
 
 namespace pelorn::calc {
 namespace {
@@ -46,9 +46,7 @@ Leitura falha(SituacaoLeitura situacao, std::string detalhe) {
   return l;
 }
 
-bool data_valida(const std::string& texto) {
-  return texto.size() == 10 && texto[2] == '/' && texto[5] == '/' && data_do_texto(texto).has_value();
-}
+bool data_valida(const std::string& texto) { return parse_ddmmyyyy(texto).has_value(); }
 
 // Reads one line object; empty on success, else what is wrong with it.
 std::string le_linha(const QJsonValue& valor, LinhaArquivo& linha) {

@@ -62,9 +62,7 @@ std::string versao_do_programa() {
 }
 
 bool eh_4600(const std::string& codigo) { return is_numeric_br(codigo) && leading_number(codigo) == 4600; }
-bool data_completa(const std::string& texto) {
-  return texto.size() == 10 && texto[2] == '/' && texto[5] == '/' && data_do_texto(texto).has_value();
-}
+bool data_completa(const std::string& texto) { return parse_ddmmyyyy(texto).has_value(); }
 
 // Municipality of the installation and its state (empty when unread).
 void municipio_da_instalacao(std::string& mun, std::string& uf) {
@@ -326,7 +324,9 @@ std::optional<TelaCalculoAutomatico::LinhaAberta> TelaCalculoAutomatico::abre_li
   }
 
   // 5. Amount.
-  const auto valor = calc::critica_txtvalor(a.valor);
+  // Checked as the amount box checks it: in its editing form.
+  const auto valor = calc::critica_txtvalor(
+      tem_pontos_e_virg(a.valor) == "1" ? shell::edita_valor(a.valor) : a.valor);
   if (valor.codigo != 0) return recusa(valor.codigo == 1 ? "Valor excede o limite do Sistema." : "Valor inválido.");
 
   // 6. Ex officio fine: only where the code has one, due date first.
@@ -349,7 +349,7 @@ std::optional<TelaCalculoAutomatico::LinhaAberta> TelaCalculoAutomatico::abre_li
   if (!alienacao && (!a.alienacao_data.empty() || a.alienacao_art39))
     return recusa("Data de alienação inválida.");
   if (alienacao) {
-    const auto data = data_completa(a.alienacao_data) ? data_do_texto(a.alienacao_data) : std::nullopt;
+    const auto data = parse_ddmmyyyy(a.alienacao_data);
     if (!data) return recusa("Data de alienação inválida.");
     if (a.alienacao_art39 && *data < *date_serial(2005, 10, 14))
       return recusa("A vigência inicial do art. 39 da Lei 11.196/2005 é 14/10/2005.");
