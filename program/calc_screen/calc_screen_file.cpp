@@ -222,7 +222,12 @@ bool TelaCalculoAutomatico::abre_de(const std::filesystem::path& caminho) {
   // The grid is replaced, as after "Limpar Tela" and the lines entered.
   linhas_ = novas;
   limpa_variaveis_frm();
-  habilita_entrada(true);
+  if (!txtreceita->isEnabled()) {
+    // Coming from a full screen, the entry fields take lines again.
+    habilita_entrada(true);
+    cmdatualizar->setDefault(false);
+    cmdincluir->setDefault(true);
+  }
   cmbCondPagto->setCurrentIndex(0);
   alinhamento_recalculo_ = false;
   txtdtconsolidacao->setMaxLength(10);
