@@ -63,9 +63,11 @@ clsVetrasco& objeto_calculo() {
   return *e.obj_vetrasco;
 }
 
+}  // namespace
+
 // Municipality of the installation (first personalisation row) and its
 // state; empty texts when the database cannot be read.
-void municipio_e_uf(std::string& mun, std::string& uf) {
+void TelaCalculoAutomatico::municipio_e_uf(std::string& mun, std::string& uf) {
   const auto p = shell::le_personalizacao();
   if (p.falhou()) return shell::mostra_erro(p.falha());
   if (!*p) return;
@@ -74,8 +76,6 @@ void municipio_e_uf(std::string& mun, std::string& uf) {
   if (m.falhou()) return shell::mostra_erro(m.falha());
   if (*m) uf = (*m)->uf;
 }
-
-}  // namespace
 
 // ---- Checks of the commands -----------------------------------------------------
 

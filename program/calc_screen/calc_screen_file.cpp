@@ -64,15 +64,6 @@ std::string versao_do_programa() {
 bool eh_4600(const std::string& codigo) { return is_numeric_br(codigo) && leading_number(codigo) == 4600; }
 bool data_completa(const std::string& texto) { return parse_ddmmyyyy(texto).has_value(); }
 
-// Municipality of the installation and its state (empty when unread).
-void municipio_da_instalacao(std::string& mun, std::string& uf) {
-  const auto p = shell::le_personalizacao();
-  if (p.falhou() || !*p) return;
-  mun = (*p)->cd_mun;
-  const auto m = shell::le_municipio(mun);
-  if (!m.falhou() && *m) uf = (*m)->uf;
-}
-
 }  // namespace
 
 // ---- Saving ---------------------------------------------------------------------
@@ -382,7 +373,7 @@ std::optional<TelaCalculoAutomatico::LinhaAberta> TelaCalculoAutomatico::abre_li
   e.pcd_tributo = tributo;
   e.pin_multa_isolada = multa_isolada ? "1" : "0";
   e.pin_lcto_oficio = lancamento_oficio ? "1" : "0";
-  municipio_da_instalacao(e.cd_municipio, e.sg_uf);
+  municipio_e_uf(e.cd_municipio, e.sg_uf);
   auto& objeto = shell::estado().obj_vetrasco;
   if (!objeto) objeto = std::make_shared<clsVetrasco>();
   const auto r = calcula_linha(*objeto, e, shell::texto_conexao(), Modo::Calculo);

@@ -206,6 +206,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   std::optional<LinhaAberta> abre_linha(const LinhaArquivo& a, const std::string& pagamento);
   std::vector<std::string> datas_legais(const std::string& receita, const std::string& periodicidade,
                                         const std::string& pa, std::int16_t tributo, int tipo_vcto);
+  static void municipio_e_uf(std::string& mun, std::string& uf);
   void marca_alterado();
   void atualiza_titulo();
 
