@@ -67,9 +67,11 @@ clsVetrasco& objeto_calculo() {
   return *e.obj_vetrasco;
 }
 
+}  // namespace
+
 // Municipality of the installation (first personalisation row) and its
 // state; empty texts when the database cannot be read.
-void municipio_e_uf(std::string& mun, std::string& uf) {
+void TelaCalculoAutomatico::municipio_e_uf(std::string& mun, std::string& uf) {
   const auto p = shell::le_personalizacao();
   if (p.falhou()) return shell::mostra_erro(p.falha());
   if (!*p) return;
@@ -78,8 +80,6 @@ void municipio_e_uf(std::string& mun, std::string& uf) {
   if (m.falhou()) return shell::mostra_erro(m.falha());
   if (*m) uf = (*m)->uf;
 }
-
-}  // namespace
 
 // ---- Checks of the commands -----------------------------------------------------
 
@@ -213,6 +213,7 @@ bool TelaCalculoAutomatico::chama_calculo(int indice, bool atualizar) {
   guarda_entradas(l);
   if (atualizar) linhas_[indice] = l;
   else linhas_.acrescenta(l);
+  marca_alterado();
   return true;
 }
 
@@ -226,6 +227,7 @@ void TelaCalculoAutomatico::guarda_entradas(Linha& l) const {
   l.tb_tributo = std::to_string(pcd_tributo);
   l.tb_tipo_periodo = cmbtipoperiodo->currentText().toStdString();
   l.tb_pa = t(TxtPA);
+  l.tb_valor = t(txtvalor);
 }
 
 void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha) {
@@ -472,6 +474,7 @@ void TelaCalculoAutomatico::cmdexcluir_Click() {
                   MsgButtons::OkCancel, 1) != MsgAnswer::Ok)
     return;
   linhas_.exclui(linha_clicada);
+  marca_alterado();
   ultima_linha = linhas_.linha_aux() - 1;
   if (linhas_.linha_aux() == 0) zera_totais(totais_);
   else soma_totais(linhas_, ultima_linha, totais_);
@@ -517,6 +520,8 @@ void TelaCalculoAutomatico::CmdLimpar_Click() {
                   "Atenção! Todas as informações digitadas serão perdidas! Deseja continuar?", MsgIcon::Exclamation,
                   MsgButtons::YesNo) != MsgAnswer::Yes)
     return;
+  // Lines not saved may be saved first.
+  if (!pode_descartar_linhas()) return;
   zera_totais(totais_);
   limpa_variaveis_frm();
   linhas_.limpa();
@@ -533,11 +538,16 @@ void TelaCalculoAutomatico::CmdLimpar_Click() {
   }
   txtreceita->setFocus();
   cmdnovo_Click();
+  // A new calculation, of no file.
+  arquivo_.clear();
+  alterado_ = false;
+  atualiza_titulo();
 }
 
 void TelaCalculoAutomatico::CmdCancelar_Click() {
   if (message_box(shell::estado().titulo_aplicacao, "Deseja encerrar o Pelorn Vesto Dabril?", MsgIcon::Exclamation,
-                  MsgButtons::YesNo) == MsgAnswer::Yes)
+                  MsgButtons::YesNo) == MsgAnswer::Yes &&
+      pode_descartar_linhas())
     shell::encerra_programa(0);
 }
 

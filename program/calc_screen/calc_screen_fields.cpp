@@ -355,14 +355,24 @@ void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
 // own, into the list; none when the service has none or fails.
 void TelaCalculoAutomatico::preenche_vencimentos() {
   cmbVcto->clear();
+  for (const auto& d : datas_legais(t(txtreceita), cmbtipoperiodo->currentText().toStdString(), t(TxtPA), pcd_tributo,
+                                    TipoVcto))
+    cmbVcto->addItem(q(d));
+}
+
+// The legal due dates of a code and period in the personalisation's
+// municipality; none when the service has none or fails (its message said).
+std::vector<std::string> TelaCalculoAutomatico::datas_legais(const std::string& receita,
+                                                              const std::string& periodicidade, const std::string& pa,
+                                                              std::int16_t tributo, int tipo_vcto) {
   const auto& e = shell::estado();
   try {
-    const PedidoVencimentos pedido{t(txtreceita), cmbtipoperiodo->currentText().toStdString(), t(TxtPA), pcd_tributo,
-                                   TipoVcto, e.cd_municipio_fixo, e.sg_uf_fixo, e.ident_tipo_ct};
-    for (const auto& d : vencimentos_legais(pedido, shell::texto_conexao())) cmbVcto->addItem(q(d));
+    return vencimentos_legais(
+        {receita, periodicidade, pa, tributo, tipo_vcto, e.cd_municipio_fixo, e.sg_uf_fixo, e.ident_tipo_ct},
+        shell::texto_conexao());
   } catch (const ErroVetrasco& erro) {
-    cmbVcto->clear();
     mostra_erro_servico(erro);
+    return {};
   }
 }
 
@@ -769,6 +779,7 @@ void TelaCalculoAutomatico::txtdtconsolidacao_LostFocus(QWidget* destino) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     refaz_calculo(true);
     QApplication::restoreOverrideCursor();
+    marca_alterado();  // the file keeps the payment date
   } else {
     dt_consolidacao_linhas = r.texto;
   }
@@ -794,6 +805,7 @@ bool TelaCalculoAutomatico::bloco_data_pagamento() {
   if (linhas_.linha_aux() > 0 && r.texto != dt_consolidacao_linhas) {
     dt_consolidacao_linhas = r.texto;
     refaz_calculo(false);
+    marca_alterado();
   } else {
     dt_consolidacao_linhas = r.texto;
   }

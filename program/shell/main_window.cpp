@@ -242,6 +242,16 @@ void MainWindow::monta_menus() {
   auto separador = [&](QMenu* m, const char* nome) { m->addSeparator()->setObjectName(QString::fromLatin1(nome)); };
 
   QMenu* arquivo = menu(nullptr, "bmarquivo", QStringLiteral("&Arquivo"));
+  // The calculation kept as a file.
+  item(arquivo, "bmabrircalculo", QStringLiteral("A&brir cálculo..."), ajuda::kSalvarAbrirCalculo,
+       [this] { abre_calculo(); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  item(arquivo, "bmsalvarcalculo", QStringLiteral("&Salvar cálculo..."), ajuda::kSalvarAbrirCalculo,
+       [this] { salva_calculo(false); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  item(arquivo, "bmsalvarcalculocomo", QStringLiteral("Salvar cálculo co&mo..."), ajuda::kSalvarAbrirCalculo,
+       [this] { salva_calculo(true); });
+  separador(arquivo, "bmdivcalculo");
   item(arquivo, "bmexportarplanilha", QStringLiteral("&Exportar para planilha..."), ajuda::kExportarPlanilha,
        [this] { exporta_planilha(); });
   separador(arquivo, "bmdivexportar");
@@ -438,6 +448,12 @@ void MainWindow::atualiza_relogio() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // Lines of the calculation not saved: the user may save them or stay.
+  if (auto* calculo = dynamic_cast<TelaCalculo*>(tela_existente(Tela::frm_5cts));
+      calculo && !calculo->pode_descartar_linhas()) {
+    event->ignore();
+    return;
+  }
   event->accept();
   estado().obj_vetrasco.reset();
   QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -577,6 +593,23 @@ void MainWindow::atualiza_selic() {
               "As linhas da tela de cálculo foram recalculadas com a taxa SELIC corrigida de " +
                   selic::texto_lista_meses(feita.corrigidos) + ".",
               MsgIcon::Information);
+}
+
+// The calculation screen keeps the lines: opening a file shows it first;
+// saving asks it for its lines.
+void MainWindow::abre_calculo() {
+  bmCalcAuto_Click();
+  if (auto* calculo = dynamic_cast<TelaCalculo*>(tela_existente(Tela::frm_5cts))) calculo->abre_calculo();
+}
+
+void MainWindow::salva_calculo(bool como) {
+  auto* calculo = dynamic_cast<TelaCalculo*>(tela_existente(Tela::frm_5cts));
+  if (!calculo || calculo->linha_aux() == 0) {
+    message_box(estado().titulo_aplicacao, "Não há linhas calculadas para salvar.", MsgIcon::Exclamation);
+    return;
+  }
+  if (como) calculo->salva_calculo_como();
+  else calculo->salva_calculo();
 }
 
 void MainWindow::ajuda_conteudo() { show_help_contents(arquivos_ajuda(), this); }

@@ -404,7 +404,7 @@ TEST_F(TelaTest, LoadDeleteAndClear) {
   teste::PastaDeTrabalho::responde({MsgAnswer::No});
   clica(w.CmdLimpar);
   EXPECT_EQ(w.linha_aux(), 1);
-  teste::PastaDeTrabalho::responde({MsgAnswer::Yes});
+  teste::PastaDeTrabalho::responde({MsgAnswer::Yes, MsgAnswer::No});  // and not saved
   clica(w.CmdLimpar);
   EXPECT_EQ(w.linha_aux(), 0);
   EXPECT_EQ(celula(w.Gridtotal, 0, 2), "");
@@ -834,7 +834,7 @@ TEST_F(TelaTest, ThirtyLinesFillTheScreen) {
   EXPECT_FALSE(w.txtvalor->isEnabled());
   EXPECT_EQ(celula(w.Gridtotal, 0, 2), "300,00");
   EXPECT_EQ(w.gridmostra->rowCount(), kMaxLinhas);
-  teste::PastaDeTrabalho::responde({MsgAnswer::Yes});
+  teste::PastaDeTrabalho::responde({MsgAnswer::Yes, MsgAnswer::No});  // and not saved
   clica(w.CmdLimpar);
   EXPECT_EQ(w.linha_aux(), 0);
   EXPECT_TRUE(w.txtreceita->isEnabled());

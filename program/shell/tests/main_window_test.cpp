@@ -64,10 +64,19 @@ class TelaFalsa : public QWidget, public TelaCalculo {
   void refaz_calculo() override { ++refeitos; }
   void atualiza_limite_selic() override {}
   void exporta_planilha() override { ++exportacoes; }
+  void salva_calculo() override { comandos += "salva "; }
+  void salva_calculo_como() override { comandos += "como "; }
+  void abre_calculo() override { comandos += "abre "; }
+  bool pode_descartar_linhas() override {
+    comandos += "pergunta ";
+    return descarta;
+  }
   QLineEdit* campo;
   int exportacoes = 0;
   int linhas = 0;
   int refeitos = 0;
+  std::string comandos;
+  bool descarta = true;
 };
 
 std::string consulta(const PastaDeTrabalho& p, const char* sql) {
@@ -339,6 +348,48 @@ TEST_F(TelasRegistradas, ExportMenuItemAsksTheCalculationScreen) {
   ASSERT_NE(calculo, nullptr);
   w.acao("bmexportarplanilha")->trigger();
   EXPECT_EQ(calculo->exportacoes, 1);
+}
+
+// Menu Arquivo: the calculation kept as a file, with its keys and help
+// topic; the program does not close while the screen keeps the user.
+TEST_F(TelasRegistradas, CalculationFileCommandsGoToTheCalculationScreen) {
+  const struct {
+    const char* nome;
+    const char* texto;
+    QKeySequence atalho;
+  } itens[] = {
+      {"bmabrircalculo", "A&brir cálculo...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {"bmsalvarcalculo", "&Salvar cálculo...", QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {"bmsalvarcalculocomo", "Salvar cálculo co&mo...", QKeySequence()},
+  };
+  for (const auto& i : itens) {
+    QAction* a = w.acao(i.nome);
+    ASSERT_NE(a, nullptr) << i.nome;
+    EXPECT_EQ(a->text(), QString::fromUtf8(i.texto));
+    EXPECT_EQ(a->shortcut(), i.atalho);
+    EXPECT_EQ(a->property("help_topic").toInt(), 143);
+  }
+  // Nothing to save without the screen or its lines.
+  PastaDeTrabalho::limpa_mensagens();
+  w.acao("bmsalvarcalculo")->trigger();
+  EXPECT_EQ(PastaDeTrabalho::mensagens(),
+            std::vector<std::string>{"Pelorn Vesto Dabril|Não há linhas calculadas para salvar."});
+  // Opening shows the screen first.
+  w.acao("bmabrircalculo")->trigger();
+  ASSERT_NE(calculo, nullptr);
+  EXPECT_TRUE(tela_visivel(Tela::frm_5cts));
+  calculo->linhas = 1;
+  w.acao("bmsalvarcalculo")->trigger();
+  w.acao("bmsalvarcalculocomo")->trigger();
+  EXPECT_EQ(calculo->comandos, "abre salva como ");
+
+  calculo->comandos.clear();
+  calculo->descarta = false;
+  EXPECT_FALSE(w.close());
+  EXPECT_TRUE(w.isVisible());
+  calculo->descarta = true;
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(calculo->comandos, "pergunta pergunta ");
 }
 
 TEST_F(TelasRegistradas, MunicipalityCommandRecalculatesUnlessTheManualDarfIsCurrent) {

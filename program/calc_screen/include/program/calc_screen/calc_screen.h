@@ -14,9 +14,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "program/calc_screen/calc_file.h"
 #include "program/calc_screen/darf_batches.h"
 #include "program/calc_screen/field_checks.h"
 #include "program/calc_screen/line_store.h"
@@ -55,6 +58,21 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void exporta_planilha() override;
   std::optional<std::string> exporta_para(const QString& arquivo) const;
 
+  // The calculation kept as a file (menu Arquivo).
+  void salva_calculo() override;
+  void salva_calculo_como() override;
+  void abre_calculo() override;
+  bool pode_descartar_linhas() override;
+  // The same without the file dialog: true when the file was written, or
+  // read (its refused lines named and left out).
+  bool salva_em(const std::filesystem::path& caminho);
+  bool abre_de(const std::filesystem::path& caminho);
+  // The file the lines came from or went to last; empty for a new
+  // calculation.
+  const std::filesystem::path& arquivo_calculo() const { return arquivo_; }
+  // Lines changed since they were last saved or opened.
+  bool linhas_nao_salvas() const { return alterado_ && linhas_.linha_aux() > 0; }
+
   const LinhasCalculadas& linhas() const { return linhas_; }
   const Totais& totais() const { return totais_; }
   VariaveisDarf& variaveis_darf() { return darf_; }
@@ -75,6 +93,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   bool eventFilter(QObject* objeto, QEvent* evento) override;
   void showEvent(QShowEvent* evento) override;
   void keyPressEvent(QKeyEvent* evento) override;
+  void closeEvent(QCloseEvent* evento) override;
 
  private:
   void monta_controles();
@@ -182,6 +201,21 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void limpa_frmdarf();
   void limpa_variaveis_frm();
   void habilita_entrada(bool sim);
+  // The calculation file.
+  ArquivoCalculo arquivo_da_tela() const;
+  // One line of a file checked and calculated for the payment date as the
+  // commands do a new line: the line, or the message that refuses it.
+  // Nothing at all after a database failure (shown already).
+  struct LinhaAberta {
+    std::optional<Linha> linha;
+    std::string recusa;
+  };
+  std::optional<LinhaAberta> abre_linha(const LinhaArquivo& a, const std::string& pagamento);
+  std::vector<std::string> datas_legais(const std::string& receita, const std::string& periodicidade,
+                                        const std::string& pa, std::int16_t tributo, int tipo_vcto);
+  static void municipio_e_uf(std::string& mun, std::string& uf);
+  void marca_alterado();
+  void atualiza_titulo();
 
   shell::RastreadorFoco* foco_ = nullptr;
 
@@ -203,6 +237,10 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   bool carregada_ = false;
   bool posicionada_ = false;
   QString pasta_exportacao_;  // the folder of the last export
+  // The calculation file and whether the lines changed since it was
+  // written or read.
+  std::filesystem::path arquivo_;
+  bool alterado_ = false;
 };
 
 }  // namespace pelorn::calc

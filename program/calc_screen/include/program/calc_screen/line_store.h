@@ -34,6 +34,7 @@ struct Linha {
   std::string tb_percentual_multa, tb_dt_consolidacao, tb_dt_vcto_multa, tb_descricao, tb_tributo, tb_pa,
       tb_tipo_periodo, tb_dt_alienacao;
   bool tb_alienacao = false;  // "Sim" to the art. 39 question
+  std::string tb_valor;  // the amount as entered (column 2 shows the calculated one)
   // Results of the calculation.
   std::string tb_dt_pa;  // date of the period of assessment, dd/mm/yyyy
   int tb_ident_tipo_ct = 0;  // 1 ordinary, 2 with ex officio fine, 3 isolated fine

@@ -63,6 +63,10 @@ inline constexpr int kPercentualSimples = 110;
 inline constexpr int kPeriodoApuracaoDarf = 135;
 inline constexpr int kConsultaReceitasDarf = 752;
 
+// The calculation kept as a file: the menu items Salvar and Abrir cálculo
+// and their file dialogs.
+inline constexpr int kSalvarAbrirCalculo = 143;
+
 // Every topic above, once.
 inline constexpr int kTopicos[] = {
     kCalculadora, kCopiar, kRecortar, kColar, kConfigurarImpressao, kMunicipioEConsultas, kMenuPreenchimentoDarf,
@@ -71,7 +75,7 @@ inline constexpr int kTopicos[] = {
     kAtualizar, kSair, kExcluir, kCalcular, kNovo, kRelatorio, kLimparTela, kCancelarLote, kImpressaoDarf, kNome,
     kCpfCnpj, kValorPrincipal, kValorMulta, kValorJuros, kReferencia, kDesfazerDarfManual, kReceitaBruta,
     kPercentualSimples, kPeriodoApuracaoDarf, kConsultaReceitasDarf,
-    kExportarPlanilha, kCalcularPorComando,
+    kExportarPlanilha, kCalcularPorComando, kSalvarAbrirCalculo,
 };
 
 // Keys and screen reader, a page reached from the contents page.

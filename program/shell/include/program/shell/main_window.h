@@ -54,6 +54,8 @@ class MainWindow : public QMainWindow {
   void calculadora();
   void atualiza_selic();
   void exporta_planilha();
+  void abre_calculo();
+  void salva_calculo(bool como);
   void ajuda_conteudo();
   void ajuda_localizar();
   void ajuda_toolbar();

@@ -33,6 +33,14 @@ class TelaCalculo {
   // Arquivo, "Exportar para planilha...": the grid to a CSV or XLSX file
   // the user names.
   virtual void exporta_planilha() = 0;
+  // The calculation kept as a file: "Salvar cálculo..." (asks the name the
+  // first time), "Salvar cálculo como..." and "Abrir cálculo...".
+  virtual void salva_calculo() = 0;
+  virtual void salva_calculo_como() = 0;
+  virtual void abre_calculo() = 0;
+  // Lines not saved since their last change: asks whether to save them
+  // first; false when the user chose to stay (or the save failed).
+  virtual bool pode_descartar_linhas() = 0;
 };
 
 inline constexpr const char* kSemLinhasParaExportar = "Não há linhas calculadas para exportar.";

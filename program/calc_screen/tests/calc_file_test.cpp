@@ -1,0 +1,221 @@
+// The calculation file: its JSON both ways, the files it refuses and why,
+// and the write that is complete or nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "program/calc_screen/calc_file.h"
+
+namespace pelorn::calc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A line of the file with its five entries (and the ex officio fine).
+LinhaArquivo linha_de(const char* receita, const char* tipo, const char* pa, const char* vcto, const char* valor,
+                      const char* multa = "", const char* vcto_multa = "") {
+  LinhaArquivo a;
+  a.receita = receita;
+  a.tipo_periodo = tipo;
+  a.periodo = pa;
+  a.vencimento = vcto;
+  a.valor = valor;
+  a.multa_oficio_percentual = multa;
+  a.multa_oficio_vencimento = vcto_multa;
+  return a;
+}
+
+
+ArquivoCalculo exemplo() {
+  ArquivoCalculo a;
+  a.data_pagamento = "30/10/2026";
+  a.versao_programa = "5.70.72";
+  LinhaArquivo mensal = linha_de("8109", "Mensal", "01/2025", "25/02/2025", "10.000,00");
+  LinhaArquivo com_multa = linha_de("2172", "Mensal", "01/2025", "25/02/2025", "46.153,85", "75,00", "25/03/2025");
+  LinhaArquivo alienacao = linha_de("4600", "Mensal", "03/2019", "30/04/2019", "1.234,56");
+  alienacao.alienacao_data = "15/03/2019";
+  alienacao.alienacao_art39 = true;
+  LinhaArquivo especial = linha_de("2089", "Trimestral", "01/2025", "30/04/2025", "15.000,00");
+  especial.condicao_pagamento = kCondicaoEspecial;
+  a.linhas = {mensal, com_multa, alienacao, especial};
+  return a;
+}
+
+fs::path pasta_temporaria() {
+  static int n = 0;
+  const fs::path p = fs::temp_directory_path() / ("pelorn-calc-file-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+
+TEST(CalcFile, EveryEntryOfEveryLineSurvivesTheJson) {
+  const ArquivoCalculo a = exemplo();
+  const std::string texto = para_json(a);
+  // Readable by a person: the format's name and the texts as typed.
+  EXPECT_NE(texto.find("\"formato\": \"Cálculo Pelorn Vesto Dabril\""), std::string::npos) << texto;
+  EXPECT_NE(texto.find("\"valor\": \"46.153,85\""), std::string::npos);
+  const Leitura l = de_json(texto);
+  ASSERT_EQ(l.situacao, SituacaoLeitura::Lido) << l.detalhe;
+  EXPECT_EQ(l.arquivo, a);
+}
+
+TEST(CalcFile, TheLineStoreGivesTheEntriesAsTyped) {
+  Linha l;
+  l.celulas[kColReceita] = "2172";
+  l.celulas[kColVencimento] = "25/02/2025";
+  l.celulas[kColValorOriginal] = "46.153,86";  // as calculated
+  l.tb_valor = "46.153,85";                    // as typed
+  l.tb_tipo_periodo = "Mensal";
+  l.tb_pa = "01/2025";
+  l.tb_percentual_multa = "75,00";
+  l.tb_dt_vcto_multa = "25/03/2025";
+  l.tb_ind_cond_pagto = "1";
+  const LinhaArquivo a = linha_do_arquivo(l);
+  LinhaArquivo esperada = linha_de("2172", "Mensal", "01/2025", "25/02/2025", "46.153,85", "75,00", "25/03/2025");
+  esperada.condicao_pagamento = kCondicaoEspecial;
+  EXPECT_EQ(a, esperada);
+  l.tb_valor.clear();
+  l.tb_ind_cond_pagto = "0";
+  EXPECT_EQ(linha_do_arquivo(l).valor, "46.153,86");
+  EXPECT_EQ(linha_do_arquivo(l).condicao_pagamento, kCondicaoNormal);
+}
+
+TEST(CalcFile, OptionalEntriesMayBeLeftOutAndUnknownKeysAreIgnored) {
+  const Leitura l = de_json(R"({"formato": "Cálculo Pelorn Vesto Dabril", "versao_formato": 1,
+      "data_pagamento": "30/10/2026", "comentario": "cliente A",
+      "linhas": [{"receita": "8109", "tipo_periodo": "Mensal", "periodo": "01/2025",
+                  "vencimento": "25/02/2025", "valor": "10.000,00", "nota": 1}]})");
+  ASSERT_EQ(l.situacao, SituacaoLeitura::Lido) << l.detalhe;
+  ASSERT_EQ(l.arquivo.linhas.size(), 1u);
+  EXPECT_EQ(l.arquivo.linhas[0], linha_de("8109", "Mensal", "01/2025", "25/02/2025", "10.000,00"));
+}
+
+TEST(CalcFile, FilesThatAreNotACalculationOfThisVersion) {
+  const std::string cabeca = R"({"formato": "Cálculo Pelorn Vesto Dabril", "versao_formato": 1, )";
+  const std::string linha_ok =
+      R"({"receita": "8109", "tipo_periodo": "Mensal", "periodo": "01/2025", "vencimento": "25/02/2025", "valor": "1,00"})";
+  std::string trinta_e_uma = linha_ok;
+  for (int i = 1; i < 31; ++i) trinta_e_uma += ", " + linha_ok;
+  struct Caso {
+    const char* nome;
+    std::string texto;
+    SituacaoLeitura esperada;
+    const char* detalhe;
+  };
+  const Caso casos[] = {
+      // Foreign: not JSON, or JSON of something else.
+      {"empty", "", SituacaoLeitura::Estranho, "JSON"},
+      {"text", "receita;periodo;vencimento;valor\n8109;01/2025;25/02/2025;10,00\n", SituacaoLeitura::Estranho, "JSON"},
+      {"array", "[1, 2]", SituacaoLeitura::Estranho, "JSON"},
+      {"cut short", cabeca + R"("data_pagamento": "30/10/2026", "linhas": [)", SituacaoLeitura::Danificado, "JSON"},
+      {"no format", R"({"versao_formato": 1, "linhas": []})", SituacaoLeitura::Estranho, "formato"},
+      {"other format", R"({"formato": "Planilha", "versao_formato": 1})", SituacaoLeitura::Estranho, "formato"},
+      // A newer program's file.
+      {"version 2", R"({"formato": "Cálculo Pelorn Vesto Dabril", "versao_formato": 2})", SituacaoLeitura::MaisNovo, "2"},
+      // Damaged.
+      {"version text", R"({"formato": "Cálculo Pelorn Vesto Dabril", "versao_formato": "1"})",
+       SituacaoLeitura::Danificado, "versão"},
+      {"version 0", R"({"formato": "Cálculo Pelorn Vesto Dabril", "versao_formato": 0})", SituacaoLeitura::Danificado,
+       "versão"},
+      {"version 1.5", R"({"formato": "Cálculo Pelorn Vesto Dabril", "versao_formato": 1.5})",
+       SituacaoLeitura::Danificado, "versão"},
+      {"no payment date", cabeca + R"("linhas": []})", SituacaoLeitura::Danificado, "data de pagamento"},
+      {"payment date 31/02", cabeca + R"("data_pagamento": "31/02/2026", "linhas": []})", SituacaoLeitura::Danificado,
+       "data de pagamento"},
+      {"payment date typed", cabeca + R"("data_pagamento": "301026", "linhas": []})", SituacaoLeitura::Danificado,
+       "data de pagamento"},
+      {"no lines", cabeca + R"("data_pagamento": "30/10/2026"})", SituacaoLeitura::Danificado, "linhas"},
+      {"31 lines", cabeca + R"("data_pagamento": "30/10/2026", "linhas": [)" + trinta_e_uma + "]}",
+       SituacaoLeitura::Danificado, "mais de 30"},
+      {"line not an object", cabeca + R"("data_pagamento": "30/10/2026", "linhas": ["8109"]})",
+       SituacaoLeitura::Danificado, "linha 1"},
+      {"line without amount",
+       cabeca + R"("data_pagamento": "30/10/2026", "linhas": [)" + linha_ok +
+           R"(, {"receita": "8109", "tipo_periodo": "Mensal", "periodo": "01/2025", "vencimento": "25/02/2025"}]})",
+       SituacaoLeitura::Danificado, "linha 2: falta o campo \"valor\""},
+      {"amount a number",
+       cabeca + R"("data_pagamento": "30/10/2026", "linhas": [{"receita": "8109", "tipo_periodo": "Mensal",
+          "periodo": "01/2025", "vencimento": "25/02/2025", "valor": 10000}]})",
+       SituacaoLeitura::Danificado, "\"valor\" não é um texto"},
+      {"art. 39 as text",
+       cabeca + R"("data_pagamento": "30/10/2026", "linhas": [{"receita": "4600", "tipo_periodo": "Mensal",
+          "periodo": "03/2019", "vencimento": "30/04/2019", "valor": "1,00", "alienacao_art39": "sim"}]})",
+       SituacaoLeitura::Danificado, "alienacao_art39"},
+      {"condition 8",
+       cabeca + R"("data_pagamento": "30/10/2026", "linhas": [{"receita": "8109", "tipo_periodo": "Mensal",
+          "periodo": "01/2025", "vencimento": "25/02/2025", "valor": "1,00", "condicao_pagamento": 8}]})",
+       SituacaoLeitura::Danificado, "condicao_pagamento"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const Leitura l = de_json(c.texto);
+    EXPECT_EQ(l.situacao, c.esperada) << l.detalhe;
+    EXPECT_NE(l.detalhe.find(c.detalhe), std::string::npos) << l.detalhe;
+    EXPECT_TRUE(l.arquivo.linhas.empty());
+    // The message names the file and says what is wrong.
+    const std::string msg = mensagem_leitura(l, "cliente.pvdcalc");
+    EXPECT_NE(msg.find("\"cliente.pvdcalc\""), std::string::npos) << msg;
+    EXPECT_NE(msg.find(c.esperada == SituacaoLeitura::MaisNovo ? "versão mais nova" : l.detalhe), std::string::npos)
+        << msg;
+  }
+}
+
+TEST(CalcFile, WrittenWholeAndReadBack) {
+  const fs::path pasta = pasta_temporaria();
+  const fs::path arquivo = pasta / "cliente.pvdcalc";
+  ASSERT_EQ(grava_arquivo_calculo(arquivo, exemplo()), "");
+  Leitura l = le_arquivo_calculo(arquivo);
+  ASSERT_EQ(l.situacao, SituacaoLeitura::Lido) << l.detalhe;
+  EXPECT_EQ(l.arquivo, exemplo());
+  // A new file is readable by others, as the user's documents are; a file
+  // replaced keeps its own permissions.
+  EXPECT_EQ(fs::status(arquivo).permissions() & fs::perms::others_read, fs::perms::others_read);
+  fs::permissions(arquivo, fs::perms::owner_read | fs::perms::owner_write);
+  ArquivoCalculo outro = exemplo();
+  outro.linhas.pop_back();
+  ASSERT_EQ(grava_arquivo_calculo(arquivo, outro), "");
+  EXPECT_EQ(le_arquivo_calculo(arquivo).arquivo, outro);
+  EXPECT_EQ(fs::status(arquivo).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  // Nothing but the file is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(pasta), fs::directory_iterator()), 1);
+
+  // A folder that does not exist: the reason, and nothing written.
+  const std::string motivo = grava_arquivo_calculo(pasta / "falta" / "x.pvdcalc", exemplo());
+  EXPECT_NE(motivo.find("pasta não existe"), std::string::npos) << motivo;
+  EXPECT_FALSE(fs::exists(pasta / "falta"));
+  fs::remove_all(pasta);
+}
+
+TEST(CalcFile, FilesThatCannotBeRead) {
+  const fs::path pasta = pasta_temporaria();
+  const Leitura falta = le_arquivo_calculo(pasta / "nenhum.pvdcalc");
+  EXPECT_EQ(falta.situacao, SituacaoLeitura::Ilegivel);
+  EXPECT_EQ(mensagem_leitura(falta, "nenhum.pvdcalc"), "O arquivo \"nenhum.pvdcalc\" não pôde ser lido: o arquivo não existe.");
+  // A large file is not read at all.
+  {
+    std::ofstream grande(pasta / "grande.pvdcalc", std::ios::binary);
+    grande << std::string(kTamanhoMaximoArquivo + 1, ' ');
+  }
+  EXPECT_EQ(le_arquivo_calculo(pasta / "grande.pvdcalc").situacao, SituacaoLeitura::Estranho);
+  fs::remove_all(pasta);
+}
+
+TEST(CalcFile, TheExtensionIsAddedWhenMissing) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"/tmp/cliente", "/tmp/cliente.pvdcalc"},
+      {"/tmp/cliente.pvdcalc", "/tmp/cliente.pvdcalc"},
+      {"/tmp/cliente.PVDCALC", "/tmp/cliente.PVDCALC"},
+      {"/tmp/cliente.2025", "/tmp/cliente.2025.pvdcalc"},
+      {"/tmp/cliente.pvd", "/tmp/cliente.pvd.pvdcalc"},
+  };
+  for (const auto& [dado, esperado] : casos) EXPECT_EQ(com_extensao(dado).string(), esperado) << dado;
+}
+
+}  // namespace
+}  // namespace pelorn::calc

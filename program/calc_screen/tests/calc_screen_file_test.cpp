@@ -1,0 +1,288 @@
+// The calculation kept as a file, through the screen: saved and opened
+// again with the same figures, a line the database refuses on opening, the
+// files that are not opened, and the question about lines not saved.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/database.h"
+#include "program/calc_screen/calc_file.h"
+#include "screen_fixture.h"
+
+namespace pelorn::calc {
+namespace {
+
+namespace fs = std::filesystem;
+namespace teste = pelorn::test_support;
+using teste::PastaDeTrabalho;
+
+// A line of the file with its five entries (and the ex officio fine).
+LinhaArquivo linha_de(const char* receita, const char* tipo, const char* pa, const char* vcto, const char* valor,
+                      const char* multa = "", const char* vcto_multa = "") {
+  LinhaArquivo a;
+  a.receita = receita;
+  a.tipo_periodo = tipo;
+  a.periodo = pa;
+  a.vencimento = vcto;
+  a.valor = valor;
+  a.multa_oficio_percentual = multa;
+  a.multa_oficio_vencimento = vcto_multa;
+  return a;
+}
+
+
+struct Digitada {
+  const char* receita;
+  const char* pa;          // as typed
+  const char* vencimento;  // the legal date chosen
+  const char* valor;       // as typed
+  const char* total;       // column 10 for payment on 30/10/2026
+};
+// Five debts of an office, São Paulo, paid on 30/10/2026.
+const Digitada kCinco[] = {
+    {"8109", "0125", "25/02/2025", "10000,00", "14.251,00"},
+    {"2089", "0125", "30/05/2025", "15000,00", "21.073,50"},
+    {"2172", "0125", "25/02/2025", "46153,85", "65.773,85"},
+    {"0561", "1125", "19/12/2025", "3210,55", "4.207,10"},
+    {"2362", "0826", "30/09/2026", "8765,43", "9.720,85"},
+};
+
+class ArquivoTest : public test_support::TelaCalculoTest {
+ protected:
+  void SetUp() override {
+    auto& e = shell::estado();
+    e.cd_municipio = e.cd_municipio_fixo = "7107";
+    e.sg_uf_fixo = "SP";
+    TelaCalculoTest::SetUp();
+    pasta_arquivos_ = fs::temp_directory_path() / ("pelorn-calculos-" + std::to_string(::getpid()));
+    fs::create_directories(pasta_arquivos_);
+  }
+  void TearDown() override {
+    fs::remove_all(pasta_arquivos_);
+    TelaCalculoTest::TearDown();
+  }
+
+  void entra(const Digitada& d) {
+    auto& w = *tela_;
+    digita(w.txtreceita, d.receita, w.TxtPA);
+    digita(w.TxtPA, d.pa, w.txtAuxiliar);
+    const int item = w.cmbVcto->findText(QString::fromLatin1(d.vencimento));
+    ASSERT_GE(item, 0) << d.receita << " " << d.vencimento;
+    w.cmbVcto->setCurrentIndex(item);
+    digita(w.txtvalor, d.valor, w.cmdincluir);
+    clica(w.cmdincluir);
+  }
+  // The grid and the totals row as the screen shows them.
+  std::vector<std::string> figuras() const {
+    std::vector<std::string> f;
+    for (int r = 0; r < tela_->linha_aux(); ++r)
+      for (int c = 0; c < kColunas; ++c) f.push_back(tela_->gridmostra->item(r, c)->text().toStdString());
+    for (int c = 0; c < kColunas; ++c) f.push_back(tela_->Gridtotal->item(0, c)->text().toStdString());
+    return f;
+  }
+  fs::path arquivo(const char* nome) const { return pasta_arquivos_ / nome; }
+  void escreve(const fs::path& p, const std::string& texto) { std::ofstream(p, std::ios::binary) << texto; }
+  static std::string le(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  fs::path pasta_arquivos_;
+};
+
+TEST_F(ArquivoTest, FiveDebtsSavedAndOpenedGiveTheSameFigures) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "301026", w.txtreceita);
+  for (const Digitada& d : kCinco) entra(d);
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  ASSERT_EQ(w.linha_aux(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(w.gridmostra->item(i, kColTotal)->text().toStdString(), kCinco[i].total);
+  EXPECT_EQ(w.Gridtotal->item(0, kColTotal)->text().toStdString(), "115.026,30");
+  EXPECT_TRUE(w.linhas_nao_salvas());
+  const auto antes = figuras();
+
+  ASSERT_TRUE(w.salva_em(arquivo("escritorio.pvdcalc")));
+  EXPECT_FALSE(w.linhas_nao_salvas());
+  EXPECT_EQ(w.windowTitle(), "Vesto Dabril - escritorio.pvdcalc");
+  // The file holds the entries as typed, not the figures.
+  const std::string texto = le(arquivo("escritorio.pvdcalc"));
+  EXPECT_NE(texto.find("\"valor\": \"46.153,85\""), std::string::npos) << texto;
+  EXPECT_EQ(texto.find("65.773,85"), std::string::npos);
+
+  // Another day, another screen.
+  tela_ = std::make_unique<TelaCalculoAutomatico>();
+  tela_->show();
+  ASSERT_TRUE(tela_->abre_de(arquivo("escritorio.pvdcalc")));
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  EXPECT_EQ(tela_->txtdtconsolidacao->text(), "30/10/2026");
+  EXPECT_EQ(figuras(), antes);
+  EXPECT_FALSE(tela_->linhas_nao_salvas());
+  EXPECT_EQ(tela_->windowTitle(), "Vesto Dabril - escritorio.pvdcalc");
+  // Saved again unchanged, the file is the same.
+  ASSERT_TRUE(tela_->salva_em(arquivo("de-novo.pvdcalc")));
+  EXPECT_EQ(le(arquivo("de-novo.pvdcalc")), texto);
+}
+
+// Every entry a line keeps, the hidden ones too: the ex officio fine (of a
+// code that has one here), the alienation date and the art. 39 answer, and
+// the special payment condition.
+TEST_F(ArquivoTest, HiddenEntriesSurviveTheRoundTrip) {
+  Connection(pasta_.conexao(), OpenMode::ReadWrite)
+      .execute_script("UPDATE Receita SET IN_LANCAMENTO_OFIC = 1 WHERE CD_RECEITA = '2172';");
+  ArquivoCalculo a;
+  a.data_pagamento = "01/08/2014";
+  LinhaArquivo multa = linha_de("2172", "Mensal", "01/2014", "25/02/2014", "1.000,00", "75,0", "25/02/2014");
+  LinhaArquivo alienacao = linha_de("4600", "Mensal", "03/2013", "30/04/2013", "2.000,00");
+  alienacao.alienacao_data = "15/03/2013";
+  alienacao.alienacao_art39 = true;
+  LinhaArquivo nao = linha_de("4600", "Mensal", "03/2013", "30/04/2013", "2.000,00");
+  nao.alienacao_data = "15/03/2013";
+  LinhaArquivo especial = linha_de("8109", "Mensal", "10/2013", "25/11/2013", "3.000,00");
+  especial.condicao_pagamento = kCondicaoEspecial;
+  a.linhas = {multa, alienacao, nao, especial};
+  ASSERT_EQ(grava_arquivo_calculo(arquivo("ocultas.pvdcalc"), a), "");
+
+  ASSERT_TRUE(tela_->abre_de(arquivo("ocultas.pvdcalc")));
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  ASSERT_EQ(tela_->linha_aux(), 4);
+  const auto& l = tela_->linhas();
+  EXPECT_EQ(l[0].tb_ident_tipo_ct, 2);  // with ex officio fine
+  EXPECT_NE(tela_->gridmostra->item(0, kColMultaOficio)->text(), "0,00");
+  EXPECT_EQ(l[3].tb_ind_cond_pagto, "1");
+  EXPECT_TRUE(l[1].tb_alienacao);
+  EXPECT_FALSE(l[2].tb_alienacao);
+  EXPECT_EQ(l[2].tb_dt_alienacao, "15/03/2013");
+  const auto antes = figuras();
+
+  ASSERT_TRUE(tela_->salva_em(arquivo("ocultas-2.pvdcalc")));
+  const Leitura lida = le_arquivo_calculo(arquivo("ocultas-2.pvdcalc"));
+  ASSERT_EQ(lida.situacao, SituacaoLeitura::Lido);
+  EXPECT_EQ(lida.arquivo.linhas, a.linhas);
+  EXPECT_EQ(lida.arquivo.data_pagamento, a.data_pagamento);
+  tela_ = std::make_unique<TelaCalculoAutomatico>();
+  tela_->show();
+  ASSERT_TRUE(tela_->abre_de(arquivo("ocultas-2.pvdcalc")));
+  EXPECT_EQ(figuras(), antes);
+}
+
+TEST_F(ArquivoTest, ALineTheDatabaseRefusesIsNamedAndLeftOut) {
+  ArquivoCalculo a;
+  a.data_pagamento = "30/10/2026";
+  a.linhas = {
+      linha_de("8109", "Mensal", "01/2025", "25/02/2025", "10.000,00"),
+      linha_de("9999", "Mensal", "01/2025", "25/02/2025", "1,00"),    // no such code
+      linha_de("8109", "Mensal", "01/2025", "26/02/2025", "5,00"),    // not the legal date
+      linha_de("2362", "Mensal", "08/2026", "30/09/2026", "8.765,43"),
+      linha_de("8109", "Mensal", "01/2025", "25/02/2025", "abc"),     // no amount
+  };
+  ASSERT_EQ(grava_arquivo_calculo(arquivo("recusas.pvdcalc"), a), "");
+  ASSERT_TRUE(tela_->abre_de(arquivo("recusas.pvdcalc")));
+  ASSERT_EQ(tela_->linha_aux(), 2);
+  EXPECT_EQ(tela_->gridmostra->item(0, kColTotal)->text(), "14.251,00");
+  EXPECT_EQ(tela_->gridmostra->item(1, kColTotal)->text(), "9.720,85");
+  ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
+  const std::string& msg = PastaDeTrabalho::mensagens()[0];
+  EXPECT_NE(msg.find("foi aberto com 2 de 5 linhas"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Linha 2 (receita 9999, PA 01/2025, vencimento 25/02/2025, valor 1,00): Código de receita inexistente."),
+            std::string::npos)
+      << msg;
+  EXPECT_NE(msg.find("Linha 3 (receita 8109, PA 01/2025, vencimento 26/02/2025, valor 5,00): Data de vencimento "
+                     "incompatível com período de apuração."),
+            std::string::npos)
+      << msg;
+  EXPECT_NE(msg.find("Linha 5 (receita 8109, PA 01/2025, vencimento 25/02/2025, valor abc): Valor inválido."),
+            std::string::npos)
+      << msg;
+  // The screen is not the file: leaving asks.
+  EXPECT_TRUE(tela_->linhas_nao_salvas());
+  EXPECT_EQ(tela_->windowTitle(), "Vesto Dabril - recusas.pvdcalc*");
+}
+
+TEST_F(ArquivoTest, AFileNotOpenedLeavesTheScreenAsItWas) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "301026", w.txtreceita);
+  entra(kCinco[0]);
+  ASSERT_TRUE(w.salva_em(arquivo("bom.pvdcalc")));
+  const auto antes = figuras();
+  const std::string fora = R"({"formato": "Cálculo Pelorn Vesto Dabril", "versao_formato": 2, "linhas": []})";
+  const std::pair<const char*, std::string> casos[] = {
+      {"planilha.csv", "receita;periodo;vencimento;valor\n"},
+      {"novo.pvdcalc", fora},
+      {"cortado.pvdcalc", le(arquivo("bom.pvdcalc")).substr(0, 120)},
+  };
+  for (const auto& [nome, texto] : casos) {
+    SCOPED_TRACE(nome);
+    escreve(arquivo(nome), texto);
+    PastaDeTrabalho::limpa_mensagens();
+    EXPECT_FALSE(w.abre_de(arquivo(nome)));
+    ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
+    EXPECT_NE(PastaDeTrabalho::ultima().find(std::string("O arquivo \"") + nome + "\""), std::string::npos);
+    EXPECT_EQ(figuras(), antes);
+    EXPECT_EQ(w.txtdtconsolidacao->text(), "30/10/2026");
+    EXPECT_EQ(w.arquivo_calculo(), arquivo("bom.pvdcalc"));
+  }
+  PastaDeTrabalho::limpa_mensagens();
+  EXPECT_FALSE(w.abre_de(arquivo("nenhum.pvdcalc")));
+  EXPECT_NE(PastaDeTrabalho::ultima().find("não pôde ser lido: o arquivo não existe"), std::string::npos);
+}
+
+TEST_F(ArquivoTest, LinesNotSavedAreAskedAboutBeforeTheyAreLost) {
+  auto& w = *tela_;
+  const std::string limpar = "Pelorn Vesto Dabril|Atenção! Todas as informações digitadas serão perdidas! Deseja continuar?";
+  const std::string pergunta =
+      "Pelorn Vesto Dabril|Há linhas neste cálculo que não foram salvas. Deseja salvá-las antes de continuar?";
+  digita(w.txtdtconsolidacao, "301026", w.txtreceita);
+  entra(kCinco[0]);
+  PastaDeTrabalho::limpa_mensagens();
+
+  // Cancel: Limpar Tela (after its own warning), closing the screen and
+  // opening another file keep the lines.
+  PastaDeTrabalho::responde({MsgAnswer::Yes, MsgAnswer::Cancel});
+  clica(w.CmdLimpar);
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), (std::vector<std::string>{limpar, pergunta}));
+  EXPECT_EQ(w.linha_aux(), 1);
+  PastaDeTrabalho::responde({MsgAnswer::Cancel});
+  EXPECT_FALSE(w.close());
+  EXPECT_EQ(w.linha_aux(), 1);
+  PastaDeTrabalho::responde({MsgAnswer::Cancel});
+  EXPECT_FALSE(w.pode_descartar_linhas());
+
+  // Saved, nothing is asked; a change makes the lines unsaved again.
+  ASSERT_TRUE(w.salva_em(arquivo("um.pvdcalc")));
+  PastaDeTrabalho::limpa_mensagens();
+  EXPECT_TRUE(w.pode_descartar_linhas());
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  entra(kCinco[4]);
+  EXPECT_TRUE(w.linhas_nao_salvas());
+  EXPECT_EQ(w.windowTitle(), "Vesto Dabril - um.pvdcalc*");
+
+  // Yes saves into the file, then clears: a new calculation of no file.
+  PastaDeTrabalho::limpa_mensagens();
+  PastaDeTrabalho::responde({MsgAnswer::Yes, MsgAnswer::Yes});
+  clica(w.CmdLimpar);
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), (std::vector<std::string>{limpar, pergunta}));
+  EXPECT_EQ(w.linha_aux(), 0);
+  EXPECT_EQ(w.windowTitle(), "Vesto Dabril");
+  EXPECT_EQ(le_arquivo_calculo(arquivo("um.pvdcalc")).arquivo.linhas.size(), 2u);
+
+  // No throws the lines away.
+  entra(kCinco[0]);
+  PastaDeTrabalho::limpa_mensagens();
+  PastaDeTrabalho::responde({MsgAnswer::Yes, MsgAnswer::No});
+  clica(w.CmdLimpar);
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), (std::vector<std::string>{limpar, pergunta}));
+  EXPECT_EQ(w.linha_aux(), 0);
+  EXPECT_EQ(le_arquivo_calculo(arquivo("um.pvdcalc")).arquivo.linhas.size(), 2u);
+}
+
+}  // namespace
+}  // namespace pelorn::calc
