@@ -77,15 +77,8 @@ const Debito kDebitos[] = {
      "IOF first ten days of 01/2024, due 15/01/2024; SELIC 02 to 09/2024 = 6,76 + 1"},
 };
 
-class ReceitasAutomaticasTest : public test_support::TelaCalculoTest {
+class ReceitasAutomaticasTest : public test_support::TelaCalculoSaoPauloTest {
  protected:
-  void SetUp() override {
-    // The place of the personalisation row, as the start-up reads it.
-    auto& e = shell::estado();
-    e.cd_municipio = e.cd_municipio_fixo = "7107";
-    e.sg_uf_fixo = "SP";
-    TelaCalculoTest::SetUp();
-  }
   std::string celula(int r, int c) { return tela_->gridmostra->item(r, c)->text().toStdString(); }
 };
 

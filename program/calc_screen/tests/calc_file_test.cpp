@@ -9,25 +9,13 @@
 #include <unistd.h>
 
 #include "program/calc_screen/calc_file.h"
+#include "file_lines.h"
 
 namespace pelorn::calc {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A line of the file with its five entries (and the ex officio fine).
-LinhaArquivo linha_de(const char* receita, const char* tipo, const char* pa, const char* vcto, const char* valor,
-                      const char* multa = "", const char* vcto_multa = "") {
-  LinhaArquivo a;
-  a.receita = receita;
-  a.tipo_periodo = tipo;
-  a.periodo = pa;
-  a.vencimento = vcto;
-  a.valor = valor;
-  a.multa_oficio_percentual = multa;
-  a.multa_oficio_vencimento = vcto_multa;
-  return a;
-}
 
 
 ArquivoCalculo exemplo() {

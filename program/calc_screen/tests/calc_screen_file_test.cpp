@@ -14,6 +14,7 @@
 
 #include "platform/database.h"
 #include "program/calc_screen/calc_file.h"
+#include "file_lines.h"
 #include "screen_fixture.h"
 
 namespace pelorn::calc {
@@ -23,19 +24,6 @@ namespace fs = std::filesystem;
 namespace teste = pelorn::test_support;
 using teste::PastaDeTrabalho;
 
-// A line of the file with its five entries (and the ex officio fine).
-LinhaArquivo linha_de(const char* receita, const char* tipo, const char* pa, const char* vcto, const char* valor,
-                      const char* multa = "", const char* vcto_multa = "") {
-  LinhaArquivo a;
-  a.receita = receita;
-  a.tipo_periodo = tipo;
-  a.periodo = pa;
-  a.vencimento = vcto;
-  a.valor = valor;
-  a.multa_oficio_percentual = multa;
-  a.multa_oficio_vencimento = vcto_multa;
-  return a;
-}
 
 
 struct Digitada {
@@ -54,13 +42,10 @@ const Digitada kCinco[] = {
     {"2362", "0826", "30/09/2026", "8765,43", "9.720,85"},
 };
 
-class ArquivoTest : public test_support::TelaCalculoTest {
+class ArquivoTest : public test_support::TelaCalculoSaoPauloTest {
  protected:
   void SetUp() override {
-    auto& e = shell::estado();
-    e.cd_municipio = e.cd_municipio_fixo = "7107";
-    e.sg_uf_fixo = "SP";
-    TelaCalculoTest::SetUp();
+    TelaCalculoSaoPauloTest::SetUp();
     pasta_arquivos_ = fs::temp_directory_path() / ("pelorn-calculos-" + std::to_string(::getpid()));
     fs::create_directories(pasta_arquivos_);
   }

@@ -24,15 +24,7 @@ namespace {
 namespace teste = pelorn::test_support;
 namespace fs = std::filesystem;
 
-class ExportacaoTest : public test_support::TelaCalculoTest {
- protected:
-  void SetUp() override {
-    auto& e = shell::estado();
-    e.cd_municipio = e.cd_municipio_fixo = "7107";
-    e.sg_uf_fixo = "SP";
-    TelaCalculoTest::SetUp();
-  }
-};
+using ExportacaoTest = test_support::TelaCalculoSaoPauloTest;
 
 TEST_F(ExportacaoTest, CsvHoldsTheGridAndItsTotals) {
   struct Debito {

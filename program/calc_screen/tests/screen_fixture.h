@@ -58,4 +58,16 @@ class TelaCalculoTest : public ::testing::Test {
   std::unique_ptr<TelaCalculoAutomatico> tela_;
 };
 
+// The screen with the personalisation of an office in São Paulo (7107), as
+// the start-up reads it.
+class TelaCalculoSaoPauloTest : public TelaCalculoTest {
+ protected:
+  void SetUp() override {
+    auto& e = shell::estado();
+    e.cd_municipio = e.cd_municipio_fixo = "7107";
+    e.sg_uf_fixo = "SP";
+    TelaCalculoTest::SetUp();
+  }
+};
+
 }  // namespace pelorn::calc::test_support

@@ -34,24 +34,14 @@
 #include "program/shell/revenue_lookup.h"
 #include "program/shell/screens.h"
 #include "program/test_support/work_folder.h"
-#include "qt_test_env.h"
+#include "whole_program_env.h"
 #include "selic_update_dialog.h"
 
 namespace pelorn::shell {
 namespace {
 
-const bool kAmbienteDoTeste = [] {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
-  ::setenv("PELORN_PROGRAM_DIR", pelorn::test_support::kPastaDoPrograma, /*overwrite=*/0);
-  return true;
-}();
-const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new test_support::AmbienteQt);
-
 using pelorn::test_support::PastaDeTrabalho;
-
-void assenta() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using test_support::assenta;
 
 std::string nome_de(const QObject* o) {
   return o->objectName().isEmpty() ? o->metaObject()->className() : o->objectName().toStdString();

@@ -37,25 +37,15 @@
 #include "program/shell/choice_screen.h"
 #include "program/shell/main_window.h"
 #include "program/shell/screens.h"
-#include "qt_test_env.h"
+#include "whole_program_env.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/work_folder.h"
 
 namespace pelorn::shell {
 namespace {
 
-const bool kAmbienteDoTeste = [] {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
-  ::setenv("PELORN_PROGRAM_DIR", pelorn::test_support::kPastaDoPrograma, /*overwrite=*/0);
-  return true;
-}();
-const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new test_support::AmbienteQt);
-
 using pelorn::test_support::PastaDeTrabalho;
-
-void assenta() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using test_support::assenta;
 
 // The roles of the controls a user types into or chooses with.
 bool eh_entrada(QAccessible::Role papel) {

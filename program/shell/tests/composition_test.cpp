@@ -29,7 +29,7 @@
 #include "program/shell/choice_screen.h"
 #include "program/shell/main_window.h"
 #include "program/shell/screens.h"
-#include "qt_test_env.h"
+#include "whole_program_env.h"
 #include "program/slip_screens/calculated_darf_screen.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/work_folder.h"
@@ -37,20 +37,8 @@
 namespace pelorn::shell {
 namespace {
 
-// The offscreen platform unless the runner names another; the kernel from
-// this build's program folder unless the runner names one.
-const bool kAmbienteDoTeste = [] {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
-  ::setenv("PELORN_PROGRAM_DIR", pelorn::test_support::kPastaDoPrograma, /*overwrite=*/0);
-  return true;
-}();
-const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new test_support::AmbienteQt);
-
 using pelorn::test_support::PastaDeTrabalho;
-
-void assenta() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using test_support::assenta;
 
 // Keys sent to the main window, one per character, as a user types them.
 void digita_teclas(MainWindow& janela, const char* texto) {
