@@ -1,11 +1,15 @@
 // The calculation kept as a file, through the screen: saved and opened
 // again with the same figures, a line the database refuses on opening, the
 // files that are not opened, and the question about lines not saved.
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -267,6 +271,35 @@ TEST_F(ArquivoTest, LinesNotSavedAreAskedAboutBeforeTheyAreLost) {
   EXPECT_EQ(PastaDeTrabalho::mensagens(), (std::vector<std::string>{limpar, pergunta}));
   EXPECT_EQ(w.linha_aux(), 0);
   EXPECT_EQ(le_arquivo_calculo(arquivo("um.pvdcalc")).arquivo.linhas.size(), 2u);
+}
+
+// The dialogs of Abrir and Salvar cálculo read Portuguese whether or not
+// Qt's translations are installed (the tests run without them).
+TEST_F(ArquivoTest, TheFileDialogsArePortuguese) {
+  auto& w = *tela_;
+  // Each label and button of the next file dialog, then Cancelar.
+  const auto textos_do_dialogo = [](const std::function<void()>& abre) {
+    QStringList textos;
+    QTimer::singleShot(0, [&textos] {
+      auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!d) return;
+      for (auto r : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Accept,
+                     QFileDialog::Reject})
+        textos << d->labelText(r);
+      d->reject();
+    });
+    abre();
+    return textos.join(QLatin1Char('|')).toStdString();
+  };
+  digita(w.txtdtconsolidacao, "301026", w.txtreceita);
+  entra(kCinco[0]);
+  EXPECT_EQ(textos_do_dialogo([&w] { w.salva_calculo_como(); }),
+            "Salvar em:|Nome do arquivo:|Tipo:|&Salvar|Cancelar");
+  tela_ = std::make_unique<TelaCalculoAutomatico>();
+  tela_->show();
+  EXPECT_EQ(textos_do_dialogo([this] { tela_->abre_calculo(); }),
+            "Procurar em:|Nome do arquivo:|Tipo:|&Abrir|Cancelar");
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
 }
 
 }  // namespace

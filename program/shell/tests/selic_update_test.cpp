@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <sstream>
 
 #include "data/testing/fixture_db.h"
@@ -520,6 +525,30 @@ TEST_F(DialogoSelic, CancelStopsTheDownloadAndARefusalLeavesNothingToAdd) {
   EXPECT_EQ(serie(banco()), kSerieDaBase);
   d.cmdFechar->click();
   EXPECT_FALSE(d.isVisible());
+}
+
+// "Abrir arquivo..." asks in Portuguese (the tests run without Qt's
+// translations) and reads the file chosen.
+TEST_F(DialogoSelic, TheFileIsChosenInAPortugueseDialog) {
+  DialogoAtualizaSelic d(kHoje, kLimiteMs);
+  d.show();
+  QTemporaryDir pasta;
+  grava(pasta.filePath("selic.csv"), "data;valor\n01/10/2026;1,05\n01/11/2026;1,02\n");
+  QStringList textos;
+  QTimer::singleShot(0, [&] {
+    auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialogo, nullptr);
+    for (auto r : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Accept,
+                   QFileDialog::Reject})
+      textos << dialogo->labelText(r);
+    auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    nome->setText(pasta.filePath("selic.csv"));
+    QTest::keyClick(nome, Qt::Key_Return);
+  });
+  d.cmdArquivo->click();
+  EXPECT_EQ(textos.join(QLatin1Char('|')).toStdString(), "Procurar em:|Nome do arquivo:|Tipo:|&Abrir|Cancelar");
+  EXPECT_EQ(d.grdMeses->rowCount(), 2);
+  EXPECT_TRUE(d.cmdAdicionar->isEnabled());
 }
 
 }  // namespace

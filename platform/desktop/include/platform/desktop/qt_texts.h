@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QString>
 
+class QFileDialog;
 class QMessageBox;
 
 namespace pelorn {
@@ -25,5 +26,11 @@ QString portuguese_button_text(QDialogButtonBox::StandardButton button);
 // the box has its buttons.
 void set_portuguese_buttons(QDialogButtonBox* box);
 void set_portuguese_buttons(QMessageBox* box);
+
+// Gives a file dialog of the toolkit its labels and buttons in Portuguese
+// ("Salvar em:" or "Procurar em:", "Nome do arquivo:", "Tipo:", "Salvar" or
+// "Abrir", "Cancelar"), whether or not Qt's translations are installed.
+// Called once the dialog has its accept mode.
+void set_portuguese_labels(QFileDialog* dialog);
 
 }  // namespace pelorn
