@@ -165,13 +165,20 @@ PrintOutcome write_pdf(const QString& target, const QString& document_name,
   return PrintOutcome::NotSaved;
 }
 
+// Whether a batch's folder was chosen: its later slips go there unasked.
+bool batch_folder_chosen() {
+  const QString batch_folder = shared(kBatchFolderProperty).toString();
+  return shared(kBatchProperty).toBool() && !batch_folder.isEmpty() && QFileInfo(batch_folder).isDir();
+}
+
 // The file a "Salvar como PDF" job writes; empty when the user cancelled.
 QString chosen_pdf_file(const PrintRequest& request) {
   const QString name = offered_file_name(request);
   const bool batch = shared(kBatchProperty).toBool();
-  const QString batch_folder = shared(kBatchFolderProperty).toString();
-  if (batch && !batch_folder.isEmpty() && QFileInfo(batch_folder).isDir())
+  if (batch_folder_chosen()) {
+    const QString batch_folder = shared(kBatchFolderProperty).toString();
     return QDir(batch_folder).filePath(free_file_name(batch_folder, name));
+  }
   QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
   const QString file = ask_pdf_file(parent, name);
   if (batch && !file.isEmpty()) share(kBatchFolderProperty, QFileInfo(file).absolutePath());
@@ -194,10 +201,17 @@ PrintOutcome print_job(const PrintRequest& request, const std::function<bool(QPr
     case Destination::SaveAsPdf: break;
   }
   if (!can_ask_for_a_file()) return PrintOutcome::NoDestination;
+  const bool dialog_skipped = batch_folder_chosen();
   const QString file = chosen_pdf_file(request);
   if (file.isEmpty()) return PrintOutcome::Cancelled;
   const PrintOutcome outcome = write_pdf(file, request.document_name, paint);
-  if (outcome == PrintOutcome::Printed) share(kSavedFileProperty, QDir::toNativeSeparators(file));
+  if (outcome != PrintOutcome::Printed) return outcome;
+  share(kSavedFileProperty, QDir::toNativeSeparators(file));
+  // A slip that no dialog named: the user is told where its file went.
+  if (dialog_skipped)
+    message_box(kSalvarComoPdf,
+                QStringLiteral("Arquivo salvo em \"%1\".").arg(QDir::toNativeSeparators(file)).toStdString(),
+                MsgIcon::Information);
   return outcome;
 }
 

@@ -267,7 +267,8 @@ TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
 }
 
 // The slips of a batch: one dialog, then each slip beside the first under
-// its own name, numbered where the name is taken.
+// its own name, numbered where the name is taken, and the user told where
+// each file went that no dialog named.
 TEST_F(SalvarComoPdf, ABatchAsksOnceAndNumbersANameTaken) {
   SaveDialogSeen seen;
   const fs::path lote = folder_ / "lote";
@@ -282,6 +283,8 @@ TEST_F(SalvarComoPdf, ABatchAsksOnceAndNumbersANameTaken) {
     EXPECT_EQ(print(QStringLiteral("DARF 2089 06-2024 venc 31-07-2024.pdf")), PrintOutcome::Printed);
     EXPECT_EQ(seen.times, 2);
   }
+  const std::string dito = "Salvar como PDF|Arquivo salvo em \"" + (lote / "DARF 2089 06-2024 venc 31-07-2024").string();
+  EXPECT_EQ(messages(), (std::vector<std::string>{dito + ".pdf\".", dito + " (2).pdf\"."}));
   EXPECT_EQ(files_in(lote), (std::vector<std::string>{"DARF 2089 06-2024 venc 31-07-2024 (2).pdf",
                                                       "DARF 2089 06-2024 venc 31-07-2024.pdf", "primeira.pdf"}));
   for (const auto& f : files_in(lote)) EXPECT_TRUE(is_pdf(lote / f)) << f;
