@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
@@ -63,6 +64,15 @@ void set_portuguese_buttons(QMessageBox* box) {
   for (const TextoDoBotao& t : kButtonTexts)
     if (QAbstractButton* b = box->button(static_cast<QMessageBox::StandardButton>(t.button)))
       b->setText(QString::fromUtf8(t.text));
+}
+
+void set_portuguese_labels(QFileDialog* dialog) {
+  const bool saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+  dialog->setLabelText(QFileDialog::LookIn, saving ? QStringLiteral("Salvar em:") : QStringLiteral("Procurar em:"));
+  dialog->setLabelText(QFileDialog::FileName, QStringLiteral("&Nome do arquivo:"));
+  dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Arquivos do tipo:"));
+  dialog->setLabelText(QFileDialog::Accept, saving ? QStringLiteral("&Salvar") : QStringLiteral("&Abrir"));
+  dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
 }
 
 }  // namespace pelorn

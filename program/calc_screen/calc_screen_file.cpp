@@ -15,6 +15,7 @@
 
 #include "calculation_call.h"
 #include "period_forms.h"
+#include "platform/desktop/qt_texts.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "program/calc_screen/calc_screen.h"
@@ -107,6 +108,7 @@ void TelaCalculoAutomatico::salva_calculo_como() {
   dialogo.setAcceptMode(QFileDialog::AcceptSave);
   dialogo.setFileMode(QFileDialog::AnyFile);
   dialogo.setDefaultSuffix(QStringLiteral("pvdcalc"));
+  set_portuguese_labels(&dialogo);
   dialogo.selectFile(arquivo_.empty() ? QStringLiteral("calculo.pvdcalc") : q(nome_de(arquivo_)));
   if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
   const std::filesystem::path caminho = com_extensao(caminho_de(dialogo.selectedFiles().first()));
@@ -160,6 +162,7 @@ void TelaCalculoAutomatico::abre_calculo() {
   dialogo.setProperty("help_topic", shell::ajuda::kSalvarAbrirCalculo);
   dialogo.setAcceptMode(QFileDialog::AcceptOpen);
   dialogo.setFileMode(QFileDialog::ExistingFile);
+  set_portuguese_labels(&dialogo);
   if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
   const QString escolhido = dialogo.selectedFiles().first();
   ultima_pasta() = QFileInfo(escolhido).absolutePath();

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/desktop/download.h"
+#include "platform/desktop/qt_texts.h"
 #include "platform/messages.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
@@ -143,10 +144,13 @@ DialogoAtualizaSelic::DialogoAtualizaSelic(Serial hoje, int limite_ms, QWidget* 
 
   connect(cmdBaixar, &QPushButton::clicked, this, &DialogoAtualizaSelic::baixa);
   connect(cmdArquivo, &QPushButton::clicked, this, [this] {
-    const QString caminho = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Abrir arquivo da taxa SELIC"), QDir::homePath(),
-        QStringLiteral("Série do Banco Central (*.json *.csv *.txt);;Todos os arquivos (*)"));
-    if (!caminho.isEmpty()) le_arquivo(caminho);
+    QFileDialog dialogo(this, QStringLiteral("Abrir arquivo da taxa SELIC"), QDir::homePath(),
+                        QStringLiteral("Série do Banco Central (*.json *.csv *.txt);;Todos os arquivos (*)"));
+    dialogo.setObjectName(QStringLiteral("dlgArquivoSelic"));
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    set_portuguese_labels(&dialogo);
+    if (dialogo.exec() == QDialog::Accepted && !dialogo.selectedFiles().isEmpty())
+      le_arquivo(dialogo.selectedFiles().constFirst());
   });
   connect(cmdAdicionar, &QPushButton::clicked, this, &DialogoAtualizaSelic::adiciona);
   connect(chkCorrecoes, &QCheckBox::toggled, this, &DialogoAtualizaSelic::habilita_gravacao);

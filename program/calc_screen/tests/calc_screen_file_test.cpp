@@ -2,10 +2,15 @@
 // again with the same figures, a line the database refuses on opening, the
 // files that are not opened, and the question about lines not saved.
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -233,6 +238,37 @@ TEST_F(ArquivoTest, AFileNotOpenedLeavesTheScreenAsItWas) {
   PastaDeTrabalho::limpa_mensagens();
   EXPECT_FALSE(w.abre_de(arquivo("nenhum.pvdcalc")));
   EXPECT_NE(PastaDeTrabalho::ultima().find("não pôde ser lido: o arquivo não existe"), std::string::npos);
+}
+
+// The labels and buttons of the file dialog the screen opens, as the user
+// reads them; the dialog is then closed.
+std::vector<std::string> textos_do_dialogo(const std::function<void()>& abre) {
+  std::vector<std::string> textos;
+  QTimer::singleShot(0, [&] {
+    auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialogo) return;
+    for (const char* nome : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+      if (auto* rotulo = dialogo->findChild<QLabel*>(QString::fromLatin1(nome)))
+        textos.push_back(rotulo->text().remove(QLatin1Char('&')).toStdString());
+    if (auto* botoes = dialogo->findChild<QDialogButtonBox*>())
+      for (QAbstractButton* b : botoes->buttons()) textos.push_back(b->text().remove(QLatin1Char('&')).toStdString());
+    dialogo->reject();
+  });
+  abre();
+  return textos;
+}
+
+// Without Qt's translations (none are loaded here) the dialogs of a
+// calculation file still read Portuguese.
+TEST_F(ArquivoTest, FileDialogsReadPortugueseWithoutQtsTranslations) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "301026", w.txtreceita);
+  entra(kCinco[0]);
+  ASSERT_TRUE(w.salva_em(arquivo("um.pvdcalc")));
+  EXPECT_EQ(textos_do_dialogo([&] { w.abre_calculo(); }),
+            (std::vector<std::string>{"Procurar em:", "Nome do arquivo:", "Arquivos do tipo:", "Abrir", "Cancelar"}));
+  EXPECT_EQ(textos_do_dialogo([&] { w.salva_calculo_como(); }),
+            (std::vector<std::string>{"Salvar em:", "Nome do arquivo:", "Arquivos do tipo:", "Salvar", "Cancelar"}));
 }
 
 TEST_F(ArquivoTest, LinesNotSavedAreAskedAboutBeforeTheyAreLost) {

@@ -4,8 +4,11 @@
 // on the day 14/12/2026.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -14,6 +17,7 @@
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <sstream>
 
 #include "data/testing/fixture_db.h"
@@ -454,6 +458,26 @@ TEST_F(DialogoSelic, ShowsTheMonthsItWouldAddAndAddsThemOnConfirmation) {
             "Pelorn Vesto Dabril|O serviço do Banco Central não devolveu nenhum mês a partir de 12/2025: a resposta "
             "não traz a série da taxa SELIC pedida. Tente de novo mais tarde, ou atualize a partir de um arquivo "
             "salvo desse serviço.\nNenhum mês foi adicionado nem corrigido.");
+}
+
+// The file dialog of "Abrir arquivo..." reads Portuguese without Qt's
+// translations (none are loaded here).
+TEST_F(DialogoSelic, TheFileDialogReadsPortuguese) {
+  DialogoAtualizaSelic d(kHoje, kLimiteMs);
+  QStringList textos;
+  QTimer::singleShot(0, [&] {
+    auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialogo) return;
+    for (const char* nome : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+      if (auto* rotulo = dialogo->findChild<QLabel*>(QString::fromLatin1(nome))) textos << rotulo->text();
+    if (auto* botoes = dialogo->findChild<QDialogButtonBox*>())
+      for (QAbstractButton* b : botoes->buttons()) textos << b->text();
+    dialogo->reject();
+  });
+  d.cmdArquivo->click();
+  textos.replaceInStrings(QStringLiteral("&"), QString());
+  EXPECT_EQ(textos.join('|').toStdString(), "Procurar em:|Nome do arquivo:|Arquivos do tipo:|Abrir|Cancelar");
+  EXPECT_EQ(serie(banco()), kSerieDaBase);
 }
 
 // Corrections are listed apart from the new months and written only once

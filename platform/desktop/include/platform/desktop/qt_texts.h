@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QString>
 
+class QFileDialog;
 class QMessageBox;
 
 namespace pelorn {
@@ -25,5 +26,10 @@ QString portuguese_button_text(QDialogButtonBox::StandardButton button);
 // the box has its buttons.
 void set_portuguese_buttons(QDialogButtonBox* box);
 void set_portuguese_buttons(QMessageBox* box);
+
+// Gives the toolkit's file dialog its Portuguese labels and buttons, for
+// opening or for saving as its accept mode says. Called once the mode is
+// set.
+void set_portuguese_labels(QFileDialog* dialog);
 
 }  // namespace pelorn
