@@ -3,10 +3,13 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
+
+#include "platform/messages.h"
 
 namespace pelorn {
 namespace {
@@ -73,6 +76,12 @@ void set_portuguese_labels(QFileDialog* dialog) {
   dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Arquivos do tipo:"));
   dialog->setLabelText(QFileDialog::Accept, saving ? QStringLiteral("&Salvar") : QStringLiteral("&Abrir"));
   dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+}
+
+bool ask_replace_file(std::string_view title, const QString& file) {
+  const std::string question =
+      "O arquivo \"" + QDir::toNativeSeparators(file).toStdString() + "\" já existe. Deseja substituí-lo?";
+  return message_box(title, question, MsgIcon::Question, MsgButtons::YesNo, 1) == MsgAnswer::Yes;
 }
 
 }  // namespace pelorn

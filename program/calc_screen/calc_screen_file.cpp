@@ -108,10 +108,17 @@ void TelaCalculoAutomatico::salva_calculo_como() {
   dialogo.setAcceptMode(QFileDialog::AcceptSave);
   dialogo.setFileMode(QFileDialog::AnyFile);
   dialogo.setDefaultSuffix(QStringLiteral("pvdcalc"));
+  dialogo.setOption(QFileDialog::DontConfirmOverwrite);
   set_portuguese_labels(&dialogo);
   dialogo.selectFile(arquivo_.empty() ? QStringLiteral("calculo.pvdcalc") : q(nome_de(arquivo_)));
-  if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
-  const std::filesystem::path caminho = com_extensao(caminho_de(dialogo.selectedFiles().first()));
+  std::filesystem::path caminho;
+  for (;;) {
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
+    caminho = com_extensao(caminho_de(dialogo.selectedFiles().first()));
+    const QString escolhido = q(caminho.string());
+    if (!QFileInfo::exists(escolhido) || ask_replace_file(shell::estado().titulo_aplicacao, escolhido)) break;
+    dialogo.selectFile(escolhido);
+  }
   ultima_pasta() = QFileInfo(q(caminho.string())).absolutePath();
   salva_em(caminho);
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <filesystem>
@@ -269,6 +270,67 @@ TEST_F(ArquivoTest, FileDialogsReadPortugueseWithoutQtsTranslations) {
             (std::vector<std::string>{"Procurar em:", "Nome do arquivo:", "Arquivos do tipo:", "Abrir", "Cancelar"}));
   EXPECT_EQ(textos_do_dialogo([&] { w.salva_calculo_como(); }),
             (std::vector<std::string>{"Salvar em:", "Nome do arquivo:", "Arquivos do tipo:", "Salvar", "Cancelar"}));
+}
+
+// Drives the file dialogs the screen opens: at each, the next step (a file
+// name chosen, or none: the dialog cancelled). A box of the toolkit's own is
+// closed unanswered.
+void conduz_dialogos(std::vector<QString> passos, const std::function<void()>& abre) {
+  QTimer relogio;
+  std::size_t proximo = 0;
+  QObject::connect(&relogio, &QTimer::timeout, [&] {
+    QWidget* ativo = QApplication::activeModalWidget();
+    if (auto* caixa = qobject_cast<QMessageBox*>(ativo)) caixa->reject();
+    auto* dialogo = qobject_cast<QFileDialog*>(ativo);
+    if (!dialogo || !dialogo->isVisible()) return;
+    if (proximo >= passos.size() || passos[proximo].isEmpty()) {
+      ++proximo;
+      dialogo->reject();
+      return;
+    }
+    // Typed as the user does.
+    if (auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) nome->setText(passos[proximo]);
+    ++proximo;
+    // From the event loop: a box the acceptance opens leaves the clock
+    // running.
+    QMetaObject::invokeMethod(
+        dialogo, [dialogo] { static_cast<QDialog*>(dialogo)->accept(); }, Qt::QueuedConnection);
+  });
+  relogio.start(10);
+  abre();
+}
+
+// A file chosen that exists already is replaced only on the user's word,
+// asked in Portuguese; "Não" goes back to the dialog.
+TEST_F(ArquivoTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "301026", w.txtreceita);
+  entra(kCinco[0]);
+  const QString existente = QString::fromStdString(arquivo("antigo.pvdcalc").string());
+  const QString planilha = QString::fromStdString(arquivo("antiga.csv").string());
+  for (const QString& f : {existente, planilha}) {
+    std::ofstream(f.toStdString()) << "antes";
+  }
+  const auto pergunta = [](const QString& f) {
+    return "Pelorn Vesto Dabril|O arquivo \"" + f.toStdString() + "\" já existe. Deseja substituí-lo?";
+  };
+  for (const auto& [arquivo_escolhido, abre] :
+       std::vector<std::pair<QString, std::function<void()>>>{{existente, [&] { w.salva_calculo_como(); }},
+                                                              {planilha, [&] { w.exporta_planilha(); }}}) {
+    SCOPED_TRACE(arquivo_escolhido.toStdString());
+    PastaDeTrabalho::limpa_mensagens();
+    PastaDeTrabalho::responde({MsgAnswer::No});
+    conduz_dialogos({arquivo_escolhido, QString()}, abre);
+    EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{pergunta(arquivo_escolhido)});
+    EXPECT_EQ(le(arquivo_escolhido.toStdString()), "antes");
+
+    PastaDeTrabalho::limpa_mensagens();
+    PastaDeTrabalho::responde({MsgAnswer::Yes, MsgAnswer::Ok});
+    conduz_dialogos({arquivo_escolhido}, abre);
+    ASSERT_FALSE(PastaDeTrabalho::mensagens().empty());
+    EXPECT_EQ(PastaDeTrabalho::mensagens().front(), pergunta(arquivo_escolhido));
+    EXPECT_NE(le(arquivo_escolhido.toStdString()), "antes");
+  }
 }
 
 TEST_F(ArquivoTest, LinesNotSavedAreAskedAboutBeforeTheyAreLost) {

@@ -8,6 +8,7 @@
 
 #include <QDialogButtonBox>
 #include <QString>
+#include <string_view>
 
 class QFileDialog;
 class QMessageBox;
@@ -31,5 +32,10 @@ void set_portuguese_buttons(QMessageBox* box);
 // opening or for saving as its accept mode says. Called once the mode is
 // set.
 void set_portuguese_labels(QFileDialog* dialog);
+
+// The question, in Portuguese, before an existing `file` chosen in a save
+// dialog is replaced (the dialog's own question is turned off with
+// DontConfirmOverwrite); "Não" by default. Answers whether to replace it.
+bool ask_replace_file(std::string_view title, const QString& file);
 
 }  // namespace pelorn
