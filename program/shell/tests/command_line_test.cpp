@@ -171,8 +171,12 @@ TEST(ProgramaLinhaDeComando, AnswersWithoutADisplay) {
   EXPECT_EQ(sd, "");
   EXPECT_EQ(ed, "pelorn-vesto-dabril: opção desconhecida: --desconhecida\n\n" + ajuda);
 
-  // --help and --version take nothing after them.
+  // --help and --version take nothing after them; an option of another
+  // placed first is told where it goes.
   for (const auto& [argumentos, primeira_linha] : std::vector<std::pair<QStringList, std::string>>{
+           {{"--aceitar-correcoes", "--atualizar-selic"},
+            "pelorn-vesto-dabril: a opção --aceitar-correcoes vem depois de --atualizar-selic"},
+           {{"--pagamento", "30/10/2026"}, "pelorn-vesto-dabril: a opção --pagamento vem depois de --calcular"},
            {{"--version", "--desconhecida"}, "pelorn-vesto-dabril: opção desconhecida: --desconhecida"},
            {{"--help", "x"}, "pelorn-vesto-dabril: argumento desconhecido: x"},
        }) {
