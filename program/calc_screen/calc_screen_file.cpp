@@ -88,12 +88,13 @@ bool TelaCalculoAutomatico::salva_em(const std::filesystem::path& caminho) {
   }
   arquivo_ = caminho;
   alterado_ = false;
+  linhas_omitidas_ = false;
   atualiza_titulo();
   return true;
 }
 
 void TelaCalculoAutomatico::salva_calculo() {
-  if (arquivo_.empty()) return salva_calculo_como();
+  if (arquivo_.empty() || linhas_omitidas_) return salva_calculo_como();
   salva_em(arquivo_);
 }
 
@@ -252,6 +253,7 @@ bool TelaCalculoAutomatico::abre_de(const std::filesystem::path& caminho) {
   arquivo_ = caminho;
   // What the screen shows is not the file when something was left out.
   alterado_ = !avisos.empty();
+  linhas_omitidas_ = linhas_.linha_aux() < static_cast<int>(leitura.arquivo.linhas.size());
   atualiza_titulo();
   if (!avisos.empty()) {
     std::string texto = "O cálculo \"" + nome_de(caminho) + "\" foi aberto com " + std::to_string(linhas_.linha_aux()) +

@@ -333,6 +333,41 @@ TEST_F(ArquivoTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   }
 }
 
+// Opened with lines left out, "Salvar cálculo" does not write the shorter
+// calculation over the file those lines are kept in: it asks for a name.
+TEST_F(ArquivoTest, AFileOpenedWithLinesLeftOutIsNotOverwrittenByASimpleSave) {
+  ArquivoCalculo a;
+  a.data_pagamento = "30/10/2026";
+  a.linhas = {linha_de("8109", "Mensal", "01/2025", "25/02/2025", "10.000,00"),
+              linha_de("9999", "Mensal", "01/2025", "25/02/2025", "1,00")};
+  ASSERT_EQ(grava_arquivo_calculo(arquivo("duas.pvdcalc"), a), "");
+  const std::string antes = le(arquivo("duas.pvdcalc"));
+  ASSERT_TRUE(tela_->abre_de(arquivo("duas.pvdcalc")));
+  ASSERT_EQ(tela_->linha_aux(), 1);
+  bool dialogo_aberto = false;
+  QTimer relogio;
+  QObject::connect(&relogio, &QTimer::timeout, [&] {
+    if (auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      dialogo_aberto = true;
+      dialogo->reject();
+    }
+  });
+  relogio.start(10);
+  tela_->salva_calculo();
+  relogio.stop();
+  EXPECT_TRUE(dialogo_aberto);
+  EXPECT_EQ(le(arquivo("duas.pvdcalc")), antes);
+
+  // Once saved under a name, the file holds what the screen shows: a simple
+  // save writes there again.
+  ASSERT_TRUE(tela_->salva_em(arquivo("uma.pvdcalc")));
+  dialogo_aberto = false;
+  relogio.start(10);
+  tela_->salva_calculo();
+  relogio.stop();
+  EXPECT_FALSE(dialogo_aberto);
+}
+
 TEST_F(ArquivoTest, LinesNotSavedAreAskedAboutBeforeTheyAreLost) {
   auto& w = *tela_;
   const std::string limpar = "Pelorn Vesto Dabril|Atenção! Todas as informações digitadas serão perdidas! Deseja continuar?";
