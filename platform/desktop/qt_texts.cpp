@@ -3,10 +3,13 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
+
+#include "platform/messages.h"
 
 namespace pelorn {
 namespace {
@@ -67,12 +70,18 @@ void set_portuguese_buttons(QMessageBox* box) {
 }
 
 void set_portuguese_labels(QFileDialog* dialog) {
-  const bool save = dialog->acceptMode() == QFileDialog::AcceptSave;
-  dialog->setLabelText(QFileDialog::LookIn, save ? QStringLiteral("Salvar em:") : QStringLiteral("Procurar em:"));
-  dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Nome do arquivo:"));
-  dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
-  dialog->setLabelText(QFileDialog::Accept, save ? QStringLiteral("&Salvar") : QStringLiteral("&Abrir"));
+  const bool saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+  dialog->setLabelText(QFileDialog::LookIn, saving ? QStringLiteral("Salvar em:") : QStringLiteral("Procurar em:"));
+  dialog->setLabelText(QFileDialog::FileName, QStringLiteral("&Nome do arquivo:"));
+  dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Arquivos do tipo:"));
+  dialog->setLabelText(QFileDialog::Accept, saving ? QStringLiteral("&Salvar") : QStringLiteral("&Abrir"));
   dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+}
+
+bool ask_replace_file(std::string_view title, const QString& file) {
+  const std::string question =
+      "O arquivo \"" + QDir::toNativeSeparators(file).toStdString() + "\" já existe. Deseja substituí-lo?";
+  return message_box(title, question, MsgIcon::Question, MsgButtons::YesNo, 1) == MsgAnswer::Yes;
 }
 
 }  // namespace pelorn

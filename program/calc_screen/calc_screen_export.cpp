@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 
+#include "platform/desktop/qt_texts.h"
 #include "platform/messages.h"
 #include "program/calc_screen/calc_screen.h"
 #include "program/shell/state.h"
@@ -49,13 +50,19 @@ void TelaCalculoAutomatico::exporta_planilha() {
                             ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                             : pasta_exportacao_;
   dialogo.setDirectory(pasta);
+  dialogo.setOption(QFileDialog::DontConfirmOverwrite);
   dialogo.selectFile(QStringLiteral("Cálculo.xlsx"));
-  if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
-  QString arquivo = dialogo.selectedFiles().constFirst();
-  // A name without either extension takes that of the chosen type.
-  if (!planilha::formato_do_arquivo(arquivo.toStdString()))
-    arquivo += dialogo.selectedNameFilter() == QString::fromUtf8(kFiltroCsv) ? QStringLiteral(".csv")
-                                                                              : QStringLiteral(".xlsx");
+  QString arquivo;
+  for (;;) {
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
+    arquivo = dialogo.selectedFiles().constFirst();
+    // A name without either extension takes that of the chosen type.
+    if (!planilha::formato_do_arquivo(arquivo.toStdString()))
+      arquivo += dialogo.selectedNameFilter() == QString::fromUtf8(kFiltroCsv) ? QStringLiteral(".csv")
+                                                                                : QStringLiteral(".xlsx");
+    if (!QFileInfo::exists(arquivo) || ask_replace_file(titulo, arquivo)) break;
+    dialogo.selectFile(arquivo);
+  }
   pasta_exportacao_ = QFileInfo(arquivo).absolutePath();
   if (const auto erro = exporta_para(arquivo)) {
     message_box(titulo, *erro, MsgIcon::Exclamation);

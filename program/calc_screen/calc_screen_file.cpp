@@ -88,12 +88,13 @@ bool TelaCalculoAutomatico::salva_em(const std::filesystem::path& caminho) {
   }
   arquivo_ = caminho;
   alterado_ = false;
+  linhas_omitidas_ = false;
   atualiza_titulo();
   return true;
 }
 
 void TelaCalculoAutomatico::salva_calculo() {
-  if (arquivo_.empty()) return salva_calculo_como();
+  if (arquivo_.empty() || linhas_omitidas_) return salva_calculo_como();
   salva_em(arquivo_);
 }
 
@@ -108,10 +109,17 @@ void TelaCalculoAutomatico::salva_calculo_como() {
   dialogo.setAcceptMode(QFileDialog::AcceptSave);
   dialogo.setFileMode(QFileDialog::AnyFile);
   dialogo.setDefaultSuffix(QStringLiteral("pvdcalc"));
+  dialogo.setOption(QFileDialog::DontConfirmOverwrite);
   set_portuguese_labels(&dialogo);
   dialogo.selectFile(arquivo_.empty() ? QStringLiteral("calculo.pvdcalc") : q(nome_de(arquivo_)));
-  if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
-  const std::filesystem::path caminho = com_extensao(caminho_de(dialogo.selectedFiles().first()));
+  std::filesystem::path caminho;
+  for (;;) {
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
+    caminho = com_extensao(caminho_de(dialogo.selectedFiles().first()));
+    const QString escolhido = q(caminho.string());
+    if (!QFileInfo::exists(escolhido) || ask_replace_file(shell::estado().titulo_aplicacao, escolhido)) break;
+    dialogo.selectFile(escolhido);
+  }
   ultima_pasta() = QFileInfo(q(caminho.string())).absolutePath();
   salva_em(caminho);
 }
@@ -245,6 +253,7 @@ bool TelaCalculoAutomatico::abre_de(const std::filesystem::path& caminho) {
   arquivo_ = caminho;
   // What the screen shows is not the file when something was left out.
   alterado_ = !avisos.empty();
+  linhas_omitidas_ = linhas_.linha_aux() < static_cast<int>(leitura.arquivo.linhas.size());
   atualiza_titulo();
   if (!avisos.empty()) {
     std::string texto = "O cálculo \"" + nome_de(caminho) + "\" foi aberto com " + std::to_string(linhas_.linha_aux()) +

@@ -18,6 +18,24 @@ const OpcaoDoComando* procura(std::span<const OpcaoDoComando> opcoes, std::strin
   return it == opcoes.end() ? nullptr : &*it;
 }
 
+// The row whose usage names `texto` among what follows its own option
+// ("--aceitar-correcoes" after "--atualizar-selic").
+const OpcaoDoComando* dona_de(std::span<const OpcaoDoComando> opcoes, std::string_view texto) {
+  if (!texto.starts_with("-")) return nullptr;
+  for (const OpcaoDoComando& o : opcoes) {
+    std::string_view resto = o.argumentos;
+    while (!resto.empty()) {
+      const auto inicio = resto.find_first_not_of(" []|\n");
+      if (inicio == std::string_view::npos) break;
+      resto.remove_prefix(inicio);
+      const auto fim = resto.find_first_of(" []|\n");
+      if (resto.substr(0, fim) == texto) return &o;
+      resto = fim == std::string_view::npos ? std::string_view{} : resto.substr(fim);
+    }
+  }
+  return nullptr;
+}
+
 std::string cabeca_da_opcao(const OpcaoDoComando& o) {
   std::string cabeca(o.opcao);
   if (!o.argumentos.empty()) cabeca.append(" ").append(o.argumentos);
@@ -99,8 +117,12 @@ std::optional<int> executa_linha_de_comando(std::span<const OpcaoDoComando> opco
   if (argc >= 2) {
     const OpcaoDoComando* opcao = procura(opcoes, argv[1]);
     if (!opcao) {
-      erros << nome_do_comando() << ": " << (argv[1][0] == '-' ? "opção desconhecida: " : "argumento desconhecido: ")
-            << argv[1] << "\n\n"
+      erros << nome_do_comando() << ": ";
+      if (const OpcaoDoComando* dona = dona_de(opcoes, argv[1]))
+        erros << "a opção " << argv[1] << " vem depois de " << dona->opcao;
+      else
+        erros << (argv[1][0] == '-' ? "opção desconhecida: " : "argumento desconhecido: ") << argv[1];
+      erros << "\n\n"
             << texto_de_uso(opcoes);
       return kSaidaUsoIncorreto;
     }

@@ -4,20 +4,33 @@
 #include <iostream>
 
 #include "command_line.h"
+#include "program/shell/command_name.h"
 #include "program/spreadsheet/calc_command.h"
 #include "selic_command.h"
 
 namespace pelorn::shell {
 namespace {
 
-int ajuda(int, char**, std::ostream& saida, std::ostream&) {
+// --help and --version take nothing after them: what follows is named, with
+// the usage, as any word the command does not know.
+bool sobra_argumento(int argc, char** argv, std::ostream& erros) {
+  if (argc <= 2) return false;
+  erros << nome_do_comando() << ": " << (argv[2][0] == '-' ? "opção desconhecida: " : "argumento desconhecido: ")
+        << argv[2] << "\n\n"
+        << texto_de_uso(opcoes_do_comando());
+  return true;
+}
+
+int ajuda(int argc, char** argv, std::ostream& saida, std::ostream& erros) {
+  if (sobra_argumento(argc, argv, erros)) return kSaidaUsoIncorreto;
   saida << texto_de_uso(opcoes_do_comando());
   return kSaidaSucesso;
 }
 
 int calcular(int argc, char** argv, std::ostream&, std::ostream&) { return planilha::executa_calculo(argc, argv); }
 
-int versao(int, char**, std::ostream& saida, std::ostream&) {
+int versao(int argc, char** argv, std::ostream& saida, std::ostream& erros) {
+  if (sobra_argumento(argc, argv, erros)) return kSaidaUsoIncorreto;
   saida << texto_da_versao() << "\n";
   return kSaidaSucesso;
 }

@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <filesystem>
@@ -224,6 +227,133 @@ TEST_F(ArquivoTest, AFileNotOpenedLeavesTheScreenAsItWas) {
   EXPECT_NE(PastaDeTrabalho::ultima().find("não pôde ser lido: o arquivo não existe"), std::string::npos);
 }
 
+// The labels and buttons of the file dialog the screen opens, as the user
+// reads them; the dialog is then closed.
+std::vector<std::string> textos_do_dialogo(const std::function<void()>& abre) {
+  std::vector<std::string> textos;
+  QTimer::singleShot(0, [&] {
+    auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialogo) return;
+    for (const char* nome : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+      if (auto* rotulo = dialogo->findChild<QLabel*>(QString::fromLatin1(nome)))
+        textos.push_back(rotulo->text().remove(QLatin1Char('&')).toStdString());
+    if (auto* botoes = dialogo->findChild<QDialogButtonBox*>())
+      for (QAbstractButton* b : botoes->buttons()) textos.push_back(b->text().remove(QLatin1Char('&')).toStdString());
+    dialogo->reject();
+  });
+  abre();
+  return textos;
+}
+
+// Without Qt's translations (none are loaded here) the dialogs of a
+// calculation file still read Portuguese.
+TEST_F(ArquivoTest, FileDialogsReadPortugueseWithoutQtsTranslations) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "301026", w.txtreceita);
+  entra(kCinco[0]);
+  ASSERT_TRUE(w.salva_em(arquivo("um.pvdcalc")));
+  EXPECT_EQ(textos_do_dialogo([&] { w.abre_calculo(); }),
+            (std::vector<std::string>{"Procurar em:", "Nome do arquivo:", "Arquivos do tipo:", "Abrir", "Cancelar"}));
+  EXPECT_EQ(textos_do_dialogo([&] { w.salva_calculo_como(); }),
+            (std::vector<std::string>{"Salvar em:", "Nome do arquivo:", "Arquivos do tipo:", "Salvar", "Cancelar"}));
+}
+
+// Drives the file dialogs the screen opens: at each, the next step (a file
+// name chosen, or none: the dialog cancelled). A box of the toolkit's own is
+// closed unanswered.
+void conduz_dialogos(std::vector<QString> passos, const std::function<void()>& abre) {
+  QTimer relogio;
+  std::size_t proximo = 0;
+  QObject::connect(&relogio, &QTimer::timeout, [&] {
+    QWidget* ativo = QApplication::activeModalWidget();
+    if (auto* caixa = qobject_cast<QMessageBox*>(ativo)) caixa->reject();
+    auto* dialogo = qobject_cast<QFileDialog*>(ativo);
+    if (!dialogo || !dialogo->isVisible()) return;
+    if (proximo >= passos.size() || passos[proximo].isEmpty()) {
+      ++proximo;
+      dialogo->reject();
+      return;
+    }
+    // Typed as the user does.
+    if (auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) nome->setText(passos[proximo]);
+    ++proximo;
+    // From the event loop: a box the acceptance opens leaves the clock
+    // running.
+    QMetaObject::invokeMethod(
+        dialogo, [dialogo] { static_cast<QDialog*>(dialogo)->accept(); }, Qt::QueuedConnection);
+  });
+  relogio.start(10);
+  abre();
+}
+
+// A file chosen that exists already is replaced only on the user's word,
+// asked in Portuguese; "Não" goes back to the dialog.
+TEST_F(ArquivoTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "301026", w.txtreceita);
+  entra(kCinco[0]);
+  const QString existente = QString::fromStdString(arquivo("antigo.pvdcalc").string());
+  const QString planilha = QString::fromStdString(arquivo("antiga.csv").string());
+  for (const QString& f : {existente, planilha}) {
+    std::ofstream(f.toStdString()) << "antes";
+  }
+  const auto pergunta = [](const QString& f) {
+    return "Pelorn Vesto Dabril|O arquivo \"" + f.toStdString() + "\" já existe. Deseja substituí-lo?";
+  };
+  for (const auto& [arquivo_escolhido, abre] :
+       std::vector<std::pair<QString, std::function<void()>>>{{existente, [&] { w.salva_calculo_como(); }},
+                                                              {planilha, [&] { w.exporta_planilha(); }}}) {
+    SCOPED_TRACE(arquivo_escolhido.toStdString());
+    PastaDeTrabalho::limpa_mensagens();
+    PastaDeTrabalho::responde({MsgAnswer::No});
+    conduz_dialogos({arquivo_escolhido, QString()}, abre);
+    EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{pergunta(arquivo_escolhido)});
+    EXPECT_EQ(le(arquivo_escolhido.toStdString()), "antes");
+
+    PastaDeTrabalho::limpa_mensagens();
+    PastaDeTrabalho::responde({MsgAnswer::Yes, MsgAnswer::Ok});
+    conduz_dialogos({arquivo_escolhido}, abre);
+    ASSERT_FALSE(PastaDeTrabalho::mensagens().empty());
+    EXPECT_EQ(PastaDeTrabalho::mensagens().front(), pergunta(arquivo_escolhido));
+    EXPECT_NE(le(arquivo_escolhido.toStdString()), "antes");
+  }
+}
+
+// Opened with lines left out, "Salvar cálculo" does not write the shorter
+// calculation over the file those lines are kept in: it asks for a name.
+TEST_F(ArquivoTest, AFileOpenedWithLinesLeftOutIsNotOverwrittenByASimpleSave) {
+  ArquivoCalculo a;
+  a.data_pagamento = "30/10/2026";
+  a.linhas = {linha_de("8109", "Mensal", "01/2025", "25/02/2025", "10.000,00"),
+              linha_de("9999", "Mensal", "01/2025", "25/02/2025", "1,00")};
+  ASSERT_EQ(grava_arquivo_calculo(arquivo("duas.pvdcalc"), a), "");
+  const std::string antes = le(arquivo("duas.pvdcalc"));
+  ASSERT_TRUE(tela_->abre_de(arquivo("duas.pvdcalc")));
+  ASSERT_EQ(tela_->linha_aux(), 1);
+  bool dialogo_aberto = false;
+  QTimer relogio;
+  QObject::connect(&relogio, &QTimer::timeout, [&] {
+    if (auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      dialogo_aberto = true;
+      dialogo->reject();
+    }
+  });
+  relogio.start(10);
+  tela_->salva_calculo();
+  relogio.stop();
+  EXPECT_TRUE(dialogo_aberto);
+  EXPECT_EQ(le(arquivo("duas.pvdcalc")), antes);
+
+  // Once saved under a name, the file holds what the screen shows: a simple
+  // save writes there again.
+  ASSERT_TRUE(tela_->salva_em(arquivo("uma.pvdcalc")));
+  dialogo_aberto = false;
+  relogio.start(10);
+  tela_->salva_calculo();
+  relogio.stop();
+  EXPECT_FALSE(dialogo_aberto);
+}
+
 TEST_F(ArquivoTest, LinesNotSavedAreAskedAboutBeforeTheyAreLost) {
   auto& w = *tela_;
   const std::string limpar = "Pelorn Vesto Dabril|Atenção! Todas as informações digitadas serão perdidas! Deseja continuar?";
@@ -271,35 +401,6 @@ TEST_F(ArquivoTest, LinesNotSavedAreAskedAboutBeforeTheyAreLost) {
   EXPECT_EQ(PastaDeTrabalho::mensagens(), (std::vector<std::string>{limpar, pergunta}));
   EXPECT_EQ(w.linha_aux(), 0);
   EXPECT_EQ(le_arquivo_calculo(arquivo("um.pvdcalc")).arquivo.linhas.size(), 2u);
-}
-
-// The dialogs of Abrir and Salvar cálculo read Portuguese whether or not
-// Qt's translations are installed (the tests run without them).
-TEST_F(ArquivoTest, TheFileDialogsArePortuguese) {
-  auto& w = *tela_;
-  // Each label and button of the next file dialog, then Cancelar.
-  const auto textos_do_dialogo = [](const std::function<void()>& abre) {
-    QStringList textos;
-    QTimer::singleShot(0, [&textos] {
-      auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!d) return;
-      for (auto r : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Accept,
-                     QFileDialog::Reject})
-        textos << d->labelText(r);
-      d->reject();
-    });
-    abre();
-    return textos.join(QLatin1Char('|')).toStdString();
-  };
-  digita(w.txtdtconsolidacao, "301026", w.txtreceita);
-  entra(kCinco[0]);
-  EXPECT_EQ(textos_do_dialogo([&w] { w.salva_calculo_como(); }),
-            "Salvar em:|Nome do arquivo:|Tipo:|&Salvar|Cancelar");
-  tela_ = std::make_unique<TelaCalculoAutomatico>();
-  tela_->show();
-  EXPECT_EQ(textos_do_dialogo([this] { tela_->abre_calculo(); }),
-            "Procurar em:|Nome do arquivo:|Tipo:|&Abrir|Cancelar");
-  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
 }
 
 }  // namespace

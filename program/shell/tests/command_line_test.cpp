@@ -171,6 +171,21 @@ TEST(ProgramaLinhaDeComando, AnswersWithoutADisplay) {
   EXPECT_EQ(sd, "");
   EXPECT_EQ(ed, "pelorn-vesto-dabril: opção desconhecida: --desconhecida\n\n" + ajuda);
 
+  // --help and --version take nothing after them; an option of another
+  // placed first is told where it goes.
+  for (const auto& [argumentos, primeira_linha] : std::vector<std::pair<QStringList, std::string>>{
+           {{"--aceitar-correcoes", "--atualizar-selic"},
+            "pelorn-vesto-dabril: a opção --aceitar-correcoes vem depois de --atualizar-selic"},
+           {{"--pagamento", "30/10/2026"}, "pelorn-vesto-dabril: a opção --pagamento vem depois de --calcular"},
+           {{"--version", "--desconhecida"}, "pelorn-vesto-dabril: opção desconhecida: --desconhecida"},
+           {{"--help", "x"}, "pelorn-vesto-dabril: argumento desconhecido: x"},
+       }) {
+    const auto [c, s, e] = roda(argumentos);
+    EXPECT_EQ(c, 2) << primeira_linha;
+    EXPECT_EQ(s, "");
+    EXPECT_EQ(e, primeira_linha + "\n\n" + ajuda);
+  }
+
   const auto [cs, ss, es] = roda({});
   EXPECT_EQ(cs, 1);
   EXPECT_NE(es.find("precisa de uma sessão gráfica"), std::string::npos) << es;

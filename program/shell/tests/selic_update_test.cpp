@@ -4,8 +4,9 @@
 // on the day 14/12/2026.
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
@@ -546,7 +547,7 @@ TEST_F(DialogoSelic, TheFileIsChosenInAPortugueseDialog) {
     QTest::keyClick(nome, Qt::Key_Return);
   });
   d.cmdArquivo->click();
-  EXPECT_EQ(textos.join(QLatin1Char('|')).toStdString(), "Procurar em:|Nome do arquivo:|Tipo:|&Abrir|Cancelar");
+  EXPECT_EQ(textos.join(QLatin1Char('|')).toStdString(), "Procurar em:|&Nome do arquivo:|Arquivos do tipo:|&Abrir|Cancelar");
   EXPECT_EQ(d.grdMeses->rowCount(), 2);
   EXPECT_TRUE(d.cmdAdicionar->isEnabled());
 }

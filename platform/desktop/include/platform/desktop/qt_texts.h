@@ -8,6 +8,7 @@
 
 #include <QDialogButtonBox>
 #include <QString>
+#include <string_view>
 
 class QFileDialog;
 class QMessageBox;
@@ -27,10 +28,14 @@ QString portuguese_button_text(QDialogButtonBox::StandardButton button);
 void set_portuguese_buttons(QDialogButtonBox* box);
 void set_portuguese_buttons(QMessageBox* box);
 
-// Gives a file dialog of the toolkit its labels and buttons in Portuguese
-// ("Salvar em:" or "Procurar em:", "Nome do arquivo:", "Tipo:", "Salvar" or
-// "Abrir", "Cancelar"), whether or not Qt's translations are installed.
-// Called once the dialog has its accept mode.
+// Gives the toolkit's file dialog its Portuguese labels and buttons, for
+// opening or for saving as its accept mode says. Called once the mode is
+// set.
 void set_portuguese_labels(QFileDialog* dialog);
+
+// The question, in Portuguese, before an existing `file` chosen in a save
+// dialog is replaced (the dialog's own question is turned off with
+// DontConfirmOverwrite); "Não" by default. Answers whether to replace it.
+bool ask_replace_file(std::string_view title, const QString& file);
 
 }  // namespace pelorn

@@ -241,6 +241,9 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   // written or read.
   std::filesystem::path arquivo_;
   bool alterado_ = false;
+  // Opened with lines left out: the file still holds them, and is written
+  // again only under a name the user confirms.
+  bool linhas_omitidas_ = false;
 };
 
 }  // namespace pelorn::calc
