@@ -93,7 +93,7 @@ case "$caso" in
     cpack --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
     pacote=$(ls "$work"/pelorn-vesto-dabril_*.deb)
     dependencias=$(dpkg-deb -f "$pacote" Depends)
-    for requisito in fonts-liberation libqt6widgets6 libsqlite3-0; do
+    for requisito in fonts-liberation qt6-translations-l10n libqt6widgets6 libsqlite3-0; do
       case ", $dependencias," in
         *", $requisito"[\ ,]*) ;;
         *) falha "o pacote não depende de $requisito: $dependencias" ;;
