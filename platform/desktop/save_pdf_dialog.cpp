@@ -1,5 +1,7 @@
 #include "platform/desktop/save_pdf_dialog.h"
 
+#include "platform/desktop/qt_texts.h"
+
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <QStandardPaths>
 
 #include "platform/desktop/printer.h"
+#include "platform/desktop/qt_texts.h"
 #include "platform/messages.h"
 
 namespace pelorn {
@@ -53,11 +56,7 @@ QString ask_pdf_file(QWidget* parent, const QString& file_name) {
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     // The question before a file is replaced is asked below, in Portuguese.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Salvar em:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome do arquivo:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Salvar"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    set_portuguese_labels(&dialog);
     if (auto* name_box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
       name_box->setAccessibleName(QStringLiteral("Nome do arquivo"));
     dialog.selectFile(offered);
@@ -66,12 +65,7 @@ QString ask_pdf_file(QWidget* parent, const QString& file_name) {
     const QFileInfo info(file);
     remember_pdf_folder(info.absolutePath());
     if (!info.exists()) return file;
-    if (!info.isDir()) {
-      const std::string question = "O arquivo \"" + QDir::toNativeSeparators(file).toStdString() +
-                                   "\" já existe. Deseja substituí-lo?";
-      if (message_box(kSalvarComoPdf, question, MsgIcon::Question, MsgButtons::YesNo, 1) == MsgAnswer::Yes)
-        return file;
-    }
+    if (!info.isDir() && ask_replace_file(kSalvarComoPdf, file)) return file;
     offered = file;
   }
 }

@@ -41,11 +41,7 @@ void TelaCalculoAutomatico::exporta_planilha() {
   connect(&dialogo, &QFileDialog::filterSelected, &dialogo, [&dialogo](const QString& filtro) {
     dialogo.setDefaultSuffix(filtro == QString::fromUtf8(kFiltroCsv) ? QStringLiteral("csv") : QStringLiteral("xlsx"));
   });
-  dialogo.setLabelText(QFileDialog::LookIn, QStringLiteral("Salvar em:"));
-  dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nome do arquivo:"));
-  dialogo.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
-  dialogo.setLabelText(QFileDialog::Accept, QStringLiteral("&Salvar"));
-  dialogo.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+  set_portuguese_labels(&dialogo);
   const QString pasta = pasta_exportacao_.isEmpty()
                             ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                             : pasta_exportacao_;
