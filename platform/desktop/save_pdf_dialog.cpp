@@ -1,7 +1,5 @@
 #include "platform/desktop/save_pdf_dialog.h"
 
-#include "platform/desktop/qt_texts.h"
-
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -13,8 +11,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QStandardPaths>
 
+#include "platform/desktop/file_dialogs.h"
 #include "platform/desktop/printer.h"
 #include "platform/desktop/qt_texts.h"
 #include "platform/messages.h"
@@ -26,18 +24,11 @@ namespace {
 // library), for the program run.
 constexpr const char* kFolderProperty = "pelorn.pdfFolder";
 
-bool is_folder(const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); }
-
 }  // namespace
 
 QString pdf_start_folder() {
-  if (const QCoreApplication* app = QCoreApplication::instance()) {
-    const QString last = app->property(kFolderProperty).toString();
-    if (is_folder(last)) return last;
-  }
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (is_folder(documents)) return documents;
-  return QDir::homePath();
+  const QCoreApplication* app = QCoreApplication::instance();
+  return dialog_start_folder(app ? app->property(kFolderProperty).toString() : QString());
 }
 
 void remember_pdf_folder(const QString& folder) {

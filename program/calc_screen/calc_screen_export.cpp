@@ -2,8 +2,8 @@
 // para planilha...").
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QStandardPaths>
 
+#include "platform/desktop/file_dialogs.h"
 #include "platform/desktop/qt_texts.h"
 #include "platform/messages.h"
 #include "program/calc_screen/calc_screen.h"
@@ -42,10 +42,7 @@ void TelaCalculoAutomatico::exporta_planilha() {
     dialogo.setDefaultSuffix(filtro == QString::fromUtf8(kFiltroCsv) ? QStringLiteral("csv") : QStringLiteral("xlsx"));
   });
   set_portuguese_labels(&dialogo);
-  const QString pasta = pasta_exportacao_.isEmpty()
-                            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                            : pasta_exportacao_;
-  dialogo.setDirectory(pasta);
+  dialogo.setDirectory(dialog_start_folder(pasta_exportacao_));
   dialogo.setOption(QFileDialog::DontConfirmOverwrite);
   dialogo.selectFile(QStringLiteral("Cálculo.xlsx"));
   QString arquivo;

@@ -11,10 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 
 #include "calculation_call.h"
 #include "period_forms.h"
+#include "platform/desktop/file_dialogs.h"
 #include "platform/desktop/qt_texts.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
@@ -44,12 +44,7 @@ QString& ultima_pasta() {
   static QString pasta;
   return pasta;
 }
-QString pasta_sugerida() {
-  if (!ultima_pasta().isEmpty() && QDir(ultima_pasta()).exists()) return ultima_pasta();
-  const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (!documentos.isEmpty() && QDir(documentos).exists()) return documentos;
-  return QDir::homePath();
-}
+QString pasta_sugerida() { return dialog_start_folder(ultima_pasta()); }
 
 std::filesystem::path caminho_de(const QString& texto) { return std::filesystem::path(texto.toStdString()); }
 std::string nome_de(const std::filesystem::path& p) { return p.filename().string(); }
