@@ -136,6 +136,8 @@ void FrmDarlr::monta_controles() {
   shell::rotulo(this, "Label9", "10 - Valor Total", tw(5640, 3360, 1860, 285));
   LblTotal = shell::rotulo(this, "LblTotal", "", tw(7500, 3360, 1635, 285));
   LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // A figure drawn as a box: a screen reader says its caption with it.
+  LblTotal->setAccessibleDescription(QStringLiteral("10 - Valor Total"));
   LblTotal->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray; color: #808080;"));
   QLabel* Label12 = shell::rotulo(this, "Label12", "11- Observações :", tw(120, 1320, 2000, 285));
   Text1 = shell::caixa(this, "Text1", tw(120, 1680, 4695, 285), 25, ajuda::kImpressaoDarf);

@@ -118,6 +118,8 @@ void FrmDarf::monta_controles() {
   shell::rotulo(this, nullptr, "10 - Valor Total", tw(5280, 120 + 8 * 360, 2040, 300));
   LblTotal = shell::rotulo(this, "LblTotal", "", tw(7440, 120 + 8 * 360, 1680, 300));
   LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // A figure drawn as a box: a screen reader says its caption with it.
+  LblTotal->setAccessibleDescription(QStringLiteral("10 - Valor Total"));
   LblTotal->setAutoFillBackground(true);
   LblTotal->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray;"));
   cmdreceita = shell::botao(this, "cmdreceita", "...", tw(9150, 120 + 2 * 360, 300, 300), ajuda::kConsultaReceitasDarf);

@@ -76,6 +76,8 @@ TEST_F(TelaCalculada, LongestAmountsAreShownWhole) {
   EXPECT_EQ(caixa("TxtValMulta")->text(), "59.999.999,94");
   EXPECT_EQ(caixa("TxtValJuros")->text(), "1.199.999.998,80");
   EXPECT_EQ(rotulo("LblTotal"), "1.559.999.998,44");
+  // The total, a figure drawn as a box, is read with its caption.
+  EXPECT_EQ(tela_->findChild<QLabel*>("LblTotal")->accessibleDescription(), QStringLiteral("10 - Valor Total"));
   // A total beyond the bar code's 11 digits, printed with bar code: one
   // message, which says so, and the slip printed whole without it (every box
   // goes to a log, the slip library's own too).

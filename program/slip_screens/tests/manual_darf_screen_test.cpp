@@ -91,6 +91,8 @@ TEST_F(TelaManual, FreshScreen) {
   EXPECT_TRUE(botao("cmdreceita")->isEnabled());
   EXPECT_TRUE(opcao("OptBarra")->isChecked());  // in_barras of the personalisation
   EXPECT_EQ(shell::estado().tela_atual, 1);
+  // The total, a figure drawn as a box, is read with its caption.
+  EXPECT_EQ(tela_->findChild<QLabel*>("LblTotal")->accessibleDescription(), QStringLiteral("10 - Valor Total"));
   // A telephone alone enables "&Desfazer" but not "&Imprimir".
   digita(caixa("TxtTelefone"), QStringLiteral("1"));
   EXPECT_TRUE(botao("cmddesfazer")->isEnabled());
