@@ -81,7 +81,6 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
   // The working copy, as a start leaves it.
   const PreparoDaCopia copia = prepara_copia_de_trabalho(ambiente);
   if (copia.falha) return recusa(erros, *copia.falha);
-  if (!copia.selic_nao_mantida.empty()) erros << mensagem_selic_nao_mantida(copia.selic_nao_mantida) << "\n";
   switch (copia.estado) {
     case CopiaDeTrabalho::Pronta:
     case CopiaDeTrabalho::Reparada:
@@ -93,6 +92,9 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
       return recusa(erros, kMensagemCopiaEmUso);
     case CopiaDeTrabalho::InstaladaIlegivel:
       return recusa(erros, kMensagemErroAbertura);
+    case CopiaDeTrabalho::NaoAtualizada:
+    case CopiaDeTrabalho::NaoSubstituida:
+      return recusa(erros, mensagem_copia_nao_substituida(copia.estado, *copia.nao_substituida));
   }
 
   try {

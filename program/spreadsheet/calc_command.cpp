@@ -1,9 +1,7 @@
 #include "program/spreadsheet/calc_command.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -18,11 +16,11 @@
 #include "program/shell/money_texts.h"
 #include "program/shell/readers.h"
 #include "program/shell/state.h"
+#include "program/shell/working_copy.h"
 #include "program/spreadsheet/csv_writer.h"
 #include "program/spreadsheet/spreadsheet_file.h"
 #include "service/calendar/tipos_ct.h"
 #include "service/class/clsVetrasco.h"
-#include "startup.h"
 
 namespace pelorn::planilha {
 namespace {
@@ -75,12 +73,18 @@ std::optional<std::string> le_opcoes(const QStringList& a, Opcoes& o) {
   return std::nullopt;
 }
 
-// The database the program works on: the user's working copy, or the
-// installed copy while the program has never run.
-std::optional<QString> pasta_do_banco(const shell::AmbienteInicio& ambiente) {
-  for (const QString& pasta : {shell::pasta_dados_do_usuario(ambiente), ambiente.pasta_instalada})
-    if (QFileInfo(QDir(pasta).filePath(QString::fromLatin1(shell::kArquivoBanco))).isFile()) return pasta;
-  return std::nullopt;
+// The database the program works on: the user's working copy, brought up
+// to date first as a start does, or the installed copy while the program
+// has never run. None, with the reason on `erros`, when the working copy
+// cannot be brought up to date now: never a calculation on older data.
+std::optional<QString> pasta_do_banco(const shell::AmbienteInicio& ambiente, std::ostream& erros) {
+  const shell::BancoParaLeitura banco = shell::banco_para_leitura(ambiente);
+  for (const std::string& aviso : banco.avisos) erros << aviso << "\n";
+  if (banco.falha) {
+    erros << *banco.falha << "\n";
+    return std::nullopt;
+  }
+  return banco.pasta;
 }
 
 bool dia_inutil(Serial d, const std::string& mun, const std::string& uf) {
@@ -108,11 +112,8 @@ int calcula_por_comando(const QStringList& argumentos, const shell::AmbienteInic
   if (!o.municipio.empty() && !(o.municipio.size() == 4 && shell::so_digitos(o.municipio)))
     return mal_usado(erros, "O código do município tem quatro dígitos.");
 
-  const auto pasta = pasta_do_banco(ambiente);
-  if (!pasta) {
-    erros << shell::kMensagemBancoNaoEncontrado << "\n";
-    return kSaidaRecusa;
-  }
+  const auto pasta = pasta_do_banco(ambiente, erros);
+  if (!pasta) return kSaidaRecusa;
   auto& estado = shell::estado();
   estado.titulo_aplicacao = shell::kTituloAplicacao;
   estado.dados_usuario = pasta->toStdString();

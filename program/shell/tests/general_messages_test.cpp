@@ -41,7 +41,9 @@ TEST(GeneralMessages, TheHelpListsEveryStartUpAndDatabaseMessage) {
                                         kBloqueioNaoArquivo,         kBloqueioIlegivel,
                                         kConselhoArquivoDeBloqueio,  kMensagemPersonalizacaoPerdida,
                                         kMensagemCopiaEmUso,         kMensagemErroAbertura,
-                                        kMensagemAtualizacaoSelicEmCurso};
+                                        kMensagemAtualizacaoSelicEmCurso, kMensagemBancoNaoEncontrado,
+                                        kMensagemNaoAtualizada,       kAnteriorMantido,
+                                        kMensagemNaoSubstituida};
   for (const DbFailureRow& linha : kDbFailureRows)
     mensagens.push_back(std::to_string(linha.number) + " - " + std::string(linha.text));
   for (const std::string& m : mensagens) EXPECT_TRUE(tabela.contains(como_na_ajuda(m))) << m;

@@ -17,8 +17,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <functional>
+#include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/database.h"
 #include "platform/database_check.h"
@@ -542,26 +547,164 @@ TEST_F(CopiaDanificada, UpdateKeepsTheSelicMonthsOfTheUser) {
   }
 }
 
-// The months cannot be written into the new copy (a full disk, here a
-// copy that refuses them): the new copy takes its place all the same, with
-// the personalisation, and the user is told which months to add again.
-TEST_F(CopiaDanificada, UpdateThatCannotKeepTheSelicMonthsSaysWhich) {
+// The bytes of a file.
+QByteArray conteudo(const QString& arquivo) {
+  QFile f(arquivo);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs `passo` in a child process whose files cannot grow past `limite`
+// bytes (the writes past it fail as on a full disk), and answers what it
+// answered.
+std::string com_limite_de_arquivo(rlim_t limite, const std::function<std::string()>& passo) {
+  int canal[2];
+  if (::pipe(canal) != 0) return "pipe";
+  const pid_t filho = ::fork();
+  if (filho == 0) {
+    ::close(canal[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit r{limite, limite};
+    ::setrlimit(RLIMIT_FSIZE, &r);
+    std::string resposta;
+    try {
+      resposta = passo();
+    } catch (const ProgramaEncerrado&) {
+      resposta = "encerrado";
+    }
+    for (std::size_t feito = 0; feito < resposta.size();) {
+      const ssize_t n = ::write(canal[1], resposta.data() + feito, resposta.size() - feito);
+      if (n <= 0) break;
+      feito += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(canal[1]);
+  std::string lido;
+  char bloco[4096];
+  for (ssize_t n; (n = ::read(canal[0], bloco, sizeof bloco)) > 0;) lido.append(bloco, static_cast<std::size_t>(n));
+  ::close(canal[0]);
+  int status = 0;
+  ::waitpid(filho, &status, 0);
+  return lido;
+}
+
+// The older copy the user works with: personalised (a long name, whose
+// row takes pages of its own), with SELIC months added and one corrected.
+constexpr const char* kAntigaDoUsuario =
+    "INSERT INTO Personalizacao VALUES ('7107', printf('%.6000c', 'M'), 3, 0, 75);"
+    "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0110), ('SELIC', '2026-10-01', 1.0107),"
+    " ('SELIC', '2026-11-01', 1.0102);"
+    "CREATE TABLE Selic_Corrigida (DT_INDICE TEXT PRIMARY KEY NOT NULL, VL_INDICE_SER_HIST REAL);"
+    "INSERT INTO Selic_Corrigida VALUES ('2026-09-01', 1.0110);";
+constexpr const char* kInstaladaComSetembro = "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108);";
+
+// A disk that fills up while an update writes the new copy, at every point
+// from the copy of the file to the last month carried: the working copy is
+// either the new one with all that the user kept, or the old one byte for
+// byte, without leftovers, and the reason is given.
+TEST_F(CopiaDanificada, UpdateIsWholeOrNotAtAllWhereverTheDiskFills) {
+  ASSERT_NO_FATAL_FAILURE(prepara_atualizacao(kAntigaDoUsuario, kInstaladaComSetembro));
+  const rlim_t tamanho = static_cast<rlim_t>(QFileInfo(instalado()).size());
+  std::set<std::string> etapas;
+  bool atualizada = false;
+  for (rlim_t limite = tamanho - 4096; limite <= tamanho + 16 * 4096; limite += 2048) {
+    SCOPED_TRACE(limite - tamanho);
+    ASSERT_NO_FATAL_FAILURE(prepara_atualizacao(kAntigaDoUsuario, kInstaladaComSetembro));
+    const QByteArray antiga = conteudo(copia_de_trabalho());
+    const std::string resposta = com_limite_de_arquivo(limite, [&] {
+      std::optional<FalhaDaSubstituicao> falha;
+      const CopiaDeTrabalho estado = atualiza_copia_de_trabalho(instalado(), copia_de_trabalho(), &falha);
+      if (estado == CopiaDeTrabalho::Pronta) return std::string("pronta");
+      if (estado != CopiaDeTrabalho::NaoAtualizada || !falha) return std::string("outro estado");
+      return std::to_string(static_cast<int>(falha->etapa)) + "|" + mensagem_copia_nao_substituida(estado, *falha);
+    });
+    EXPECT_EQ(QDir(QFileInfo(copia_de_trabalho()).path()).entryList(QDir::Files), QStringList{"PelornVD.db"});
+    if (resposta == "pronta") {
+      atualizada = true;
+      Connection cn(copia_de_trabalho().toStdString());
+      EXPECT_EQ(Recordset(cn, "SELECT COUNT(*) AS n FROM Municipios").number("n"), 1.0);  // the new copy
+      EXPECT_EQ(Recordset(cn, "SELECT length(no_usuario) AS n FROM Personalizacao").number("n"), 6000.0);
+      EXPECT_EQ(serie_selic(copia_de_trabalho()), "2026-09-01=1.011 2026-10-01=1.0107 2026-11-01=1.0102 ");
+      EXPECT_EQ(serie_selic(copia_de_trabalho(), "Selic_Corrigida"), "2026-09-01=1.011 ");
+      continue;
+    }
+    ASSERT_GT(resposta.size(), 2u) << resposta;
+    etapas.insert(resposta.substr(0, 1));
+    EXPECT_EQ(conteudo(copia_de_trabalho()), antiga);
+    const std::string mensagem = resposta.substr(2);
+    EXPECT_EQ(mensagem.rfind("Não foi possível instalar o banco de dados da versão nova do programa: ", 0), 0u)
+        << mensagem;
+    EXPECT_NE(mensagem.find("\nO banco de dados de trabalho anterior foi mantido como estava, com a personalização "
+                            "e os meses da taxa SELIC.\n"),
+              std::string::npos)
+        << mensagem;
+  }
+  EXPECT_TRUE(atualizada);
+  // The copy of the file, the personalisation and the months each failed.
+  EXPECT_EQ(etapas, (std::set<std::string>{"0", "1", "2"}));
+}
+
+// The window's start: the months cannot be written into the new copy (here
+// a copy that refuses them). The older copy stays, personalisation, months
+// and all; the user is told why, and the program goes on with it. The next
+// start, once the cause is gone, installs the new copy.
+TEST_F(CopiaDanificada, UpdateThatCannotBeWrittenWholeKeepsTheOldCopyAndIsTriedAgain) {
   ASSERT_NO_FATAL_FAILURE(prepara_atualizacao(
       "INSERT INTO Personalizacao VALUES ('7107', 'Maria', 3, 0, 75);"
       "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108), ('SELIC', '2026-10-01', 1.0107),"
       " ('SELIC', '2026-11-01', 1.0102);",
       "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108);"
       "CREATE TRIGGER sem_espaco BEFORE INSERT ON Historico_Indices BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
-  auto trava = verifica_inicio(ambiente_);
-  EXPECT_EQ(mensagens_sem_aviso_de_instalacao(),
-            std::vector<std::string>{
-                "Pelorn Vesto Dabril|A base de dados foi atualizada para a versão instalada, mas não foi possível "
-                "manter nela os meses da taxa SELIC que você acrescentou ou corrigiu: 10/2026 e 11/2026. "
-                "Acrescente-os de novo com o menu Utilitários, \"Atualizar taxa SELIC...\", ou o comando PelornVD "
-                "--atualizar-selic."});
-  EXPECT_EQ(serie_selic(copia_de_trabalho()), "2026-09-01=1.0108 ");
+  const QByteArray antiga = conteudo(copia_de_trabalho());
+  {
+    auto trava = verifica_inicio(ambiente_);
+    EXPECT_EQ(mensagens_sem_aviso_de_instalacao(),
+              std::vector<std::string>{
+                  "Pelorn Vesto Dabril|Não foi possível instalar o banco de dados da versão nova do programa: os "
+                  "meses da taxa SELIC que você acrescentou ou corrigiu não puderam ser gravados na cópia (30004 - "
+                  "Erro no banco de dados).\nO banco de dados de trabalho anterior foi mantido como estava, com a "
+                  "personalização e os meses da taxa SELIC.\nAbra o programa de novo, ou repita o comando: a cópia "
+                  "é tentada outra vez."});
+  }
+  EXPECT_EQ(conteudo(copia_de_trabalho()), antiga);
+
+  Connection(instalado().toStdString(), OpenMode::ReadWrite).execute_script("DROP TRIGGER sem_espaco;");
+  PastaDeTrabalho::limpa_mensagens();
+  {
+    auto trava = verifica_inicio(ambiente_);
+    EXPECT_TRUE(mensagens_sem_aviso_de_instalacao().empty());
+  }
+  EXPECT_EQ(serie_selic(copia_de_trabalho()), "2026-09-01=1.0108 2026-10-01=1.0107 2026-11-01=1.0102 ");
   Connection cn(copia_de_trabalho().toStdString());
   EXPECT_EQ(Recordset(cn, "SELECT cd_mun FROM Personalizacao").text("cd_mun"), "7107");
+  EXPECT_EQ(Recordset(cn, "SELECT COUNT(*) AS n FROM Municipios").number("n"), 1.0);  // the new copy
+}
+
+// A first start, or a damaged copy, on a disk too full for the copy: the
+// start says so and ends, and leaves the folder as it found it.
+TEST_F(CopiaDanificada, ACopyThatCannotBeMadeEndsTheStartAndSaysWhy) {
+  prepara();
+  estraga(copia_de_trabalho(), Dano::Truncado);
+  const QByteArray danificada = conteudo(copia_de_trabalho());
+  const auto inicio = [&] {
+    PastaDeTrabalho::limpa_mensagens();
+    try {
+      auto trava = verifica_inicio(ambiente_);
+    } catch (const ProgramaEncerrado&) {
+      const auto mensagens = mensagens_sem_aviso_de_instalacao();
+      return (mensagens.empty() ? std::string() : mensagens.back()) + "|encerrado";
+    }
+    return std::string("continuou");
+  };
+  const std::string esperada =
+      "Pelorn Vesto Dabril|Não foi possível copiar o banco de dados instalado para o banco de dados de trabalho: a "
+      "cópia não pôde ser gravada na pasta de dados.\nAbra o programa de novo, ou repita o comando: a cópia é "
+      "tentada outra vez.|encerrado";
+  EXPECT_EQ(com_limite_de_arquivo(4096, inicio), esperada);
+  EXPECT_EQ(conteudo(copia_de_trabalho()), danificada);
+  QFile::remove(copia_de_trabalho());
+  EXPECT_EQ(com_limite_de_arquivo(4096, inicio), esperada);
+  EXPECT_EQ(QDir(QFileInfo(copia_de_trabalho()).path()).entryList(QDir::Files), QStringList{});
 }
 
 // Another program holds the older working copy locked during the first
@@ -661,7 +804,7 @@ TEST_F(StartupSequence, MissingInstalledDatabaseEndsEvenWithAWorkingCopy) {
   QFile::copy(QString::fromStdString(pasta_.banco().string()), copia_de_trabalho());
   EXPECT_THROW(verifica_inicio(ambiente_), ProgramaEncerrado);
   EXPECT_EQ(PastaDeTrabalho::mensagens().back(),
-            "Pelorn Vesto Dabril|Banco de Dados PelornVD.mdb não encontrado.\n"
+            "Pelorn Vesto Dabril|Banco de Dados PelornVD.db não encontrado.\n"
             "Recomendável instalar novamente o aplicativo.");
 }
 

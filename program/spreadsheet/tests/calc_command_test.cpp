@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 
+#include "platform/database.h"
+#include "platform/desktop/single_instance.h"
 #include "program/shell/command_name.h"
 #include "program/spreadsheet/calc_command.h"
 #include "program/test_support/work_folder.h"
-#include "startup.h"
+#include "program/shell/working_copy.h"
 
 namespace pelorn::planilha {
 namespace {
@@ -211,6 +217,115 @@ TEST_F(Comando, WrongUseAndUnreadableFiles) {
     }
     EXPECT_EQ(r.saida, "");
   }
+}
+
+// After an upgrade the installed copy is newer than the user's working
+// copy: the command brings it up to date first, as the window's start
+// does, and calculates on the new data with the personalisation kept.
+class ComandoAposAtualizacao : public ::testing::Test {
+ protected:
+  ComandoAposAtualizacao() {
+    ambiente_.pasta_programa = QString::fromLatin1(teste::kPastaDoPrograma);
+    ambiente_.raiz_dados_usuario = QString::fromStdString((casa_.pasta() / "casa").string());
+    ambiente_.pasta_instalada = QString::fromStdString(instalada_.pasta().string());
+    // The user's copy, of the older release, personalised; then the newer
+    // release, whose 09/2026 rate differs.
+    fs::create_directories(trabalho().parent_path());
+    fs::copy_file(casa_.banco(), trabalho());
+    Connection(trabalho().string(), OpenMode::ReadWrite)
+        .execute_script("INSERT INTO Personalizacao VALUES ('7107', 'Maria', 1, 0, 20);");
+    ::usleep(20000);
+    fs::remove(instalada_.banco());
+    fs::copy_file(casa_.banco(), instalada_.banco());
+    Connection(instalada_.banco().string(), OpenMode::ReadWrite)
+        .execute_script("UPDATE Historico_Indices SET VL_INDICE_SER_HIST = 1.0110 "
+                        "WHERE SG_INDICE = 'SELIC' AND DT_INDICE = '2026-09-01';");
+  }
+  fs::path trabalho() const { return casa_.pasta() / "casa/Programas TZV/Pelorn Vesto Dabril/PelornVD.db"; }
+  std::string setembro() const {
+    Connection cn(trabalho().string());
+    return Recordset(cn, "SELECT VL_INDICE_SER_HIST AS v FROM Historico_Indices "
+                         "WHERE SG_INDICE = 'SELIC' AND DT_INDICE = '2026-09-01'")
+        .text("v");
+  }
+  Resultado roda() {
+    std::ofstream((casa_.pasta() / "entrada.csv").string(), std::ios::binary)
+        << "receita;periodo;vencimento;valor\n8109;01/2025;25/02/2025;10.000,00\n";
+    std::ostringstream saida, erros;
+    const int codigo =
+        calcula_por_comando({QString::fromStdString((casa_.pasta() / "entrada.csv").string()), "--pagamento",
+                             "30/10/2026"},
+                            ambiente_, *date_serial(2026, 12, 14), saida, erros);
+    return {codigo, saida.str(), erros.str()};
+  }
+  teste::PastaDeTrabalho casa_ = teste::PastaDeTrabalho::base_completa();
+  teste::PastaDeTrabalho instalada_ = teste::PastaDeTrabalho::base_completa();
+  shell::AmbienteInicio ambiente_;
+};
+
+TEST_F(ComandoAposAtualizacao, TheFirstCalculationUsesTheNewData) {
+  const auto r = roda();
+  ASSERT_EQ(r.codigo, 0) << r.erros;
+  const auto l = linhas(r.saida);
+  ASSERT_GE(l.size(), 2u) << r.saida;
+  EXPECT_NE(l[1].find(";22,53;"), std::string::npos) << l[1];
+  EXPECT_EQ(coluna(l[1], 10), "14253,00");
+  EXPECT_EQ(setembro(), "1.011");
+  Connection cn(trabalho().string());
+  EXPECT_EQ(Recordset(cn, "SELECT cd_mun || '/' || no_usuario AS v FROM Personalizacao").text("v"), "7107/Maria");
+}
+
+// The update writes the working copy: not while the program is open, nor
+// when the new copy cannot be written whole. The command says why and
+// calculates nothing on the older data; the working copy stays as it was.
+TEST_F(ComandoAposAtualizacao, AnUpdateThatCannotBeDoneNowStopsTheCommand) {
+  const struct {
+    const char* caso;
+    std::function<std::unique_ptr<SingleInstance>()> prepara;
+    const char* mensagem;
+  } casos[] = {
+      {"the program open",
+       [&] {
+         auto trava = std::make_unique<SingleInstance>(shell::arquivo_trava(ambiente_));
+         EXPECT_EQ(trava->acquire(), SingleInstance::Outcome::Held);
+         return trava;
+       },
+       shell::kMensagemAbertoSemAtualizar},
+      {"the months of the user's cannot be written",
+       [&] {
+         Connection(trabalho().string(), OpenMode::ReadWrite)
+             .execute_script("INSERT INTO Historico_Indices VALUES ('SELIC', '2026-10-01', 1.0107);");
+         ::usleep(20000);
+         fs::remove(instalada_.banco());
+         fs::copy_file(casa_.banco(), instalada_.banco());
+         Connection(instalada_.banco().string(), OpenMode::ReadWrite)
+             .execute_script("CREATE TRIGGER cheio BEFORE INSERT ON Historico_Indices "
+                             "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+         return std::unique_ptr<SingleInstance>();
+       },
+       shell::kMensagemNaoAtualizada},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const auto trava = c.prepara();
+    const std::string antes = setembro();
+    const auto r = roda();
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.saida, "");
+    EXPECT_EQ(r.erros.rfind(c.mensagem, 0), 0u) << r.erros;
+    EXPECT_EQ(setembro(), antes);
+  }
+}
+
+// Once up to date, the command only reads: it runs while the program is
+// open.
+TEST_F(ComandoAposAtualizacao, AnUpToDateCopyIsReadWhileTheProgramIsOpen) {
+  ASSERT_EQ(roda().codigo, 0);
+  SingleInstance programa(shell::arquivo_trava(ambiente_));
+  ASSERT_EQ(programa.acquire(), SingleInstance::Outcome::Held);
+  const auto r = roda();
+  EXPECT_EQ(r.codigo, 0) << r.erros;
+  EXPECT_EQ(coluna(linhas(r.saida)[1], 10), "14253,00");
 }
 
 }  // namespace

@@ -15,8 +15,11 @@
 // by --saida; each refused line is also named on the standard error.
 //
 // It reads the user's working copy of the database (the installed copy
-// while the program has never run) and writes nothing to it, so it may run
-// while the program is open. Exit code 0 when every line was calculated, 1
+// while the program has never run). A working copy older than the installed
+// one is first brought up to date as a start of the program does; while
+// the program is open, or when the update cannot be written, the command
+// says so and calculates nothing. Otherwise it writes nothing to the
+// database, so it may run while the program is open. Exit code 0 when every line was calculated, 1
 // when any was refused or the file could not be read or written, 2 on a
 // wrong use of the command (its options, the payment date, the
 // municipality).
@@ -28,7 +31,7 @@
 #include "platform/dates.h"
 
 namespace pelorn::shell {
-struct AmbienteInicio;  // the start-up's folders (program/shell/startup.h)
+struct AmbienteInicio;  // the program's folders (program/shell/data_folder.h)
 }
 
 namespace pelorn::planilha {

@@ -1,0 +1,62 @@
+// Where the program and its commands work: the program folder with the
+// installed database, the user's data folder with the working copy, and the
+// lock files that keep one copy of the program (and one SELIC update of the
+// command line) at a time; the messages that name a data folder or a lock
+// file that cannot be used.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "platform/desktop/single_instance.h"
+
+namespace pelorn::shell {
+
+inline constexpr const char* kMensagemPastaSemGravacao =
+    "Não foi possível criar ou gravar a pasta de dados do Pelorn Vesto Dabril:";
+inline constexpr const char* kConselhoPastaSemGravacao =
+    "Verifique se o seu usuário pode gravar nessa pasta e abra o programa de novo.";
+inline constexpr const char* kMensagemArquivoDeBloqueio =
+    "O arquivo de bloqueio do Pelorn Vesto Dabril, que impede que o programa seja aberto duas vezes, não pode ser "
+    "usado:";
+inline constexpr const char* kBloqueioLink =
+    "Ele é um link simbólico, e o programa não grava através de links.";
+inline constexpr const char* kBloqueioPasta = "Ele é uma pasta, e não um arquivo.";
+inline constexpr const char* kBloqueioNaoArquivo =
+    "Ele não é um arquivo comum (é um pipe nomeado, um dispositivo ou um socket).";
+inline constexpr const char* kBloqueioIlegivel = "O seu usuário não tem permissão de leitura nesse arquivo.";
+inline constexpr const char* kConselhoArquivoDeBloqueio =
+    "Apague esse item ou mova-o para outro lugar (o programa cria de novo o arquivo de bloqueio) e abra o programa "
+    "de novo.";
+
+// A data folder that cannot be created or written: the folder named on a
+// line of its own between the message and the advice.
+std::string mensagem_pasta_sem_gravacao(const QString& pasta);
+
+// A lock file that cannot be used: the message, the lock file on a line of
+// its own, what is wrong with it, and the advice.
+std::string mensagem_arquivo_de_bloqueio(const QString& arquivo, LockFileProblem problema);
+
+// Why the lock could not be taken (SingleInstance::Outcome::NotWritable):
+// the lock file's problem when it has one, else the folder's.
+std::string mensagem_trava_sem_gravacao(const SingleInstance& instancia);
+
+// Where the start-up and the commands look for things.
+struct AmbienteInicio {
+  QString pasta_programa;      // the running program's folder
+  QString raiz_dados_usuario;  // the user's data root
+  QString pasta_instalada;     // folder of the installed database (the program folder)
+};
+AmbienteInicio ambiente_do_sistema();
+
+// The lock file that keeps one copy of the program per user, and the
+// user's data folder with the working copy of the database.
+QString arquivo_trava(const AmbienteInicio& ambiente);
+// The lock of the command line's SELIC update, held for its whole run (two
+// updates at once are told apart from an open program), and whether one
+// holds it now.
+QString arquivo_trava_selic(const AmbienteInicio& ambiente);
+bool atualizacao_selic_em_curso(const AmbienteInicio& ambiente);
+QString pasta_dados_do_usuario(const AmbienteInicio& ambiente);
+
+}  // namespace pelorn::shell

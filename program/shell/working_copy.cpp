@@ -1,0 +1,321 @@
+#include "program/shell/working_copy.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/database.h"
+#include "platform/database_check.h"
+#include "platform/database_failures.h"
+#include "platform/desktop/data_folders.h"
+#include "platform/desktop/single_instance.h"
+#include "platform/files.h"
+#include "program/shell/database_access.h"
+#include "program/shell/selic_rows.h"
+
+namespace pelorn::shell {
+namespace {
+
+// The table every start reads first; it also holds what a repair keeps.
+constexpr const char* kTabelaPersonalizacao = "Personalizacao";
+constexpr const char* kLePersonalizacao =
+    "SELECT cd_mun, no_usuario, cd_inicializacao, in_barras, pe_multa_padrao FROM Personalizacao ORDER BY rowid";
+constexpr const char* kColunasPersonalizacao[] = {"cd_mun", "no_usuario", "cd_inicializacao", "in_barras",
+                                                  "pe_multa_padrao"};
+constexpr const char* kMunicipioDaPersonalizacao =
+    "SELECT 1 AS n FROM Municipios WHERE CD_MUNICIPIO = (SELECT cd_mun FROM Personalizacao ORDER BY rowid LIMIT 1)";
+constexpr const char* kApagaPersonalizacao = "DELETE FROM Personalizacao";
+constexpr const char* kGravaPersonalizacao =
+    "INSERT INTO Personalizacao (cd_mun, no_usuario, cd_inicializacao, in_barras, pe_multa_padrao) "
+    "VALUES (?, ?, ?, ?, ?)";
+
+// Why a step of a replacement could not be written, in words.
+constexpr const char* kCopiaNaoGravada = "a cópia não pôde ser gravada na pasta de dados";
+constexpr const char* kSemEspacoNoDisco = ", porque não há espaço livre suficiente no disco";
+constexpr const char* kPersonalizacaoNaoGravada = "a personalização não pôde ser gravada na cópia";
+constexpr const char* kSelicNaoGravada =
+    "os meses da taxa SELIC que você acrescentou ou corrigiu não puderam ser gravados na cópia";
+constexpr const char* kConselhoSemEspaco =
+    "Libere espaço no disco e abra o programa de novo, ou repita o comando: a cópia é tentada outra vez.";
+constexpr const char* kConselhoOutraVez = "Abra o programa de novo, ou repita o comando: a cópia é tentada outra vez.";
+
+using LinhaPersonalizacao = std::vector<Variant>;
+
+// The personalisation rows and the SELIC months of a copy about to be
+// replaced, read in a transaction that stays open while the connection
+// lives: no other connection can change them until the replacement is done.
+struct PersonalizacaoGuardada {
+  std::optional<Connection> conexao;
+  std::optional<std::vector<LinhaPersonalizacao>> linhas;  // none when they could not be read
+  selic::MesesDaBase selic;     // empty when they could not be read
+  selic::MesesDaBase correcoes;  // the months the user corrected
+  bool em_uso = false;  // another program kept the copy locked past the wait
+};
+
+PersonalizacaoGuardada guarda_personalizacao(const std::string& banco) {
+  PersonalizacaoGuardada g;
+  try {
+    g.conexao.emplace(banco, OpenMode::ReadWrite);
+    g.conexao->execute_script("BEGIN");
+    std::vector<LinhaPersonalizacao> linhas;
+    for (Recordset rs(*g.conexao, kLePersonalizacao); !rs.eof(); rs.move_next()) {
+      LinhaPersonalizacao linha;
+      for (const char* coluna : kColunasPersonalizacao) linha.push_back(rs.field(coluna));
+      linhas.push_back(std::move(linha));
+    }
+    g.linhas = std::move(linhas);
+  } catch (const DbError& e) {
+    g.em_uso = e.failure() == DbFailure::Locked;
+    g.conexao.reset();
+    return g;
+  }
+  try {
+    g.selic = selic::le_meses(*g.conexao);
+    g.correcoes = selic::le_correcoes(*g.conexao);
+  } catch (const DbError&) {
+    // A damaged series: the new copy's own months only.
+  }
+  return g;
+}
+
+// A write into the new copy that failed for want of room, access or a sound
+// disk: the new copy cannot take the old one's place now. Any other failure
+// (rows the new copy's table refuses) is about the rows, not the disk.
+bool falha_de_gravacao(const DbError& e) { return e.failure() != DbFailure::Other; }
+
+FalhaDaSubstituicao falha_no_banco(FalhaDaSubstituicao::Etapa etapa, const char* texto, const std::exception& e) {
+  const DbFailureReport r = db_failure_report(e);
+  const auto* erro = dynamic_cast<const DbError*>(&e);
+  return {etapa, std::string(texto) + " (" + std::to_string(r.number) + " - " + r.description + ")",
+          erro && erro->failure() == DbFailure::DiskFull};
+}
+
+// Puts the rows into a new copy of the database when they are valid there:
+// its table takes them, and the first row names one of its municipalities
+// (the main window ends the program at every start while it does not).
+// Otherwise the copy is left without any, as on a first run, and the
+// answer is false. A write that fails on the disk's account is thrown.
+bool leva_personalizacao(const std::string& banco, const std::vector<LinhaPersonalizacao>& linhas) {
+  try {
+    Connection cn(banco, OpenMode::ReadWrite);
+    cn.execute_script("BEGIN");
+    cn.execute(kApagaPersonalizacao);
+    for (const auto& linha : linhas) cn.execute(kGravaPersonalizacao, linha);
+    if (!linhas.empty() && Recordset(cn, kMunicipioDaPersonalizacao).eof()) {
+      cn.execute_script("ROLLBACK");
+      return false;
+    }
+    cn.execute_script("COMMIT");
+    return true;
+  } catch (const DbError& e) {
+    if (falha_de_gravacao(e)) throw;
+    return false;  // the connection's end rolls back what was written
+  }
+}
+
+// What a new copy of the database takes over of the SELIC months of the
+// copy it replaces, planned on the installed copy (which the new one
+// copies). A failure to read the installed copy is thrown: the months
+// would be lost.
+selic::Transporte planeja_selic(const QString& instalado, const PersonalizacaoGuardada& g) {
+  if (g.selic.empty() && g.correcoes.empty()) return {};
+  Connection cn(instalado.toStdString());
+  return selic::planeja_transporte(g.selic, g.correcoes, selic::le_meses(cn));
+}
+
+// The files the database engine keeps beside a database while it writes.
+constexpr const char* kArquivosDoMotor[] = {"-journal", "-wal", "-shm"};
+
+// What the working copy needs.
+enum class Necessidade { Nenhuma, Primeira, Atualizacao, Reparo };
+
+Necessidade necessidade(const QString& instalado, const QString& trabalho) {
+  if (!QFileInfo::exists(trabalho)) return Necessidade::Primeira;
+  if (precisa_copiar(data_criacao(trabalho), data_criacao(instalado))) return Necessidade::Atualizacao;
+  // A copy without a table of the installed one, or without the rows of a
+  // reference table that the installed one fills, fails every query on it.
+  // Only the personalisation may be empty.
+  std::vector<ExpectedTable> tabelas = tables_of(instalado.toStdString());
+  for (ExpectedTable& t : tabelas)
+    if (t.name == kTabelaPersonalizacao) t.has_rows = false;
+  return check_database(trabalho.toStdString(), kTabelaPersonalizacao, tabelas).health == DatabaseHealth::Damaged
+             ? Necessidade::Reparo
+             : Necessidade::Nenhuma;
+}
+
+// Why the copy of the installed file could not be made: the folder's disk
+// is short of room for it, or the system refused it.
+FalhaDaSubstituicao falha_na_copia(const QString& instalado, const QString& trabalho) {
+  std::error_code ec_espaco, ec_tamanho;
+  const auto espaco = std::filesystem::space(QFileInfo(trabalho).path().toStdString(), ec_espaco);
+  const auto tamanho = std::filesystem::file_size(instalado.toStdString(), ec_tamanho);
+  const bool sem_espaco = !ec_espaco && !ec_tamanho && espaco.available < tamanho;
+  return {FalhaDaSubstituicao::Etapa::Copia, std::string(kCopiaNaoGravada) + (sem_espaco ? kSemEspacoNoDisco : ""),
+          sem_espaco};
+}
+
+}  // namespace
+
+QDateTime data_criacao(const QString& arquivo) {
+  const QFileInfo fi(arquivo);
+  const QDateTime nascimento = fi.birthTime();
+  return nascimento.isValid() ? nascimento : fi.lastModified();
+}
+
+bool precisa_copiar(std::optional<QDateTime> criacao_trabalho, const QDateTime& criacao_instalada) {
+  return !criacao_trabalho || *criacao_trabalho < criacao_instalada;
+}
+
+bool substitui_copia_de_trabalho(const QString& instalado, const QString& trabalho,
+                                 const std::function<bool(const std::string& copia)>& ajuste) {
+  const std::string destino = trabalho.toStdString();
+  return replace_file_with_copy(instalado.toStdString(), destino, [&](const std::filesystem::path& copia) {
+    if (ajuste && !ajuste(copia.string())) return false;
+    // A rollback journal left by a crash belongs to the old copy; beside
+    // the new one the engine would play it back into it.
+    for (const char* sufixo : kArquivosDoMotor) {
+      std::error_code ignorado;
+      std::filesystem::remove(destino + sufixo, ignorado);
+    }
+    return true;
+  });
+}
+
+CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho,
+                                           std::optional<FalhaDaSubstituicao>* falha) {
+  // Temporary copies of replacements that a crash cut short: full-size
+  // files that nothing else would ever remove.
+  remove_leftover_temporaries(trabalho.toStdString());
+  const Necessidade n = necessidade(instalado, trabalho);
+  if (n == Necessidade::Nenhuma) return CopiaDeTrabalho::Pronta;
+  if (check_database(instalado.toStdString(), kTabelaPersonalizacao).health != DatabaseHealth::Sound)
+    return CopiaDeTrabalho::InstaladaIlegivel;
+  // The personalisation of the copy being replaced, updated or repaired
+  // alike, goes over to the new one. A copy that another program keeps
+  // locked past the wait of every connection is not replaced: its rows
+  // would be lost.
+  PersonalizacaoGuardada guardada;
+  if (n != Necessidade::Primeira) guardada = guarda_personalizacao(trabalho.toStdString());
+  if (guardada.em_uso) return CopiaDeTrabalho::EmUso;
+  const CopiaDeTrabalho nao_substituida =
+      n == Necessidade::Atualizacao ? CopiaDeTrabalho::NaoAtualizada : CopiaDeTrabalho::NaoSubstituida;
+  std::optional<FalhaDaSubstituicao> motivo;
+  selic::Transporte transporte;
+  try {
+    transporte = planeja_selic(instalado, guardada);
+  } catch (const DbError& e) {
+    motivo = falha_no_banco(FalhaDaSubstituicao::Etapa::Selic, kSelicNaoGravada, e);
+  }
+  bool mantida = false;
+  const bool substituida = !motivo && substitui_copia_de_trabalho(instalado, trabalho, [&](const std::string& copia) {
+    try {
+      mantida = guardada.linhas && leva_personalizacao(copia, *guardada.linhas);
+    } catch (const DbError& e) {
+      motivo = falha_no_banco(FalhaDaSubstituicao::Etapa::Personalizacao, kPersonalizacaoNaoGravada, e);
+      return false;
+    }
+    try {
+      Connection cn(copia, OpenMode::ReadWrite);
+      selic::grava_transporte(cn, transporte);
+    } catch (const DbError& e) {
+      motivo = falha_no_banco(FalhaDaSubstituicao::Etapa::Selic, kSelicNaoGravada, e);
+      return false;
+    }
+    return true;
+  });
+  guardada.conexao.reset();
+  if (!substituida) {
+    // What the new copy's engine left beside it goes with it.
+    remove_leftover_temporaries(trabalho.toStdString());
+    if (falha) *falha = motivo ? *motivo : falha_na_copia(instalado, trabalho);
+    return nao_substituida;
+  }
+  // After an update or a first copy without the rows the first-run
+  // personalisation asks for them.
+  if (n != Necessidade::Reparo) return CopiaDeTrabalho::Pronta;
+  return mantida ? CopiaDeTrabalho::Reparada : CopiaDeTrabalho::ReparadaSemPersonalizacao;
+}
+
+std::string mensagem_copia_nao_substituida(CopiaDeTrabalho estado, const FalhaDaSubstituicao& falha) {
+  const bool atualizacao = estado == CopiaDeTrabalho::NaoAtualizada;
+  return std::string(atualizacao ? kMensagemNaoAtualizada : kMensagemNaoSubstituida) + " " + falha.motivo + ".\n" +
+         (atualizacao ? std::string(kAnteriorMantido) + "\n" : std::string()) +
+         (falha.sem_espaco ? kConselhoSemEspaco : kConselhoOutraVez);
+}
+
+PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente) {
+  PreparoDaCopia p;
+  const QString instalado = QDir(ambiente.pasta_instalada).filePath(kArquivoBanco);
+  if (!QFileInfo::exists(instalado)) {
+    p.falha = kMensagemBancoNaoEncontrado;
+    return p;
+  }
+  p.pasta_dados = pasta_dados_do_usuario(ambiente);
+  if (!ensure_folder(p.pasta_dados) || !QFileInfo(p.pasta_dados).isWritable()) {
+    p.falha = mensagem_pasta_sem_gravacao(p.pasta_dados);
+    return p;
+  }
+  p.trabalho = QDir(p.pasta_dados).filePath(kArquivoBanco);
+  p.estado = atualiza_copia_de_trabalho(instalado, p.trabalho, &p.nao_substituida);
+  return p;
+}
+
+BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente) {
+  BancoParaLeitura b;
+  const QString instalado = QDir(ambiente.pasta_instalada).filePath(kArquivoBanco);
+  if (!QFileInfo(instalado).isFile()) {
+    b.falha = kMensagemBancoNaoEncontrado;
+    return b;
+  }
+  const QString pasta_dados = pasta_dados_do_usuario(ambiente);
+  const QString trabalho = QDir(pasta_dados).filePath(kArquivoBanco);
+  // Never run: the installed copy is the one a start would make.
+  if (!QFileInfo::exists(trabalho)) {
+    b.pasta = ambiente.pasta_instalada;
+    return b;
+  }
+  b.pasta = pasta_dados;
+  if (necessidade(instalado, trabalho) == Necessidade::Nenhuma) return b;
+
+  // The update writes: not while the program runs (or the command line's
+  // SELIC update, which holds the same lock), nor while it starts.
+  SingleInstance instancia(arquivo_trava(ambiente));
+  switch (instancia.acquire()) {
+    case SingleInstance::Outcome::Held:
+      break;
+    case SingleInstance::Outcome::OtherCopy:
+      b.falha = atualizacao_selic_em_curso(ambiente) ? kMensagemSelicEmCursoSemAtualizar : kMensagemAbertoSemAtualizar;
+      return b;
+    case SingleInstance::Outcome::NotWritable:
+      b.falha = mensagem_trava_sem_gravacao(instancia);
+      return b;
+  }
+  const PreparoDaCopia copia = prepara_copia_de_trabalho(ambiente);
+  if (copia.falha) {
+    b.falha = copia.falha;
+    return b;
+  }
+  switch (copia.estado) {
+    case CopiaDeTrabalho::Pronta:
+    case CopiaDeTrabalho::Reparada:
+      break;
+    case CopiaDeTrabalho::ReparadaSemPersonalizacao:
+      b.avisos.emplace_back(kMensagemPersonalizacaoPerdida);
+      break;
+    case CopiaDeTrabalho::EmUso:
+      b.falha = kMensagemCopiaEmUsoSemAtualizar;
+      break;
+    case CopiaDeTrabalho::InstaladaIlegivel:
+      b.falha = kMensagemErroAbertura;
+      break;
+    case CopiaDeTrabalho::NaoAtualizada:
+    case CopiaDeTrabalho::NaoSubstituida:
+      b.falha = mensagem_copia_nao_substituida(copia.estado, *copia.nao_substituida);
+      break;
+  }
+  return b;
+}
+
+}  // namespace pelorn::shell
