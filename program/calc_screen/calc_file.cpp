@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QLocale>
 #include <QString>
 #include <algorithm>
 #include <cctype>
@@ -48,6 +49,15 @@ Leitura falha(SituacaoLeitura situacao, std::string detalhe) {
 
 bool data_valida(const std::string& texto) { return parse_ddmmyyyy(texto).has_value(); }
 
+// An amount written by hand as a JSON number (10000.5): the same amount
+// in the typing form (10000,5), every digit it has, for the amount check
+// to judge as any other text.
+std::string valor_de_numero(double numero) {
+  QString texto = QString::number(numero, 'f', QLocale::FloatingPointShortest);
+  texto.replace(QLatin1Char('.'), QLatin1Char(','));
+  return s(texto);
+}
+
 // Reads one line object; empty on success, else what is wrong with it.
 std::string le_linha(const QJsonValue& valor, LinhaArquivo& linha) {
   if (!valor.isObject()) return "não é um objeto";
@@ -56,6 +66,10 @@ std::string le_linha(const QJsonValue& valor, LinhaArquivo& linha) {
     const QJsonValue v = o.value(QLatin1String(c.chave));
     if (v.isUndefined() || v.isNull()) {
       if (c.obrigatorio) return std::string("falta o campo \"") + c.chave + "\"";
+      continue;
+    }
+    if (v.isDouble() && c.membro == &LinhaArquivo::valor) {
+      linha.valor = valor_de_numero(v.toDouble());
       continue;
     }
     if (!v.isString()) return std::string("o campo \"") + c.chave + "\" não é um texto";

@@ -149,7 +149,7 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
     const int codigo = critica_txtdtvctomulta();
     if (codigo == 3) {
       foca(txtvcto, 0, 10);
-      aviso("Informe a data de vencimento.");
+      aviso(kInformeVencimento);
       return false;
     }
     if (codigo != 0) {

@@ -18,7 +18,9 @@
 #include "platform/desktop/qt_texts.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
+#include "platform/texts.h"
 #include "program/calc_screen/calc_screen.h"
+#include "program/calc_screen/line_refusals.h"
 #include "program/calc_screen/period_check.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
@@ -56,6 +58,9 @@ std::string versao_do_programa() {
   if (v.rfind(palavra, 0) == 0) v.erase(0, palavra.size());
   return v;
 }
+
+// An entry of a line as a message names it.
+std::string ou_vazio(const std::string& texto) { return texto.empty() ? "vazio" : texto; }
 
 bool eh_4600(const std::string& codigo) { return is_numeric_br(codigo) && leading_number(codigo) == 4600; }
 bool data_completa(const std::string& texto) { return parse_ddmmyyyy(texto).has_value(); }
@@ -209,8 +214,9 @@ bool TelaCalculoAutomatico::abre_de(const std::filesystem::path& caminho) {
     if (aberta->linha) {
       novas.acrescenta(*aberta->linha);
     } else {
-      avisos.push_back("Linha " + std::to_string(i + 1) + " (receita " + a.receita + ", PA " + a.periodo +
-                       ", vencimento " + a.vencimento + ", valor " + a.valor + "): " + aberta->recusa);
+      avisos.push_back("Linha " + std::to_string(i + 1) + " (receita " + ou_vazio(a.receita) + ", PA " +
+                       ou_vazio(a.periodo) + ", vencimento " + ou_vazio(a.vencimento) + ", valor " +
+                       ou_vazio(a.valor) + "): " + aberta->recusa);
     }
   }
   QApplication::restoreOverrideCursor();
@@ -267,19 +273,24 @@ std::optional<TelaCalculoAutomatico::LinhaAberta> TelaCalculoAutomatico::abre_li
     return std::optional<LinhaAberta>(recusada);
   };
   // 1. Revenue code: known, in force and paid through this screen.
-  if (a.receita.size() != 4 || !shell::so_digitos(a.receita)) return recusa("Receita inválida.");
+  if (a.receita.size() != 4 || !shell::so_digitos(a.receita)) return recusa(kReceitaInvalida);
   const auto lida = shell::le_receita(a.receita);
   if (lida.falhou()) {
     shell::mostra_erro(lida.falha());
     return std::nullopt;
   }
-  if (!*lida) return recusa("Código de receita inexistente.");
+  // As the code's field says it: a code the database does not have is
+  // no code.
+  if (!*lida) return recusa(kReceitaInvalida);
   const shell::LinhaReceita& receita = **lida;
   const QDate hoje = QDate::currentDate();
   if (shell::receita_extinta(receita.dt_extin_receita, *date_serial(hoje.year(), hoje.month(), hoje.day())))
-    return recusa("Código de receita extinto.");
-  if (shell::destino_no_calculo(receita.in_uso_pelorn_auto) != shell::DestinoReceita::CalculoAutomatico)
-    return recusa("Esta aplicação não permite o pagamento da receita informada.");
+    return recusa(kReceitaExtinta);
+  switch (shell::destino_no_calculo(receita.in_uso_pelorn_auto)) {
+    case shell::DestinoReceita::NaoPermitida: return recusa(kReceitaNaoPermitida);
+    case shell::DestinoReceita::DarfManual: return recusa(kReceitaDoDarfManual);
+    case shell::DestinoReceita::CalculoAutomatico: break;
+  }
   const auto tributo = static_cast<std::int16_t>(leading_number(receita.cd_tributo.value_or(std::string())));
   const bool multa_isolada = receita.in_multa_isolada;
   const bool lancamento_oficio = receita.in_lancamento_ofic;
@@ -300,43 +311,27 @@ std::optional<TelaCalculoAutomatico::LinhaAberta> TelaCalculoAutomatico::abre_li
                       [this](Serial d) { return dia_inutil_pa(d); }};
   const auto pa = calc::critica_txtpa(campo, contexto);
   if (pa.codigo == kFalhaNoBanco) return std::nullopt;
-  if (pa.codigo != 0 || campo.texto != a.periodo) {
-    const std::string msg = pa.codigo != 0 ? mensagem_pa(pa.codigo, ChamadorPa::Calcular) : std::string();
-    return recusa(msg.empty() ? "Período de apuração inválido." : msg);
-  }
+  if (pa.codigo != 0 || campo.texto != a.periodo) return recusa(mensagem_pa_da_linha(pa.codigo != 0 ? pa.codigo : 1));
 
-  // 4. Due date: one of the period's legal dates where it has a list, else
-  // the date checked as typed.
-  if (!data_completa(a.vencimento)) return recusa("Data de vencimento inválida.");
-  const auto legais = datas_legais(a.receita, a.tipo_periodo, a.periodo, tributo, pa.tipo_vcto);
-  if (!legais.empty()) {
-    if (std::find(legais.begin(), legais.end(), a.vencimento) == legais.end())
-      return recusa("Data de vencimento incompatível com período de apuração.");
-  } else {
-    const auto r = calc::critica_txtvcto(
-        {shell::edita_data(a.vencimento), a.receita, a.periodo, a.tipo_periodo, strDate, multa_isolada, lancamento_oficio});
-    switch (r.codigo) {
-      case 0: case 6: break;
-      case 1: return recusa("Data de vencimento inválida.");
-      case 2: return recusa("Este módulo só permite PA a partir de 01/01/1995 e Exercício a partir de 1996.");
-      case 3: return recusa("A data de vencimento informada não é dia útil.");
-      case 4: return recusa("Informe o Período de apuração.");
-      default: return recusa("Data de vencimento incompatível com período de apuração.");
-    }
-  }
+  // 4. Due date: one of the period's legal dates where it has a list (an
+  // empty one is the only legal date, when there is just one), else the
+  // date checked as typed.
+  const auto vencimento = confere_vencimento_da_linha(
+      a.vencimento, datas_legais(a.receita, a.tipo_periodo, a.periodo, tributo, pa.tipo_vcto),
+      {{}, a.receita, a.periodo, a.tipo_periodo, strDate, multa_isolada, lancamento_oficio});
+  if (!vencimento.recusa.empty()) return recusa(vencimento.recusa);
+  const std::string& vcto = vencimento.data;
 
-  // 5. Amount.
-  // Checked as the amount box checks it: in its editing form.
-  const auto valor = calc::critica_txtvalor(
-      tem_pontos_e_virg(a.valor) == "1" ? shell::edita_valor(a.valor) : a.valor);
-  if (valor.codigo != 0) return recusa(valor.codigo == 1 ? "Valor excede o limite do Sistema." : "Valor inválido.");
+  // 5. Amount, read as the amount box reads it.
+  const auto valor = calc::critica_txtvalor(a.valor);
+  if (valor.codigo != 0) return recusa(mensagem_valor_da_linha(valor.codigo, trim_blanks(a.valor)));
 
   // 6. Ex officio fine: only where the code has one, due date first.
   std::string permulta;
   if (!a.multa_oficio_vencimento.empty() || !a.multa_oficio_percentual.empty()) {
     if (!lancamento_oficio || multa_isolada) return recusa("Esta receita não tem multa de ofício.");
     if (!data_completa(a.multa_oficio_vencimento)) return recusa("Data multa de ofício inválida");
-    const auto dt = calc::critica_txtdtvctomulta(shell::edita_data(a.multa_oficio_vencimento), a.vencimento);
+    const auto dt = calc::critica_txtdtvctomulta(shell::edita_data(a.multa_oficio_vencimento), vcto);
     if (dt.codigo == 2) return recusa("A data de vencimento informada não é dia útil.");
     if (dt.codigo != 0)
       return recusa("Data de vencimento da multa deve ser no mínimo igual a data de vencimento da Receita.");
@@ -366,7 +361,7 @@ std::optional<TelaCalculoAutomatico::LinhaAberta> TelaCalculoAutomatico::abre_li
   const bool especial = a.condicao_pagamento == kCondicaoEspecial && condicao_especial_vale(pagamento);
   EntradaLinha e;
   e.receita = a.receita;
-  e.vcto = a.vencimento;
+  e.vcto = vcto;
   e.dtvctomulta = a.multa_oficio_vencimento;
   e.permultaof = permulta;
   e.valor = valor.texto;

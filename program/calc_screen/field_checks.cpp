@@ -32,7 +32,9 @@ bool fim_de_semana(Serial d) {
 
 std::optional<std::string> formata_valor(std::string_view digitado) {
   if (leading_number(digitado) < 0) return std::nullopt;
-  if (!is_numeric_br(digitado)) return std::nullopt;
+  // Digits and a decimal comma only: a sign, a point or a third decimal is
+  // no amount a person types.
+  if (!shell::forma_de_digitacao(trim_blanks(digitado))) return std::nullopt;
   if (digitado.empty() || digitado.size() >= 19) return std::nullopt;
   const auto normal = shell::normaliza_valor(trim_blanks(digitado));
   if (!normal || !shell::valor_verdadeiro(*normal)) return std::nullopt;
@@ -41,7 +43,9 @@ std::optional<std::string> formata_valor(std::string_view digitado) {
   return dinheiro;
 }
 
-Resultado critica_txtvalor(std::string_view valor) {
+Resultado critica_txtvalor(std::string_view texto) {
+  // The grid's form (10.000,50) is read as the same amount typed.
+  const std::string valor = shell::valor_para_digitar(texto);
   if (leading_number(valor) > 9999999) return {1, {}};
   const auto f = formata_valor(valor);
   if (!f) return {2, {}};

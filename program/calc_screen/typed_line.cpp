@@ -55,21 +55,6 @@ bool tem_forma(std::string_view texto, std::string_view forma) {
   return true;
 }
 
-// A money text as the grid shows it: thousands points between groups of
-// three digits and two decimals after the comma.
-bool forma_de_dinheiro(std::string_view t) {
-  const auto virgula = t.find(',');
-  if (virgula == std::string_view::npos || t.size() - virgula != 3 || !shell::so_digitos(t.substr(virgula + 1)))
-    return false;
-  const std::string_view inteiro = t.substr(0, virgula);
-  if (inteiro.empty() || inteiro.find('.') == std::string_view::npos) return false;
-  const auto primeiro = inteiro.find('.');
-  if (primeiro == 0 || primeiro > 3 || !shell::so_digitos(inteiro.substr(0, primeiro))) return false;
-  for (std::size_t i = primeiro; i < inteiro.size(); i += 4)
-    if (inteiro[i] != '.' || i + 4 > inteiro.size() || !shell::so_digitos(inteiro.substr(i + 1, 3))) return false;
-  return true;
-}
-
 // The code's row, periodicities and use, as the code field's leave check
 // reads them.
 Receita le_receita(const std::string& codigo, const std::string& hoje) {
@@ -96,7 +81,10 @@ Receita le_receita(const std::string& codigo, const std::string& hoje) {
   return r;
 }
 
-bool dia_inutil(Serial d, const ContextoLinhas& c) {
+// Whether a day is no business day, for the period check: as the screen's
+// check of the period, a day the service cannot answer for is refused, and
+// the service's failure is kept to be told in place of the period's refusal.
+bool dia_inutil_pa(Serial d, const ContextoLinhas& c, std::optional<std::string>& falha) {
   try {
     clsVetrasco objeto;
     objeto.STRING_CONEXAO(c.conexao);
@@ -104,7 +92,8 @@ bool dia_inutil(Serial d, const ContextoLinhas& c) {
     Variant data = Variant::date(d);
     std::string uf = c.uf, mun = c.municipio;
     return objeto.ChamaCOTBDIASinuteis(data, uf, mun) != 0;
-  } catch (const ErroVetrasco&) {
+  } catch (const ErroVetrasco& e) {
+    if (!falha) falha = std::to_string(e.numero()) + " - " + e.descricao();
     return true;
   }
 }
@@ -114,7 +103,7 @@ bool dia_inutil(Serial d, const ContextoLinhas& c) {
 Periodo le_periodo(const std::string& codigo, const Receita& receita, const std::string& texto,
                    const ContextoLinhas& c) {
   Periodo p;
-  const std::string invalido = mensagem_pa(1, ChamadorPa::SaidaDoCampo);
+  const std::string invalido = mensagem_pa_da_linha(1);
   int tamanho = 0;
   if (tem_forma(texto, "9999")) tamanho = 2;
   else if (tem_forma(texto, "99/9999")) tamanho = 4;
@@ -125,14 +114,13 @@ Periodo le_periodo(const std::string& codigo, const Receita& receita, const std:
   }
   if (p.periodicidade.empty()) return p.erro = invalido, p;
   CampoPa campo{shell::compacta_pa(texto), tamanho};
+  std::optional<std::string> falha;
   ContextoPa ctx{p.periodicidade, codigo, static_cast<int>(leading_number(c.hoje.substr(6, 4))),
-                 [&c](Serial d) { return dia_inutil(d, c); }};
+                 [&c, &falha](Serial d) { return dia_inutil_pa(d, c, falha); }};
   const auto r = critica_txtpa(campo, ctx);
   if (r.codigo == kFalhaNoBanco) return p.erro = "Falha na leitura do banco de dados.", p;
-  if (r.codigo != 0) {
-    const std::string msg = mensagem_pa(r.codigo, ChamadorPa::SaidaDoCampo);
-    return p.erro = msg.empty() ? invalido : msg, p;
-  }
+  if (falha) return p.erro = *falha, p;
+  if (r.codigo != 0) return p.erro = mensagem_pa_da_linha(r.codigo), p;
   // A year the typing form cannot carry (two digits) comes back another.
   if (campo.texto != texto) return p.erro = invalido, p;
   p.pa = campo.texto;
@@ -161,26 +149,6 @@ ResultadoDigitada recusa(std::string erro) {
 }
 
 }  // namespace
-
-std::string mensagem_vcto(int codigo) {
-  switch (codigo) {
-    case 1: return "Data de vencimento inválida.";
-    case 2: return "Este módulo só permite PA a partir de 01/01/1995 e Exercício a partir de 1996.";
-    case 3: return "A data de vencimento informada não é dia útil.";
-    case 4: return "Informe o Período de apuração.";
-    case 5: return "Data de vencimento incompatível com período de apuração.";
-    case 6: return "Informe o código da Receita.";
-    default: return "";
-  }
-}
-
-std::string mensagem_valor(int codigo) {
-  switch (codigo) {
-    case 1: return "Valor excede o limite do Sistema.";
-    case 2: return "Valor inválido.";
-    default: return "";
-  }
-}
 
 std::vector<std::string> vencimentos_legais(const PedidoVencimentos& p, const std::string& conexao) {
   PartesPeriodo partes;
@@ -218,35 +186,17 @@ ResultadoDigitada calcula_linha_digitada(const LinhaDigitada& d, ContextoLinhas&
       guardado(c.periodos, codigo + "|" + texto_pa, [&] { return le_periodo(codigo, receita, texto_pa, c); });
   if (periodo.erro) return recusa(*periodo.erro);
 
-  // Due date: one of the legal dates where the period has them, else the
-  // date typed through its field's check.
-  const std::string vcto(trim_blanks(d.vencimento));
-  if (!periodo.vencimentos.empty()) {
-    bool legal = false;
-    for (const auto& v : periodo.vencimentos) legal = legal || v == vcto;
-    if (!legal) {
-      std::string lista;
-      for (const auto& v : periodo.vencimentos) lista += (lista.empty() ? "" : ", ") + v;
-      return recusa(kVencimentoForaDaLista + lista + ".");
-    }
-  } else {
-    const std::string digitado = tem_forma(vcto, "99/99/9999") ? shell::edita_data(vcto) : std::string();
-    if (shell::formata_data(digitado) != vcto) return recusa(mensagem_vcto(1));
-    const auto r = critica_txtvcto({digitado, codigo, periodo.pa, periodo.periodicidade, c.hoje,
-                                    receita.multa_isolada == "1", receita.lcto_oficio != "0"});
-    if (r.codigo != 0) return recusa(mensagem_vcto(r.codigo));
-  }
+  const auto vcto = confere_vencimento_da_linha(d.vencimento, periodo.vencimentos,
+                                               {{}, codigo, periodo.pa, periodo.periodicidade, c.hoje,
+                                                receita.multa_isolada == "1", receita.lcto_oficio != "0"});
+  if (!vcto.recusa.empty()) return recusa(vcto.recusa);
 
-  // An amount in the grid's form (10.000,00) is edited as the screen edits
-  // the amount of a line it shows; other texts are checked as typed.
-  std::string digitado(trim_blanks(d.valor));
-  if (forma_de_dinheiro(digitado)) digitado = shell::edita_valor(digitado);
-  const auto valor = critica_txtvalor(digitado);
-  if (valor.codigo != 0) return recusa(mensagem_valor(valor.codigo));
+  const auto valor = critica_txtvalor(d.valor);
+  if (valor.codigo != 0) return recusa(mensagem_valor_da_linha(valor.codigo, trim_blanks(d.valor)));
 
   EntradaLinha e;
   e.receita = codigo;
-  e.vcto = vcto;
+  e.vcto = vcto.data;
   e.valor = valor.texto;
   e.pa = periodo.pa;
   e.tipo_periodo = periodo.periodicidade;

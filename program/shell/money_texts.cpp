@@ -109,6 +109,30 @@ std::string edita_valor(std::string_view texto) {
   return inteiro + "," + centavos;
 }
 
+bool forma_de_digitacao(std::string_view t) {
+  const auto virgula = t.find(',');
+  const std::string_view inteiro = t.substr(0, virgula);
+  const std::string_view decimais = virgula == std::string_view::npos ? std::string_view{} : t.substr(virgula + 1);
+  return so_digitos(inteiro) && so_digitos(decimais) && decimais.size() <= 2 && !(inteiro.empty() && decimais.empty());
+}
+
+bool forma_de_dinheiro(std::string_view t) {
+  const auto virgula = t.find(',');
+  if (virgula == std::string_view::npos || t.size() - virgula != 3 || !so_digitos(t.substr(virgula + 1))) return false;
+  const std::string_view inteiro = t.substr(0, virgula);
+  const auto primeiro = inteiro.find('.');
+  if (primeiro == std::string_view::npos || primeiro == 0 || primeiro > 3 || !so_digitos(inteiro.substr(0, primeiro)))
+    return false;
+  for (std::size_t i = primeiro; i < inteiro.size(); i += 4)
+    if (inteiro[i] != '.' || i + 4 > inteiro.size() || !so_digitos(inteiro.substr(i + 1, 3))) return false;
+  return true;
+}
+
+std::string valor_para_digitar(std::string_view texto) {
+  const std::string_view t = trim_blanks(texto);
+  return forma_de_dinheiro(t) ? edita_valor(t) : std::string(t);
+}
+
 std::optional<std::string> critica_percentual(std::string_view texto) {
   const std::optional<std::string> erro;
   if (texto.find('.') != std::string_view::npos) return erro;

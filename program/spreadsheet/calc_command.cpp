@@ -87,7 +87,11 @@ std::optional<QString> pasta_do_banco(const shell::AmbienteInicio& ambiente, std
   return banco.pasta;
 }
 
-bool dia_inutil(Serial d, const std::string& mun, const std::string& uf) {
+// Whether a day is no business day, for the payment date: as the screen's
+// check of the payment date, a day the service cannot answer for counts as
+// a business day, and the service's failure is kept to be told.
+bool dia_inutil_instalacao(Serial d, const std::string& mun, const std::string& uf,
+                           std::optional<std::string>& falha) {
   try {
     clsVetrasco objeto;
     objeto.STRING_CONEXAO(shell::texto_conexao());
@@ -95,7 +99,8 @@ bool dia_inutil(Serial d, const std::string& mun, const std::string& uf) {
     Variant data = Variant::date(d);
     std::string u = uf, m = mun;
     return objeto.ChamaCOTBDIASinuteis(data, u, m) == 1;
-  } catch (const ErroVetrasco&) {
+  } catch (const ErroVetrasco& e) {
+    if (!falha) falha = std::to_string(e.numero()) + " - " + e.descricao();
     return false;
   }
 }
@@ -137,12 +142,15 @@ int calcula_por_comando(const QStringList& argumentos, const shell::AmbienteInic
   const auto limites = shell::le_limites_serie("SELIC");
   if (limites.falhou()) return recusa(erros, texto_falha(limites.falha()));
   if (!limites->ultima) return recusa(erros, shell::kSemSelicNoBanco);
-  const auto feriado = [&](Serial d) { return dia_inutil(d, municipio, uf); };
+  std::optional<std::string> falha_do_calendario;
+  const auto feriado = [&](Serial d) { return dia_inutil_instalacao(d, municipio, uf, falha_do_calendario); };
   const calc::LimiteSelic limite = calc::ultima_data_selic(*limites->ultima, feriado);
+  if (falha_do_calendario) return recusa(erros, *falha_do_calendario);
   const std::string digitada = shell::edita_data(o.pagamento);
   if (o.pagamento.size() != 10 || shell::formata_data(digitada) != o.pagamento)
     return mal_usado(erros, calc::mensagem_dtconsolidacao(1, calc::ChamadorData::SaidaDoCampo));
   const auto data = calc::critica_dtconsolidacao(digitada, limite.amd(), calc::ChamadorData::SaidaDoCampo, feriado);
+  if (falha_do_calendario) return recusa(erros, *falha_do_calendario);
   if (data.codigo != 0)
     return mal_usado(erros, calc::mensagem_dtconsolidacao(data.codigo, calc::ChamadorData::SaidaDoCampo));
 

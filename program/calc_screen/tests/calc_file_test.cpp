@@ -84,6 +84,22 @@ TEST(CalcFile, OptionalEntriesMayBeLeftOutAndUnknownKeysAreIgnored) {
   EXPECT_EQ(l.arquivo.linhas[0], linha_de("8109", "Mensal", "01/2025", "25/02/2025", "10.000,00"));
 }
 
+// An amount written by hand as a JSON number is that amount, in the form a
+// person types it; the line's amount check judges it as any other text.
+TEST(CalcFile, AnAmountGivenAsANumberIsReadAsThatAmount) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"10000", "10000"}, {"10000.5", "10000,5"}, {"0.1", "0,1"}, {"1e3", "1000"}, {"10.505", "10,505"}, {"-5", "-5"},
+  };
+  for (const auto& [numero, texto] : casos) {
+    SCOPED_TRACE(numero);
+    const Leitura l = de_json(std::string(R"({"formato": "Cálculo Pelorn Vesto Dabril", "versao_formato": 1,
+        "data_pagamento": "30/10/2026", "linhas": [{"receita": "8109", "tipo_periodo": "Mensal",
+        "periodo": "01/2025", "vencimento": "25/02/2025", "valor": )") + numero + "}]}");
+    ASSERT_EQ(l.situacao, SituacaoLeitura::Lido) << l.detalhe;
+    EXPECT_EQ(l.arquivo.linhas.at(0).valor, texto);
+  }
+}
+
 TEST(CalcFile, FilesThatAreNotACalculationOfThisVersion) {
   const std::string cabeca = R"({"formato": "Cálculo Pelorn Vesto Dabril", "versao_formato": 1, )";
   const std::string linha_ok =
@@ -127,9 +143,9 @@ TEST(CalcFile, FilesThatAreNotACalculationOfThisVersion) {
        cabeca + R"("data_pagamento": "30/10/2026", "linhas": [)" + linha_ok +
            R"(, {"receita": "8109", "tipo_periodo": "Mensal", "periodo": "01/2025", "vencimento": "25/02/2025"}]})",
        SituacaoLeitura::Danificado, "linha 2: falta o campo \"valor\""},
-      {"amount a number",
+      {"amount true",
        cabeca + R"("data_pagamento": "30/10/2026", "linhas": [{"receita": "8109", "tipo_periodo": "Mensal",
-          "periodo": "01/2025", "vencimento": "25/02/2025", "valor": 10000}]})",
+          "periodo": "01/2025", "vencimento": "25/02/2025", "valor": true}]})",
        SituacaoLeitura::Danificado, "\"valor\" não é um texto"},
       {"art. 39 as text",
        cabeca + R"("data_pagamento": "30/10/2026", "linhas": [{"receita": "4600", "tipo_periodo": "Mensal",

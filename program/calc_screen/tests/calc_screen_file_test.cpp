@@ -21,6 +21,7 @@
 
 #include "platform/database.h"
 #include "program/calc_screen/calc_file.h"
+#include "program/calc_screen/line_refusals.h"
 #include "file_lines.h"
 #include "screen_fixture.h"
 
@@ -184,19 +185,81 @@ TEST_F(ArquivoTest, ALineTheDatabaseRefusesIsNamedAndLeftOut) {
   ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
   const std::string& msg = PastaDeTrabalho::mensagens()[0];
   EXPECT_NE(msg.find("foi aberto com 2 de 5 linhas"), std::string::npos) << msg;
-  EXPECT_NE(msg.find("Linha 2 (receita 9999, PA 01/2025, vencimento 25/02/2025, valor 1,00): Código de receita inexistente."),
+  EXPECT_NE(msg.find("Linha 2 (receita 9999, PA 01/2025, vencimento 25/02/2025, valor 1,00): Receita inválida."),
             std::string::npos)
       << msg;
   EXPECT_NE(msg.find("Linha 3 (receita 8109, PA 01/2025, vencimento 26/02/2025, valor 5,00): Data de vencimento "
                      "incompatível com período de apuração."),
             std::string::npos)
       << msg;
-  EXPECT_NE(msg.find("Linha 5 (receita 8109, PA 01/2025, vencimento 25/02/2025, valor abc): Valor inválido."),
+  EXPECT_NE(msg.find("Linha 5 (receita 8109, PA 01/2025, vencimento 25/02/2025, valor abc): Valor inválido: abc."),
             std::string::npos)
       << msg;
   // The screen is not the file: leaving asks.
   EXPECT_TRUE(tela_->linhas_nao_salvas());
   EXPECT_EQ(tela_->windowTitle(), "Vesto Dabril - recusas.pvdcalc*");
+}
+
+// A saved amount is read as the amount box reads it: the forms a person
+// types and the grid's, blanks around them dropped; any other text is
+// refused with its line, and the file keeps that line. What is saved again
+// is the amount read.
+TEST_F(ArquivoTest, AmountsAreReadAsTheAmountBoxReadsThem) {
+  ArquivoCalculo a;
+  a.data_pagamento = "30/10/2026";
+  a.linhas = {
+      linha_de("8109", "Mensal", "01/2025", "25/02/2025", "10000,5"),
+      linha_de("8109", "Mensal", "01/2025", "25/02/2025", "10.000,00 "),
+      linha_de("8109", "Mensal", "01/2025", "25/02/2025", "15.000"),
+      linha_de("8109", "Mensal", "01/2025", "25/02/2025", "10,5"),
+  };
+  ASSERT_EQ(grava_arquivo_calculo(arquivo("valores.pvdcalc"), a), "");
+  ASSERT_TRUE(tela_->abre_de(arquivo("valores.pvdcalc")));
+  ASSERT_EQ(tela_->linha_aux(), 3);
+  const std::pair<const char*, const char*> lidas[] = {
+      {"10.000,50", "14.251,71"}, {"10.000,00", "14.251,00"}, {"10,50", nullptr}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(tela_->gridmostra->item(i, kColValorOriginal)->text().toStdString(), lidas[i].first);
+    if (lidas[i].second) {
+      EXPECT_EQ(tela_->gridmostra->item(i, kColTotal)->text().toStdString(), lidas[i].second);
+    }
+  }
+  ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
+  EXPECT_NE(PastaDeTrabalho::ultima().find("Linha 3 (receita 8109, PA 01/2025, vencimento 25/02/2025, valor 15.000): "
+                                           "Valor inválido: 15.000. Escreva o valor como 10000,50 ou 10.000,50."),
+            std::string::npos)
+      << PastaDeTrabalho::ultima();
+  EXPECT_EQ(tela_->windowTitle(), "Vesto Dabril - valores.pvdcalc*");
+
+  ASSERT_TRUE(tela_->salva_em(arquivo("valores-2.pvdcalc")));
+  std::vector<std::string> salvos;
+  for (const auto& l : le_arquivo_calculo(arquivo("valores-2.pvdcalc")).arquivo.linhas) salvos.push_back(l.valor);
+  EXPECT_EQ(salvos, (std::vector<std::string>{"10.000,50", "10.000,00", "10,50"}));
+}
+
+// An empty due date is the period's one legal date when it has just one, as
+// the screen fills it; otherwise it is asked for, with the legal dates. A
+// code paid with the manual DARF is told so, as the command line tells it.
+TEST_F(ArquivoTest, AnEmptyDueDateAndACodeOfTheManualDarf) {
+  ArquivoCalculo a;
+  a.data_pagamento = "30/10/2026";
+  a.linhas = {
+      linha_de("8109", "Mensal", "01/2025", "", "10000"),
+      linha_de("6012", "Trimestral", "01/2024", "", "1000"),
+      linha_de("0013", "Mensal", "01/2025", "25/02/2025", "100"),
+  };
+  ASSERT_EQ(grava_arquivo_calculo(arquivo("vencimentos.pvdcalc"), a), "");
+  ASSERT_TRUE(tela_->abre_de(arquivo("vencimentos.pvdcalc")));
+  ASSERT_EQ(tela_->linha_aux(), 1);
+  EXPECT_EQ(tela_->gridmostra->item(0, kColVencimento)->text(), "25/02/2025");
+  EXPECT_EQ(tela_->gridmostra->item(0, kColTotal)->text(), "14.251,00");
+  ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
+  const std::string& msg = PastaDeTrabalho::ultima();
+  EXPECT_NE(msg.find("vencimento vazio, valor 1000): Informe a data de vencimento. Vencimentos legais: "),
+            std::string::npos)
+      << msg;
+  EXPECT_NE(msg.find("28/06/2024"), std::string::npos) << msg;
+  EXPECT_NE(msg.find(std::string("valor 100): ") + kReceitaDoDarfManual), std::string::npos) << msg;
 }
 
 TEST_F(ArquivoTest, AFileNotOpenedLeavesTheScreenAsItWas) {
@@ -352,6 +415,59 @@ TEST_F(ArquivoTest, AFileOpenedWithLinesLeftOutIsNotOverwrittenByASimpleSave) {
   tela_->salva_calculo();
   relogio.stop();
   EXPECT_FALSE(dialogo_aberto);
+}
+
+// Every change of the lines of a calculation opened from its file marks
+// them unsaved: a line updated, a line deleted (the last one too: the file
+// still holds it), the lines calculated again for another payment date.
+TEST_F(ArquivoTest, ChangesOfTheLinesMarkThemUnsaved) {
+  auto& w = *tela_;
+  ArquivoCalculo a;
+  a.data_pagamento = "30/10/2026";
+  a.linhas = {linha_de("8109", "Mensal", "01/2025", "25/02/2025", "10.000,00"),
+              linha_de("2362", "Mensal", "08/2026", "30/09/2026", "8.765,43")};
+  const auto abre = [&] {
+    ASSERT_EQ(grava_arquivo_calculo(arquivo("mudancas.pvdcalc"), a), "");
+    ASSERT_TRUE(w.abre_de(arquivo("mudancas.pvdcalc")));
+    ASSERT_EQ(w.windowTitle().toStdString(), "Vesto Dabril - mudancas.pvdcalc");
+  };
+  const auto carrega = [&](int linha) {
+    QTest::mouseClick(w.gridmostra->viewport(), Qt::LeftButton, {},
+                      w.gridmostra->visualItemRect(w.gridmostra->item(linha, 0)).center());
+    QApplication::processEvents();
+  };
+  const std::string nao_salvo = "Vesto Dabril - mudancas.pvdcalc*";
+
+  abre();
+  carrega(0);
+  digita(w.txtvalor, "20000", w.cmdatualizar);
+  clica(w.cmdatualizar);
+  ASSERT_EQ(w.gridmostra->item(0, kColValorOriginal)->text(), "20.000,00");
+  EXPECT_EQ(w.windowTitle().toStdString(), nao_salvo) << "Atualizar";
+
+  abre();
+  carrega(1);
+  PastaDeTrabalho::responde({MsgAnswer::Ok});
+  clica(w.cmdexcluir);
+  ASSERT_EQ(w.linha_aux(), 1);
+  EXPECT_EQ(w.windowTitle().toStdString(), nao_salvo) << "Excluir";
+  carrega(0);
+  PastaDeTrabalho::responde({MsgAnswer::Ok});
+  clica(w.cmdexcluir);
+  ASSERT_EQ(w.linha_aux(), 0);
+  EXPECT_EQ(w.windowTitle().toStdString(), nao_salvo) << "Excluir, the last line";
+  // Leaving asks; saved, the file holds no line.
+  PastaDeTrabalho::responde({MsgAnswer::Yes});
+  EXPECT_TRUE(w.pode_descartar_linhas());
+  EXPECT_TRUE(le_arquivo_calculo(arquivo("mudancas.pvdcalc")).arquivo.linhas.empty());
+
+  abre();
+  digita(w.txtdtconsolidacao, "281026", w.txtreceita);
+  ASSERT_EQ(w.txtdtconsolidacao->text(), "28/10/2026");
+  EXPECT_EQ(w.windowTitle().toStdString(), nao_salvo) << "payment date";
+  PastaDeTrabalho::limpa_mensagens();
+  ASSERT_TRUE(w.salva_em(arquivo("mudancas.pvdcalc")));
+  EXPECT_EQ(le_arquivo_calculo(arquivo("mudancas.pvdcalc")).arquivo.data_pagamento, "28/10/2026");
 }
 
 TEST_F(ArquivoTest, LinesNotSavedAreAskedAboutBeforeTheyAreLost) {

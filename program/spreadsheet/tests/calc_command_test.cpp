@@ -114,9 +114,9 @@ TEST_F(Comando, RefusedLinesCarryTheScreensMessagesAndTheOthersAreCalculated) {
       {"0561;09/2008;20/10/2008;100,00", "Período de apuração inexistente para o Código de Receita informado."},
       {"8109;01/2025;26/02/2025;100,00",
        "Data de vencimento incompatível com período de apuração. Vencimento legal: 25/02/2025."},
-      {"8109;01/2025;25/02/2025;abc", "Valor inválido."},
-      {"8109;01/2025;25/02/2025;0,00", "Valor inválido."},
-      {"8109;01/2025;25/02/2025;99.999.999,00", "Valor excede o limite do Sistema."},
+      {"8109;01/2025;25/02/2025;abc", "Valor inválido: abc. Escreva o valor como 10000,50 ou 10.000,50."},
+      {"8109;01/2025;25/02/2025;0,00", "Valor inválido: 0,00."},
+      {"8109;01/2025;25/02/2025;99.999.999,00", "Valor excede o limite do Sistema: 99.999.999,00."},
       {"8109;01/2025;25/02/2025", "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor."},
   };
   std::string entrada = "receita;periodo;vencimento;valor\n";
@@ -326,6 +326,18 @@ TEST_F(ComandoAposAtualizacao, AnUpToDateCopyIsReadWhileTheProgramIsOpen) {
   const auto r = roda();
   EXPECT_EQ(r.codigo, 0) << r.erros;
   EXPECT_EQ(coluna(linhas(r.saida)[1], 10), "14253,00");
+}
+
+// A database that fails when the payment date's calendar is read is told
+// (the service's number and text), not taken for a business day.
+TEST_F(Comando, ADatabaseFailureOnThePaymentDatesCalendarIsTold) {
+  Connection(pasta_.banco().string(), OpenMode::ReadWrite).execute_script("DROP TABLE Dias_Inuteis_Nacional_Fixos;");
+  const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"},
+                      std::string("receita;periodo;vencimento;valor\n") + kBoas);
+  EXPECT_EQ(r.codigo, 1);
+  EXPECT_EQ(r.saida, "");
+  EXPECT_EQ(r.erros.rfind("30004 - ", 0), 0u) << r.erros;
+  EXPECT_EQ(r.erros.find("calculada"), std::string::npos) << r.erros;
 }
 
 }  // namespace

@@ -70,8 +70,12 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   // The file the lines came from or went to last; empty for a new
   // calculation.
   const std::filesystem::path& arquivo_calculo() const { return arquivo_; }
-  // Lines changed since they were last saved or opened.
-  bool linhas_nao_salvas() const { return alterado_ && linhas_.linha_aux() > 0; }
+  // Lines changed since they were last saved or opened; also every line of
+  // a file deleted, the file still holding them (unless it was opened with
+  // lines left out: the screen is then never written over it).
+  bool linhas_nao_salvas() const {
+    return alterado_ && (linhas_.linha_aux() > 0 || (!arquivo_.empty() && !linhas_omitidas_));
+  }
 
   const LinhasCalculadas& linhas() const { return linhas_; }
   const Totais& totais() const { return totais_; }

@@ -25,10 +25,13 @@ struct Resultado {
   std::string texto;  // the display form, when accepted
 };
 
-// Money text of a typed amount, or nothing (the screen's formata_valor).
+// Money text of a typed amount (shell::forma_de_digitacao), or nothing
+// (the screen's formata_valor).
 std::optional<std::string> formata_valor(std::string_view digitado);
-// 0 accepted, 1 above 9999999, 2 invalid.
-Resultado critica_txtvalor(std::string_view valor);
+// The one reading of an amount, for the amount box, a saved calculation and
+// a list of the command: blanks around it dropped, the typing form or the
+// grid's money text (10.000,50). 0 accepted, 1 above 9999999, 2 invalid.
+Resultado critica_txtvalor(std::string_view texto);
 // 0 accepted (normalised), 1 fine due date empty, 2 length, 3 not numeric,
 // 4 not a valid percentage.
 Resultado critica_txtpermultaof(std::string_view percentual, std::string_view dtvctomulta);

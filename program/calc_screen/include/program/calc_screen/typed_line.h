@@ -3,8 +3,10 @@
 // calculation screen checks and calculates a line typed into its fields:
 // each text goes through the check its field runs when the user leaves it,
 // with that check's message, the due date must be one of the period's legal
-// dates where the code has a list, and the line is then calculated as
-// "Calcular" does, with the normal payment condition.
+// dates where the code has a list (an empty one is taken to be the only
+// legal date, when there is just one), and the line is then calculated as
+// "Calcular" does, with the normal payment condition. The texts of the
+// refusals are those of line_refusals.h.
 //
 // For lists of lines read from a file: the code's row, its periodicities
 // and the period checks are read once per code and period and kept in the
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "program/calc_screen/line_refusals.h"
 #include "program/calc_screen/line_store.h"
 
 class clsVetrasco;
@@ -27,7 +30,7 @@ namespace pelorn::calc {
 struct LinhaDigitada {
   std::string receita;     // four digits (fewer are taken with leading zeros)
   std::string periodo;     // AAAA, MM/AAAA, TT/AAAA or DD/MM/AAAA
-  std::string vencimento;  // dd/mm/aaaa
+  std::string vencimento;  // dd/mm/aaaa, or empty
   std::string valor;       // 10.000,00 or 10000,00
 };
 
@@ -65,21 +68,5 @@ struct PedidoVencimentos {
   std::int16_t ident_tipo_ct = 0;
 };
 std::vector<std::string> vencimentos_legais(const PedidoVencimentos& pedido, const std::string& conexao);
-
-// The screen's refusals of a revenue code when its field is left.
-inline constexpr const char* kReceitaInvalida = "Receita inválida.";
-inline constexpr const char* kReceitaInexistente = "Código de receita inexistente.";
-inline constexpr const char* kReceitaExtinta = "Código de receita extinto.";
-inline constexpr const char* kReceitaNaoPermitida = "Esta aplicação não permite o pagamento da receita informada.";
-// A code paid with the manual DARF (the screen hands it to that screen).
-inline constexpr const char* kReceitaDoDarfManual =
-    "Esta receita não é calculada automaticamente: use a tela Preenchimento de DARF.";
-// The due date's refusals when its field is left (codes of critica_txtvcto),
-// and a date outside the period's legal dates.
-std::string mensagem_vcto(int codigo);
-inline constexpr const char* kVencimentoForaDaLista =
-    "Data de vencimento incompatível com período de apuração. Vencimento legal: ";
-// The amount's refusals (codes of critica_txtvalor).
-std::string mensagem_valor(int codigo);
 
 }  // namespace pelorn::calc

@@ -43,6 +43,19 @@ std::string formata_valor_milhar(std::string_view texto);
 // Money text -> editing text.
 std::string edita_valor(std::string_view texto);
 
+// The forms an amount is written in by people and by this program:
+//  - the typing form: digits and at most one comma with up to two decimals
+//    after it (10000, 10000,5, 10000,50, ,5), a digit at least;
+//  - the grid's money text: groups of three digits after the first one to
+//    three, points between them, a comma and two decimals (10.000,50).
+bool forma_de_digitacao(std::string_view texto);
+bool forma_de_dinheiro(std::string_view texto);
+
+// An amount text read for the amount checks: blanks around it dropped and
+// the grid's money text written in its typing form (10.000,50 -> 10000,5;
+// 10.000,00 -> 10000); any other text trimmed and otherwise as it stands.
+std::string valor_para_digitar(std::string_view texto);
+
 // Percentage text (up to three integer digits, an optional comma and one
 // decimal) -> "i,d"; none when it is no such percentage.
 std::optional<std::string> critica_percentual(std::string_view texto);

@@ -1,0 +1,85 @@
+#include "program/calc_screen/line_refusals.h"
+
+#include "platform/texts.h"
+#include "program/calc_screen/period_check.h"
+#include "program/shell/date_texts.h"
+#include "program/shell/money_texts.h"
+
+namespace pelorn::calc {
+namespace {
+
+std::string lista_de(const std::vector<std::string>& datas) {
+  std::string lista;
+  for (const auto& d : datas) lista += (lista.empty() ? "" : ", ") + d;
+  return lista;
+}
+
+// dd/mm/yyyy with its digits where digits belong.
+bool forma_de_data(std::string_view t) {
+  if (t.size() != 10 || t[2] != '/' || t[5] != '/') return false;
+  for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (t[i] < '0' || t[i] > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+std::string mensagem_pa_da_linha(int codigo) {
+  const std::string msg = mensagem_pa(codigo, ChamadorPa::SaidaDoCampo);
+  return msg.empty() ? mensagem_pa(1, ChamadorPa::SaidaDoCampo) : msg;
+}
+
+std::string mensagem_vcto(int codigo) {
+  switch (codigo) {
+    case 1: return "Data de vencimento inválida.";
+    case 2: return "Este módulo só permite PA a partir de 01/01/1995 e Exercício a partir de 1996.";
+    case 3: return "A data de vencimento informada não é dia útil.";
+    case 4: return "Informe o Período de apuração.";
+    case 5: return "Data de vencimento incompatível com período de apuração.";
+    case 6: return "Informe o código da Receita.";
+    default: return "";
+  }
+}
+
+VencimentoDaLinha confere_vencimento_da_linha(std::string_view texto, const std::vector<std::string>& legais,
+                                              DadosVencimento dados) {
+  const std::string vcto(trim_blanks(texto));
+  if (vcto.empty()) {
+    if (legais.size() == 1) return {legais.front(), {}};
+    if (legais.empty()) return {{}, kInformeVencimento};
+    return {{}, std::string(kInformeVencimento) + " Vencimentos legais: " + lista_de(legais) + "."};
+  }
+  if (!legais.empty()) {
+    for (const auto& v : legais)
+      if (v == vcto) return {vcto, {}};
+    return {{}, kVencimentoForaDaLista + lista_de(legais) + "."};
+  }
+  const std::string digitado = forma_de_data(vcto) ? shell::edita_data(vcto) : std::string();
+  if (shell::formata_data(digitado) != vcto) return {{}, mensagem_vcto(1)};
+  dados.vcto = digitado;
+  const auto r = critica_txtvcto(dados);
+  if (r.codigo != 0) return {{}, mensagem_vcto(r.codigo)};
+  return {vcto, {}};
+}
+
+std::string mensagem_valor(int codigo) {
+  switch (codigo) {
+    case 1: return "Valor excede o limite do Sistema.";
+    case 2: return "Valor inválido.";
+    default: return "";
+  }
+}
+
+std::string mensagem_valor_da_linha(int codigo, std::string_view texto) {
+  const std::string dado = texto.empty() ? std::string("vazio") : std::string(texto);
+  switch (codigo) {
+    case 1: return "Valor excede o limite do Sistema: " + dado + ".";
+    case 2:
+      // An amount of zero is written right; any other text is shown how.
+      if (shell::forma_de_digitacao(texto) || shell::forma_de_dinheiro(texto)) return "Valor inválido: " + dado + ".";
+      return "Valor inválido: " + dado + ". Escreva o valor como 10000,50 ou 10.000,50.";
+    default: return "";
+  }
+}
+
+}  // namespace pelorn::calc
