@@ -159,7 +159,8 @@ int calcula_por_comando(const QStringList& argumentos, const shell::AmbienteInic
   }
   const auto m = shell::le_municipio(municipio);
   if (m.falhou()) return recusa(erros, texto_falha(m.falha()));
-  if (!*m) return mal_usado(erros, "Município " + municipio + " não encontrado na base de dados.");
+  if (!*m)
+    return mal_usado(erros, "Município " + municipio + " não encontrado na base de dados. " + kCodigoDoMunicipio);
   const std::string uf = (*m)->uf;
 
   // The payment date, through its field's check.

@@ -4,6 +4,7 @@
 #include <QTemporaryFile>
 
 #include "input_list.h"
+#include "platform/numbers.h"
 #include "platform/write_failures.h"
 #include "program/spreadsheet/csv_writer.h"
 #include "program/spreadsheet/spreadsheet_file.h"
@@ -49,6 +50,8 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
   return contagem;
 }
 
+std::string quantidade(std::int64_t n) { return format_number(static_cast<double>(n), "###,###,###,###,##0"); }
+
 int recusa(std::ostream& erros, const std::string& motivo) {
   erros << motivo << "\n";
   return kSaidaRecusa;
@@ -70,9 +73,8 @@ int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, s
   const ExameDaLista exame = examina_lista(arquivo, sequencial ? &copia : nullptr);
   if (exame.erro) return recusa(erros, pedido.entrada + ", " + *exame.erro);
   if (exame.debitos > kMaximoDeDebitos)
-    return recusa(erros, pedido.entrada + " tem " + std::to_string(exame.debitos) +
-                             " linhas de débitos, e uma planilha comporta no máximo " +
-                             std::to_string(kMaximoDeDebitos) +
+    return recusa(erros, pedido.entrada + " tem " + quantidade(exame.debitos) +
+                             " linhas de débitos, e uma planilha comporta no máximo " + quantidade(kMaximoDeDebitos) +
                              " (mais o cabeçalho e a linha de totais): divida a lista em arquivos menores.");
   QFile& fonte = sequencial ? static_cast<QFile&>(copia) : arquivo;
   if (!fonte.seek(0)) return recusa(erros, ilegivel);
@@ -84,13 +86,12 @@ int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, s
       EscritorCsv csv(saida, TabelaDaLista::colunas());
       contagem = escreve_linhas(leitor, csv, pedido, contexto, erros);
       if (!csv.conclui())
-        return recusa(erros, "Não foi possível escrever a tabela na saída padrão: " + write_failure_text(csv.erro()) +
-                                 ".");
-    } else if (const auto erro = grava_planilha_por_linhas(pedido.saida, TabelaDaLista::colunas(),
-                                                           [&](EscritorDePlanilha& escritor) {
-                                                             contagem = escreve_linhas(leitor, escritor, pedido,
-                                                                                       contexto, erros);
-                                                           })) {
+        return recusa(erros,
+                      "Não foi possível escrever a tabela na saída padrão: " + write_failure_text(csv.erro()) + ".");
+    } else if (const auto erro =
+                   grava_planilha_por_linhas(pedido.saida, TabelaDaLista::colunas(), [&](EscritorDePlanilha& escritor) {
+                     contagem = escreve_linhas(leitor, escritor, pedido, contexto, erros);
+                   })) {
       return recusa(erros, *erro);
     }
   } catch (const LeituraInterrompida&) {

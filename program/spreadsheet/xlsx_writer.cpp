@@ -42,8 +42,7 @@ constexpr const char* kTemporarioNaoGravado = "o arquivo temporário das linhas 
 std::string motivo(lxw_error erro, int erro_do_sistema) {
   const auto it = std::find_if(std::begin(kMotivos), std::end(kMotivos),
                                [&](const MotivoDaBiblioteca& m) { return m.erro == erro; });
-  if (it == std::end(kMotivos))
-    return "a biblioteca de planilhas falhou (" + std::string(lxw_strerror(erro)) + ")";
+  if (it == std::end(kMotivos)) return "a biblioteca de planilhas falhou (" + std::string(lxw_strerror(erro)) + ")";
   std::string texto = it->motivo;
   if (it->do_sistema && erro_do_sistema != 0) texto += " (" + write_failure_text(erro_do_sistema) + ")";
   return texto;
@@ -52,6 +51,7 @@ std::string motivo(lxw_error erro, int erro_do_sistema) {
 }  // namespace
 
 struct EscritorXlsx::Livro {
+  std::string pasta;  // of the library's temporary files, while the workbook lives
   lxw_workbook* livro = nullptr;
   lxw_worksheet* folha = nullptr;
   lxw_format* titulo = nullptr;
@@ -65,10 +65,10 @@ EscritorXlsx::EscritorXlsx(const std::filesystem::path& arquivo, std::vector<Col
     : livro_(std::make_unique<Livro>()), colunas_(std::move(colunas)), larguras_(colunas_.size(), kLarguraMinima) {
   // Row by row to a temporary file of the library in the target's folder:
   // the memory stays the same for any number of rows.
-  std::string pasta = (arquivo.has_parent_path() ? arquivo.parent_path() : std::filesystem::path(".")).string();
+  livro_->pasta = (arquivo.has_parent_path() ? arquivo.parent_path() : std::filesystem::path(".")).string();
   lxw_workbook_options opcoes{};
   opcoes.constant_memory = LXW_TRUE;
-  opcoes.tmpdir = pasta.data();
+  opcoes.tmpdir = livro_->pasta.data();
   errno = 0;
   livro_->livro = workbook_new_opt(arquivo.c_str(), &opcoes);
   if (!livro_->livro) {

@@ -287,7 +287,7 @@ TEST_F(Comando, OverlongLinesAndTooManyLinesAreRefusedBeforeAnyWork) {
     f << "\n\n";  // blank lines are no rows
   }
   refusa(com("ENTRADA"), std::nullopt,
-         arquivo("entrada.csv") + " tem 1048575 linhas de débitos, e uma planilha comporta no máximo 1048574 (mais o "
+         arquivo("entrada.csv") + " tem 1.048.575 linhas de débitos, e uma planilha comporta no máximo 1.048.574 (mais o "
                                   "cabeçalho e a linha de totais): divida a lista em arquivos menores.");
 }
 

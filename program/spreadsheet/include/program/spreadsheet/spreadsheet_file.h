@@ -28,7 +28,6 @@ std::optional<std::string> grava_planilha_por_linhas(const std::filesystem::path
                                                      const std::vector<Coluna>& colunas,
                                                      const std::function<void(EscritorDePlanilha&)>& linhas);
 
-inline constexpr const char* kExtensaoDesconhecida =
-    "O nome do arquivo deve terminar em .csv ou .xlsx.";
+inline constexpr const char* kExtensaoDesconhecida = "O nome do arquivo deve terminar em .csv ou .xlsx.";
 
 }  // namespace pelorn::planilha
