@@ -130,8 +130,7 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
       for (std::size_t k = 0; k < 4 && k < c->size(); ++k) l.campos[k] = (*c)[k];
       if (c->size() != 4)
         l.erro = "A linha tem " + std::to_string(c->size()) +
-                 " campos, e são esperados 4: receita, periodo, vencimento e "
-                 "valor.";
+                 " campos, e são esperados 4: receita, periodo, vencimento e valor.";
     }
     return l;
   }
