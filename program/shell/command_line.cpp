@@ -68,11 +68,13 @@ std::string texto_de_uso(std::span<const OpcaoDoComando> opcoes) {
     linhas(o.descricao, kRecuoDescricao);
   }
   uso << "\nCódigos de saída:\n"
-      << "  " << kSaidaSucesso << "  sucesso (--atualizar-selic: meses acrescentados, ou nenhum era novo;\n"
-      << "     --calcular: todas as linhas calculadas)\n"
-      << "  " << kSaidaFalha << "  falha ou recusa (a mensagem diz o motivo; nada foi alterado);\n"
-      << "     --calcular: alguma linha recusada, ou arquivo ilegível\n"
-      << "  " << kSaidaUsoIncorreto << "  uso incorreto da linha de comando\n"
+      << "  " << kSaidaSucesso << "  sucesso (--atualizar-selic: meses acrescentados ou corrigidos, ou nenhum\n"
+      << "     era novo; --calcular: todas as linhas calculadas e a tabela escrita)\n"
+      << "  " << kSaidaFalha << "  falha ou recusa; a mensagem diz o motivo. --atualizar-selic: nenhum mês\n"
+      << "     foi gravado. --calcular: alguma linha recusada (a tabela é escrita, com o\n"
+      << "     erro de cada linha recusada), a lista ilegível ou a tabela não escrita\n"
+      << "     (o arquivo de --saida fica então como estava)\n"
+      << "  " << kSaidaUsoIncorreto << "  uso incorreto da linha de comando (a mensagem diz o quê)\n"
       << "\nMais informações: man " << kNomeDoPacote << ", e a ajuda do programa (tecla F1).\n";
   return uso.str();
 }

@@ -29,6 +29,17 @@ int recusa(std::ostream& erros, const std::string& motivo) {
   return kSaidaRecusa;
 }
 
+// A word as a terminal's command takes it back: as it is when it holds
+// only letters, digits and signs the shell leaves alone, else between
+// apostrophes.
+std::string para_o_terminal(const std::string& palavra) {
+  constexpr std::string_view kSemAspas = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./+,:=@%";
+  if (!palavra.empty() && palavra.find_first_not_of(kSemAspas) == std::string::npos) return palavra;
+  std::string r = "'";
+  for (char c : palavra) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return r + "'";
+}
+
 std::string texto_falha_banco(const std::exception& e) {
   const DbFailureReport falha = db_failure_report(e);
   return std::to_string(falha.number) + " - " + falha.description;
@@ -49,8 +60,15 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
   bool aceita_correcoes = false;
   QStringList arquivos;
   for (const QString& a : argumentos) {
-    if (a == QLatin1String(kOpcaoAceitarCorrecoes)) aceita_correcoes = true;
-    else arquivos << a;
+    if (a == QLatin1String(kOpcaoAceitarCorrecoes)) {
+      aceita_correcoes = true;
+    } else if (a.startsWith(QLatin1String("--"))) {
+      // A mistyped option is not a file's name ("./--nome" is).
+      erros << "Opção desconhecida: " << a.toStdString() << "\n" << uso_atualizacao_selic() << "\n";
+      return kSaidaUso;
+    } else {
+      arquivos << a;
+    }
   }
   if (arquivos.size() > 1) {
     erros << uso_atualizacao_selic() << "\n";
@@ -127,7 +145,8 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
       return recusa(erros, selic::texto_correcoes(plano.correcoes) +
                                "\nPara gravar as taxas do Banco Central no lugar das da base de dados, repita o comando "
                                "com " + kOpcaoAceitarCorrecoes + ": " + nome_do_comando() + " " + kOpcaoAtualizarSelic +
-                               " " + kOpcaoAceitarCorrecoes + (do_servico ? "" : " ARQUIVO") + ".");
+                               " " + kOpcaoAceitarCorrecoes +
+                               (do_servico ? "" : " " + para_o_terminal(arquivos.front().toStdString())) + ".");
     if (plano.em_curso) saida << selic::texto_em_curso(*plano.em_curso) << "\n";
     if (!plano.correcoes.empty()) saida << selic::texto_corrigidos(plano.correcoes) << "\n";
     if (!plano.novos.empty()) saida << selic::texto_adicionados(plano.novos) << "\n";

@@ -2,11 +2,15 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <map>
 
-#include "input_list.h"
+#include "list_calculation.h"
 #include "platform/database_failures.h"
 #include "program/calc_screen/field_checks.h"
 #include "program/calc_screen/typed_line.h"
@@ -17,7 +21,6 @@
 #include "program/shell/readers.h"
 #include "program/shell/state.h"
 #include "program/shell/working_copy.h"
-#include "program/spreadsheet/csv_writer.h"
 #include "program/spreadsheet/spreadsheet_file.h"
 #include "service/calendar/tipos_ct.h"
 #include "service/class/clsVetrasco.h"
@@ -27,6 +30,11 @@ namespace {
 
 constexpr int kSaidaRecusa = 1;
 constexpr int kSaidaUso = 2;
+
+constexpr const char* kCodigoDoMunicipio =
+    "--municipio pede o código de quatro dígitos que o programa dá ao município (São Paulo é 7107), e não o do "
+    "IBGE: na janela do programa, o menu Funções, \"Consulta...\", \"Municípios\" (Consulta Municípios) mostra o "
+    "código de cada município da UF escolhida.";
 
 std::string uso() {
   return "Uso: " + shell::nome_do_comando() + " " + kOpcaoCalcular +
@@ -55,10 +63,12 @@ struct Opcoes {
 
 // The options after the input file, each once and with its value.
 std::optional<std::string> le_opcoes(const QStringList& a, Opcoes& o) {
-  if (a.isEmpty() || a[0].startsWith(QLatin1String("--"))) return "Informe o arquivo de entrada.";
-  o.entrada = a[0].toStdString();
   std::map<std::string, std::string*> valores = {
       {"--pagamento", &o.pagamento}, {"--saida", &o.saida}, {"--municipio", &o.municipio}};
+  if (a.isEmpty() || (a[0].startsWith(QLatin1String("--")) && valores.contains(a[0].toStdString())))
+    return "Informe o arquivo de entrada.";
+  if (a[0].startsWith(QLatin1String("--"))) return "Opção desconhecida: " + a[0].toStdString();
+  o.entrada = a[0].toStdString();
   std::map<std::string, bool> vistas;
   for (qsizetype i = 1; i < a.size(); i += 2) {
     const std::string nome = a[i].toStdString();
@@ -70,6 +80,25 @@ std::optional<std::string> le_opcoes(const QStringList& a, Opcoes& o) {
     *it->second = a[i + 1].toStdString();
   }
   if (o.pagamento.empty()) return "Informe a data de pagamento com --pagamento DD/MM/AAAA.";
+  return std::nullopt;
+}
+
+// The output may not be the input itself (by any name or link): the list
+// would be lost, or read back as it is written.
+bool mesmo_arquivo(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+std::optional<std::string> mesma_entrada(const Opcoes& o) {
+  struct stat entrada {};
+  if (::stat(o.entrada.c_str(), &entrada) != 0) return std::nullopt;  // told when it is read
+  struct stat saida {};
+  if (!o.saida.empty()) {
+    if (::stat(o.saida.c_str(), &saida) == 0 && mesmo_arquivo(entrada, saida))
+      return "O arquivo de --saida é o próprio arquivo de entrada (" + o.entrada +
+             "): dê outro nome para a saída, e a lista fica como está.";
+  } else if (::fstat(STDOUT_FILENO, &saida) == 0 && S_ISREG(saida.st_mode) && mesmo_arquivo(entrada, saida)) {
+    return "A saída padrão é o próprio arquivo de entrada (" + o.entrada +
+           "): mande a tabela para outro arquivo, com --saida ou com >.";
+  }
   return std::nullopt;
 }
 
@@ -115,7 +144,8 @@ int calcula_por_comando(const QStringList& argumentos, const shell::AmbienteInic
   if (const auto erro = le_opcoes(argumentos, o)) return mal_usado(erros, *erro);
   if (!o.saida.empty() && !formato_do_arquivo(o.saida)) return mal_usado(erros, kExtensaoDesconhecida);
   if (!o.municipio.empty() && !(o.municipio.size() == 4 && shell::so_digitos(o.municipio)))
-    return mal_usado(erros, "O código do município tem quatro dígitos.");
+    return mal_usado(erros, kCodigoDoMunicipio);
+  if (const auto erro = mesma_entrada(o)) return mal_usado(erros, *erro);
 
   const auto pasta = pasta_do_banco(ambiente, erros);
   if (!pasta) return kSaidaRecusa;
@@ -135,7 +165,8 @@ int calcula_por_comando(const QStringList& argumentos, const shell::AmbienteInic
   }
   const auto m = shell::le_municipio(municipio);
   if (m.falhou()) return recusa(erros, texto_falha(m.falha()));
-  if (!*m) return mal_usado(erros, "Município " + municipio + " não encontrado na base de dados.");
+  if (!*m)
+    return mal_usado(erros, "Município " + municipio + " não encontrado na base de dados. " + kCodigoDoMunicipio);
   const std::string uf = (*m)->uf;
 
   // The payment date, through its field's check.
@@ -155,51 +186,16 @@ int calcula_por_comando(const QStringList& argumentos, const shell::AmbienteInic
     return mal_usado(erros, calc::mensagem_dtconsolidacao(data.codigo, calc::ChamadorData::SaidaDoCampo));
 
   // The list.
-  QFile arquivo(QString::fromStdString(o.entrada));
-  if (!arquivo.open(QIODevice::ReadOnly)) {
-    erros << "Não foi possível ler o arquivo " << o.entrada << ".\n";
-    return kSaidaRecusa;
-  }
-  const QByteArray bytes = arquivo.readAll();
-  const ListaLida lista = le_lista(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  if (lista.erro) {
-    erros << o.entrada << ", " << *lista.erro << "\n";
-    return kSaidaRecusa;
-  }
-
   clsVetrasco objeto;
   calc::ContextoLinhas contexto{shell::texto_conexao(), format_ddmmyyyy(hoje), data.texto, municipio, uf, &objeto,
                                 {}, {}};
-  std::vector<calc::ResultadoDigitada> resultados(lista.linhas.size());
-  int recusadas = 0;
-  for (std::size_t i = 0; i < lista.linhas.size(); ++i) {
-    const LinhaLida& l = lista.linhas[i];
-    if (l.erro) resultados[i].erro = *l.erro;
-    else resultados[i] = calc::calcula_linha_digitada({l.campos[0], l.campos[1], l.campos[2], l.campos[3]}, contexto);
-    if (!resultados[i].ok) {
-      ++recusadas;
-      erros << o.entrada << ", linha " << l.numero << ": " << resultados[i].erro << "\n";
-    }
-  }
-  std::vector<LinhaDaLista> tabela(lista.linhas.size());
-  for (std::size_t i = 0; i < tabela.size(); ++i) {
-    if (resultados[i].ok) tabela[i].calculada = &resultados[i].linha;
-    else tabela[i].dada = lista.linhas[i].campos;
-    tabela[i].erro = resultados[i].erro;
-  }
-  const Planilha planilha = planilha_da_lista(tabela, data.texto);
-  if (o.saida.empty()) {
-    saida << texto_csv(planilha) << std::flush;
-  } else if (const auto erro = grava_planilha(planilha, o.saida)) {
-    erros << *erro << "\n";
-    return kSaidaRecusa;
-  }
-  erros << (lista.linhas.size() - static_cast<std::size_t>(recusadas)) << " linha(s) calculada(s), " << recusadas
-        << " recusada(s).\n";
-  return recusadas == 0 ? 0 : kSaidaRecusa;
+  return calcula_lista({o.entrada, o.saida}, contexto, saida, erros);
 }
 
 int executa_calculo(int argc, char** argv) {
+  // A closed pipe on the standard output fails the write, which is told,
+  // instead of ending the program without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("PelornVD"));
   return calcula_por_comando(QCoreApplication::arguments().mid(2), shell::ambiente_do_sistema(), today(), std::cout,

@@ -5,29 +5,59 @@
 // inside. A byte-order mark is skipped, lines end in LF or CR LF, blank
 // lines are skipped, and a file that is not UTF-8 is read as Windows-1252
 // (a spreadsheet's CSV on Windows).
+//
+// The file is read twice, a line at a time, so that its length costs no
+// memory: a first pass checks the header and the length of every line,
+// finds the encoding and counts the debts, keeping nothing; the second
+// hands over the lines one by one.
 #pragma once
 
+#include <QFile>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace pelorn::planilha {
 
+// A debt's line is some tens of bytes; a longer line than this is not one
+// (a file of another kind, or a device that never ends a line).
+inline constexpr std::size_t kMaximoBytesPorLinha = 4096;
+
+inline constexpr const char* kCabecalhoEsperado = "receita;periodo;vencimento;valor";
+
 struct LinhaLida {
-  int numero = 0;                     // line of the file, from 1 (the header)
+  std::int64_t numero = 0;            // line of the file, from 1 (the header)
   std::array<std::string, 4> campos;  // as given, without blanks around them
   std::optional<std::string> erro;    // a line that cannot be read as a debt
 };
 
-struct ListaLida {
-  std::optional<std::string> erro;  // the whole file refused (its header)
-  std::vector<LinhaLida> linhas;
+// What the first pass found.
+struct ExameDaLista {
+  std::optional<std::string> erro;  // the whole file refused: "linha N: ..."
+  bool utf8 = true;
+  char separador = ';';
+  std::int64_t debitos = 0;  // the lines after the header that are not blank
 };
 
-ListaLida le_lista(std::string_view conteudo);
+// The first pass, from the start of `entrada`; each byte read is also
+// written to `copia` when given (an input that cannot be read twice).
+ExameDaLista examina_lista(QFile& entrada, QFile* copia = nullptr);
 
-inline constexpr const char* kCabecalhoEsperado = "receita;periodo;vencimento;valor";
+// The second pass over a file the first accepted, from its start.
+class LeitorDaLista {
+ public:
+  LeitorDaLista(QFile& entrada, const ExameDaLista& exame);
+  // The next line that is not blank; nothing at the end of the file.
+  std::optional<LinhaLida> proxima();
+  // Whether the file could not be read to its end.
+  bool falhou() const { return falhou_; }
+
+ private:
+  QFile& entrada_;
+  ExameDaLista exame_;
+  std::int64_t numero_ = 0;
+  bool falhou_ = false;
+};
 
 }  // namespace pelorn::planilha

@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <fstream>
 
 #include "platform/files.h"
 #include "platform/texts.h"
+#include "platform/write_failures.h"
 #include "program/spreadsheet/csv_writer.h"
 #include "program/spreadsheet/xlsx_writer.h"
 
@@ -30,23 +32,43 @@ std::optional<Formato> formato_do_arquivo(const std::filesystem::path& arquivo) 
 }
 
 std::optional<std::string> grava_planilha(const Planilha& planilha, const std::filesystem::path& arquivo) {
+  return grava_planilha_por_linhas(arquivo, planilha.colunas, [&](EscritorDePlanilha& escritor) {
+    for (const auto& l : planilha.linhas) escritor.linha(l);
+    escritor.totais(planilha.totais);
+  });
+}
+
+std::optional<std::string> grava_planilha_por_linhas(const std::filesystem::path& arquivo,
+                                                     const std::vector<Coluna>& colunas,
+                                                     const std::function<void(EscritorDePlanilha&)>& linhas) {
   const auto formato = formato_do_arquivo(arquivo);
   if (!formato) return kExtensaoDesconhecida;
+  std::optional<std::string> motivo;  // the writer's own, when it failed
+  errno = 0;
   const bool gravado = replace_file(arquivo, [&](const std::filesystem::path& temporario) {
     bool ok = false;
     if (*formato == Formato::Xlsx) {
-      ok = grava_xlsx(planilha, temporario);
+      EscritorXlsx escritor(temporario, colunas);
+      linhas(escritor);
+      motivo = escritor.conclui();
+      ok = !motivo;
     } else {
       std::ofstream saida(temporario, std::ios::binary | std::ios::trunc);
-      saida << texto_csv(planilha);
-      saida.flush();
-      ok = static_cast<bool>(saida);
+      EscritorCsv escritor(saida, colunas);
+      linhas(escritor);
+      ok = escritor.conclui();
+      if (!ok) motivo = write_failure_text(escritor.erro());
     }
     std::error_code ignorado;
     if (ok) std::filesystem::permissions(temporario, permissoes_do_usuario(), ignorado);
+    errno = 0;
     return ok;
   });
   if (gravado) return std::nullopt;
+  // Else the temporary file could not be made, flushed or renamed: the
+  // system says why.
+  if (!motivo && errno != 0) motivo = write_failure_text(errno);
+  if (motivo) return "Não foi possível gravar o arquivo " + arquivo.string() + ": " + *motivo + ".";
   return "Não foi possível gravar o arquivo " + arquivo.string() +
          ". Verifique se a pasta existe, se você pode gravar nela e se há espaço no disco.";
 }

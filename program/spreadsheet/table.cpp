@@ -71,30 +71,59 @@ Planilha planilha_da_tela(const calc::LinhasCalculadas& linhas, const calc::Tota
 }
 
 Planilha planilha_da_lista(std::span<const LinhaDaLista> linhas, const std::string& dt_pagamento) {
-  Planilha p = vazia(true);
-  std::vector<Linha> calculadas;
-  for (const LinhaDaLista& l : linhas) {
-    std::vector<std::string> r;
-    if (l.calculada) {
-      r = linha_calculada(*l.calculada, dt_pagamento);
-      calculadas.push_back(*l.calculada);
-    } else {
-      r.assign(std::size(kColunas), std::string());
-      for (std::size_t i = 0; i < std::size(kDadas); ++i) r[kDadas[i]] = l.dada[i];
-      r.back() = dt_pagamento;
-    }
-    r.push_back(l.erro);
-    p.linhas.push_back(std::move(r));
-  }
-  calc::Totais totais = calc::totais_vazios();
-  calc::soma_totais(calculadas, totais);
-  p.totais = linha_de_totais(totais);
-  p.totais.emplace_back();
+  Planilha p;
+  p.colunas = TabelaDaLista::colunas();
+  TabelaDaLista tabela(dt_pagamento);
+  for (const LinhaDaLista& l : linhas) p.linhas.push_back(tabela.linha(l));
+  p.totais = tabela.totais();
   return p;
 }
 
+TabelaDaLista::TabelaDaLista(std::string dt_pagamento) : dt_pagamento_(std::move(dt_pagamento)) {}
+
+std::vector<Coluna> TabelaDaLista::colunas() { return vazia(true).colunas; }
+
+std::vector<std::string> TabelaDaLista::linha(const LinhaDaLista& l) {
+  std::vector<std::string> r;
+  if (l.calculada) {
+    r = linha_calculada(*l.calculada, dt_pagamento_);
+    const calc::Linha par[] = {somas_, *l.calculada};
+    calc::Totais somas = calc::totais_vazios();
+    calc::soma_totais(par, somas);
+    for (int c : calc::kColunasDinheiro)
+      somas_.celulas[static_cast<std::size_t>(c)] = somas.celulas[static_cast<std::size_t>(c)];
+  } else {
+    r.assign(std::size(kColunas), std::string());
+    for (std::size_t i = 0; i < std::size(kDadas); ++i) r[kDadas[i]] = l.dada[i];
+    r.back() = dt_pagamento_;
+  }
+  r.push_back(l.erro);
+  return r;
+}
+
+std::vector<std::string> TabelaDaLista::totais() const {
+  calc::Totais totais = calc::totais_vazios();
+  calc::soma_totais(std::span<const calc::Linha>(&somas_, 1), totais);
+  std::vector<std::string> r = linha_de_totais(totais);
+  r.emplace_back();
+  return r;
+}
+
 std::optional<std::int64_t> centavos(std::string_view celula) {
-  if (celula.size() < 4 || !is_numeric_br(celula) || celula.find(',') != celula.size() - 3) return std::nullopt;
+  // Digits, in groups of three after the first when points part them, a
+  // comma and two digits.
+  const auto virgula = celula.find(',');
+  if (virgula == std::string_view::npos || virgula == 0 || virgula != celula.size() - 3) return std::nullopt;
+  const std::string_view inteiros = celula.substr(0, virgula);
+  const bool com_pontos = inteiros.find('.') != std::string_view::npos;
+  if (com_pontos && inteiros.size() % 4 == 0) return std::nullopt;  // a point first, or four digits before it
+  const auto digito = [](char c) { return c >= '0' && c <= '9'; };
+  for (std::size_t i = 0; i < inteiros.size(); ++i) {
+    const bool lugar_do_ponto = com_pontos && (inteiros.size() - i) % 4 == 0;
+    const bool ponto = inteiros[i] == '.';
+    if (lugar_do_ponto != ponto || (!ponto && !digito(inteiros[i]))) return std::nullopt;
+  }
+  if (!digito(celula[virgula + 1]) || !digito(celula[virgula + 2])) return std::nullopt;
   return calc::centavos(celula);
 }
 

@@ -94,11 +94,13 @@ TEST(LinhaDeComando, UsageListsEachRowWithItsTextIndentedBelowAndTheExitCodes) {
                      "  --recusar\n"
                      "        recusa sempre\n"
                      "\nCódigos de saída:\n"
-                     "  0  sucesso (--atualizar-selic: meses acrescentados, ou nenhum era novo;\n"
-                     "     --calcular: todas as linhas calculadas)\n"
-                     "  1  falha ou recusa (a mensagem diz o motivo; nada foi alterado);\n"
-                     "     --calcular: alguma linha recusada, ou arquivo ilegível\n"
-                     "  2  uso incorreto da linha de comando\n"),
+                     "  0  sucesso (--atualizar-selic: meses acrescentados ou corrigidos, ou nenhum\n"
+                     "     era novo; --calcular: todas as linhas calculadas e a tabela escrita)\n"
+                     "  1  falha ou recusa; a mensagem diz o motivo. --atualizar-selic: nenhum mês\n"
+                     "     foi gravado. --calcular: alguma linha recusada (a tabela é escrita, com o\n"
+                     "     erro de cada linha recusada), a lista ilegível ou a tabela não escrita\n"
+                     "     (o arquivo de --saida fica então como estava)\n"
+                     "  2  uso incorreto da linha de comando (a mensagem diz o quê)\n"),
             std::string::npos)
       << uso;
   EXPECT_EQ(uso.find("--abrir-e-sair"), std::string::npos);  // internal: not listed

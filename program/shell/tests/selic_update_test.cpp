@@ -318,10 +318,16 @@ TEST_F(ComandoSelic, CorrectsAMonthOnlyWithAceitarCorrecoes) {
   // (before or after the file).
   const QString setembro = arquivo("setembro.json", R"([{"data":"01/09/2026","valor":"1.10"}])");
   EXPECT_EQ(comando({setembro}), 1);
+  // The command to repeat names the file as given.
   EXPECT_NE(erros_.str().find("A taxa de 09/2026 na base de dados é 1,08 %; a série lida traz 1,10 % (Item 1).\n"
                               "Para gravar as taxas do Banco Central no lugar das da base de dados, repita o comando "
-                              "com --aceitar-correcoes: PelornVD --atualizar-selic --aceitar-correcoes ARQUIVO."),
+                              "com --aceitar-correcoes: PelornVD --atualizar-selic --aceitar-correcoes " +
+                              setembro.toStdString() + "."),
             std::string::npos)
+      << erros_.str();
+  const QString com_espaco = arquivo("taxa de setembro.json", R"([{"data":"01/09/2026","valor":"1.10"}])");
+  EXPECT_EQ(comando({com_espaco}), 1);
+  EXPECT_NE(erros_.str().find("--aceitar-correcoes '" + com_espaco.toStdString() + "'."), std::string::npos)
       << erros_.str();
   EXPECT_EQ(comando({setembro, "--aceitar-correcoes"}), 0) << erros_.str();
   EXPECT_EQ(saida_.str(),
@@ -351,6 +357,10 @@ TEST_F(ComandoSelic, NeverWritesWhileTheProgramRunsNorOnAWrongUse) {
 
   EXPECT_EQ(comando({"um.csv", "dois.csv"}), 2);
   EXPECT_EQ(erros_.str(), "Uso: PelornVD --atualizar-selic [--aceitar-correcoes] [ARQUIVO]\n");
+  // A mistyped option is a wrong use, not a file that cannot be read.
+  EXPECT_EQ(comando({"--aceitar-correcao", arquivo("meses.json", kOutubroNovembro)}), 2);
+  EXPECT_EQ(erros_.str(),
+            "Opção desconhecida: --aceitar-correcao\nUso: PelornVD --atualizar-selic [--aceitar-correcoes] [ARQUIVO]\n");
 }
 
 // A second update beside one that runs is told so, not to close the

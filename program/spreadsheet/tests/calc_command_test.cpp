@@ -3,15 +3,21 @@
 // good and refused lines, the exit codes, the standard output and the
 // files.
 #include <gtest/gtest.h>
-
-#include <QString>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <QString>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "platform/database.h"
 #include "platform/desktop/single_instance.h"
@@ -181,7 +187,7 @@ TEST_F(Comando, WrongUseAndUnreadableFiles) {
     std::vector<std::string> argumentos;
     std::optional<std::string> entrada;
     int codigo;
-    const char* mensagem;
+    std::string mensagem;
   };
   const Caso casos[] = {
       {{}, std::nullopt, 2, "Informe o arquivo de entrada."},
@@ -191,6 +197,9 @@ TEST_F(Comando, WrongUseAndUnreadableFiles) {
       {{"ENTRADA", "--data", "30/10/2026"}, boa, 2, "Opção desconhecida: --data"},
       {{"ENTRADA", "--pagamento", "30/10/2026", "--saida", "x.ods"}, boa, 2, "O nome do arquivo deve terminar em"},
       {{"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "71"}, boa, 2, "quatro dígitos"},
+      // The IBGE's code: the message says which code is wanted and where.
+      {{"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "3550308"}, boa, 2, "e não o do IBGE: na janela"},
+      {{"--data", "ENTRADA", "--pagamento", "30/10/2026"}, boa, 2, "Opção desconhecida: --data"},
       {{"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "0000"}, boa, 2, "Município 0000 não encontrado"},
       // No personalisation in a database the program never opened.
       {{"ENTRADA", "--pagamento", "30/10/2026"}, boa, 2, "informe-o com --municipio CÓDIGO"},
@@ -205,7 +214,7 @@ TEST_F(Comando, WrongUseAndUnreadableFiles) {
       {{"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"}, "codigo;pa;vcto;valor\n", 1,
        "entrada.csv, linha 1: o cabeçalho deve ser receita;periodo;vencimento;valor."},
       {{"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", arquivo("nao/saida.csv")}, boa, 1,
-       "Não foi possível gravar o arquivo"},
+       "Não foi possível gravar o arquivo " + arquivo("nao/saida.csv") + ": a pasta não existe."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.mensagem);
@@ -338,6 +347,214 @@ TEST_F(Comando, ADatabaseFailureOnThePaymentDatesCalendarIsTold) {
   EXPECT_EQ(r.saida, "");
   EXPECT_EQ(r.erros.rfind("30004 - ", 0), 0u) << r.erros;
   EXPECT_EQ(r.erros.find("calculada"), std::string::npos) << r.erros;
+}
+
+// The output named by another path or link is the input itself: a wrong
+// use, and the list stays as it was.
+TEST_F(Comando, OutputThatIsTheInputIsRefusedAndTheInputKept) {
+  const std::string lista = std::string("receita;periodo;vencimento;valor\n") + kBoas;
+  std::ofstream(arquivo("entrada.csv"), std::ios::binary) << lista;
+  fs::create_symlink(arquivo("entrada.csv"), arquivo("atalho.csv"));
+  fs::create_hard_link(arquivo("entrada.csv"), arquivo("outro-nome.csv"));
+  const std::string por_outro_caminho = (pasta_.pasta() / "." / "entrada.csv").string();
+  for (const std::string& saida : {arquivo("entrada.csv"), arquivo("atalho.csv"), arquivo("outro-nome.csv"),
+                                   por_outro_caminho}) {
+    SCOPED_TRACE(saida);
+    const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", saida});
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_NE(r.erros.find("O arquivo de --saida é o próprio arquivo de entrada"), std::string::npos) << r.erros;
+    std::ifstream lido(arquivo("entrada.csv"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lido), {}), lista);
+    EXPECT_TRUE(fs::is_symlink(arquivo("atalho.csv")));
+  }
+}
+
+// A file that is not a list of debts (a line that never ends, a line far
+// longer than a debt's) and a list longer than a spreadsheet holds are
+// refused as such before any line is calculated.
+TEST_F(Comando, OverlongLinesAndTooManyLinesAreRefusedBeforeAnyWork) {
+  const auto refusa = [&](std::vector<std::string> argumentos, std::optional<std::string> entrada,
+                          const std::string& mensagem) {
+    SCOPED_TRACE(mensagem);
+    for (const char* extra : {"", ".xlsx"}) {
+      std::vector<std::string> a = argumentos;
+      if (*extra) a.insert(a.end(), {"--saida", arquivo("saida.xlsx")});
+      const auto r = roda(a, entrada);
+      EXPECT_EQ(r.codigo, 1);
+      EXPECT_EQ(r.erros, mensagem + "\n");
+      EXPECT_EQ(r.saida, "");
+      EXPECT_FALSE(fs::exists(arquivo("saida.xlsx")));
+    }
+  };
+  const std::vector<std::string> opcoes = {"--pagamento", "30/10/2026", "--municipio", "7107"};
+  const auto com = [&](const std::string& entrada) {
+    std::vector<std::string> a = {entrada};
+    a.insert(a.end(), opcoes.begin(), opcoes.end());
+    return a;
+  };
+  const std::string longa = "linha 3: a linha passa de 4096 bytes, e uma linha de débito tem poucas dezenas; confira "
+                            "se este é o arquivo da lista de débitos.";
+  refusa(com("/dev/zero"), std::nullopt,
+         "/dev/zero, linha 1: a linha passa de 4096 bytes, e uma linha de débito tem poucas dezenas; confira se este "
+         "é o arquivo da lista de débitos.");
+  refusa(com("ENTRADA"),
+         std::string("receita;periodo;vencimento;valor\n8109;01/2025;25/02/2025;1,00\n") + std::string(4097, 'x') + "\n",
+         arquivo("entrada.csv") + ", " + longa);
+  // 4096 bytes and the line end are a line still: refused as a debt.
+  const auto limite = roda(com("ENTRADA"), "receita;periodo;vencimento;valor\r\n" + std::string(4096, 'x') + "\r\n");
+  EXPECT_EQ(limite.codigo, 1);
+  EXPECT_NE(limite.erros.find("linha 2: A linha tem 1 campos"), std::string::npos) << limite.erros;
+
+  {
+    std::ofstream f(arquivo("entrada.csv"), std::ios::binary);
+    f << "receita;periodo;vencimento;valor\n";
+    for (int i = 0; i < 1'048'575; ++i) f << "8109;01/2025;25/02/2025;1,00\n";
+    f << "\n\n";  // blank lines are no rows
+  }
+  refusa(com("ENTRADA"), std::nullopt,
+         arquivo("entrada.csv") + " tem 1.048.575 linhas de débitos, e uma planilha comporta no máximo 1.048.574 (mais o "
+                                  "cabeçalho e a linha de totais): divida a lista em arquivos menores.");
+}
+
+// A pipe is read once only: the list is kept aside for the second reading.
+TEST_F(Comando, InputFromAPipeIsCalculated) {
+  const std::string fila = arquivo("fila.csv");
+  ASSERT_EQ(::mkfifo(fila.c_str(), 0600), 0);
+  std::thread escritor([&] { std::ofstream(fila, std::ios::binary) << "receita;periodo;vencimento;valor\n" << kBoas; });
+  const auto r = roda({fila, "--pagamento", "30/10/2026", "--municipio", "7107"});
+  escritor.join();
+  EXPECT_EQ(r.codigo, 0) << r.erros;
+  EXPECT_EQ(coluna(linhas(r.saida)[6], 10), "115026,30") << r.saida;
+}
+
+// What the program does as a process: its standard output, the files it
+// writes and the memory it takes.
+class Programa : public Comando {
+ protected:
+  struct Processo {
+    int codigo = -1;  // -1: ended by a signal
+    long memoria_kb = 0;
+    std::string erros;
+  };
+
+  // The program with --calcular and these arguments; its standard output
+  // goes to `saida` (a file, or a pipe's end when `fd_saida` is given).
+  Processo executa(const std::vector<std::string>& argumentos, const std::string& saida, int fd_saida = -1,
+                   int fd_fechar = -1) {
+    std::vector<std::string> a = {std::string(teste::kPastaDoPrograma) + "/PelornVD", "--calcular"};
+    for (const auto& s : argumentos) a.push_back(s == "ENTRADA" ? arquivo("entrada.csv") : s);
+    std::vector<char*> argv;
+    for (auto& s : a) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> ambiente = {"XDG_DATA_HOME=" + arquivo("casa"), "HOME=" + arquivo("casa"),
+                                         std::string("PELORN_PROGRAM_DIR=") + teste::kPastaDoPrograma, "LANG=C.UTF-8"};
+    std::vector<char*> envp;
+    for (auto& s : ambiente) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    const std::string erros = arquivo("erros.txt");
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    if (fd_saida >= 0) posix_spawn_file_actions_adddup2(&acoes, fd_saida, STDOUT_FILENO);
+    else posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd_fechar >= 0) posix_spawn_file_actions_addclose(&acoes, fd_fechar);
+    posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int r = ::posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&acoes);
+    Processo p;
+    if (r != 0) return p.erros = "not started", p;
+    if (fd_saida >= 0) ::close(fd_saida);
+    if (fd_fechar >= 0) ::close(fd_fechar);
+    int estado = 0;
+    rusage uso{};
+    ::wait4(pid, &estado, 0, &uso);
+    if (WIFEXITED(estado)) p.codigo = WEXITSTATUS(estado);
+    p.memoria_kb = uso.ru_maxrss;
+    std::ifstream lido(erros);
+    p.erros.assign(std::istreambuf_iterator<char>(lido), {});
+    return p;
+  }
+
+  void lista(int vezes) {
+    std::ofstream f(arquivo("entrada.csv"), std::ios::binary);
+    f << "receita;periodo;vencimento;valor\n";
+    for (int i = 0; i < vezes; ++i) f << kBoas;
+  }
+};
+
+// A table that cannot be written ends in exit 1 with the reason, never 0:
+// a full disk, a pipe closed by its reader.
+TEST_F(Programa, StandardOutputThatFailsIsToldWithExit1) {
+  lista(400);  // more than a pipe holds
+  const std::vector<std::string> opcoes = {"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"};
+  const Processo cheio = executa(opcoes, "/dev/full");
+  EXPECT_EQ(cheio.codigo, 1);
+  EXPECT_NE(cheio.erros.find("Não foi possível escrever a tabela na saída padrão: não há espaço no disco."),
+            std::string::npos)
+      << cheio.erros;
+  int cano[2];
+  ASSERT_EQ(::pipe(cano), 0);
+  ::close(cano[0]);  // no reader
+  const Processo fechado = executa(opcoes, "", cano[1]);
+  EXPECT_EQ(fechado.codigo, 1);
+  EXPECT_NE(fechado.erros.find("Não foi possível escrever a tabela na saída padrão: a saída foi fechada antes do fim."),
+            std::string::npos)
+      << fechado.erros;
+  const Processo bom = executa(opcoes, arquivo("saida.csv"));
+  EXPECT_EQ(bom.codigo, 0) << bom.erros;
+}
+
+// A file cut short by a size limit: the writer's own reason, the earlier
+// file as it was.
+TEST_F(Comando, OutputFileThatCannotBeWrittenWholeSaysWhyAndKeepsTheOldFile) {
+  std::string entrada = "receita;periodo;vencimento;valor\n";
+  for (int i = 0; i < 200; ++i) entrada += kBoas;
+  for (const char* nome : {"saida.csv", "saida.xlsx"}) {
+    SCOPED_TRACE(nome);
+    std::ofstream(arquivo(nome)) << "antigo";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limite{20'000, 20'000};
+      ::setrlimit(RLIMIT_FSIZE, &limite);
+      const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", arquivo(nome)},
+                          entrada);
+      std::string erros = r.erros;
+      const int fd = ::open(arquivo("erros-filho.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd >= 0) (void)!::write(fd, erros.data(), std::min<std::size_t>(erros.size(), 10'000));
+      ::_exit(r.codigo);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 1);
+    std::ifstream erros(arquivo("erros-filho.txt"));
+    const std::string texto{std::istreambuf_iterator<char>(erros), {}};
+    EXPECT_NE(texto.find("Não foi possível gravar o arquivo " + arquivo(nome) + ": "), std::string::npos) << texto;
+    EXPECT_NE(texto.find("o arquivo passa do tamanho máximo permitido"), std::string::npos) << texto;
+    EXPECT_EQ(texto.find("Verifique se a pasta existe"), std::string::npos) << texto;
+    std::ifstream antigo(arquivo(nome));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(antigo), {}), "antigo");
+  }
+}
+
+// The memory does not grow with the list: a hundred times the lines take
+// at most half as much again (the whole list kept took ten times as much).
+TEST_F(Programa, MemoryDoesNotGrowWithTheNumberOfLines) {
+  // The standard output, and the workbook (whose library keeps every row
+  // unless told otherwise).
+  for (const std::string saida : {"", "saida.xlsx"}) {
+    SCOPED_TRACE(saida);
+    std::vector<std::string> opcoes = {"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"};
+    if (!saida.empty()) opcoes.insert(opcoes.end(), {"--saida", arquivo(saida.c_str())});
+    lista(200);  // 1,000 lines
+    const Processo mil = executa(opcoes, "/dev/null");
+    ASSERT_EQ(mil.codigo, 0) << mil.erros;
+    lista(20'000);  // 100,000 lines
+    const Processo cem_mil = executa(opcoes, "/dev/null");
+    ASSERT_EQ(cem_mil.codigo, 0) << cem_mil.erros;
+    EXPECT_LE(cem_mil.memoria_kb * 2, mil.memoria_kb * 3) << mil.memoria_kb << " KB for 1,000 lines";
+  }
 }
 
 }  // namespace

@@ -44,6 +44,20 @@ TEST(Planilha, ListWithARefusedLineAsCsv) {
   EXPECT_EQ(csv, esperado);
 }
 
+// A spreadsheet also runs a cell led by a tab or a carriage return before
+// a formula sign: every such lead gets the apostrophe.
+TEST(Planilha, CsvGuardsEveryLeadThatStartsAFormula) {
+  for (const char* lead : {"=", "+", "-", "@", "\t", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(lead)));
+    const std::string texto = std::string(lead) + "=HIPERLINK(1)";
+    const LinhaDaLista linhas[] = {{nullptr, {texto, "01/2025", "25/02/2025", "1,00"}, "Receita inválida."}};
+    const std::string csv = texto_csv(planilha_da_lista(linhas, "30/10/2026"));
+    const std::string linha = csv.substr(csv.find("\r\n") + 2);
+    const std::string celula = linha.substr(0, linha.find(';'));
+    EXPECT_TRUE(celula.starts_with("'") || celula.starts_with("\"'")) << testing::PrintToString(celula);
+  }
+}
+
 TEST(Planilha, ScreenGridKeepsItsTotalsAndHasNoErrorColumn) {
   calc::LinhasCalculadas linhas;
   linhas.acrescenta(kCarneLeao);
@@ -72,6 +86,12 @@ TEST(Planilha, CellValuesByKind) {
       {"0,00", 0, 0.0, false},
       {"20", std::nullopt, 20.0, false},       // a percentage, not money
       {"3,62", 362, 3.62, false},
+      {"1.234.567,89", 123456789, 1234567.89, false},
+      // Not the grid's form: a refused line's text, never read as money.
+      {"-5,00", std::nullopt, -5.0, false},
+      {"1234.567,00", std::nullopt, 1234567.0, false},
+      {"12.34,00", std::nullopt, 1234.0, false},
+      {"1,5", std::nullopt, 1.5, false},
       {"", std::nullopt, std::nullopt, false},
       {"abc", std::nullopt, std::nullopt, false},
       {"30/10/2026", std::nullopt, std::nullopt, true},

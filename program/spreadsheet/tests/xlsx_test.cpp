@@ -44,7 +44,9 @@ class Arquivos : public ::testing::Test {
     static calc::Linha l;
     l.celulas = {"0561", "19/12/2025", "3.210,55", "0", "0,00", "20", "642,11", "10,48", "0", "336,47", "4.189,13"};
     l.tb_pa = "11/2025";
-    const LinhaDaLista linhas[] = {{&l, {}, ""}, {nullptr, {"=2+2", "13/2025", "", "1,00"}, "Período de apuração inválido."}};
+    const LinhaDaLista linhas[] = {{&l, {}, ""},
+                                   {nullptr, {"=2+2", "13/2025", "", "1,00"}, "Período de apuração inválido."},
+                                   {nullptr, {"8109", "01/2025", "25/02/2025", "-5,00"}, "Valor inválido."}};
     return planilha_da_lista(linhas, "30/10/2026");
   }
   fs::path pasta_;
@@ -81,9 +83,10 @@ TEST_F(Arquivos, XlsxHoldsNumbersDatesAndTextsReadBack) {
            "B3|s|13/2025|General|",
            "D3|n|1.0|#,##0.00|",
            "M3|s|Período de apuração inválido.|General|",
-           "A4|s|Totais|General|b",
-           "D4|n|3210.55|#,##0.00|b",       // the totals as values
-           "K4|n|4189.13|#,##0.00|b",
+           "D4|s|-5,00|General|",           // a refused amount as the text it was
+           "A5|s|Totais|General|b",
+           "D5|n|3210.55|#,##0.00|b",       // the totals as values
+           "K5|n|4189.13|#,##0.00|b",
        }) {
     EXPECT_TRUE(tem(c)) << c << "\nin\n" << *lido;
   }

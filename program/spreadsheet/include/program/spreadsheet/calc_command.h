@@ -14,15 +14,21 @@
 // for a refused line), on the standard output as CSV or in the file named
 // by --saida; each refused line is also named on the standard error.
 //
+// The list is read, calculated and written a line at a time: the memory is
+// the same for any length (list_calculation.h).
+//
 // It reads the user's working copy of the database (the installed copy
 // while the program has never run). A working copy older than the installed
 // one is first brought up to date as a start of the program does; while
 // the program is open, or when the update cannot be written, the command
 // says so and calculates nothing. Otherwise it writes nothing to the
-// database, so it may run while the program is open. Exit code 0 when every line was calculated, 1
-// when any was refused or the file could not be read or written, 2 on a
-// wrong use of the command (its options, the payment date, the
-// municipality).
+// database, so it may run while the program is open. Exit code 0 when every
+// line was calculated and the table written; 1 when any line was refused
+// (the table is written all the same), the input could not be read, the
+// working copy could not be brought up to date or the table could not be
+// written (a full disk, a closed pipe: the reason is told); 2 on a wrong
+// use of the command (its options, the payment date, the municipality, an
+// output that is the input).
 #pragma once
 
 #include <QStringList>

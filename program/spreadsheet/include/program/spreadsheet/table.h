@@ -44,6 +44,16 @@ struct Planilha {
   std::vector<std::string> totais;  // the totals row, same columns
 };
 
+// Where a table goes row by row, after its header: each row, then the
+// totals row. A writer that failed takes no more rows and says so.
+class EscritorDePlanilha {
+ public:
+  virtual ~EscritorDePlanilha() = default;
+  virtual void linha(const std::vector<std::string>& celulas) = 0;
+  virtual void totais(const std::vector<std::string>& celulas) = 0;
+  virtual bool falhou() const = 0;
+};
+
 // The screen's grid: its calculated lines and totals.
 Planilha planilha_da_tela(const calc::LinhasCalculadas& linhas, const calc::Totais& totais,
                           const std::string& dt_pagamento);
@@ -51,7 +61,23 @@ Planilha planilha_da_tela(const calc::LinhasCalculadas& linhas, const calc::Tota
 // the calculated ones, and the column "erro".
 Planilha planilha_da_lista(std::span<const LinhaDaLista> linhas, const std::string& dt_pagamento);
 
-// A cell's value: the amount in cents of a money cell, the number of a
+// The same table row by row, for a list of any length: each line's row as
+// it comes, and the totals of the calculated lines at the end; only the
+// running sums are kept.
+class TabelaDaLista {
+ public:
+  explicit TabelaDaLista(std::string dt_pagamento);
+  static std::vector<Coluna> colunas();
+  std::vector<std::string> linha(const LinhaDaLista& linha);
+  std::vector<std::string> totais() const;
+
+ private:
+  std::string dt_pagamento_;
+  calc::Linha somas_;  // the money cells hold the sums of the calculated lines so far
+};
+
+// A cell's value: the amount in cents of a money cell (in the grid's form
+// only: 1.234,56 or 1234,56, never signed), the number of a
 // percentage cell, the date of a date cell; nothing for an empty cell or
 // one that is not of its kind (the texts of a refused line).
 std::optional<std::int64_t> centavos(std::string_view celula);

@@ -7,6 +7,10 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "program/spreadsheet/table.h"
 
@@ -14,5 +18,33 @@ namespace pelorn::planilha {
 
 // Writes the workbook at `arquivo`; false when the library could not.
 bool grava_xlsx(const Planilha& planilha, const std::filesystem::path& arquivo);
+
+// The workbook written row by row: each row goes to a temporary file as
+// it comes, so that the memory does not grow with the rows; the header at
+// once. After a failure, nothing more is written.
+class EscritorXlsx : public EscritorDePlanilha {
+ public:
+  EscritorXlsx(const std::filesystem::path& arquivo, std::vector<Coluna> colunas);
+  ~EscritorXlsx() override;
+  EscritorXlsx(const EscritorXlsx&) = delete;
+  EscritorXlsx& operator=(const EscritorXlsx&) = delete;
+  void linha(const std::vector<std::string>& celulas) override;
+  void totais(const std::vector<std::string>& celulas) override;
+  bool falhou() const override { return falha_.has_value(); }
+  // Writes the file; nothing when written, else the reason (in Portuguese,
+  // to follow "Não foi possível gravar o arquivo ...: ").
+  std::optional<std::string> conclui();
+
+ private:
+  struct Livro;
+  void escreve_linha(const std::vector<std::string>& celulas, bool total);
+  void confere(int erro);
+  bool temporario_gravado(bool descarrega) const;
+  std::unique_ptr<Livro> livro_;
+  std::vector<Coluna> colunas_;
+  std::vector<std::size_t> larguras_;
+  std::size_t proxima_ = 0;
+  std::optional<std::string> falha_;
+};
 
 }  // namespace pelorn::planilha
