@@ -1,7 +1,5 @@
 #include "platform/desktop/printer.h"
 
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -126,20 +124,15 @@ QString offered_file_name(const PrintRequest& request) {
   return name;
 }
 
-// A PDF file is whole when it ends with its end-of-file mark: a disk that
-// filled up cuts it short of the mark.
+// A PDF file is whole when its last line is the end-of-file mark with the
+// line end that the PDF engine writes after it. The engine does not say
+// when its writes fail: a disk that filled up cuts the file short of the
+// mark, or of its line end alone.
 bool pdf_is_whole(const fs::path& file) {
   QFile f(QFile::decodeName(file.c_str()));
   if (!f.open(QIODevice::ReadOnly) || f.size() < 16) return false;
   f.seek(f.size() - std::min<qint64>(f.size(), 32));
-  return f.readAll().contains("%%EOF");
-}
-
-// The permissions a new file of the user gets (mkstemp made it private).
-void give_usual_permissions(const fs::path& file) {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(file.c_str(), 0666 & ~mask);
+  return f.readAll().endsWith("%%EOF\n");
 }
 
 // Writes the document into target through a temporary file beside it.
@@ -154,7 +147,6 @@ PrintOutcome write_pdf(const QString& target, const QString& document_name,
     set_up(printer, document_name);
     drawn = paint(printer);
     if (!drawn) return false;
-    give_usual_permissions(temporary);
     return pdf_is_whole(temporary);
   });
   if (written) return PrintOutcome::Printed;

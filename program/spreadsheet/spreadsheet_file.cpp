@@ -1,27 +1,14 @@
 #include "program/spreadsheet/spreadsheet_file.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
 
 #include "platform/files.h"
 #include "platform/texts.h"
 #include "program/spreadsheet/csv_writer.h"
 #include "program/spreadsheet/xlsx_writer.h"
+#include "zip_check.h"
 
 namespace pelorn::planilha {
-namespace {
-
-// The permissions a new file of the user gets (the temporary file is the
-// owner's alone).
-std::filesystem::perms permissoes_do_usuario() {
-  const mode_t mascara = ::umask(0);
-  ::umask(mascara);
-  return static_cast<std::filesystem::perms>(0666 & ~mascara);
-}
-
-}  // namespace
-
 std::optional<Formato> formato_do_arquivo(const std::filesystem::path& arquivo) {
   const std::string extensao = arquivo.extension().string();
   if (equals_no_case(extensao, ".csv")) return Formato::Csv;
@@ -35,15 +22,13 @@ std::optional<std::string> grava_planilha(const Planilha& planilha, const std::f
   const bool gravado = replace_file(arquivo, [&](const std::filesystem::path& temporario) {
     bool ok = false;
     if (*formato == Formato::Xlsx) {
-      ok = grava_xlsx(planilha, temporario);
+      ok = grava_xlsx(planilha, temporario) && zip_inteiro(temporario);
     } else {
       std::ofstream saida(temporario, std::ios::binary | std::ios::trunc);
       saida << texto_csv(planilha);
-      saida.flush();
+      saida.close();
       ok = static_cast<bool>(saida);
     }
-    std::error_code ignorado;
-    if (ok) std::filesystem::permissions(temporario, permissoes_do_usuario(), ignorado);
     return ok;
   });
   if (gravado) return std::nullopt;

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/testing/file_size_limit.h"
 #include "program/spreadsheet/csv_writer.h"
 #include "program/spreadsheet/spreadsheet_file.h"
+#include "zip_check.h"
 
 namespace pelorn::planilha {
 namespace {
@@ -100,6 +102,67 @@ TEST_F(Arquivos, CsvFileIsTheCsvTextAndReplacesAnOldFileWhole) {
   const std::string conteudo{std::istreambuf_iterator<char>(lido), {}};
   EXPECT_EQ(conteudo, texto_csv(planilha()));
   EXPECT_EQ(std::distance(fs::directory_iterator(pasta_), fs::directory_iterator()), 1) << "no temporary file left";
+}
+
+// An export through a link writes the file it leads to and keeps the link
+// and the file's permissions; an export cut short (a full disk) is told
+// and leaves that file as it was.
+TEST_F(Arquivos, ExportThroughALinkOrCutShort) {
+  constexpr auto kPermissoes = fs::perms::owner_read | fs::perms::owner_write;
+  for (const char* nome : {"calculo.csv", "calculo.xlsx"}) {
+    SCOPED_TRACE(nome);
+    fs::create_directories(pasta_ / "real");
+    const fs::path real = pasta_ / "real" / nome;
+    const fs::path link = pasta_ / nome;
+    fs::create_symlink(real, link);
+    std::ofstream(real) << "antigo";
+    fs::permissions(real, kPermissoes);
+    ASSERT_EQ(grava_planilha(planilha(), link), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, kPermissoes);
+    const auto conteudo = [&] {
+      std::ifstream lido(real, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(lido), {});
+    };
+    const std::string gravado = conteudo();
+    EXPECT_EQ(gravado.substr(0, 2), std::string(nome).ends_with(".csv") ? texto_csv(planilha()).substr(0, 2) : "PK");
+
+    // Cut short early, halfway, within the last bytes (a workbook's size
+    // varies by a byte or two with the time it is written in), and past the
+    // end: the workbook itself fits, the library's own temporary files of
+    // its parts (larger than the whole workbook) do not.
+    for (const rlim_t limite : {rlim_t{64}, rlim_t{gravado.size() / 2}, rlim_t{gravado.size() - 8},
+                                rlim_t{gravado.size() + 500}}) {
+      if (limite > gravado.size() && std::string(nome).ends_with(".csv")) continue;
+      SCOPED_TRACE(limite);
+      const auto cortado =
+          pelorn::testing::with_file_size_limit(limite, [&] { return !grava_planilha(planilha(), link); });
+      EXPECT_EQ(cortado, false);
+      EXPECT_EQ(conteudo(), gravado);
+      EXPECT_EQ(std::distance(fs::directory_iterator(pasta_ / "real"), fs::directory_iterator()), 1);
+    }
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_);
+  }
+}
+
+// A workbook cut short anywhere is told from a whole one.
+TEST_F(Arquivos, WorkbookCutShortIsNotWhole) {
+  const fs::path inteiro = pasta_ / "inteiro.xlsx";
+  ASSERT_EQ(grava_planilha(planilha(), inteiro), std::nullopt);
+  std::ifstream lido(inteiro, std::ios::binary);
+  const std::string conteudo{std::istreambuf_iterator<char>(lido), {}};
+  EXPECT_TRUE(zip_inteiro(inteiro));
+  const fs::path cortado = pasta_ / "cortado.xlsx";
+  for (const std::size_t tamanho : {std::size_t{0}, std::size_t{4}, conteudo.size() / 2, conteudo.size() - 22,
+                                    conteudo.size() - 2, conteudo.size() - 1}) {
+    std::ofstream(cortado, std::ios::binary | std::ios::trunc) << conteudo.substr(0, tamanho);
+    EXPECT_FALSE(zip_inteiro(cortado)) << tamanho;
+  }
+  // Bytes after the end record are not a zip's either.
+  std::ofstream(cortado, std::ios::binary | std::ios::trunc) << conteudo << "x";
+  EXPECT_FALSE(zip_inteiro(cortado));
+  EXPECT_FALSE(zip_inteiro(pasta_ / "nenhum.xlsx"));
 }
 
 TEST_F(Arquivos, FileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
