@@ -139,7 +139,8 @@ bool pdf_is_whole(const fs::path& file) {
 PrintOutcome write_pdf(const QString& target, const QString& document_name,
                        const std::function<bool(QPrinter&)>& paint) {
   bool reached = false, drawn = false;
-  const bool written = replace_file(fs::path(QFile::encodeName(target).toStdString()), [&](const fs::path& temporary) {
+  const fs::path path(QFile::encodeName(target).toStdString());
+  const bool written = replace_file(path, [&](const fs::path& temporary) {
     reached = true;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -151,8 +152,11 @@ PrintOutcome write_pdf(const QString& target, const QString& document_name,
   });
   if (written) return PrintOutcome::Printed;
   if (reached && !drawn) return PrintOutcome::Failed;
+  // The reason is the folder's of the file that a link leads to.
+  const fs::path file = final_target(path);
   const QString text = QStringLiteral("Não foi possível salvar o arquivo \"%1\". %2 Nada foi gravado.")
-                           .arg(QDir::toNativeSeparators(target), pdf_failure_reason(target));
+                           .arg(QDir::toNativeSeparators(target),
+                                pdf_failure_reason(file.empty() ? target : QFile::decodeName(file.c_str())));
   message_box(kSalvarComoPdf, text.toStdString(), MsgIcon::Exclamation);
   return PrintOutcome::NotSaved;
 }
