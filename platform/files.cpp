@@ -61,27 +61,6 @@ bool is_leftover(std::string_view name, std::string_view target) {
   return false;
 }
 
-}  // namespace
-
-int remove_leftover_temporaries(const fs::path& link_or_target) {
-  const fs::path resolved = final_target(link_or_target);
-  const fs::path& target = resolved.empty() ? link_or_target : resolved;
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const std::string name = target.filename().string();
-  int removed = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code type_ec;
-    if (!it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;
-    if (!is_leftover(it->path().filename().string(), name)) continue;
-    std::error_code remove_ec;
-    if (fs::remove(it->path(), remove_ec)) ++removed;
-  }
-  return removed;
-}
-
-namespace {
-
 // As many links as the system itself follows before it gives up.
 constexpr int kMaxLinksFollowed = 40;
 
@@ -174,6 +153,23 @@ fs::perms new_file_permissions() {
 
 bool replace_file(const fs::path& target, const std::function<bool(const fs::path& temporary)>& fill) {
   return replace(target, fill, fs::perms::none);
+}
+
+int remove_leftover_temporaries(const fs::path& link_or_target) {
+  const fs::path resolved = final_target(link_or_target);
+  const fs::path& target = resolved.empty() ? link_or_target : resolved;
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const std::string name = target.filename().string();
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (!it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;
+    if (!is_leftover(it->path().filename().string(), name)) continue;
+    std::error_code remove_ec;
+    if (fs::remove(it->path(), remove_ec)) ++removed;
+  }
+  return removed;
 }
 
 bool replace_file_with_copy(const fs::path& source, const fs::path& target,

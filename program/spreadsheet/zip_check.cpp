@@ -104,8 +104,8 @@ std::optional<std::vector<Parte>> partes_de(std::ifstream& f, const Diretorio& d
     const auto extra = static_cast<std::size_t>(le(*b, p + 30, 2));
     const auto comentario = static_cast<std::size_t>(le(*b, p + 32, 2));
     if (p + kTamanhoEntrada + nome + extra + comentario > b->size()) return std::nullopt;
-    Parte parte{b->substr(p + kTamanhoEntrada, nome), static_cast<std::uint16_t>(le(*b, p + 10, 2)),
-                le(*b, p + 20, 4), le(*b, p + 42, 4)};
+    Parte parte{b->substr(p + kTamanhoEntrada, nome), static_cast<std::uint16_t>(le(*b, p + 10, 2)), le(*b, p + 20, 4),
+                le(*b, p + 42, 4)};
     // Sizes and places too large for their fields are in the large-file
     // extra field, in this order.
     const bool descomprimido64 = le(*b, p + 24, 4) == kCampoEm64;
@@ -114,7 +114,10 @@ std::optional<std::vector<Parte>> partes_de(std::ifstream& f, const Diretorio& d
       std::size_t campo = e + 4;
       if (tipo == kExtraZip64) {
         if (descomprimido64) campo += 8;
-        if (parte.comprimido == kCampoEm64 && campo + 8 <= b->size()) parte.comprimido = le(*b, campo, 8), campo += 8;
+        if (parte.comprimido == kCampoEm64 && campo + 8 <= b->size()) {
+          parte.comprimido = le(*b, campo, 8);
+          campo += 8;
+        }
         if (parte.local == kCampoEm64 && campo + 8 <= b->size()) parte.local = le(*b, campo, 8);
       }
       e += 4 + static_cast<std::size_t>(tamanho);
