@@ -1,7 +1,5 @@
 #include "platform/desktop/printer.h"
 
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -126,27 +124,23 @@ QString offered_file_name(const PrintRequest& request) {
   return name;
 }
 
-// A PDF file is whole when it ends with its end-of-file mark: a disk that
-// filled up cuts it short of the mark.
+// A PDF file is whole when its last line is the end-of-file mark with the
+// line end that the PDF engine writes after it. The engine does not say
+// when its writes fail: a disk that filled up cuts the file short of the
+// mark, or of its line end alone.
 bool pdf_is_whole(const fs::path& file) {
   QFile f(QFile::decodeName(file.c_str()));
   if (!f.open(QIODevice::ReadOnly) || f.size() < 16) return false;
   f.seek(f.size() - std::min<qint64>(f.size(), 32));
-  return f.readAll().contains("%%EOF");
-}
-
-// The permissions a new file of the user gets (mkstemp made it private).
-void give_usual_permissions(const fs::path& file) {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(file.c_str(), 0666 & ~mask);
+  return f.readAll().endsWith("%%EOF\n");
 }
 
 // Writes the document into target through a temporary file beside it.
 PrintOutcome write_pdf(const QString& target, const QString& document_name,
                        const std::function<bool(QPrinter&)>& paint) {
   bool reached = false, drawn = false;
-  const bool written = replace_file(fs::path(QFile::encodeName(target).toStdString()), [&](const fs::path& temporary) {
+  const fs::path path(QFile::encodeName(target).toStdString());
+  const bool written = replace_file(path, [&](const fs::path& temporary) {
     reached = true;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -154,13 +148,15 @@ PrintOutcome write_pdf(const QString& target, const QString& document_name,
     set_up(printer, document_name);
     drawn = paint(printer);
     if (!drawn) return false;
-    give_usual_permissions(temporary);
     return pdf_is_whole(temporary);
   });
   if (written) return PrintOutcome::Printed;
   if (reached && !drawn) return PrintOutcome::Failed;
+  // The reason is the folder's of the file that a link leads to.
+  const fs::path file = final_target(path);
   const QString text = QStringLiteral("Não foi possível salvar o arquivo \"%1\". %2 Nada foi gravado.")
-                           .arg(QDir::toNativeSeparators(target), pdf_failure_reason(target));
+                           .arg(QDir::toNativeSeparators(target),
+                                pdf_failure_reason(file.empty() ? target : QFile::decodeName(file.c_str())));
   message_box(kSalvarComoPdf, text.toStdString(), MsgIcon::Exclamation);
   return PrintOutcome::NotSaved;
 }

@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/testing/file_size_limit.h"
 
 namespace pelorn {
 namespace {
@@ -32,7 +37,33 @@ ino_t inode(const fs::path& p) {
   return st.st_ino;
 }
 
-class ReplaceFileTest : public testing::Test {
+mode_t mode_of(const fs::path& p) {
+  struct stat st{};
+  ::stat(p.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// Sets the process's umask for as long as it lives.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+  ~Umask() { ::umask(old_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+// The temporary files of replacements anywhere under folder.
+int temporaries_under(const fs::path& folder) {
+  int n = 0;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.path().filename().string().find(".partial-") != std::string::npos) ++n;
+  return n;
+}
+
+class ReplaceFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::temp_directory_path() /
@@ -206,6 +237,127 @@ TEST_F(ReplaceFileTest, TemporaryCopyHasTheNameThatTheCleanUpRemoves) {
   EXPECT_EQ(remove_leftover_temporaries(target_), 2);
   EXPECT_EQ(others(), 0);
   EXPECT_EQ(read(target_), "new");
+}
+
+// Saving through a link writes the file at the end of its chain and keeps
+// every link; the file replaced keeps its permissions, a new one gets
+// those of a new file under the umask.
+TEST_F(ReplaceFileTest, LinksAreKeptAndTheirFileReplacedWithItsPermissions) {
+  struct Link {
+    const char* at;
+    const char* names;  // "@..." for an absolute path inside the test folder
+  };
+  const struct {
+    const char* what;
+    std::vector<Link> links;
+    const char* file;              // where the content must land
+    std::optional<mode_t> before;  // the file's permissions; none: no file yet
+    mode_t mask;
+    bool saved;
+    mode_t after;
+  } cases[] = {
+      {"file of 0600", {}, "data.db", 0600, 022, true, 0600},
+      {"file of 0640 under a stricter umask", {}, "data.db", 0640, 077, true, 0640},
+      {"read-only file", {}, "data.db", 0444, 022, true, 0444},
+      {"new file", {}, "data.db", std::nullopt, 022, true, 0644},
+      {"new file under umask 027", {}, "data.db", std::nullopt, 027, true, 0640},
+      {"link", {{"data.db", "@sub/real.db"}}, "sub/real.db", 0640, 022, true, 0640},
+      {"link to a link", {{"data.db", "sub/second"}, {"sub/second", "real.db"}}, "sub/real.db", 0600, 022, true, 0600},
+      {"relative link", {{"data.db", "sub/real.db"}}, "sub/real.db", 0644, 077, true, 0644},
+      {"relative link upwards", {{"sub/data.db", "../real.db"}}, "real.db", 0600, 022, true, 0600},
+      {"dangling link", {{"data.db", "sub/new.db"}}, "sub/new.db", std::nullopt, 022, true, 0644},
+      {"dangling link into a missing folder", {{"data.db", "missing/new.db"}}, "missing/new.db", std::nullopt, 022,
+       false, 0},
+      {"loop of links", {{"data.db", "loop"}, {"loop", "data.db"}}, "data.db", std::nullopt, 022, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "sub");
+    for (const Link& l : c.links) {
+      const std::string names = l.names;
+      fs::create_symlink(names[0] == '@' ? folder_ / names.substr(1) : fs::path(names), folder_ / l.at);
+    }
+    const fs::path file = folder_ / c.file;
+    if (c.before) {
+      write(file, "old");
+      fs::permissions(file, static_cast<fs::perms>(*c.before));
+    }
+    const fs::path written = folder_ / (c.links.empty() ? "data.db" : c.links.front().at);
+    bool saved = false;
+    {
+      const Umask mask(c.mask);
+      saved = replace_file(written, [](const fs::path& t) {
+        write(t, "new");
+        return true;
+      });
+    }
+    EXPECT_EQ(saved, c.saved);
+    for (const Link& l : c.links) EXPECT_TRUE(fs::is_symlink(folder_ / l.at)) << l.at;
+    if (c.saved) {
+      EXPECT_EQ(read(file), "new");
+      EXPECT_EQ(mode_of(file), c.after);
+      EXPECT_EQ(read(written), "new");
+    } else {
+      EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));  // nothing created
+    }
+    EXPECT_EQ(temporaries_under(folder_), 0);
+  }
+}
+
+// The group of the file replaced stays where the user may give it (a
+// group he belongs to).
+TEST_F(ReplaceFileTest, GroupOfTheFileReplacedIsKept) {
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  if (::geteuid() == 0) groups.push_back(4242);
+  std::erase(groups, ::getegid());
+  if (groups.empty()) GTEST_SKIP() << "the user belongs to one group only";
+  write(target_, "old");
+  ASSERT_EQ(::chown(target_.c_str(), static_cast<uid_t>(-1), groups.front()), 0);
+  ASSERT_TRUE(replace_file(target_, [](const fs::path& t) {
+    write(t, "new");
+    return true;
+  }));
+  struct stat st{};
+  ::stat(target_.c_str(), &st);
+  EXPECT_EQ(st.st_gid, groups.front());
+}
+
+// The copy that replaces the working database stays the owner's to write,
+// whatever the permissions of the file it replaces.
+TEST_F(ReplaceFileTest, CopyReplacingAReadOnlyFileIsWritable) {
+  const fs::path source = folder_ / "installed.db";
+  write(source, "installed");
+  write(target_, "working");
+  fs::permissions(target_, fs::perms::owner_read | fs::perms::group_read);
+  ASSERT_TRUE(replace_file_with_copy(source, target_));
+  EXPECT_EQ(mode_of(target_), 0640u);
+}
+
+TEST_F(ReplaceFileTest, LeftoversBesideTheFileALinkLeadsTo) {
+  fs::create_directories(folder_ / "sub");
+  fs::create_symlink("sub/real.db", target_);
+  write(folder_ / "sub" / "real.db.partial-Ab12Cd", "left by a crash");
+  EXPECT_EQ(remove_leftover_temporaries(target_), 1);
+  EXPECT_TRUE(fs::is_symlink(target_));
+}
+
+// A write cut short (the disk filled up): the old file stays whole and no
+// temporary file is left.
+TEST_F(ReplaceFileTest, WriteCutShortLeavesTheOldFile) {
+  write(target_, "old");
+  const std::optional<bool> saved = pelorn::testing::with_file_size_limit(100, [&] {
+    return replace_file(target_, [](const fs::path& t) {
+      std::ofstream out(t, std::ios::binary);
+      out << std::string(1000, 'x');
+      out.close();
+      return static_cast<bool>(out);
+    });
+  });
+  EXPECT_EQ(saved, false);
+  EXPECT_EQ(read(target_), "old");
+  EXPECT_EQ(others(), 0);
 }
 
 }  // namespace

@@ -188,15 +188,6 @@ Leitura le_arquivo_calculo(const std::filesystem::path& caminho) {
 std::string grava_arquivo_calculo(const std::filesystem::path& caminho, const ArquivoCalculo& arquivo) {
   const std::string texto = para_json(arquivo);
   std::string motivo;
-  // A file replaced keeps its permissions; a new one is the user's
-  // document, readable by others as his documents are.
-  std::error_code erro;
-  const auto antigo = std::filesystem::status(caminho, erro);
-  const auto permissoes = !erro && std::filesystem::exists(antigo) ? antigo.permissions()
-                                                                    : std::filesystem::perms::owner_read |
-                                                                          std::filesystem::perms::owner_write |
-                                                                          std::filesystem::perms::group_read |
-                                                                          std::filesystem::perms::others_read;
   const bool gravado = replace_file(caminho, [&](const std::filesystem::path& temporario) {
     std::ofstream saida(temporario, std::ios::binary | std::ios::trunc);
     saida.write(texto.data(), static_cast<std::streamsize>(texto.size()));
@@ -205,14 +196,14 @@ std::string grava_arquivo_calculo(const std::filesystem::path& caminho, const Ar
       motivo = "não foi possível escrever o arquivo";
       return false;
     }
-    std::error_code e;
-    std::filesystem::permissions(temporario, permissoes, e);
     return true;
   });
   if (gravado) return {};
   if (motivo.empty()) {
-    // Why the folder refused the file.
-    const auto pasta = caminho.has_parent_path() ? caminho.parent_path() : std::filesystem::path(".");
+    // Why the folder refused the file (the folder of the file that a link
+    // leads to).
+    const auto arquivo_final = final_target(caminho);
+    const auto pasta = arquivo_final.has_parent_path() ? arquivo_final.parent_path() : std::filesystem::path(".");
     std::error_code e;
     if (!std::filesystem::is_directory(pasta, e)) motivo = "a pasta não existe";
     else motivo = "a pasta não aceita a gravação (permissão ou espaço em disco)";

@@ -1,7 +1,5 @@
 #include "program/spreadsheet/spreadsheet_file.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <fstream>
 
@@ -10,17 +8,14 @@
 #include "platform/write_failures.h"
 #include "program/spreadsheet/csv_writer.h"
 #include "program/spreadsheet/xlsx_writer.h"
+#include "zip_check.h"
 
 namespace pelorn::planilha {
 namespace {
 
-// The permissions a new file of the user gets (the temporary file is the
-// owner's alone).
-std::filesystem::perms permissoes_do_usuario() {
-  const mode_t mascara = ::umask(0);
-  ::umask(mascara);
-  return static_cast<std::filesystem::perms>(0666 & ~mascara);
-}
+// The library said nothing, but the workbook read back is cut short: one of
+// its own temporary files could not be written whole.
+constexpr const char* kPlanilhaIncompleta = "a planilha gravada ficou incompleta (verifique se há espaço no disco)";
 
 }  // namespace
 
@@ -51,6 +46,7 @@ std::optional<std::string> grava_planilha_por_linhas(const std::filesystem::path
       EscritorXlsx escritor(temporario, colunas);
       linhas(escritor);
       motivo = escritor.conclui();
+      if (!motivo && !zip_inteiro(temporario)) motivo = kPlanilhaIncompleta;
       ok = !motivo;
     } else {
       std::ofstream saida(temporario, std::ios::binary | std::ios::trunc);
@@ -59,8 +55,6 @@ std::optional<std::string> grava_planilha_por_linhas(const std::filesystem::path
       ok = escritor.conclui();
       if (!ok) motivo = write_failure_text(escritor.erro());
     }
-    std::error_code ignorado;
-    if (ok) std::filesystem::permissions(temporario, permissoes_do_usuario(), ignorado);
     errno = 0;
     return ok;
   });

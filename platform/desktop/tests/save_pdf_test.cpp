@@ -21,6 +21,7 @@
 #include "platform/desktop/printer.h"
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/desktop/save_pdf_dialog.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/save_pdf_answer.h"
 
 namespace pelorn {
@@ -84,7 +85,7 @@ void answer_every_box_yes() {
   ::setenv("PELORN_MSGBOX_ANSWER", yes.c_str(), 1);
 }
 
-class SalvarComoPdf : public testing::Test {
+class SalvarComoPdf : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::temp_directory_path() / ("pelorn-salvar-pdf-" + std::to_string(::getpid()));
@@ -264,6 +265,45 @@ TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
       fs::remove_all(where);
     }
   }
+}
+
+// A PDF saved through a link writes the file it leads to, keeping the link
+// and the file's permissions; a save cut short (a full disk) is told and
+// leaves that file as it was.
+TEST_F(SalvarComoPdf, SavedThroughALinkOrCutShort) {
+  constexpr auto kPermissions = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  const fs::path real = folder_ / "guias" / "guia.pdf";
+  fs::create_directories(real.parent_path());
+  const fs::path link = documents_ / "guia.pdf";
+  fs::create_symlink(real, link);
+  std::ofstream(real) << "old";
+  fs::permissions(real, kPermissions);
+  answer_every_box_yes();
+  answer_save_pdf(QStringLiteral("guia.pdf"));
+  EXPECT_EQ(print(), PrintOutcome::Printed);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(is_pdf(real));
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, kPermissions);
+
+  // The file of the environment takes the same way.
+  // Cut short early, halfway, one byte before the end (the limit leaves
+  // room for the message's line in the log).
+  const std::string whole = read(real);
+  ::setenv("PELORN_PRINT_PDF", link.c_str(), 1);
+  for (const rlim_t limit : {rlim_t{1024}, rlim_t{whole.size() / 2}, rlim_t{whole.size() - 1}}) {
+    SCOPED_TRACE(limit);
+    fs::remove(log_);
+    const auto printed =
+        pelorn::testing::with_file_size_limit(limit, [] { return print() == PrintOutcome::Printed; });
+    EXPECT_EQ(printed, false);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(read(real), whole);
+    EXPECT_EQ(files_in(real.parent_path()), std::vector<std::string>{"guia.pdf"});
+    const std::vector<std::string> said = messages();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("Não foi possível salvar o arquivo \"" + link.string() + "\""), std::string::npos) << said[0];
+  }
+  ::unsetenv("PELORN_PRINT_PDF");
 }
 
 // The slips of a batch: one dialog, then each slip beside the first under

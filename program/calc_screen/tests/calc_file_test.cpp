@@ -8,6 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/files.h"
+#include "platform/testing/file_size_limit.h"
 #include "program/calc_screen/calc_file.h"
 #include "file_lines.h"
 
@@ -177,9 +179,9 @@ TEST(CalcFile, WrittenWholeAndReadBack) {
   Leitura l = le_arquivo_calculo(arquivo);
   ASSERT_EQ(l.situacao, SituacaoLeitura::Lido) << l.detalhe;
   EXPECT_EQ(l.arquivo, exemplo());
-  // A new file is readable by others, as the user's documents are; a file
-  // replaced keeps its own permissions.
-  EXPECT_EQ(fs::status(arquivo).permissions() & fs::perms::others_read, fs::perms::others_read);
+  // A new file has the permissions of a new file of the user; a file
+  // replaced keeps its own.
+  EXPECT_EQ(fs::status(arquivo).permissions() & fs::perms::all, new_file_permissions());
   fs::permissions(arquivo, fs::perms::owner_read | fs::perms::owner_write);
   ArquivoCalculo outro = exemplo();
   outro.linhas.pop_back();
@@ -193,6 +195,38 @@ TEST(CalcFile, WrittenWholeAndReadBack) {
   const std::string motivo = grava_arquivo_calculo(pasta / "falta" / "x.pvdcalc", exemplo());
   EXPECT_NE(motivo.find("pasta não existe"), std::string::npos) << motivo;
   EXPECT_FALSE(fs::exists(pasta / "falta"));
+  fs::remove_all(pasta);
+}
+
+// Saving a calculation opened through a link writes the file it leads to
+// and keeps the link and the file's permissions; a save cut short (a full
+// disk) is told and leaves that file as it was.
+TEST(CalcFile, SavedThroughALinkOrCutShort) {
+  const fs::path pasta = pasta_temporaria();
+  fs::create_directories(pasta / "clientes");
+  const fs::path real = pasta / "clientes" / "cliente.pvdcalc";
+  const fs::path link = pasta / "cliente.pvdcalc";
+  fs::create_symlink("clientes/cliente.pvdcalc", link);
+  ASSERT_EQ(grava_arquivo_calculo(real, exemplo()), "");
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ArquivoCalculo outro = exemplo();
+  outro.linhas.pop_back();
+  ASSERT_EQ(grava_arquivo_calculo(link, outro), "");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(le_arquivo_calculo(real).arquivo, outro);
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // Cut short early, halfway, one byte before the end.
+  const auto inteiro = static_cast<rlim_t>(para_json(exemplo()).size());
+  for (const rlim_t limite : {rlim_t{64}, inteiro / 2, inteiro - 1}) {
+    SCOPED_TRACE(limite);
+    const auto gravado =
+        pelorn::testing::with_file_size_limit(limite, [&] { return grava_arquivo_calculo(link, exemplo()).empty(); });
+    EXPECT_EQ(gravado, false);
+    EXPECT_EQ(le_arquivo_calculo(real).arquivo, outro);
+    EXPECT_EQ(std::distance(fs::directory_iterator(pasta / "clientes"), fs::directory_iterator()), 1);
+  }
   fs::remove_all(pasta);
 }
 

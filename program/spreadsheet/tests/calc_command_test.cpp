@@ -168,6 +168,23 @@ TEST_F(Comando, CommaSeparatedInputAndBothOutputFiles) {
   EXPECT_EQ(assinatura, "PK");
 }
 
+// --saida naming a link writes the file it leads to, keeping the link and
+// the file's permissions.
+TEST_F(Comando, OutputThroughALinkKeepsIt) {
+  fs::create_directories(arquivo("resultados"));
+  const std::string real = arquivo("resultados/saida.csv");
+  std::ofstream(real) << "antigo";
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("resultados/saida.csv", arquivo("saida.csv"));
+  const auto r = roda({"ENTRADA", "--saida", arquivo("saida.csv"), "--pagamento", "30/10/2026", "--municipio", "7107"},
+                      std::string("receita;periodo;vencimento;valor\n") + kBoas);
+  ASSERT_EQ(r.codigo, 0) << r.erros;
+  EXPECT_TRUE(fs::is_symlink(arquivo("saida.csv")));
+  std::ifstream lido(real, std::ios::binary);
+  EXPECT_EQ(linhas(std::string(std::istreambuf_iterator<char>(lido), {})).size(), 7u);
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 // A spreadsheet's CSV saved on Windows is not UTF-8: its texts come out
 // in UTF-8 all the same.
 TEST_F(Comando, InputInWindows1252IsRead) {

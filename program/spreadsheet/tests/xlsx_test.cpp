@@ -10,8 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/testing/file_size_limit.h"
 #include "program/spreadsheet/csv_writer.h"
 #include "program/spreadsheet/spreadsheet_file.h"
+#include "zip_check.h"
 
 namespace pelorn::planilha {
 namespace {
@@ -103,6 +105,98 @@ TEST_F(Arquivos, CsvFileIsTheCsvTextAndReplacesAnOldFileWhole) {
   const std::string conteudo{std::istreambuf_iterator<char>(lido), {}};
   EXPECT_EQ(conteudo, texto_csv(planilha()));
   EXPECT_EQ(std::distance(fs::directory_iterator(pasta_), fs::directory_iterator()), 1) << "no temporary file left";
+}
+
+// An export through a link writes the file it leads to and keeps the link
+// and the file's permissions; an export cut short (a full disk) is told
+// and leaves that file as it was.
+TEST_F(Arquivos, ExportThroughALinkOrCutShort) {
+  constexpr auto kPermissoes = fs::perms::owner_read | fs::perms::owner_write;
+  for (const char* nome : {"calculo.csv", "calculo.xlsx"}) {
+    SCOPED_TRACE(nome);
+    fs::create_directories(pasta_ / "real");
+    const fs::path real = pasta_ / "real" / nome;
+    const fs::path link = pasta_ / nome;
+    fs::create_symlink(real, link);
+    std::ofstream(real) << "antigo";
+    fs::permissions(real, kPermissoes);
+    ASSERT_EQ(grava_planilha(planilha(), link), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, kPermissoes);
+    const auto conteudo = [&] {
+      std::ifstream lido(real, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(lido), {});
+    };
+    const std::string gravado = conteudo();
+    EXPECT_EQ(gravado.substr(0, 2), std::string(nome).ends_with(".csv") ? texto_csv(planilha()).substr(0, 2) : "PK");
+
+    // Cut short early, halfway, within the last bytes (a workbook's size
+    // varies by a byte or two with the time it is written in).
+    for (const rlim_t limite : {rlim_t{64}, rlim_t{gravado.size() / 2}, rlim_t{gravado.size() - 8}}) {
+      SCOPED_TRACE(limite);
+      const auto cortado =
+          pelorn::testing::with_file_size_limit(limite, [&] { return !grava_planilha(planilha(), link); });
+      EXPECT_EQ(cortado, false);
+      EXPECT_EQ(conteudo(), gravado);
+      EXPECT_EQ(std::distance(fs::directory_iterator(pasta_ / "real"), fs::directory_iterator()), 1);
+    }
+    // Past the end of a workbook: it fits, but the library's own temporary
+    // files of its parts may not (some are larger than the whole workbook).
+    // Either the save is told and the old file stays, or the workbook
+    // written is whole.
+    if (std::string(nome).ends_with(".xlsx")) {
+      const auto cortado = pelorn::testing::with_file_size_limit(gravado.size() + 500,
+                                                                 [&] { return !grava_planilha(planilha(), link); });
+      ASSERT_TRUE(cortado.has_value());
+      if (*cortado) EXPECT_TRUE(zip_inteiro(real));
+      else EXPECT_EQ(conteudo(), gravado);
+      EXPECT_EQ(std::distance(fs::directory_iterator(pasta_ / "real"), fs::directory_iterator()), 1);
+    }
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_);
+  }
+}
+
+// A workbook cut short anywhere is told from a whole one.
+TEST_F(Arquivos, WorkbookCutShortIsNotWhole) {
+  const fs::path inteiro = pasta_ / "inteiro.xlsx";
+  ASSERT_EQ(grava_planilha(planilha(), inteiro), std::nullopt);
+  std::ifstream lido(inteiro, std::ios::binary);
+  const std::string conteudo{std::istreambuf_iterator<char>(lido), {}};
+  EXPECT_TRUE(zip_inteiro(inteiro));
+  const fs::path cortado = pasta_ / "cortado.xlsx";
+  for (const std::size_t tamanho : {std::size_t{0}, std::size_t{4}, conteudo.size() / 2, conteudo.size() - 22,
+                                    conteudo.size() - 2, conteudo.size() - 1}) {
+    std::ofstream(cortado, std::ios::binary | std::ios::trunc) << conteudo.substr(0, tamanho);
+    EXPECT_FALSE(zip_inteiro(cortado)) << tamanho;
+  }
+  // A whole archive with a part cut short inside it (written as the
+  // library's temporary file of that part was cut).
+  const auto zip_de_uma_parte = [&](const std::string& texto) {
+    const auto n = [](std::uint64_t v, int bytes) {
+      std::string b;
+      for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+      return b;
+    };
+    const std::string nome = "xl/styles.xml";
+    const std::string local = n(0x04034b50, 4) + n(20, 2) + n(0, 2) + n(0, 2) + n(0, 4) + n(0, 4) +
+                              n(texto.size(), 4) + n(texto.size(), 4) + n(nome.size(), 2) + n(0, 2) + nome;
+    const std::string central = n(0x02014b50, 4) + n(20, 2) + n(20, 2) + n(0, 2) + n(0, 2) + n(0, 4) + n(0, 4) +
+                                n(texto.size(), 4) + n(texto.size(), 4) + n(nome.size(), 2) + n(0, 2) + n(0, 2) +
+                                n(0, 2) + n(0, 2) + n(0, 4) + n(0, 4) + nome;
+    const std::string fim = n(0x06054b50, 4) + n(0, 2) + n(0, 2) + n(1, 2) + n(1, 2) + n(central.size(), 4) +
+                            n(local.size() + texto.size(), 4) + n(0, 2);
+    std::ofstream(cortado, std::ios::binary | std::ios::trunc) << local << texto << central << fim;
+    return zip_inteiro(cortado);
+  };
+  const std::string xml = "<?xml version=\"1.0\"?>\n<styleSheet><fonts count=\"1\"/></styleSheet>\n";
+  EXPECT_TRUE(zip_de_uma_parte(xml));
+  EXPECT_FALSE(zip_de_uma_parte(xml.substr(0, xml.size() - 4)));
+  EXPECT_FALSE(zip_de_uma_parte(xml.substr(0, 30)));
+  // Bytes after the end record are not a zip's either.
+  std::ofstream(cortado, std::ios::binary | std::ios::trunc) << conteudo << "x";
+  EXPECT_FALSE(zip_inteiro(cortado));
+  EXPECT_FALSE(zip_inteiro(pasta_ / "nenhum.xlsx"));
 }
 
 TEST_F(Arquivos, FileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
