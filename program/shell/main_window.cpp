@@ -433,7 +433,7 @@ void MainWindow::ativacao() {
   const auto municipio = le_municipio(e.cd_municipio);
   if (municipio.falhou()) return mostra_erro(municipio.falha());
   if (!*municipio) {
-    message_box(e.titulo_aplicacao, "Erro estrutural no banco de dados PelornVD.mdb.", MsgIcon::None);
+    message_box(e.titulo_aplicacao, "Erro estrutural no banco de dados PelornVD.db.", MsgIcon::None);
     encerra_programa(1);
   }
   e.sg_uf_fixo = fixed_text((*municipio)->uf, 2);

@@ -105,7 +105,7 @@ TEST(MainWindow, StoredMunicipalityMissingEndsTheProgram) {
   PastaDeTrabalho pasta(std::string(kMunicipios) + "INSERT INTO Personalizacao VALUES ('9999', 'x', 1, 1, 100);");
   MainWindow w;
   EXPECT_THROW(w.ativacao(), ProgramaEncerrado);
-  EXPECT_EQ(PastaDeTrabalho::mensagens().back(), "Pelorn Vesto Dabril|Erro estrutural no banco de dados PelornVD.mdb.");
+  EXPECT_EQ(PastaDeTrabalho::mensagens().back(), "Pelorn Vesto Dabril|Erro estrutural no banco de dados PelornVD.db.");
 }
 
 TEST(MainWindow, FirstRunForcesThePersonalisationDialog) {
