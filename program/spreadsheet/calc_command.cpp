@@ -10,6 +10,7 @@
 #include <iostream>
 #include <map>
 
+#include "descriptor_output.h"
 #include "list_calculation.h"
 #include "platform/database_failures.h"
 #include "program/calc_screen/field_checks.h"
@@ -198,7 +199,9 @@ int executa_calculo(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("PelornVD"));
-  return calcula_por_comando(QCoreApplication::arguments().mid(2), shell::ambiente_do_sistema(), today(), std::cout,
+  SaidaPorDescritor saida_padrao(STDOUT_FILENO);
+  std::ostream saida(&saida_padrao);
+  return calcula_por_comando(QCoreApplication::arguments().mid(2), shell::ambiente_do_sistema(), today(), saida,
                              std::cerr);
 }
 

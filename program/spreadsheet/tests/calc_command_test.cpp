@@ -502,13 +502,20 @@ class Programa : public Comando {
 // A table that cannot be written ends in exit 1 with the reason, never 0:
 // a full disk, a pipe closed by its reader.
 TEST_F(Programa, StandardOutputThatFailsIsToldWithExit1) {
-  lista(400);  // more than a pipe holds
   const std::vector<std::string> opcoes = {"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"};
-  const Processo cheio = executa(opcoes, "/dev/full");
-  EXPECT_EQ(cheio.codigo, 1);
-  EXPECT_NE(cheio.erros.find("Não foi possível escrever a tabela na saída padrão: não há espaço no disco."),
-            std::string::npos)
-      << cheio.erros;
+  // A short table with a refused line (its message on the standard error
+  // comes between two writes of the table), and more than a pipe holds.
+  for (const int vezes : {1, 400}) {
+    SCOPED_TRACE(vezes);
+    lista(vezes);
+    std::ofstream(arquivo("entrada.csv"), std::ios::app) << "8109;01/2025;25/02/2025;15.000\n" << kBoas;
+    const Processo cheio = executa(opcoes, "/dev/full");
+    EXPECT_EQ(cheio.codigo, 1);
+    EXPECT_NE(cheio.erros.find("Não foi possível escrever a tabela na saída padrão: não há espaço no disco."),
+              std::string::npos)
+        << cheio.erros;
+  }
+  lista(400);
   int cano[2];
   ASSERT_EQ(::pipe(cano), 0);
   ::close(cano[0]);  // no reader
