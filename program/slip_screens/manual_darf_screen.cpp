@@ -403,6 +403,7 @@ void FrmDarf::TxtPA_LostFocus(QWidget* novo) {
   if (!data || *data < *date_serial(1980, 1, 1) || *data > **limite) {
     return recusa(TxtPA, "A Data do PA deve estar entre 01/01/1980 e o último dia do mês corrente.");
   }
+  if (periodo_antes_do_simples(txt(TxtCodRec), *d)) return recusa(TxtPA, kSimplesDesde1997);
   TxtPA->setText(q(*d));
   f_.pa_valido = true;
   habilita_impressao();
@@ -736,6 +737,7 @@ void FrmDarf::CmdImprimir_Click() {
     TxtPA->setFocus(Qt::OtherFocusReason);
     return;
   }
+  if (periodo_antes_do_simples(codigo, txt(TxtPA))) return recusa(TxtPA, kSimplesDesde1997);
   const auto pa = parse_ddmmyyyy(txt(TxtPA)), venc = parse_ddmmyyyy(txt(TxtDTvcto));
   if (pa && venc && *venc < *pa) {
     mensagem("Data de Vencimento incompatível com o Período de Apuração");

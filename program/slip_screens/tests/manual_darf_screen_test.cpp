@@ -185,6 +185,45 @@ TEST_F(TelaManual, RefusedValuesKeepTheTextForCorrection) {
 
 // Without the SELIC series, or with the database failing, the period has no
 // upper bound: one message says why, and the period stays unaccepted.
+// The SIMPLES (6106) is paid on this screen, and it began with the period
+// of January 1997: an earlier period is refused with the calculation's own
+// message when it is left and when the slip is printed, the text kept.
+TEST_F(TelaManual, SimplesFromJanuary1997) {
+  pelorn::Connection((std::filesystem::path(shell::estado().dados_usuario) / "PelornVD.db").string(), OpenMode::ReadWrite)
+      .execute_script("UPDATE Receita SET IN_USO_PELORN_AUTO = 2 WHERE CD_RECEITA = '6106';");
+  const std::vector<std::string> recusa{std::string(kTitulo) + kSimplesDesde1997};
+  // A period accepted for another code, then the code changed.
+  preenche("0220");
+  digita(caixa("TxtPA"), QStringLiteral("311296"));
+  digita(caixa("TxtCodRec"), QStringLiteral("6106"));
+  foca(caixa("TxtRef"));
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  ASSERT_TRUE(botao("CmdImprimir")->isEnabled());
+  std::filesystem::remove(ambiente_.pdf());
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  EXPECT_EQ(ambiente_.mensagens(), recusa);
+  EXPECT_EQ(QApplication::focusWidget(), caixa("TxtPA"));
+  EXPECT_FALSE(std::filesystem::exists(ambiente_.pdf()));
+  // Typed with the code there: refused on leaving, at the boundary accepted.
+  struct Caso { const char* pa; const char* fica; bool aceito; };
+  const Caso casos[] = {{"311296", "311296", false}, {"31/12/1996", "31/12/1996", false},
+                        {"010197", "01/01/1997", true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.pa);
+    ambiente_.mensagens().clear();
+    digita(caixa("TxtPA"), QString::fromLatin1(c.pa));
+    foca(caixa("TxtNome"));
+    EXPECT_EQ(ambiente_.mensagens(), c.aceito ? std::vector<std::string>{} : recusa);
+    EXPECT_EQ(caixa("TxtPA")->text(), QString::fromLatin1(c.fica));
+    EXPECT_EQ(tela_->flags().pa_valido, c.aceito);
+  }
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_TRUE(std::filesystem::exists(ambiente_.pdf()));
+}
+
 TEST_F(TelaManual, PeriodWithoutTheSelicLimitStaysUnaccepted) {
   const std::filesystem::path banco = std::filesystem::path(shell::estado().dados_usuario) / "PelornVD.db";
   const auto tenta = [&](const std::string& mensagem) {
