@@ -150,7 +150,7 @@ void TelaCalculoAutomatico::monta_controles() {
   for (const char* t : {"Exercício", "Trimestral", "Mensal", "Quinzenal", "Decendial", "Semanal"})
     cmbtipoperiodo->addItem(QString::fromUtf8(t));
   lblpa = rotulo(Frame1, "lblpa", "PA", tw(1740, 1020, 1200, 240));
-  TxtPA = caixa(Frame1, "TxtPA", tw(1740, 1260, 1200, 315), shell::kTamanhoDataDigitada);
+  TxtPA = caixa(Frame1, "TxtPA", tw(1740, 1260, 1200, 315), shell::kCaixaDataSemLimite);
   // Focus stops between the PA, the due date and the amount; one pixel,
   // out of the way, but able to take the focus.
   txtAuxiliar = caixa(Frame1, "txtAuxiliar", tw(2955, 1800, 15, 15), 32767);
@@ -161,7 +161,7 @@ void TelaCalculoAutomatico::monta_controles() {
   txtAuxiliar2 = caixa(Frame1, "txtAuxiliar2", tw(4470, 1800, 15, 15), 32767);
   txtAuxiliar2->setText(QString::fromUtf8(
       "Este textbox foi criado para facilitar a navegação do campo Valor para o campo Vencimento (Shift-TAB)\n"));
-  txtvcto = caixa(Frame1, "txtvcto", tw(3060, 1260, 1400, 315), shell::kTamanhoDataDigitada);
+  txtvcto = caixa(Frame1, "txtvcto", tw(3060, 1260, 1400, 315), shell::kCaixaDataSemLimite);
   Label3 = rotulo(Frame1, "Label3", "Valor em Reais", tw(4580, 1020, 1800, 240));
   txtvalor = caixa(Frame1, "txtvalor", tw(4580, 1260, 1800, 315), 10);
 
@@ -169,19 +169,19 @@ void TelaCalculoAutomatico::monta_controles() {
   Label4 = rotulo(Frame3, "Label4", "Percentual:", tw(120, 300, 1200, 240));
   txtpermultaof = caixa(Frame3, "txtpermultaof", tw(120, 560, 1000, 315), 5);
   Label5 = rotulo(Frame3, "Label5", "Vencimento:", tw(1440, 300, 1200, 240));
-  txtdtvctomulta = caixa(Frame3, "txtdtvctomulta", tw(1440, 560, 1300, 315), shell::kTamanhoDataDigitada);
+  txtdtvctomulta = caixa(Frame3, "txtdtvctomulta", tw(1440, 560, 1300, 315), shell::kCaixaDataSemLimite);
 
   FrameAlienacao = moldura(this, "FrameAlienacao", "Art. 39 da Lei nº 11.196/2005?", tw(7260, 1140, 3000, 1020));
   optaliesim = opcao(FrameAlienacao, "optaliesim", "Sim", tw(120, 300, 700, 260));
   optalienao = opcao(FrameAlienacao, "optalienao", "Não", tw(840, 300, 700, 260));
   optalienao->setChecked(true);
   Label10 = rotulo(FrameAlienacao, "Label10", "Data de Alienação:", tw(120, 640, 1500, 240));
-  txtdtalienacao = caixa(FrameAlienacao, "txtdtalienacao", tw(1620, 600, 1260, 315), shell::kTamanhoDataDigitada);
+  txtdtalienacao = caixa(FrameAlienacao, "txtdtalienacao", tw(1620, 600, 1260, 315), shell::kCaixaDataSemLimite);
   FrameAlienacao->hide();
   FrameAlienacao->setEnabled(false);
 
   Frame2 = moldura(this, "Frame2", "", tw(120, 2040, 2700, 780));
-  txtdtconsolidacao = caixa(Frame2, "txtdtconsolidacao", tw(240, 330, 1300, 315), 10);
+  txtdtconsolidacao = caixa(Frame2, "txtdtconsolidacao", tw(240, 330, 1300, 315), shell::kCaixaDataSemLimite);
   Label9 = rotulo(this, "Label9", "Condição de Pagamento", tw(3000, 2100, 2000, 240));
   cmbCondPagto = cria<QComboBox>(this, "cmbCondPagto", tw(3000, 2340, 4200, 315));
   for (QWidget* w : {static_cast<QWidget*>(Label9), static_cast<QWidget*>(cmbCondPagto)}) {
@@ -407,7 +407,7 @@ void TelaCalculoAutomatico::liga_eventos() {
   connect(txtreceita, &QLineEdit::textChanged, this, [this] { txtreceita_Change(); });
   connect(cmbtipoperiodo, &QComboBox::activated, this, [this] { cmbtipoperiodo_Click(); });
   connect(cmbtipoperiodo, &QComboBox::currentTextChanged, this, [this] { habilita(); });
-  for (QLineEdit* e : {TxtPA, txtvcto, txtdtvctomulta}) acompanha_digitacao(e);
+  for (QLineEdit* e : {TxtPA, txtvcto, txtdtvctomulta, txtdtalienacao, txtdtconsolidacao}) acompanha_digitacao(e);
   connect(TxtPA, &QLineEdit::textChanged, this, [this] { TxtPA_Change(); });
   connect(txtAuxiliar, &QLineEdit::textChanged, this, [this] { txtAuxiliar_Change(); });
   connect(txtAuxiliar2, &QLineEdit::textChanged, this, [this] { txtAuxiliar2_Change(); });
@@ -717,9 +717,7 @@ void TelaCalculoAutomatico::limpa_variaveis_frm() {
   txtpermultaof->clear();
   txtdtvctomulta->clear();
   txtvalor->clear();
-  txtvcto->setMaxLength(shell::kTamanhoDataDigitada);
   txtvcto->clear();
-  txtdtalienacao->setMaxLength(shell::kTamanhoDataDigitada);
   txtdtalienacao->clear();
   optalienao->setChecked(true);
   cmbVcto->clear();

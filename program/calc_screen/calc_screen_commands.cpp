@@ -103,7 +103,6 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
     }
     if (codigo != 0) {
       if (codigo == 8) formata_label_pa();
-      vrf_length_pa();
       foca(TxtPA, 0, 10);
       const std::string msg = mensagem_pa(codigo, chamador);
       aviso(msg.empty() ? "Período de apuração inválido." : msg);
@@ -115,7 +114,6 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
     const int codigo = critica_txtvcto();
     const auto volta = [&](const char* texto) {
       if (codigo != 1) txtvcto_GotFocus();
-      else txtvcto->setMaxLength(shell::kTamanhoDataDigitada);
       foca(txtvcto, 0, 10);
       aviso(texto);
       return false;
@@ -153,7 +151,6 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
       return false;
     }
     if (codigo != 0) {
-      if (codigo == 1) txtdtvctomulta->setMaxLength(shell::kTamanhoDataDigitada);
       if (codigo == 4) txtdtvctomulta_GotFocus();
       foca(txtdtvctomulta, 0, 10);
       if (codigo == 1) aviso(atualizar ? "Data multa de ofício inválida." : "Data multa de ofício inválida");
@@ -302,7 +299,6 @@ void TelaCalculoAutomatico::cmdincluir_Click() {
     return;
   }
   limpa_variaveis_frm();
-  vrf_length_pa();
   txtreceita->setFocus();
 }
 
@@ -362,7 +358,6 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
     cmbtipoperiodo->setEnabled(true);
     lbltipo->setEnabled(true);
   }
-  TxtPA->setMaxLength(static_cast<int>(l.tb_pa.size()));
   lblpa->setEnabled(true);
   TxtPA->setEnabled(true);
   TxtPA->setText(q(l.tb_pa));
@@ -371,7 +366,6 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
   txtvalor->setMaxLength(static_cast<int>(l.celulas[kColValorOriginal].size()));
   txtvalor->setText(q(l.celulas[kColValorOriginal]));
   ok_txtvalor = 1;
-  txtvcto->setMaxLength(static_cast<int>(l.celulas[kColVencimento].size()));
   lblvcto->setEnabled(true);
   txtvcto->setEnabled(true);
   txtvcto->setText(q(l.celulas[kColVencimento]));
@@ -414,18 +408,13 @@ void TelaCalculoAutomatico::mostra_linha_clicada_no_grid() {
   if (linha_grid < 0 || linha_grid >= linhas_.linha_aux()) return;
   const Linha l = linhas_[linha_grid];
   mostra_receita_da_linha(l);
-  TxtPA->setMaxLength(static_cast<int>(l.tb_pa.size()));
   TxtPA->setText(q(l.tb_pa));
   // Text only: the limit the box has may be shorter than the amount, and a
   // limit never cuts an amount.
   const QString valor = q(l.celulas[kColValorOriginal]);
   txtvalor->setMaxLength(std::max<int>(txtvalor->maxLength(), static_cast<int>(valor.size())));
   txtvalor->setText(valor);
-  txtvcto->setMaxLength(static_cast<int>(l.celulas[kColVencimento].size()));
   txtvcto->setText(q(l.celulas[kColVencimento]));
-  // The payment date keeps its text; its limit follows the line's.
-  txtdtconsolidacao->setMaxLength(std::max<int>(static_cast<int>(l.tb_dt_consolidacao.size()),
-                                                static_cast<int>(txtdtconsolidacao->text().size())));
   if (!l.tb_dt_alienacao.empty()) mostra_alienacao_da_linha(l);
   mostra_multa_da_linha(l);
 }
@@ -456,14 +445,12 @@ void TelaCalculoAutomatico::mostra_alienacao_da_linha(const Linha& l) {
   if (l.tb_alienacao) optaliesim->setChecked(true);
   else optalienao->setChecked(true);
   pergunta_alienacao = true;
-  txtdtalienacao->setMaxLength(static_cast<int>(l.tb_dt_alienacao.size()));
   txtdtalienacao->setText(q(l.tb_dt_alienacao));
 }
 
 // The line's ex officio fine: percentage and due date.
 void TelaCalculoAutomatico::mostra_multa_da_linha(const Linha& l) {
   txtpermultaof->setText(q(l.tb_percentual_multa));
-  txtdtvctomulta->setMaxLength(std::max<int>(shell::kTamanhoDataDigitada, static_cast<int>(l.tb_dt_vcto_multa.size())));
   txtdtvctomulta->setText(q(l.tb_dt_vcto_multa));
 }
 

@@ -34,18 +34,10 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string t(const QLineEdit* e) { return e->text().toStdString(); }
 
-// The toolkit's box cuts a text longer than its maximum length. A refused
-// box may still hold the written-out form its check gave it (a period with
-// its four-digit year, a date with its slashes): it stays whole, and
-// entering the box turns it back into its typing form.
-int tamanho_sem_cortar(const QLineEdit* campo, int tamanho) {
-  return std::max<int>(tamanho, static_cast<int>(campo->text().size()));
-}
-
 // Entering a date box: its accepted date in the editing form. A text typed
 // and not yet accepted stays as the user left it.
 void para_digitar(QLineEdit* caixa) {
-  caixa->setMaxLength(shell::kTamanhoDataDigitada);
+  if (digitado(caixa)) return;
   const std::string digitar = shell::data_para_digitar(t(caixa));
   if (digitar != t(caixa)) caixa->setText(q(digitar));
 }
@@ -217,26 +209,17 @@ void TelaCalculoAutomatico::formata_label_pa() {
     lblpa->setText(QString::fromLatin1(p->mascara));
     // A screen reader says the form to type with the box's name.
     TxtPA->setAccessibleName(QString::fromUtf8("Período de apuração, ") + lblpa->text());
-    TxtPA->setMaxLength(tamanho_sem_cortar(TxtPA, tamanho_maximo_digitado(p->texto)));
   }
-}
-
-void TelaCalculoAutomatico::vrf_length_pa() {
-  if (const auto* p = periodicidade(cmbtipoperiodo->currentText().toStdString()))
-    TxtPA->setMaxLength(tamanho_sem_cortar(TxtPA, tamanho_maximo_digitado(p->texto)));
 }
 
 void TelaCalculoAutomatico::cmbtipoperiodo_Click() {
   formata_label_pa();
-  txtvcto->setMaxLength(shell::kTamanhoDataDigitada);
   txtvcto->clear();
-  vrf_length_pa();
   TxtPA->clear();
 }
 
 void TelaCalculoAutomatico::TxtPA_Change() {
   if (editando_linha != 1) {
-    txtvcto->setMaxLength(shell::kTamanhoDataDigitada);
     txtvcto->clear();
     cmbVcto->clear();
   }
@@ -256,13 +239,8 @@ void TelaCalculoAutomatico::TxtPA_GotFocus() {
     // The same period in its typing form is no change of the period: the
     // due date chosen for it stays (an edit of the period clears it).
     const QSignalBlocker mesmo_periodo(TxtPA);
-    TxtPA->setMaxLength(std::max<int>(lblpa->text().size(), static_cast<int>(compacto.size())));
     TxtPA->setText(q(compacto));
   }
-  // Room for the period typed with its year in full and its separators.
-  const int maximo = tamanho_maximo_digitado(cmbtipoperiodo->currentText().toStdString());
-  TxtPA->setMaxLength(
-      std::max<int>({maximo, static_cast<int>(lblpa->text().size()), static_cast<int>(TxtPA->text().size())}));
   TxtPA->setSelection(0, 10);
 }
 
@@ -285,7 +263,6 @@ bool TelaCalculoAutomatico::dia_inutil_pa(Serial d) {
 }
 
 int TelaCalculoAutomatico::critica_txtpa() {
-  if (txtvcto->text().isEmpty()) txtvcto->setMaxLength(shell::kTamanhoDataDigitada);
   CampoPa campo{t(TxtPA), TxtPA->maxLength()};
   ContextoPa ctx{cmbtipoperiodo->currentText().toStdString(), t(txtreceita),
                  static_cast<int>(leading_number(PHOJE.substr(0, 4))), [this](Serial d) { return dia_inutil_pa(d); }};
@@ -294,7 +271,6 @@ int TelaCalculoAutomatico::critica_txtpa() {
     // The check writes the period typed in another form: no change of the
     // period, so the due date chosen for it stays (typing cleared it).
     const QSignalBlocker mesmo_periodo(TxtPA);
-    TxtPA->setMaxLength(std::max<int>(campo.tamanho_maximo, static_cast<int>(campo.texto.size())));
     if (campo.texto != t(TxtPA)) {
       TxtPA->setText(q(campo.texto));
       marca_escrita_pelo_programa(TxtPA);
@@ -305,7 +281,6 @@ int TelaCalculoAutomatico::critica_txtpa() {
 }
 
 void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
-  if (txtvcto->text().isEmpty()) txtvcto->setMaxLength(shell::kTamanhoDataDigitada);
   if (eh_botao(destino) || outra_janela_ativa()) return;
   if (TxtPA->text().isEmpty()) {
     if (destino == txtAuxiliar) txtAuxiliar_Change();
@@ -319,7 +294,6 @@ void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
   if (codigo != 0) {
     const std::string msg = mensagem_pa(codigo, ChamadorPa::SaidaDoCampo);
     if (!msg.empty()) {
-      vrf_length_pa();
       foca(TxtPA, 0, 10);
       aviso(msg);
       if (codigo == 8) formata_label_pa();
@@ -411,7 +385,6 @@ void TelaCalculoAutomatico::fim_saida_pa() {
   const auto alienacao = data_do_texto(t(txtdtalienacao));
   if (alienacao && fim && *alienacao > *fim) {
     aviso("Data de alienação maior que o Período de apuração.");
-    txtdtalienacao->setMaxLength(shell::kTamanhoDataDigitada);
     txtdtalienacao->clear();
   }
   editando_linha = 0;
@@ -420,7 +393,6 @@ void TelaCalculoAutomatico::fim_saida_pa() {
 void TelaCalculoAutomatico::cmbVcto_LostFocus() {
   txtAuxiliar->setEnabled(true);
   txtAuxiliar2->setEnabled(true);
-  txtvcto->setMaxLength(10);
   txtvcto->setText(cmbVcto->currentText());
 }
 
@@ -489,10 +461,8 @@ int TelaCalculoAutomatico::critica_txtvcto() {
   const auto r = calc::critica_txtvcto(
       {vcto, receita, pa, per, strDate, pin_Multa_Isolada == "1", pin_Lcto_Oficio != "0"});
   aplica_estado_multa(r);
-  if (!r.texto.empty()) {
-    txtvcto->setMaxLength(10);
-    txtvcto->setText(q(r.texto));
-  }
+  // A refused date stays as it was typed.
+  if (r.codigo == 0) txtvcto->setText(q(r.texto));
   if (r.trimestre_incompativel) message_box(shell::estado().titulo_aplicacao, "Trimestre Incompatível");
   return r.codigo;
 }
@@ -532,7 +502,6 @@ void TelaCalculoAutomatico::txtvcto_LostFocus(QWidget* destino) {
     case 0: break;
     case 1:
       aviso(mensagem_vcto(1));
-      txtvcto->setMaxLength(shell::kTamanhoDataDigitada);
       foca(txtvcto, 0, 10);
       break;
     case 2:
@@ -627,10 +596,8 @@ void TelaCalculoAutomatico::txtpermultaof_LostFocus(QWidget* destino) {
 
 int TelaCalculoAutomatico::critica_txtdtvctomulta() {
   const auto r = calc::critica_txtdtvctomulta(t(txtdtvctomulta), t(txtvcto));
-  if (!r.texto.empty()) {
-    txtdtvctomulta->setMaxLength(10);
-    txtdtvctomulta->setText(q(r.texto));
-  }
+  // A refused date stays as it was typed.
+  if (r.codigo == 0) txtdtvctomulta->setText(q(r.texto));
   return r.codigo;
 }
 
@@ -653,7 +620,6 @@ void TelaCalculoAutomatico::txtdtvctomulta_LostFocus(QWidget* destino) {
     aviso("Informe a data de vencimento.");
     return;
   }
-  txtdtvctomulta->setMaxLength(shell::kTamanhoDataDigitada);
   txtdtvctomulta_GotFocus();
   txtdtvctomulta->setFocus();
   txtdtvctomulta->setSelection(0, 10);
@@ -685,13 +651,12 @@ void TelaCalculoAutomatico::optaliesim_Click() {
 
 void TelaCalculoAutomatico::txtdtalienacao_GotFocus() {
   para_digitar(txtdtalienacao);
-  txtdtalienacao->setSelection(0, shell::kTamanhoDataDigitada);
+  txtdtalienacao->selectAll();
 }
 
 void TelaCalculoAutomatico::txtdtalienacao_LostFocus() {
   if (txtdtalienacao->text().isEmpty()) return;
   const auto recusa = [&](const char* texto) {
-    txtdtalienacao->setMaxLength(shell::kTamanhoDataDigitada);
     foca(txtdtalienacao, 0, 10);
     aviso(texto);
   };
@@ -704,7 +669,6 @@ void TelaCalculoAutomatico::txtdtalienacao_LostFocus() {
   }
   const auto fim = fim_do_mes_do_pa(t(TxtPA));
   if (TxtPA->text().size() == 7 && fim && *data > *fim) return recusa("A Data de alienação é maior que o Período de apuração.");
-  txtdtalienacao->setMaxLength(10);
   txtdtalienacao->setText(q(*dt));
 }
 
@@ -766,13 +730,11 @@ void TelaCalculoAutomatico::txtdtconsolidacao_LostFocus(QWidget* destino) {
       txtdtconsolidacao_GotFocus();
       txtdtconsolidacao->setFocus();
     } else {
-      txtdtconsolidacao->setMaxLength(shell::kTamanhoDataDigitada);
       foca(txtdtconsolidacao, 0, 10);
     }
     aviso(mensagem_dtconsolidacao(r.codigo, ChamadorData::SaidaDoCampo));
     return;
   }
-  txtdtconsolidacao->setMaxLength(10);
   txtdtconsolidacao->setText(q(r.texto));
   if (linhas_.linha_aux() > 0 && r.texto != dt_consolidacao_linhas) {
     dt_consolidacao_linhas = r.texto;
@@ -786,21 +748,18 @@ void TelaCalculoAutomatico::txtdtconsolidacao_LostFocus(QWidget* destino) {
 }
 
 bool TelaCalculoAutomatico::bloco_data_pagamento() {
-  std::string texto = shell::data_para_digitar(t(txtdtconsolidacao));
-  if (texto != t(txtdtconsolidacao)) txtdtconsolidacao->setText(q(texto));
-  const auto r = critica_dtconsolidacao(texto, limite_.amd(), ChamadorData::Comando, {});
+  // Read in whatever form it is: a refused date stays as it was typed.
+  const auto r = critica_dtconsolidacao(t(txtdtconsolidacao), limite_.amd(), ChamadorData::Comando, {});
   if (r.codigo != 0) {
     if (r.codigo == 3) {
       txtdtconsolidacao_GotFocus();
       txtdtconsolidacao->setFocus();
     } else {
-      txtdtconsolidacao->setMaxLength(shell::kTamanhoDataDigitada);
       foca(txtdtconsolidacao, 0, 10);
     }
     aviso(mensagem_dtconsolidacao(r.codigo, ChamadorData::Comando));
     return false;
   }
-  txtdtconsolidacao->setMaxLength(10);
   txtdtconsolidacao->setText(q(r.texto));
   if (linhas_.linha_aux() > 0 && r.texto != dt_consolidacao_linhas) {
     dt_consolidacao_linhas = r.texto;

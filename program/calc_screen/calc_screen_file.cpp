@@ -232,7 +232,6 @@ bool TelaCalculoAutomatico::abre_de(const std::filesystem::path& caminho) {
     cmdincluir->setDefault(true);
   }
   cmbCondPagto->setCurrentIndex(0);
-  txtdtconsolidacao->setMaxLength(10);
   txtdtconsolidacao->setText(q(pagamento));
   dt_consolidacao_linhas = pagamento;
   ultima_linha = linhas_.linha_aux() - 1;

@@ -72,7 +72,9 @@ ResultadoPa critica_txtpa(CampoPa& campo, const ContextoPa& c) {
   const auto volta_tamanho = [&] {
     if (tam > 0) campo.tamanho_maximo = tamanho_maximo_digitado(c.periodicidade);
   };
-  std::string& t = campo.texto;
+  // The box keeps the text as typed unless the period is accepted: the
+  // expanded and compact forms below are the check's own.
+  std::string t = campo.texto;
   // The period as typed: its short form, or with the year in full, with or
   // without its separators.
   const auto digitado = tam > 0 ? shell::le_digitado(t, (tam - 2) / 2) : std::nullopt;
@@ -121,12 +123,8 @@ ResultadoPa critica_txtpa(CampoPa& campo, const ContextoPa& c) {
   if ((receita == 1070 || receita == 2050) && ano2 > 63 && ano2 < 97) return recusa(11);
 
   // Rule lookup, with the revenue code and the periodicity bound.
-  // A failed lookup gives the text back as typed; the database's message
-  // has been shown.
-  const auto falha_no_banco = [&] {
-    t = shell::compacta_pa(t);
-    return recusa(kFalhaNoBanco);
-  };
+  // After a failed lookup the database's message has been shown.
+  const auto falha_no_banco = [&] { return recusa(kFalhaNoBanco); };
   std::vector<RegraVencimento> regras;
   {
     auto cn = shell::abre_banco();
@@ -167,12 +165,11 @@ ResultadoPa critica_txtpa(CampoPa& campo, const ContextoPa& c) {
   const int f = formata_pa(c.periodicidade, t, resultado);
   if (f == 0) {
     campo.tamanho_maximo = tamanho_edita_pa(t);
-    t = edita_pa(t);
+    campo.texto = edita_pa(t);
     r.codigo = 0;
     r.tipo_vcto = tipo;
     return r;
   }
-  t = shell::compacta_pa(t);
   volta_tamanho();
   r.codigo = 8;
   return r;

@@ -1,7 +1,8 @@
 // Whether the user typed the text a box holds, or the program wrote it (a
-// check's display form, the due-date list, a loaded line). The toolkit's
-// own "modified" mark is cleared by every change of the maximum length,
-// which the date boxes change often: these boxes keep their own mark.
+// check's display form, the due-date list, a loaded line): entering a date
+// box turns only the program's text into its typing form, and a typed text
+// is checked again by the commands. The boxes keep a mark of their own,
+// which no change of a box's limits clears.
 #pragma once
 
 class QLineEdit;

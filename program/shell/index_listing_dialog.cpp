@@ -24,9 +24,6 @@ namespace {
 
 std::string texto(const QLineEdit* caixa) { return caixa->text().toStdString(); }
 
-// The longest month a box takes while typing: "mm/aaaa".
-constexpr int kTamanhoMesDigitado = tamanho_digitado(1);
-
 // "mm/yyyy" of a date.
 QString mes_ano(Serial s) { return QString::fromStdString(format_ddmmyyyy(s).substr(3)); }
 
@@ -35,7 +32,8 @@ std::optional<Serial> data_exibida(const QLineEdit* caixa) { return parse_ddmmyy
 
 }  // namespace
 
-std::optional<std::string> data_do_mes(const std::string& texto) {
+std::optional<std::string> data_do_mes(const std::string& digitado) {
+  const std::string texto(sem_brancos_em_volta(digitado));
   if (texto.size() == 3) return formata_data("010" + texto);
   const auto mes = le_digitado(texto, 1);
   if (!mes) return std::nullopt;
@@ -140,8 +138,6 @@ void FrmSer::Cmbindice_Click() {
     }
     dt_primeira_serie = limites->primeira;
     dt_ultima_serie = limites->ultima;
-    txtDe->setMaxLength(10);
-    txtAte->setMaxLength(10);
     txtDe->setText(dt_primeira_serie ? mes_ano(*dt_primeira_serie) : QString());
     txtAte->setText(dt_ultima_serie ? mes_ano(*dt_ultima_serie) : QString());
   }
@@ -172,8 +168,10 @@ void FrmSer::validacao() {
 
 void FrmSer::entra(QLineEdit* caixa) {
   // The editing form "mmyy" of a box in display form "mm/yyyy". An empty
-  // end box stays empty (there is no month to edit).
-  const bool editar = caixa == txtDe ? caixa->text().size() == 7 : !caixa->text().isEmpty();
+  // end box stays empty (there is no month to edit); a typed text, refused,
+  // stays as it was typed.
+  const bool editar =
+      !caixa->isModified() && (caixa == txtDe ? caixa->text().size() == 7 : !caixa->text().isEmpty());
   if (editar) {
     const std::string mes = texto(caixa);
     std::string editado = edita_data("01/" + mes);
@@ -182,10 +180,7 @@ void FrmSer::entra(QLineEdit* caixa) {
     // keeps its year in full.
     if (parse_ddmmyyyy("01/" + mes) && data_do_mes(editado) != "01/" + mes) editado = mes.substr(0, 2) + mes.substr(3);
     caixa->setText(QString::fromStdString(editado));
-    caixa->setMaxLength(kTamanhoMesDigitado);
     QTimer::singleShot(0, caixa, [caixa] { caixa->selectAll(); });
-  } else if (caixa == txtAte) {
-    caixa->setMaxLength(kTamanhoMesDigitado);
   }
 }
 
@@ -224,7 +219,6 @@ void FrmSer::verifica_caixa(QLineEdit* caixa) {
       recusa(caixa, "O mês e ano deve ser maior ou igual ao menor mês e ano cadastrado.");
       return;
     }
-    caixa->setMaxLength(7);
     caixa->setText(QString::fromStdString(d->substr(3)));
     validacao();
     return;
@@ -237,7 +231,6 @@ void FrmSer::verifica_caixa(QLineEdit* caixa) {
     recusa(caixa, "O mês e ano final deve ser maior ou igual ao mês e ano inicial.");
     return;
   }
-  caixa->setMaxLength(7);
   caixa->setText(QString::fromStdString(d->substr(3)));
 }
 

@@ -18,7 +18,8 @@ namespace pelorn::shell {
 
 // A month typed in a period box ("mmyy", "myy", or the forms of
 // le_digitado: "mmyyyy", "mm/yy", "mm/yyyy"...) read as the first day of
-// that month, "dd/mm/yyyy". None when invalid.
+// that month, "dd/mm/yyyy"; blanks and tabs around it do not count. None
+// when invalid.
 std::optional<std::string> data_do_mes(const std::string& texto);
 
 class FrmSer : public QDialog {

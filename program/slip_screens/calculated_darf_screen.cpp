@@ -350,8 +350,8 @@ void FrmDarlr::entrada(QWidget* w) {
     TxtRef->selectAll();
     if (simples()) {
       TxtRef->setText(q(forma_edicao_valor(txt(TxtRef))));
+      TxtRef->setMaxLength(12);  // before the selection, which a new limit clears
       TxtRef->selectAll();
-      TxtRef->setMaxLength(12);
     }
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     e->selectAll();

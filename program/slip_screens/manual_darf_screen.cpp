@@ -86,11 +86,11 @@ void FrmDarf::monta_controles() {
   // Right half: boxes 02 to 10, each with its label to its left.
   struct Linha { QLineEdit* CaixasGuia::*caixa; const char* nome; const char* legenda; int limite; int ajuda; };
   const Linha linhas[] = {
-      {&CaixasGuia::TxtPA, "TxtPA", "02 - PA", shell::kTamanhoDataDigitada, ajuda::kPeriodoApuracaoDarf},
+      {&CaixasGuia::TxtPA, "TxtPA", "02 - PA", shell::kCaixaDataSemLimite, ajuda::kPeriodoApuracaoDarf},
       {&CaixasGuia::TxtCpfCgc, "TxtCpfCgc", "03 - CPF / CNPJ", 14, ajuda::kCpfCnpj},
       {&CaixasGuia::TxtCodRec, "TxtCodRec", nullptr, 4, ajuda::kCodigoReceita},
       {&CaixasGuia::TxtRef, "TxtRef", "05 - Referência", 17, ajuda::kReferencia},
-      {&CaixasGuia::TxtDTvcto, "TxtDTvcto", "06 - Data de Vencimento", shell::kTamanhoDataDigitada, ajuda::kVencimento},
+      {&CaixasGuia::TxtDTvcto, "TxtDTvcto", "06 - Data de Vencimento", shell::kCaixaDataSemLimite, ajuda::kVencimento},
       {&CaixasGuia::TxtValReceita, "TxtValReceita", "07 - Valor do Principal", 15, ajuda::kValorPrincipal},
       {&CaixasGuia::TxtValMulta, "TxtValMulta", "08 - Valor da Multa", 15, ajuda::kValorMulta},
       {&CaixasGuia::TxtValJuros, "TxtValJuros", "09 - Valor dos Juros", 15, ajuda::kValorJuros},
@@ -338,11 +338,11 @@ bool FrmDarf::eventFilter(QObject* watched, QEvent* e) {
 // GotFocus of each box.
 void FrmDarf::entrada(QWidget* w) {
   if (w == TxtPA || w == TxtDTvcto) {
-    // An accepted date in its editing form; a typed one as it was left.
+    // An accepted date in its editing form; a typed one (refused) as it
+    // was left.
     auto* e = static_cast<QLineEdit*>(w);
-    e->setMaxLength(shell::kTamanhoDataDigitada);
     const std::string digitar = shell::data_para_digitar(txt(e));
-    if (digitar != txt(e)) e->setText(q(digitar));
+    if (!e->isModified() && digitar != txt(e)) e->setText(q(digitar));
     e->selectAll();
   } else if (w == TxtCpfCgc) {
     TxtCpfCgc_GotFocus();
@@ -354,8 +354,8 @@ void FrmDarf::entrada(QWidget* w) {
   } else if (w == TxtValReceita || w == TxtValMulta || w == TxtValJuros) {
     auto* v = static_cast<QLineEdit*>(w);
     v->setText(q(forma_edicao_valor(txt(v))));
+    v->setMaxLength(12);  // before the selection, which a new limit clears
     v->selectAll();
-    v->setMaxLength(12);
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     e->selectAll();
   }
@@ -403,7 +403,7 @@ void FrmDarf::TxtPA_LostFocus(QWidget* novo) {
   if (!data || *data < *date_serial(1980, 1, 1) || *data > **limite) {
     return recusa(TxtPA, "A Data do PA deve estar entre 01/01/1980 e o último dia do mês corrente.");
   }
-  TxtPA->setMaxLength(10);
+  if (periodo_antes_do_simples(txt(TxtCodRec), *d)) return recusa(TxtPA, kSimplesDesde1997);
   TxtPA->setText(q(*d));
   f_.pa_valido = true;
   habilita_impressao();
@@ -422,7 +422,6 @@ void FrmDarf::TxtDTvcto_LostFocus(QWidget* novo) {
     TxtDTvcto->deselect();
     return;
   }
-  TxtDTvcto->setMaxLength(10);
   TxtDTvcto->setText(q(*d));
   f_.vencimento_valido = true;
   habilita_impressao();
@@ -738,6 +737,7 @@ void FrmDarf::CmdImprimir_Click() {
     TxtPA->setFocus(Qt::OtherFocusReason);
     return;
   }
+  if (periodo_antes_do_simples(codigo, txt(TxtPA))) return recusa(TxtPA, kSimplesDesde1997);
   const auto pa = parse_ddmmyyyy(txt(TxtPA)), venc = parse_ddmmyyyy(txt(TxtDTvcto));
   if (pa && venc && *venc < *pa) {
     mensagem("Data de Vencimento incompatível com o Período de Apuração");

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/dates.h"
 #include "platform/numbers.h"
 #include "platform/texts.h"
+#include "program/shell/revenue_codes.h"
 #include "program/slip_screens/money_fields.h"
 
 namespace pelorn::slip {
@@ -22,6 +24,12 @@ std::string observacoes(const TelaGuia& t) { return t.obs1 + " " + t.obs2; }
 bool so_sem_codigo_barras(std::string_view codigo) {
   static constexpr std::string_view kCodigos[] = {"5775", "5762", "4570", "2593"};
   return na_lista(codigo, kCodigos);
+}
+
+bool periodo_antes_do_simples(std::string_view codigo, std::string_view pa) {
+  if (!is_numeric_br(codigo) || leading_number(codigo) != shell::kReceitaDarfSimples) return false;
+  const auto d = parse_ddmmyyyy(pa);
+  return d && *d < *date_serial(1997, 1, 1);
 }
 
 int ano_do_texto(std::string_view data) {

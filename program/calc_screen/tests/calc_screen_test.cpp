@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include "program/shell/date_texts.h"
 #include "platform/testing/save_pdf_answer.h"
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/testing/lock_elsewhere.h"
@@ -310,7 +311,7 @@ TEST_F(TelaTest, RefusedPeriodComesBackAsTyped) {
                 "Pelorn Vesto Dabril|Período de apuração inexistente para o Código de Receita informado."});
   EXPECT_EQ(QApplication::focusWidget(), w.TxtPA);
   EXPECT_EQ(w.TxtPA->text(), "08");
-  EXPECT_EQ(w.TxtPA->maxLength(), 4);  // room for the year in full
+  EXPECT_EQ(w.TxtPA->maxLength(), shell::kCaixaDataSemLimite);  // nothing typed is cut
 }
 
 // A line whose periodicity is not the first one of its revenue loads with
@@ -612,7 +613,7 @@ TEST_F(TelaTest, PaymentDateUpToTheLastBusinessDayAfterTheSelicMonth) {
   digita(w.txtdtconsolidacao, "031126", w.txtreceita);
   ASSERT_EQ(teste::PastaDeTrabalho::mensagens().size(), 1u);
   EXPECT_NE(teste::PastaDeTrabalho::mensagens()[0].find("Só é possível efetuar cálculos"), std::string::npos);
-  EXPECT_EQ(w.txtdtconsolidacao->maxLength(), 10);  // room for "dd/mm/aaaa"
+  EXPECT_EQ(w.txtdtconsolidacao->maxLength(), shell::kCaixaDataSemLimite);  // nothing typed is cut
 }
 
 // SELIC months added while the screen is open move its limit when the main
@@ -669,7 +670,7 @@ TEST_F(TelaTest, FocusGivenWhileAMessageBoxIsOpen) {
   reativa();
   ASSERT_EQ(QApplication::focusWidget(), w.txtdtconsolidacao);
   EXPECT_EQ(w.txtdtconsolidacao->text(), "150321");
-  EXPECT_EQ(w.txtdtconsolidacao->maxLength(), 10);
+  EXPECT_EQ(w.txtdtconsolidacao->maxLength(), shell::kCaixaDataSemLimite);
 
   // "DARF": the date is left and checked; the slip is valid to the end of
   // the payment's month.

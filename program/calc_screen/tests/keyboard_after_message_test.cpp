@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "program/shell/date_texts.h"
 #include "program/calc_screen/calc_screen.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/work_folder.h"
@@ -261,7 +262,7 @@ TEST_F(TecladoTest, ARefusedFineDueDateComesBackAsTyped) {
     EXPECT_EQ(mensagens(), std::vector<std::string>{std::string("Pelorn Vesto Dabril|") + mensagem});
     EXPECT_EQ(QApplication::focusWidget(), w.txtdtvctomulta);
     EXPECT_EQ(w.txtdtvctomulta->text().toStdString(), digitado);
-    EXPECT_EQ(w.txtdtvctomulta->maxLength(), 10);
+    EXPECT_EQ(w.txtdtvctomulta->maxLength(), shell::kCaixaDataSemLimite);
   }
 }
 

@@ -20,6 +20,9 @@ INSERT INTO Receita_Vencimento VALUES ('2050', 'AN', '1999', NULL, '03');
 INSERT INTO Receita_Vencimento VALUES ('0300', 'SE', '01/1995', NULL, '01');
 INSERT INTO Receita_Vencimento VALUES ('0400', 'DI', '01/01/1995', NULL, '04');
 INSERT INTO Receita_Vencimento VALUES ('0500', 'QZ', '1/01/2005', '2/12/2005', '05');
+INSERT INTO Receita_Vencimento VALUES ('6106', 'ME', '01/1997', '06/2007', '01');
+INSERT INTO Receita_Vencimento VALUES ('6106', 'DI', '01/01/1997', NULL, '01');
+INSERT INTO Receita_Vencimento VALUES ('6106', 'TR', '1/1997', NULL, '01');
 )";
 
 struct Caso {
@@ -27,7 +30,7 @@ struct Caso {
   const char* receita;
   const char* digitado;
   int codigo;
-  const char* texto;  // the field afterwards
+  const char* texto;  // the field afterwards: as typed unless accepted
   int tipo_vcto;
 };
 
@@ -40,9 +43,9 @@ TEST(PeriodCheck, YearsRevenueLimitsAndRuleWindows) {
       {"Mensal", "0190", "1208", 0, "12/2008", 1},
       {"Mensal", "0190", "0109", 0, "01/2009", 2},
       {"Exercício", "0211", "09", 0, "2009", 2},
-      {"Exercício", "0211", "96", 14, "1996", 0},  // open-ended rule starts later
+      {"Exercício", "0211", "96", 14, "96", 0},  // open-ended rule starts later
       {"Quinzenal", "0500", "020305", 0, "02/03/2005", 5},
-      {"Quinzenal", "0500", "020306", 14, "02032006", 0},
+      {"Quinzenal", "0500", "020306", 14, "020306", 0},
       // Year tests.
       {"Exercício", "0211", "95", 3, "95", 0},
       {"Exercício", "0211", "55", 3, "55", 0},
@@ -52,13 +55,24 @@ TEST(PeriodCheck, YearsRevenueLimitsAndRuleWindows) {
       {"Mensal", "0190", "0194", 3, "0194", 0},
       {"Diário", "0400", "010194", 7, "010194", 0},
       // Revenue limits.
+      // The SIMPLES from 01/1997: its first period in every form, the one
+      // before it refused before any other year test.
       {"Mensal", "6106", "1296", 10, "1296", 0},
-      {"Exercício", "2050", "96", 11, "1996", 0},
+      {"Mensal", "6106", "0197", 0, "01/1997", 1},
+      {"Mensal", "6106", "01/1997", 0, "01/1997", 1},
+      {"Mensal", "6106", "011997", 0, "01/1997", 1},
+      {"Mensal", "6106", "0164", 10, "0164", 0},
+      {"Mensal", "6106", "0163", 3, "0163", 0},
+      {"Trimestral", "6106", "0197", 0, "01/1997", 1},
+      {"Trimestral", "6106", "0496", 10, "0496", 0},
+      {"Diário", "6106", "020197", 0, "02/01/1997", 1},
+      {"Diário", "6106", "311296", 10, "311296", 0},
+      {"Exercício", "2050", "96", 11, "96", 0},
       {"Exercício", "2050", "97", 0, "1997", 1},
       // Daily periods must be business days; day 31 of a 30-day month is the
       // first of the next.
-      {"Diário", "0400", "311205", 15, "31122005", 0},
-      {"Diário", "0400", "150305", 15, "15032005", 0},
+      {"Diário", "0400", "311205", 15, "311205", 0},
+      {"Diário", "0400", "150305", 15, "150305", 0},
       {"Diário", "0400", "140305", 0, "14/03/2005", 4},
       {"Diário", "0400", "310605", 8, "310605", 0},  // 1 July passes the calendar, not the date test
       // Half-yearly periods are never accepted.
@@ -84,7 +98,7 @@ TEST(PeriodCheck, YearsRevenueLimitsAndRuleWindows) {
       {"Exercício", "2050", "1996", 11, "1996", 0},
       {"Quinzenal", "0500", "02032005", 0, "02/03/2005", 5},
       {"Quinzenal", "0500", "02/03/2005", 0, "02/03/2005", 5},
-      {"Diário", "0400", "15-03-2005", 15, "15032005", 0},
+      {"Diário", "0400", "15-03-2005", 15, "15-03-2005", 0},
       {"Diário", "0400", "14/03/2005", 0, "14/03/2005", 4},
       {"Diário", "0400", "01/01/1994", 7, "01/01/1994", 0},
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QPageSize>
@@ -86,6 +87,8 @@ TEST(IndexListingDialog, MonthTexts) {
       // The year in full, and the separators people type.
       {"041964", "01/04/1964"}, {"04/1964", "01/04/1964"}, {"04/64", "01/04/1964"}, {"04.2049", "01/04/2049"},
       {"01-1949", "01/01/1949"}, {"4/1964", nullptr},       {"04/196", nullptr},    {"0419644", nullptr},
+      // Blanks and tabs around the month do not count; a longer text is none.
+      {"  04/1964", "01/04/1964"}, {"\t0464 ", "01/04/1964"}, {" 464\t", "01/04/1964"}, {"  04/19644", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.digitado);
@@ -132,10 +135,7 @@ class IndexDialog : public ::testing::Test {
     QCoreApplication::processEvents();
   }
   // A box showing a month in display form, as a check leaves it.
-  static void exibe(QLineEdit* caixa, const char* texto) {
-    caixa->setMaxLength(7);
-    caixa->setText(texto);
-  }
+  static void exibe(QLineEdit* caixa, const char* texto) { caixa->setText(texto); }
   PastaDeTrabalho pasta{kSerie};
   FrmSer d;
 };
@@ -168,6 +168,45 @@ TEST_F(IndexDialog, LeavingABoxChecksTheMonth) {
   PastaDeTrabalho::limpa_mensagens();
   sai(d.txtAte, "9999", d.CmdCancelar);  // towards Cancelar: no check
   EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
+}
+
+// Blanks and tabs around a month, typed or pasted, are dropped and the
+// year never cut; a longer text, or no month, is refused with the box's
+// message and stays as it was typed.
+TEST_F(IndexDialog, BlanksAroundAMonthAreDroppedNotTheYear) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  struct Caso { const char* texto; const char* aceito; };
+  const Caso casos[] = {{"  02/1995", "02/1995"}, {"0395  ", "03/1995"}, {"\t02/1995\t", "02/1995"},
+                        {" 395 ", "03/1995"},      {"  02/19955", nullptr}, {"13/1995", nullptr}};
+  for (const auto& c : casos) {
+    for (const bool colado : {false, true}) {
+      const QString texto = QString::fromUtf8(c.texto);
+      if (!colado && texto.contains(QLatin1Char('\t'))) continue;  // a typed tab moves the focus
+      SCOPED_TRACE(::testing::Message() << "[" << c.texto << "]" << (colado ? " pasted" : " typed"));
+      PastaDeTrabalho::limpa_mensagens();
+      d.txtDe->setFocus();
+      QCoreApplication::processEvents();
+      QTest::keyClick(d.txtDe, Qt::Key_A, Qt::ControlModifier);
+      if (colado) {
+        QApplication::clipboard()->setText(texto);
+        QTest::keyClick(d.txtDe, Qt::Key_V, Qt::ControlModifier);
+      } else {
+        QTest::keyClicks(d.txtDe, texto);
+      }
+      d.txtAte->setFocus();
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      if (c.aceito) {
+        EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
+        EXPECT_EQ(d.txtDe->text(), c.aceito);
+        continue;
+      }
+      EXPECT_EQ(PastaDeTrabalho::mensagens(),
+                std::vector<std::string>{"Pelorn Vesto Dabril|" + std::string(c.texto) + " Informe um mês e ano validos."});
+      EXPECT_EQ(QApplication::focusWidget(), d.txtDe);
+      EXPECT_EQ(d.txtDe->text(), texto);
+      sai(d.txtDe, "0295", d.txtAte);
+    }
+  }
 }
 
 // A command started from a box by its access key or by Enter runs the

@@ -67,7 +67,8 @@ TEST(DateTexts, DateBoxTakesTheFormsPeopleType) {
   const Case cases[] = {
       {"141226", "14/12/2026"},     {"14122026", "14/12/2026"},  {"14/12/26", "14/12/2026"},
       {"14/12/2026", "14/12/2026"}, {"14.12.2026", "14/12/2026"}, {"14-12-26", "14/12/2026"},
-      {" 14/12/2026 ", "14/12/2026"},
+      {" 14/12/2026 ", "14/12/2026"}, {"  14/12/2026", "14/12/2026"}, {"\t14122026\t", "14/12/2026"},
+      {"\t 141226\r\n", "14/12/2026"},
       // A two-digit year keeps its pivot; four digits are taken as typed.
       {"311249", "31/12/2049"},     {"010150", "01/01/1950"},    {"01/01/50", "01/01/1950"},
       {"01012050", "01/01/2050"},   {"01011949", "01/01/1949"},  {"29/02/2024", "29/02/2024"},
@@ -76,6 +77,7 @@ TEST(DateTexts, DateBoxTakesTheFormsPeopleType) {
       {"14/12.2026", nullptr}, {"1/12/2026", nullptr},  {"14//12/26", nullptr}, {"14 12 2026", nullptr},
       {"14/12/2026/", nullptr}, {"29022023", nullptr},  {"31/04/2026", nullptr}, {"00122026", nullptr},
       {"14132026", nullptr},   {"01010999", nullptr},   {"14a22026", nullptr},  {"", nullptr},
+      {"  14/12/20266", nullptr}, {"\t1412202611", nullptr}, {" \t ", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.digitado);
@@ -95,6 +97,8 @@ TEST(DateTexts, PeriodBoxesTakeTheFormsPeopleType) {
       {0, "25", "", "25"},         {0, "2025", "", "2025"},
       {0, "5", nullptr, nullptr},  {0, "202", nullptr, nullptr},  {0, "20255", nullptr, nullptr},
       {0, "/2025", nullptr, nullptr},
+      {1, "  01/2025", "01", "2025"}, {1, "\t0125 ", "01", "25"}, {0, " 2025\t", "", "2025"},
+      {1, "  01/20255", nullptr, nullptr}, {0, "\t20255", nullptr, nullptr},
       {2, "020125", "0201", "25"}, {2, "02/01/2025", "0201", "2025"}, {2, "0201202", nullptr, nullptr},
   };
   for (const auto& c : cases) {

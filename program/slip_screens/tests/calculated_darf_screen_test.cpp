@@ -198,6 +198,10 @@ TEST_F(TelaCalculada, SimplesPercentageAndGrossRevenue) {
   // Entering the gross revenue again shows its editing form.
   foca(caixa("TxtRef"));
   EXPECT_EQ(caixa("TxtRef")->text(), "3600000,00");
+  // ... with its text selected: what is typed replaces it.
+  QTest::keyClicks(caixa("TxtRef"), QStringLiteral("300"));
+  foca(caixa("TxtNome"));
+  EXPECT_EQ(caixa("TxtRef")->text(), "300,00");
   // A CPF on a DARF SIMPLES.
   digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCpf));
   foca(caixa("TxtNome"));

@@ -185,6 +185,113 @@ TEST_F(TelaManual, RefusedValuesKeepTheTextForCorrection) {
 
 // Without the SELIC series, or with the database failing, the period has no
 // upper bound: one message says why, and the period stays unaccepted.
+// The SIMPLES (6106) is paid on this screen, and it began with the period
+// of January 1997: an earlier period is refused with the calculation's own
+// message when it is left and when the slip is printed, the text kept.
+TEST_F(TelaManual, SimplesFromJanuary1997) {
+  pelorn::Connection((std::filesystem::path(shell::estado().dados_usuario) / "PelornVD.db").string(), OpenMode::ReadWrite)
+      .execute_script("UPDATE Receita SET IN_USO_PELORN_AUTO = 2 WHERE CD_RECEITA = '6106';");
+  const std::vector<std::string> recusa{std::string(kTitulo) + kSimplesDesde1997};
+  // A period accepted for another code, then the code changed.
+  preenche("0220");
+  digita(caixa("TxtPA"), QStringLiteral("311296"));
+  digita(caixa("TxtCodRec"), QStringLiteral("6106"));
+  foca(caixa("TxtRef"));
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  ASSERT_TRUE(botao("CmdImprimir")->isEnabled());
+  std::filesystem::remove(ambiente_.pdf());
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  EXPECT_EQ(ambiente_.mensagens(), recusa);
+  EXPECT_EQ(QApplication::focusWidget(), caixa("TxtPA"));
+  EXPECT_FALSE(std::filesystem::exists(ambiente_.pdf()));
+  // Typed with the code there: refused on leaving, at the boundary accepted.
+  struct Caso { const char* pa; const char* fica; bool aceito; };
+  const Caso casos[] = {{"311296", "311296", false}, {"31/12/1996", "31/12/1996", false},
+                        {"010197", "01/01/1997", true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.pa);
+    ambiente_.mensagens().clear();
+    digita(caixa("TxtPA"), QString::fromLatin1(c.pa));
+    foca(caixa("TxtNome"));
+    EXPECT_EQ(ambiente_.mensagens(), c.aceito ? std::vector<std::string>{} : recusa);
+    EXPECT_EQ(caixa("TxtPA")->text(), QString::fromLatin1(c.fica));
+    EXPECT_EQ(tela_->flags().pa_valido, c.aceito);
+  }
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_TRUE(std::filesystem::exists(ambiente_.pdf()));
+}
+
+// Blanks and tabs around a date, as a date copied from a spreadsheet or a
+// document comes, are dropped and the year is never cut: typed and pasted
+// through the clipboard. A longer text, or a date out of its range, is
+// refused with the box's message and stays as it was typed.
+TEST_F(TelaManual, BlanksAroundTheDatesAreDroppedNotTheYear) {
+  struct Caso { const char* caixa; const char* texto; const char* aceito; const char* mensagem; };
+  const Caso casos[] = {
+      {"TxtPA", "  30/11/2023", "30/11/2023", nullptr},
+      {"TxtPA", "30/11/2023   ", "30/11/2023", nullptr},
+      {"TxtPA", "\t301123\t", "30/11/2023", nullptr},
+      {"TxtPA", "  30/11/20233", nullptr, "Data do PA inválida."},
+      {"TxtPA", "  3011202312", nullptr, "Data do PA inválida."},
+      {"TxtPA", "31/12/1979", nullptr, "A Data do PA deve estar entre 01/01/1980 e o último dia do mês corrente."},
+      {"TxtDTvcto", "  20/12/2023", "20/12/2023", nullptr},
+      {"TxtDTvcto", "\t20122023 ", "20/12/2023", nullptr},
+      {"TxtDTvcto", "  20/12/20233", nullptr, "Data de vencimento inválida."},
+      {"TxtDTvcto", "31/12/1979", nullptr, "Data de Vencimento deve ser a partir de 01/01/1980."},
+  };
+  for (const auto& c : casos) {
+    for (const bool colado : {false, true}) {
+      const QString texto = QString::fromUtf8(c.texto);
+      if (!colado && texto.contains(QLatin1Char('\t'))) continue;  // a typed tab moves the focus
+      SCOPED_TRACE(::testing::Message() << c.caixa << " [" << c.texto << "]" << (colado ? " pasted" : " typed"));
+      ambiente_.mensagens().clear();
+      if (colado) {
+        foca(caixa(c.caixa));
+        QApplication::clipboard()->setText(texto);
+        QTest::keyClick(caixa(c.caixa), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(caixa(c.caixa), Qt::Key_V, Qt::ControlModifier);
+      } else {
+        digita(caixa(c.caixa), texto);
+      }
+      foca(caixa("TxtNome"));
+      if (c.aceito) {
+        EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+        EXPECT_EQ(caixa(c.caixa)->text(), QString::fromLatin1(c.aceito));
+      } else {
+        EXPECT_EQ(ambiente_.mensagens(), std::vector<std::string>{std::string(kTitulo) + c.mensagem});
+        EXPECT_EQ(QApplication::focusWidget(), caixa(c.caixa));
+        EXPECT_EQ(caixa(c.caixa)->text(), QString(texto).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+        // Entering the box again leaves the refused text as it is.
+        foca(caixa("TxtNome"));
+        foca(caixa(c.caixa));
+        EXPECT_EQ(caixa(c.caixa)->text(), QString(texto).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+      }
+      digita(caixa(c.caixa), QString());
+      foca(caixa("Text1"));
+    }
+  }
+}
+
+// Coming back into an amount box selects its text, as every box does: what
+// is typed then replaces the amount.
+TEST_F(TelaManual, AmountTypedAgainReplacesTheOldOne) {
+  for (const char* nome : {"TxtValReceita", "TxtValMulta", "TxtValJuros"}) {
+    SCOPED_TRACE(nome);
+    digita(caixa(nome), QStringLiteral("250,00"));
+    foca(caixa("Text1"));
+    EXPECT_EQ(caixa(nome)->text(), "250,00");
+    foca(caixa(nome));
+    EXPECT_EQ(caixa(nome)->selectedText(), "250,00");
+    QTest::keyClicks(caixa(nome), QStringLiteral("300"));
+    foca(caixa("Text1"));
+    EXPECT_EQ(caixa(nome)->text(), "300,00");
+  }
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+}
+
 TEST_F(TelaManual, PeriodWithoutTheSelicLimitStaysUnaccepted) {
   const std::filesystem::path banco = std::filesystem::path(shell::estado().dados_usuario) / "PelornVD.db";
   const auto tenta = [&](const std::string& mensagem) {
@@ -789,6 +896,7 @@ TEST_F(TelaManual, DatesTypedInFullReachTheBarCode) {
   EXPECT_EQ(inteiro.substr(40, 4), "3334");  // period: 2023, day 334
   EXPECT_EQ(codigo_impresso("30/11/2023", "20/12/23"), inteiro);
   EXPECT_EQ(codigo_impresso("301123", "201223"), inteiro);
+  EXPECT_EQ(codigo_impresso("  30/11/2023", "  20/12/2023"), inteiro);  // never 2020
 }
 
 }  // namespace

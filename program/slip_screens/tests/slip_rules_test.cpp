@@ -28,6 +28,21 @@ TEST(SlipRules, HeadOfficeQuestion) {
   }
 }
 
+// The SIMPLES from its first period, January 1997; other codes and texts
+// that are no date are left to their own checks.
+TEST(SlipRules, SimplesFromJanuary1997) {
+  struct Caso { const char* codigo; const char* pa; bool antes; };
+  const Caso casos[] = {
+      {"6106", "31/12/1996", true},  {"6106", "01/01/1997", false}, {"6106", "31/01/1997", false},
+      {"6106", "01/01/1980", true},  {"06106", "31/12/1996", true}, {"0220", "31/12/1996", false},
+      {"6106", "311296", false},     {"", "31/12/1996", false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(::testing::Message() << c.codigo << " " << c.pa);
+    EXPECT_EQ(periodo_antes_do_simples(c.codigo, c.pa), c.antes);
+  }
+}
+
 TEST(SlipRules, BarCodeForecastAndCodes) {
   EXPECT_TRUE(previsao_codigo_barras("", "0,00", "0,00", "31/01/2020", "20/02/2020"));
   EXPECT_FALSE(previsao_codigo_barras("123", "0,00", "0,00", "31/01/2020", "20/02/2020"));

@@ -129,7 +129,6 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   // Periodicity, PA and due dates.
   void cmbtipoperiodo_Click();
   void formata_label_pa();
-  void vrf_length_pa();
   int critica_txtpa();
   void TxtPA_GotFocus();
   void TxtPA_Change();

@@ -14,7 +14,7 @@
 namespace pelorn::calc {
 
 struct CampoPa {
-  std::string texto;      // typing form on entry; edited form on result 0
+  std::string texto;      // as typed; the edited form on result 0, else unchanged
   int tamanho_maximo = 6;
 };
 

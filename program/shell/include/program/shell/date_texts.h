@@ -51,7 +51,9 @@ std::string edita_data(std::string_view data);
 // year in two or four digits. The parts run together ("141226",
 // "14122026", "0125", "012025") or each pair is followed by one same
 // separator, '/', '.' or '-' ("14/12/26", "14.12.2026", "01/2025").
-// Blanks around the text do not count. None for any other form.
+// Blanks, tabs and line breaks around the text do not count, whatever
+// their number. None for any other form, and so for any text longer than
+// the longest form.
 struct Digitado {
   std::string pares;  // the digits of the leading pairs
   std::string ano;    // the year's two or four digits, as typed
@@ -60,10 +62,20 @@ struct Digitado {
 };
 std::optional<Digitado> le_digitado(std::string_view texto, int pares);
 
-// The longest form a box of `pares` leading pairs takes while typing:
-// 10 for "dd/mm/aaaa", 7 for "mm/aaaa", 4 for "aaaa".
+// The text without the blanks, tabs and line breaks around it (a date
+// copied from a spreadsheet or a document often brings them).
+std::string_view sem_brancos_em_volta(std::string_view texto);
+
+// The longest form of a box of `pares` leading pairs: 10 for
+// "dd/mm/aaaa", 7 for "mm/aaaa", 4 for "aaaa".
 constexpr int tamanho_digitado(int pares) { return pares * 3 + 4; }
-inline constexpr int kTamanhoDataDigitada = tamanho_digitado(2);
+
+// The length limit of every date, month and year box: none (the toolkit's
+// largest). A box that cut what is typed or pasted would turn
+// "  14/12/2026" into "  14/12/20", a valid date of another year; the
+// reader above refuses whatever is longer than the box's longest form,
+// with the box's own message, and the text stays as it was typed.
+inline constexpr int kCaixaDataSemLimite = 32767;
 
 // A typed date (any form of le_digitado with two pairs) -> "dd/mm/yyyy";
 // a two-digit year by pivot 50, a four-digit one as typed. None when the

@@ -14,6 +14,12 @@ namespace pelorn::slip {
 // Revenue codes whose DARF is printed only without bar code.
 bool so_sem_codigo_barras(std::string_view codigo);
 
+// The SIMPLES (revenue 6106, compared by numeric value) began with the
+// period of January 1997: whether a slip's period ("dd/mm/yyyy") is
+// earlier. The calculation refuses such a period with the same message.
+bool periodo_antes_do_simples(std::string_view codigo, std::string_view pa);
+inline constexpr const char* kSimplesDesde1997 = "O menor período de apuração para o Simples é a partir de 01/01/1997.";
+
 // Year of a "dd/mm/yyyy" text: characters 7 to 10 read as a number.
 int ano_do_texto(std::string_view data);
 
