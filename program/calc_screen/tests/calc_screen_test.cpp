@@ -147,6 +147,15 @@ TEST_F(TelaTest, CellsAreReadWithTheirColumnHeading) {
       EXPECT_EQ(cabecalho[0]->text(QAccessible::Name).toStdString(), cabecalhos[c]);
     }
   }
+  // Tab goes on from the lines to the totals, on the sum of the original
+  // amounts: the reader says it with its heading.
+  w.gridmostra->setFocus();
+  QTest::keyClick(w.gridmostra, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w.Gridtotal);
+  QAccessibleInterface* na_soma = QAccessible::queryAccessibleInterface(w.Gridtotal)->focusChild();
+  ASSERT_NE(na_soma, nullptr);
+  EXPECT_EQ(na_soma->text(QAccessible::Name), "1.000,00");
+  EXPECT_EQ(na_soma->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name), "Valor Original");
   // The header shows the headings as the heading row did, two lines high.
   EXPECT_EQ(w.gridcabec->model()->headerData(kColVencimento, Qt::Horizontal).toString(), "   Data      Vcto.");
   EXPECT_GE(w.gridcabec->height(), 2 * w.fontMetrics().height());
