@@ -287,10 +287,14 @@ void TelaCalculoAutomatico::nomeia_controles() {
   // The reader says a box by the label tied to it rather than by its name:
   // the label of the period, which shows the form to type, is tied to no
   // box (the form is the period box's description), and the label of the
-  // due date to the box only. The due-date list says the chosen date with
-  // its name, which the reader would not say otherwise.
-  connect(cmbVcto, &QComboBox::currentTextChanged, this, [this](const QString& data) {
-    cmbVcto->setAccessibleName(data.isEmpty() ? QStringLiteral("Vencimento") : QStringLiteral("Vencimento, ") + data);
+  // due date to the box only. The due-date list, whose chosen date the
+  // reader would not say after a label, has a label of its own, not shown,
+  // that says the date with the name.
+  QLabel* vencimento_escolhido = rotulo(Frame1, nullptr, "Vencimento", cmbVcto->geometry());
+  vencimento_escolhido->setBuddy(cmbVcto);
+  vencimento_escolhido->hide();
+  connect(cmbVcto, &QComboBox::currentTextChanged, vencimento_escolhido, [vencimento_escolhido](const QString& data) {
+    vencimento_escolhido->setText(data.isEmpty() ? QStringLiteral("Vencimento") : QStringLiteral("Vencimento, ") + data);
   });
 }
 
@@ -343,10 +347,12 @@ void TelaCalculoAutomatico::montagrids() {
   // Tab leaves a grid for the next control instead of walking its cells
   // (which wraps around for ever). The totals are reached by Tab too, so
   // that a screen reader says them: the first sum, of the original amounts,
-  // is the cell a user lands on; the arrows walk the others.
+  // is the cell a user lands on from the keyboard (made current once the
+  // grid has the focus, so that the reader follows it); the arrows walk the
+  // others.
   for (QTableWidget* g : {gridmostra, Gridtotal}) g->setTabKeyNavigation(false);
   Gridtotal->setFocusPolicy(Qt::StrongFocus);
-  Gridtotal->setCurrentCell(0, kColunaPrimeiraSoma);
+  Gridtotal->installEventFilter(this);
   // Room on the screen for the result grid with its scroll bar.
   resize(std::max(width(), gridmostra->x() + largura_grades() + largura_barra() + shell::px(120)), height());
   for (int c = 0; c < kColunas; ++c) {
@@ -483,6 +489,17 @@ void TelaCalculoAutomatico::liga_eventos() {
 }
 
 bool TelaCalculoAutomatico::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == Gridtotal && evento->type() == QEvent::FocusIn) {
+    const auto razao = static_cast<QFocusEvent*>(evento)->reason();
+    if (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason)
+      QMetaObject::invokeMethod(
+          Gridtotal,
+          [this] {
+            Gridtotal->setCurrentIndex(QModelIndex());
+            Gridtotal->setCurrentCell(0, kColunaPrimeiraSoma);
+          },
+          Qt::QueuedConnection);
+  }
   if (evento->type() == QEvent::MouseButtonPress && (objeto == Image3 || objeto == Label7)) {
     abre_pagina();
     return true;
