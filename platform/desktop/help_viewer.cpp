@@ -1,5 +1,6 @@
 #include "platform/desktop/help_viewer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -122,6 +123,12 @@ class HelpWindow : public QDialog {
     if (c.hasSelection()) first_char.setPosition(c.selectionStart() + 1);
     const bool no_link = !c.hasSelection() || !first_char.charFormat().isAnchor();
     browser_->setAccessibleName(no_link ? kPageName : kPageName + QStringLiteral(", link ") + c.selectedText().simplified());
+    // The reader says no new name of the page (its role is that of a
+    // label), but a new selection: the link's text, selected.
+    if (no_link) return;
+    QAccessibleTextSelectionEvent selection(browser_, c.selectionStart(), c.selectionEnd());
+    selection.setCursorPosition(c.position());
+    QAccessible::updateAccessibility(&selection);
   }
   void fill_results() {
     results_->clear();
