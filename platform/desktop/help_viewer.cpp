@@ -1,5 +1,6 @@
 #include "platform/desktop/help_viewer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -34,6 +36,8 @@ QString title_of(const QString& file) {
   return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
+const QString kPageName = QStringLiteral("Página da ajuda");
+
 // The one help window of the program.
 class HelpWindow : public QDialog {
  public:
@@ -56,7 +60,7 @@ class HelpWindow : public QDialog {
     search_->setAccessibleName(QStringLiteral("Localizar"));
     search_->setAccessibleDescription(QStringLiteral("Digite uma palavra para listar os tópicos que a contêm"));
     results_->setAccessibleName(QStringLiteral("Tópicos encontrados"));
-    browser_->setAccessibleName(QStringLiteral("Página da ajuda"));
+    browser_->setAccessibleName(kPageName);
     layout->addWidget(search_);
     layout->addWidget(results_);
     layout->addWidget(browser_, 1);
@@ -72,6 +76,11 @@ class HelpWindow : public QDialog {
       browser_->setFocus(Qt::OtherFocusReason);
     });
     search_->installEventFilter(this);
+    // A link reached by Tab: the page tells the screen reader of no link of
+    // its own, so the page's name says the link while it is the one chosen
+    // (the reader says a new name of the control that has the focus).
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this] { browser_->setAccessibleName(kPageName); });
+    browser_->installEventFilter(this);
   }
 
   void set_files(const HelpFiles& files) {
@@ -92,6 +101,10 @@ class HelpWindow : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == browser_ && event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Tab || key == Qt::Key_Backtab) QMetaObject::invokeMethod(this, [this] { say_link(); }, Qt::QueuedConnection);
+    }
     if (watched == search_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && results_->count() > 0) {
       results_->setFocus(Qt::TabFocusReason);
@@ -102,6 +115,21 @@ class HelpWindow : public QDialog {
   }
 
  private:
+  // The page's name says the link chosen by Tab (moving among the links
+  // tells of no change of its own), else the page's name alone.
+  void say_link() {
+    const QTextCursor c = browser_->textCursor();
+    QTextCursor first_char(browser_->document());
+    if (c.hasSelection()) first_char.setPosition(c.selectionStart() + 1);
+    const bool no_link = !c.hasSelection() || !first_char.charFormat().isAnchor();
+    browser_->setAccessibleName(no_link ? kPageName : kPageName + QStringLiteral(", link ") + c.selectedText().simplified());
+    // The reader says no new name of the page (its role is that of a
+    // label), but a new selection: the link's text, selected.
+    if (no_link) return;
+    QAccessibleTextSelectionEvent selection(browser_, c.selectionStart(), c.selectionEnd());
+    selection.setCursorPosition(c.position());
+    QAccessible::updateAccessibility(&selection);
+  }
   void fill_results() {
     results_->clear();
     for (const auto& [topic, title] : files_.search(search_->text())) {

@@ -79,6 +79,9 @@ const ColunaGrid kColunasGrid[kColunas] = {
     {"   Totais", 1300, kDireita, 1350, kDireita},
 };
 
+// The first column of the totals that holds a sum (of the original amounts).
+constexpr int kColunaPrimeiraSoma = 2;
+
 constexpr const char* kEnderecoPagina = "https://www.gov.br/";
 
 // The grids' cells keep one pixel between the text and the grid lines (the
@@ -239,7 +242,7 @@ void TelaCalculoAutomatico::monta_controles() {
 // label.
 void TelaCalculoAutomatico::nomeia_controles() {
   const std::pair<QLabel*, QWidget*> rotulos[] = {
-      {Label1, txtreceita}, {lbltipo, cmbtipoperiodo}, {lblpa, TxtPA},  {lblvcto, txtvcto},
+      {Label1, txtreceita}, {lbltipo, cmbtipoperiodo}, {lblvcto, txtvcto},
       {Label3, txtvalor},   {Label4, txtpermultaof},   {Label5, txtdtvctomulta}, {Label10, txtdtalienacao},
       {Label9, cmbCondPagto}};
   for (const auto& [rotulo, controle] : rotulos) rotulo->setBuddy(controle);
@@ -281,9 +284,18 @@ void TelaCalculoAutomatico::nomeia_controles() {
   for (QLineEdit* e : {txtAuxiliar, txtAuxiliar2})
     e->setAccessibleDescription(QString::fromUtf8("Leva ao vencimento"));
   Label7->setAccessibleName(QString::fromUtf8("Página da TZV na Internet"));
-  // The label follows whichever due-date control is shown.
-  cmbVcto->installEventFilter(this);
-  txtvcto->installEventFilter(this);
+  // The reader says a box by the label tied to it rather than by its name:
+  // the label of the period, which shows the form to type, is tied to no
+  // box (the form is the period box's description), and the label of the
+  // due date to the box only. The due-date list, whose chosen date the
+  // reader would not say after a label, has a label of its own, not shown,
+  // that says the date with the name.
+  QLabel* vencimento_escolhido = rotulo(Frame1, nullptr, "Vencimento", cmbVcto->geometry());
+  vencimento_escolhido->setBuddy(cmbVcto);
+  vencimento_escolhido->hide();
+  connect(cmbVcto, &QComboBox::currentTextChanged, vencimento_escolhido, [vencimento_escolhido](const QString& data) {
+    vencimento_escolhido->setText(data.isEmpty() ? QStringLiteral("Vencimento") : QStringLiteral("Vencimento, ") + data);
+  });
 }
 
 void TelaCalculoAutomatico::montagrids() {
@@ -333,10 +345,14 @@ void TelaCalculoAutomatico::montagrids() {
   gridcabec->setFixedHeight(shell::px(510));
   gridcabec->show();
   // Tab leaves a grid for the next control instead of walking its cells
-  // (which wraps around for ever); the totals, which hold nothing to
-  // choose, are reached by the mouse only.
+  // (which wraps around for ever). The totals are reached by Tab too, so
+  // that a screen reader says them: the first sum, of the original amounts,
+  // is the cell a user lands on from the keyboard (made current once the
+  // grid has the focus, so that the reader follows it); the arrows walk the
+  // others.
   for (QTableWidget* g : {gridmostra, Gridtotal}) g->setTabKeyNavigation(false);
-  Gridtotal->setFocusPolicy(Qt::ClickFocus);
+  Gridtotal->setFocusPolicy(Qt::StrongFocus);
+  Gridtotal->installEventFilter(this);
   // Room on the screen for the result grid with its scroll bar.
   resize(std::max(width(), gridmostra->x() + largura_grades() + largura_barra() + shell::px(120)), height());
   for (int c = 0; c < kColunas; ++c) {
@@ -473,8 +489,17 @@ void TelaCalculoAutomatico::liga_eventos() {
 }
 
 bool TelaCalculoAutomatico::eventFilter(QObject* objeto, QEvent* evento) {
-  if (evento->type() == QEvent::Show && (objeto == cmbVcto || objeto == txtvcto))
-    lblvcto->setBuddy(static_cast<QWidget*>(objeto));
+  if (objeto == Gridtotal && evento->type() == QEvent::FocusIn) {
+    const auto razao = static_cast<QFocusEvent*>(evento)->reason();
+    if (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason)
+      QMetaObject::invokeMethod(
+          Gridtotal,
+          [this] {
+            Gridtotal->setCurrentIndex(QModelIndex());
+            Gridtotal->setCurrentCell(0, kColunaPrimeiraSoma);
+          },
+          Qt::QueuedConnection);
+  }
   if (evento->type() == QEvent::MouseButtonPress && (objeto == Image3 || objeto == Label7)) {
     abre_pagina();
     return true;

@@ -207,8 +207,8 @@ void TelaCalculoAutomatico::entrega_ao_darf_manual(const std::string& codigo) {
 void TelaCalculoAutomatico::formata_label_pa() {
   if (const auto* p = periodicidade(cmbtipoperiodo->currentText().toStdString())) {
     lblpa->setText(QString::fromLatin1(p->mascara));
-    // A screen reader says the form to type with the box's name.
-    TxtPA->setAccessibleName(QString::fromUtf8("Período de apuração, ") + lblpa->text());
+    // A screen reader says the form to type after the box's name.
+    TxtPA->setAccessibleDescription(lblpa->text());
   }
 }
 

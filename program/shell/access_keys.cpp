@@ -1,6 +1,7 @@
 #include "access_keys.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -60,6 +61,31 @@ QWidget* tela_em_foco(QMdiArea* area) {
   return nullptr;
 }
 
+// The screen reader is told that a menu of the bar and then its active
+// item have the focus, once the window behind has settled (its activation
+// reaches the reader after the menu is shown); the menu's name first, on
+// its own, as the reader passes over a name said together with the item.
+constexpr int kPausaDoMenu = 200;  // milliseconds
+constexpr int kPausaDoItem = 150;  // milliseconds, after the menu's name
+
+void anuncia_filho(QWidget* w, int filho) {
+  QAccessibleEvent foco(w, QAccessible::Focus);
+  foco.setChild(filho);
+  QAccessible::updateAccessibility(&foco);
+}
+
+void anuncia_item(QMenu* menu) {
+  if (!menu->isVisible() || !menu->activeAction()) return;
+  anuncia_filho(menu, static_cast<int>(menu->actions().indexOf(menu->activeAction())));
+}
+
+void anuncia_menu(QMenu* menu, QMenuBar* barra) {
+  const int na_barra = barra && menu->isVisible() ? static_cast<int>(barra->actions().indexOf(menu->menuAction())) : -1;
+  if (na_barra < 0) return anuncia_item(menu);
+  anuncia_filho(barra, na_barra);
+  QTimer::singleShot(kPausaDoItem, menu, [menu] { anuncia_item(menu); });
+}
+
 class Resolucao : public QObject {
  public:
   Resolucao(QMainWindow* janela, QMdiArea* area) : QObject(janela), janela_(janela), area_(area) {
@@ -84,6 +110,15 @@ class Resolucao : public QObject {
       }
       case QEvent::Shortcut:
         devolve_barra();
+        break;
+      case QEvent::Show:
+        // A menu opened (from the keyboard, moving along the menu bar): the
+        // screen reader is told of its item last, not of the screen behind,
+        // whose window takes the activation back as the menu before closes.
+        if (auto* menu = qobject_cast<QMenu*>(alvo)) {
+          QPointer<QMenuBar> barra = janela_ ? qobject_cast<QMenuBar*>(janela_->menuWidget()) : nullptr;
+          QTimer::singleShot(kPausaDoMenu, menu, [menu, barra] { anuncia_menu(menu, barra); });
+        }
         break;
       case QEvent::KeyPress: {
         if (alvo != QApplication::focusWidget()) break;

@@ -55,6 +55,8 @@ Telainic::Telainic(QWidget* parent) : QWidget(parent) {
   negrito(codigo);
   CmdContinuar = new QPushButton(QStringLiteral("&Continuar"), this);
   CmdContinuar->setObjectName(QStringLiteral("CmdContinuar"));
+  // Enter on the button goes on, as the space bar does.
+  CmdContinuar->setAutoDefault(true);
 
   // Load: the window is as wide as the frame plus three times its left
   // margin and half as high as the screen; the line of labels and the

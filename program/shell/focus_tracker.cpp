@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "platform/desktop/screen_reader.h"
+
 namespace pelorn::shell {
 
 RastreadorFoco::RastreadorFoco(QWidget* tela, Regras regras)
@@ -13,6 +15,7 @@ RastreadorFoco::RastreadorFoco(QWidget* tela, Regras regras)
   for (const Caixa& c : regras_.caixas) c.caixa->installEventFilter(this);
   tela_->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, &RastreadorFoco::foco_mudou);
+  pass_text_changes_of_focus_only();
 }
 
 const RastreadorFoco::Caixa* RastreadorFoco::regra(const QWidget* w) const {
@@ -47,8 +50,12 @@ bool RastreadorFoco::eventFilter(QObject* objeto, QEvent* evento) {
     auto* caixa = static_cast<QWidget*>(objeto);
     const bool vinha_da_tela = ultimo_foco_ && tela_->isAncestorOf(ultimo_foco_);
     const QWidget* deixada = vinha_da_tela ? ultimo_foco_.data() : retida_.data();
+    // The screen reader is told of the box once it is prepared.
     if (caixa != deixada)
-      if (const Caixa* r = regra(caixa); r && r->entra) r->entra();
+      if (const Caixa* r = regra(caixa); r && r->entra) {
+        const PreparingForFocus preparando(caixa);
+        r->entra();
+      }
   }
   return QObject::eventFilter(objeto, evento);
 }
@@ -71,7 +78,10 @@ void RastreadorFoco::foco_mudou(QWidget* antigo, QWidget* novo) {
   if (devolvendo_) {
     // A refused box taking the focus back: prepared at once, and the box
     // the user had moved to is not left.
-    if (const Caixa* r = entra ? regra(novo) : nullptr; r && r->entra) r->entra();
+    if (const Caixa* r = entra ? regra(novo) : nullptr; r && r->entra) {
+      const PreparingForFocus preparando(novo);
+      r->entra();
+    }
     return;
   }
   const bool sai = antigo && tela_->isAncestorOf(antigo);

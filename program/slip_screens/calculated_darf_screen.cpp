@@ -133,12 +133,12 @@ void FrmDarlr::monta_controles() {
   Label2 = rotulos[1];
   Label4 = rotulos[3];
   Label1 = rotulos[4];
-  shell::rotulo(this, "Label9", "10 - Valor Total", tw(5640, 3360, 1860, 285));
+  QLabel* Label9 = shell::rotulo(this, "Label9", "10 - Valor Total", tw(5640, 3360, 1860, 285));
   LblTotal = shell::rotulo(this, "LblTotal", "", tw(7500, 3360, 1635, 285));
   LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // A figure drawn as a box: a screen reader says its caption with it.
   LblTotal->setAccessibleDescription(QStringLiteral("10 - Valor Total"));
-  LblTotal->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray; color: #808080;"));
+  shell::figura_lida(LblTotal, Label9, "background: white; border: 1px solid gray; color: #808080;");
   QLabel* Label12 = shell::rotulo(this, "Label12", "11- Observações :", tw(120, 1320, 2000, 285));
   Text1 = shell::caixa(this, "Text1", tw(120, 1680, 4695, 285), 25, ajuda::kImpressaoDarf);
   Text2 = shell::caixa(this, "Text2", tw(120, 1920, 4695, 285), 25, ajuda::kImpressaoDarf);
@@ -165,7 +165,7 @@ void FrmDarlr::monta_controles() {
   pnlstatus->hide();
 
   QWidget* ordem[] = {TxtNome, TxtTelefone, TxtPA, TxtCpfCgc, TxtCodRec, TxtRef, TxtDTvcto, TxtValReceita,
-                      TxtValMulta, TxtValJuros, Text1, Text2, OptBarra, OptCrystal, CmdImprimir, cmdproximo,
+                      TxtValMulta, TxtValJuros, LblTotal, Text1, Text2, OptBarra, OptCrystal, CmdImprimir, cmdproximo,
                       cmddesfazer, CmdCancelar};
   for (std::size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
   shell::diz_quando_indisponivel(CmdImprimir, "Disponível com os campos do DARF preenchidos e aceitos");
@@ -266,14 +266,17 @@ void FrmDarlr::define_total(const QString& legenda) {
 }
 
 void FrmDarlr::preenche(const TelaDarf& g) {
+  // The figures of the calculation are read-only boxes, which Tab reaches
+  // so that a screen reader says them, not disabled ones.
+  const auto somente_leitura = [](QLineEdit* caixa) { caixa->setReadOnly(true); };
   alienacao = g.alienacao;
   TxtNome->setText(q(v_.pnome_darf));
   TxtRef->setText(q(v_.pref_darf));
   TxtTelefone->setText(q(v_.pfone_darf));
-  TxtCodRec->setEnabled(false);
+  somente_leitura(TxtCodRec);
   simples_ = g.simples;  // the face goes with the code
   TxtCodRec->setText(q(g.cod_rec));
-  TxtPA->setEnabled(false);
+  somente_leitura(TxtPA);
   TxtPA->setMaxLength(10);
   TxtPA->setText(q(g.pa));
   if (g.simples) {
@@ -287,7 +290,7 @@ void FrmDarlr::preenche(const TelaDarf& g) {
     TxtRef->setProperty("help_topic", ajuda::kReceitaBruta);
     TxtDTvcto->setProperty("help_topic", ajuda::kPercentualSimples);
   } else {
-    TxtDTvcto->setEnabled(false);
+    somente_leitura(TxtDTvcto);
     TxtDTvcto->setMaxLength(10);
     TxtDTvcto->setText(q(g.dt_vcto));
     // No limit when nothing was typed before (QLineEdit's own maximum).
@@ -297,7 +300,7 @@ void FrmDarlr::preenche(const TelaDarf& g) {
   TxtRef->clear();
   for (auto [caixa, valor] :
        {std::pair{TxtValReceita, &g.val_receita}, {TxtValMulta, &g.val_multa}, {TxtValJuros, &g.val_juros}}) {
-    caixa->setEnabled(false);
+    somente_leitura(caixa);
     // A slip adding up the lines of one revenue can carry amounts longer
     // than the box's designed limit: the limit never cuts them.
     caixa->setMaxLength(std::max(caixa->maxLength(), static_cast<int>(valor->size())));
@@ -307,7 +310,6 @@ void FrmDarlr::preenche(const TelaDarf& g) {
       centavos_do_texto(g.val_receita) + centavos_do_texto(g.val_multa) + centavos_do_texto(g.val_juros);
   std::string total = std::to_string(soma);
   define_total(q(shell::formata_valor_milhar(total)));
-  LblTotal->setEnabled(false);
   Label13->hide();
   parm = 1;
 }

@@ -115,13 +115,13 @@ void FrmDarf::monta_controles() {
   rotulo_observacoes->setBuddy(Text1);
   Text2->setAccessibleName(QString::fromUtf8("11 - Observações, segunda linha"));
 
-  shell::rotulo(this, nullptr, "10 - Valor Total", tw(5280, 120 + 8 * 360, 2040, 300));
+  QLabel* legenda_total = shell::rotulo(this, nullptr, "10 - Valor Total", tw(5280, 120 + 8 * 360, 2040, 300));
   LblTotal = shell::rotulo(this, "LblTotal", "", tw(7440, 120 + 8 * 360, 1680, 300));
   LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // A figure drawn as a box: a screen reader says its caption with it.
   LblTotal->setAccessibleDescription(QStringLiteral("10 - Valor Total"));
   LblTotal->setAutoFillBackground(true);
-  LblTotal->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray;"));
+  shell::figura_lida(LblTotal, legenda_total, "background: white; border: 1px solid gray;");
   cmdreceita = shell::botao(this, "cmdreceita", "...", tw(9150, 120 + 2 * 360, 300, 300), ajuda::kConsultaReceitasDarf);
   cmdreceita->setEnabled(false);
   cmdreceita->setAccessibleName(QString::fromUtf8("Consulta de receitas"));
@@ -144,7 +144,7 @@ void FrmDarf::monta_controles() {
   pnlstatus->hide();
 
   QWidget* ordem[] = {TxtNome,     TxtTelefone,   TxtPA,      TxtCpfCgc, TxtCodRec,   TxtRef,
-                      TxtDTvcto,   TxtValReceita, TxtValMulta, TxtValJuros, Text1,     Text2,
+                      TxtDTvcto,   TxtValReceita, TxtValMulta, TxtValJuros, LblTotal,  Text1, Text2,
                       OptBarra,    OptCrystal,    CmdImprimir, CmdCancelar, cmddesfazer, cmdCalcula,
                       cmdreceita};
   for (std::size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);

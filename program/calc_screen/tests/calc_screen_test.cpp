@@ -28,6 +28,7 @@
 
 #include "program/shell/date_texts.h"
 #include "platform/testing/save_pdf_answer.h"
+#include "program/test_support/spoken_focus.h"
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/testing/lock_elsewhere.h"
 #include "program/calc_screen/calc_screen.h"
@@ -44,6 +45,7 @@ namespace teste = pelorn::test_support;
 
 using pelorn::test_support::palavras_fora_da_folha;
 using pelorn::test_support::saida_de;
+using pelorn::test_support::nome_ouvido;
 
 class TelaTest : public test_support::TelaCalculoTest {
  protected:
@@ -148,6 +150,16 @@ TEST_F(TelaTest, CellsAreReadWithTheirColumnHeading) {
       EXPECT_EQ(cabecalho[0]->text(QAccessible::Name).toStdString(), cabecalhos[c]);
     }
   }
+  // Tab goes on from the lines to the totals, on the sum of the original
+  // amounts: the reader says it with its heading.
+  w.gridmostra->setFocus();
+  QTest::keyClick(w.gridmostra, Qt::Key_Tab);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), w.Gridtotal);
+  QAccessibleInterface* na_soma = QAccessible::queryAccessibleInterface(w.Gridtotal)->focusChild();
+  ASSERT_NE(na_soma, nullptr);
+  EXPECT_EQ(na_soma->text(QAccessible::Name), "1.000,00");
+  EXPECT_EQ(na_soma->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name), "Valor Original");
   // The header shows the headings as the heading row did, two lines high.
   EXPECT_EQ(w.gridcabec->model()->headerData(kColVencimento, Qt::Horizontal).toString(), "   Data      Vcto.");
   EXPECT_GE(w.gridcabec->height(), 2 * w.fontMetrics().height());
@@ -284,6 +296,26 @@ TEST_F(TelaTest, AfterAFailedCodeLookupThePeriodIsJudgedOnlyOnceTheCodeIsAccepte
   EXPECT_EQ(w.cmbtipoperiodo->currentText(), "Trimestral");
   EXPECT_EQ(w.lblpa->text(), "TTAA");
   EXPECT_EQ(w.TxtPA->text(), "04/2020");
+}
+
+// What a screen reader says of the boxes as the focus reaches them: each
+// by its name, the period with its form as its description, the due-date
+// list with the date chosen.
+TEST_F(TelaTest, EachBoxIsHeardByItsNameAndTheListWithItsDate) {
+  auto& w = *tela_;
+  EXPECT_EQ(nome_ouvido(w.txtdtconsolidacao), "Cálculo para pagamento em");
+  digita(w.txtreceita, "2089", w.TxtPA);
+  EXPECT_EQ(nome_ouvido(w.TxtPA), "Período de apuração");
+  EXPECT_EQ(w.TxtPA->accessibleDescription(), "TTAA");
+  digita(w.TxtPA, "0125", w.txtAuxiliar);
+  processa();
+  ASSERT_TRUE(w.cmbVcto->isVisible());
+  const int escolhida = w.cmbVcto->findText("30/06/2025");
+  ASSERT_GE(escolhida, 0);
+  w.cmbVcto->setCurrentIndex(escolhida);
+  EXPECT_EQ(nome_ouvido(w.cmbVcto), "Vencimento, 30/06/2025");
+  EXPECT_EQ(nome_ouvido(w.txtvcto), "Vencimento");
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
 }
 
 // The same lock when the payment date is left: the database's message

@@ -267,8 +267,8 @@ TEST_F(TecladoTest, ARefusedFineDueDateComesBackAsTyped) {
 }
 
 // With a line calculated, Tab from the last command goes on through the
-// DARF options to "DAR&F" and back round to the revenue code: neither the
-// headings nor the totals hold the keyboard.
+// lines and the totals, the DARF options to "DAR&F" and back round to the
+// revenue code: the headings are no stop, and no grid holds the keyboard.
 TEST_F(TecladoTest, TabLeavesTheGridsForTheSlipOptionsAndComesRound) {
   auto& w = *tela_;
   linha_0561();
@@ -286,7 +286,7 @@ TEST_F(TecladoTest, TabLeavesTheGridsForTheSlipOptionsAndComesRound) {
   EXPECT_TRUE(visitou(w.opttodasrec));
   EXPECT_TRUE(visitou(w.cmddarf));
   EXPECT_FALSE(visitou(w.gridcabec));
-  EXPECT_FALSE(visitou(w.Gridtotal));
+  EXPECT_TRUE(visitou(w.Gridtotal));
   EXPECT_EQ(QApplication::focusWidget(), w.txtreceita);
   // And backwards from the code to "DAR&F".
   for (int i = 0; i < 12 && QApplication::focusWidget() != w.cmddarf; ++i) tecla(Qt::Key_Backtab, Qt::ShiftModifier);

@@ -39,6 +39,7 @@
 #include "program/shell/screens.h"
 #include "whole_program_env.h"
 #include "program/test_support/modal_boxes.h"
+#include "program/test_support/spoken_focus.h"
 #include "program/test_support/work_folder.h"
 
 namespace pelorn::shell {
@@ -201,6 +202,19 @@ TEST_F(Acessibilidade, EveryInputHasANameOfItsOwnAndEveryGridColumnAHeading) {
   calculada->show();
   assenta();
   le_janela(calculada, leitura);
+  // Figures the screens work out are reached by Tab and heard with their
+  // captions: the totals of the calculation with their headings, the
+  // total of the DARF.
+  {
+    auto* totais = janela.findChild<QAbstractItemView*>(QStringLiteral("Gridtotal"));
+    ASSERT_NE(totais, nullptr);
+    EXPECT_TRUE(totais->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(totais)->tableInterface()->columnDescription(2).isEmpty());
+    auto* total = calculada->findChild<QLabel*>(QStringLiteral("LblTotal"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_TRUE(total->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(pelorn::test_support::nome_ouvido(total), QStringLiteral("10 - Valor Total"));
+  }
   calculada->hide();
   {
     // The notice is drawn: its text reaches the reader as the window's

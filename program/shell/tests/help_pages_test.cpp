@@ -311,8 +311,14 @@ TEST(HelpViewer, LinksOfTheHelpCanBeFollowedWhileAModalDialogWaits) {
   QWindow* janela = navegador->window()->windowHandle();
   ASSERT_NE(janela, nullptr);
   QTest::keyClick(janela, Qt::Key_Tab);
+  QApplication::processEvents();
+  // A screen reader says the link reached by Tab: the page's name carries it.
+  const QString link = navegador->textCursor().selectedText().simplified();
+  EXPECT_FALSE(link.isEmpty());
+  EXPECT_EQ(navegador->accessibleName(), QStringLiteral("Página da ajuda, link ") + link);
   QTest::keyClick(janela, Qt::Key_Return);
   EXPECT_NE(navegador->source(), pagina) << navegador->source().toString().toStdString();
+  EXPECT_EQ(navegador->accessibleName(), QStringLiteral("Página da ajuda"));  // a new page, no link chosen
 }
 
 // Localizar: Return in the search box opens the first topic found, Down

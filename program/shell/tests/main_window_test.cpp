@@ -469,6 +469,13 @@ TEST_F(TelasRegistradas, ChoiceScreenOpensTheChosenScreen) {
   QTest::mouseDClick(t->Opt1Telainic, Qt::LeftButton);
   EXPECT_TRUE(tela_visivel(Tela::frm_5cts));
   EXPECT_FALSE(tela_visivel(Tela::Frm_darf));
+  // Enter on "Continuar" goes on as the space bar does.
+  esconde_tela(Tela::frm_5cts);
+  mostra_filha(t);
+  t->Opt2Telainic->setChecked(true);
+  t->CmdContinuar->setFocus();
+  QTest::keyClick(t->CmdContinuar, Qt::Key_Return);
+  EXPECT_TRUE(tela_visivel(Tela::Frm_darf));
 }
 
 TEST_F(TelasRegistradas, AScreenPlacedByTwipsOpensAtItsDesignedSize) {

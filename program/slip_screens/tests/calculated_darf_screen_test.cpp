@@ -12,12 +12,14 @@
 
 #include "program/slip_screens/calculated_darf_screen.h"
 #include "pdf_text.h"
+#include "program/test_support/spoken_focus.h"
 #include "screen_fixture.h"
 
 namespace pelorn::slip {
 namespace {
 
 using namespace test_support;
+using pelorn::test_support::dito_ao_focar;
 
 constexpr const char* kTitulo = "Pelorn Vesto Dabril|";
 constexpr const char* kCpf = "12345678909";
@@ -92,6 +94,30 @@ TEST_F(TelaCalculada, LongestAmountsAreShownWhole) {
   EXPECT_GE(ocorrencias(texto_pdf(ambiente_.pdf()), "1.559.999.998,44"), 2);
 }
 
+// Walked by Tab, the slip says each of its figures, read-only, with its
+// caption: the figures of the calculation and the total.
+TEST_F(TelaCalculada, TabWalksTheFiguresWithTheirCaptions) {
+  abre(guia("8109", "10.000,00", "2.000,00", "2.251,00"));
+  caixa("TxtNome")->setFocus();
+  assenta();
+  QStringList ditos;
+  for (int i = 0; i < 11; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    assenta();
+    ditos << dito_ao_focar(QApplication::focusWidget());
+  }
+  EXPECT_EQ(ditos, (QStringList{"01 - Telefone", "02 - Período Apuração 31/01/2020", "03 - Número CPF/CNPJ",
+                                "04 - Código da Receita 8109", "05 - Referência", "06 - Data de Vencimento 28/02/2020",
+                                "07 - Valor do Principal 10.000,00", "08 - Valor da Multa 2.000,00",
+                                "09 - Valor dos Juros 2.251,00", "10 - Valor Total 14.251,00", "11- Observações :"}));
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  // The figures are read, not typed over.
+  caixa("TxtValReceita")->setFocus();
+  QTest::keyClicks(caixa("TxtValReceita"), "9");
+  EXPECT_EQ(caixa("TxtValReceita")->text(), "10.000,00");
+  EXPECT_EQ(rotulo("LblTotal"), "14.251,00");
+}
+
 // Tab from a full first remark line reaches the second one.
 TEST_F(TelaCalculada, TabReachesTheSecondRemarkLine) {
   abre(guia("0220"));
@@ -104,8 +130,8 @@ TEST_F(TelaCalculada, TabReachesTheSecondRemarkLine) {
 TEST_F(TelaCalculada, FilledBlackDarfAndItsPrintButton) {
   abre(guia("0220", "1.234,56", "12,30", "4,05"));
   EXPECT_EQ(rotulo("LblTotal"), "1.250,91");
-  EXPECT_FALSE(caixa("TxtValReceita")->isEnabled());
-  EXPECT_FALSE(caixa("TxtDTvcto")->isEnabled());
+  EXPECT_TRUE(caixa("TxtValReceita")->isReadOnly());
+  EXPECT_TRUE(caixa("TxtDTvcto")->isReadOnly());
   EXPECT_EQ(caixa("TxtDTvcto")->text(), "28/02/2020");
   EXPECT_FALSE(botao("CmdImprimir")->isEnabled());
   digita(caixa("TxtNome"), QStringLiteral("Maria"));

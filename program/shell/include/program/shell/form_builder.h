@@ -99,6 +99,15 @@ inline void diz_quando_indisponivel(QWidget* comando, const char* motivo) {
   new MotivoIndisponivel(comando, QString::fromUtf8(motivo));
 }
 
+// A figure the screen works out, drawn as a box (a total): Tab reaches it
+// as it does a read-only box, so that a screen reader says it with its
+// caption; a frame shows where the focus is.
+inline void figura_lida(QLabel* figura, QLabel* legenda, const char* estilo) {
+  figura->setFocusPolicy(Qt::TabFocus);
+  legenda->setBuddy(figura);
+  figura->setStyleSheet(QStringLiteral("QLabel { %1 } QLabel:focus { border: 1px solid black; }").arg(QLatin1String(estilo)));
+}
+
 // A line of a list as a screen reader reads it: each column's heading
 // before its value ("Código 0190, Nome Aracaju").
 inline QString linha_lida(std::initializer_list<std::pair<const char*, std::string>> colunas) {

@@ -1,0 +1,37 @@
+// What the desktop's screen reader is told of a box's text. The reader
+// follows the caret, the selection and the text of the control that has
+// the focus, and takes a caret moving in a box for the focus arriving
+// there, without saying the box's name. So the text, caret and selection
+// changes of a box are passed on only while it has the focus and is not
+// being prepared for it: a box that rewrites its text as it takes the
+// focus, or selects its text before its window has the focus back, is
+// announced by its name and what it holds once the focus arrives.
+#pragma once
+
+#include <QAccessible>
+#include <QPointer>
+#include <QWidget>
+
+namespace pelorn {
+
+// Installs the filter of the accessibility events (once; later calls do
+// nothing).
+void pass_text_changes_of_focus_only();
+
+// Whether the filter passes the event on to the screen reader.
+bool passed_to_screen_reader(QAccessibleEvent* event);
+
+// While it lives, the text changes of the box are not passed on: the box
+// is being prepared as it takes the focus.
+class PreparingForFocus {
+ public:
+  explicit PreparingForFocus(QWidget* box);
+  ~PreparingForFocus();
+  PreparingForFocus(const PreparingForFocus&) = delete;
+  PreparingForFocus& operator=(const PreparingForFocus&) = delete;
+
+ private:
+  QPointer<QWidget> previous_;
+};
+
+}  // namespace pelorn

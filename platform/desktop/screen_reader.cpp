@@ -1,0 +1,75 @@
+#include "platform/desktop/screen_reader.h"
+
+#include <QAccessible>
+
+namespace pelorn {
+namespace {
+
+QPointer<QWidget>& box_in_preparation() {
+  static QPointer<QWidget> box;
+  return box;
+}
+
+bool is_text_change(QAccessible::Event type) {
+  switch (type) {
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QAccessible::UpdateHandler& toolkit_handler() {
+  static QAccessible::UpdateHandler handler = nullptr;
+  return handler;
+}
+
+void pass_on(QAccessibleEvent* event);
+
+}  // namespace
+
+bool passed_to_screen_reader(QAccessibleEvent* event);
+
+namespace {
+
+void filter(QAccessibleEvent* event) {
+  if (passed_to_screen_reader(event)) pass_on(event);
+}
+
+// To the handler installed before, else to the toolkit's own delivery
+// (which runs when no handler is installed).
+void pass_on(QAccessibleEvent* event) {
+  if (QAccessible::UpdateHandler before = toolkit_handler()) return before(event);
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(&filter);
+}
+
+}  // namespace
+
+bool passed_to_screen_reader(QAccessibleEvent* event) {
+  if (!is_text_change(event->type())) return true;
+  auto* box = qobject_cast<QWidget*>(event->object());
+  return !box || (box->hasFocus() && box != box_in_preparation());
+}
+
+void pass_text_changes_of_focus_only() {
+  static const bool installed = [] {
+    toolkit_handler() = QAccessible::installUpdateHandler(&filter);
+    return true;
+  }();
+  (void)installed;
+}
+
+PreparingForFocus::PreparingForFocus(QWidget* box) : previous_(box_in_preparation()) {
+  pass_text_changes_of_focus_only();
+  box_in_preparation() = box;
+}
+
+PreparingForFocus::~PreparingForFocus() { box_in_preparation() = previous_; }
+
+}  // namespace pelorn

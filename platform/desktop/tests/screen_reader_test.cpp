@@ -1,0 +1,45 @@
+// What the screen reader is told of a box's text: the changes of the box
+// that has the focus only, and not while it is prepared for the focus.
+#include "platform/desktop/screen_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace pelorn {
+namespace {
+
+TEST(ScreenReader, TextChangesOfTheFocusedBoxOnlyOutsideItsPreparation) {
+  int argc = 1;
+  char nome[] = "screen_reader_test";
+  char* argv[] = {nome, nullptr};
+  QApplication app(argc, argv);
+  QWidget janela;
+  auto* caixa = new QLineEdit(&janela);
+  auto* outra = new QLineEdit(&janela);
+  janela.show();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  QAccessibleTextInsertEvent inserido(caixa, 0, QStringLiteral("301026"));
+  QAccessibleTextCursorEvent cursor(caixa, 6);
+  QAccessibleTextSelectionEvent selecao(caixa, 0, 6);
+  QAccessibleEvent foco(caixa, QAccessible::Focus);
+  const auto passam = [&] {
+    return std::vector<bool>{passed_to_screen_reader(&inserido), passed_to_screen_reader(&cursor),
+                             passed_to_screen_reader(&selecao), passed_to_screen_reader(&foco)};
+  };
+  outra->setFocus();
+  EXPECT_EQ(passam(), (std::vector<bool>{false, false, false, true}));  // not the focus
+  caixa->setFocus();
+  {
+    const PreparingForFocus preparando(caixa);  // rewritten as it takes the focus
+    EXPECT_EQ(passam(), (std::vector<bool>{false, false, false, true}));
+  }
+  EXPECT_EQ(passam(), (std::vector<bool>{true, true, true, true}));  // typed in the focused box
+}
+
+}  // namespace
+}  // namespace pelorn
