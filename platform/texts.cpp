@@ -101,6 +101,13 @@ std::string_view trim_blanks(std::string_view text) noexcept {
   return text.substr(b, text.find_last_not_of(' ') - b + 1);
 }
 
+std::string_view trim_white_space(std::string_view text) noexcept {
+  constexpr std::string_view kBrancos = " \t\r\n";
+  const auto b = text.find_first_not_of(kBrancos);
+  if (b == std::string_view::npos) return {};
+  return text.substr(b, text.find_last_not_of(kBrancos) - b + 1);
+}
+
 std::string to_upper_ascii(std::string_view text) {
   std::string out(text);
   for (char& c : out)

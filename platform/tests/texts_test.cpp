@@ -16,6 +16,10 @@ TEST(Texts, FixedLength) {
 TEST(Texts, CaseAndBlanks) {
   EXPECT_EQ(trim_blanks("  a b  "), "a b");
   EXPECT_EQ(trim_blanks("   "), "");
+  EXPECT_EQ(trim_blanks("\t1\t"), "\t1\t");
+  EXPECT_EQ(trim_white_space(" \t10.000,50\r\n"), "10.000,50");
+  EXPECT_EQ(trim_white_space("1 \t 2"), "1 \t 2");
+  EXPECT_EQ(trim_white_space("\t\r\n "), "");
   EXPECT_TRUE(equals_no_case("tive011701AN", "TIVE011701an"));
   EXPECT_FALSE(equals_no_case("abc", "abd"));
   EXPECT_EQ(to_upper_ascii("p701()"), "P701()");

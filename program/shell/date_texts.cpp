@@ -5,6 +5,7 @@
 
 #include "platform/messages.h"
 #include "platform/numbers.h"
+#include "platform/texts.h"
 #include "program/shell/readers.h"
 #include "program/shell/state.h"
 
@@ -99,15 +100,9 @@ std::string edita_data(std::string_view data) {
 
 std::string Digitado::curto() const { return pares + ultimos(ano, 2); }
 
-std::string_view sem_brancos_em_volta(std::string_view texto) {
-  const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!texto.empty() && branco(texto.front())) texto.remove_prefix(1);
-  while (!texto.empty() && branco(texto.back())) texto.remove_suffix(1);
-  return texto;
-}
 
 std::optional<Digitado> le_digitado(std::string_view texto, int pares) {
-  std::string_view t = sem_brancos_em_volta(texto);
+  std::string_view t = trim_white_space(texto);
   const std::size_t n = static_cast<std::size_t>(pares) * 2;
   Digitado d;
   if (so_digitos_txt(t)) {

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "platform/messages.h"
+#include "platform/texts.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/help_topics.h"
@@ -33,7 +34,7 @@ std::optional<Serial> data_exibida(const QLineEdit* caixa) { return parse_ddmmyy
 }  // namespace
 
 std::optional<std::string> data_do_mes(const std::string& digitado) {
-  const std::string texto(sem_brancos_em_volta(digitado));
+  const std::string texto(trim_white_space(digitado));
   if (texto.size() == 3) return formata_data("010" + texto);
   const auto mes = le_digitado(texto, 1);
   if (!mes) return std::nullopt;

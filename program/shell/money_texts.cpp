@@ -129,7 +129,7 @@ bool forma_de_dinheiro(std::string_view t) {
 }
 
 std::string valor_para_digitar(std::string_view texto) {
-  const std::string_view t = trim_blanks(texto);
+  const std::string_view t = trim_white_space(texto);
   return forma_de_dinheiro(t) ? edita_valor(t) : std::string(t);
 }
 

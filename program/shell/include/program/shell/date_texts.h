@@ -62,10 +62,6 @@ struct Digitado {
 };
 std::optional<Digitado> le_digitado(std::string_view texto, int pares);
 
-// The text without the blanks, tabs and line breaks around it (a date
-// copied from a spreadsheet or a document often brings them).
-std::string_view sem_brancos_em_volta(std::string_view texto);
-
 // The longest form of a box of `pares` leading pairs: 10 for
 // "dd/mm/aaaa", 7 for "mm/aaaa", 4 for "aaaa".
 constexpr int tamanho_digitado(int pares) { return pares * 3 + 4; }
