@@ -71,6 +71,7 @@ std::string mensagem_valor(int codigo) {
 }
 
 std::string mensagem_valor_da_linha(int codigo, std::string_view texto) {
+  texto = shell::sem_brancos_em_volta(texto);
   const std::string dado = texto.empty() ? std::string("vazio") : std::string(texto);
   switch (codigo) {
     case 1: return "Valor excede o limite do Sistema: " + dado + ".";

@@ -5,6 +5,7 @@
 
 #include "platform/numbers.h"
 #include "platform/texts.h"
+#include "program/shell/date_texts.h"
 
 namespace pelorn::shell {
 namespace {
@@ -129,7 +130,7 @@ bool forma_de_dinheiro(std::string_view t) {
 }
 
 std::string valor_para_digitar(std::string_view texto) {
-  const std::string_view t = trim_blanks(texto);
+  const std::string_view t = sem_brancos_em_volta(texto);
   return forma_de_dinheiro(t) ? edita_valor(t) : std::string(t);
 }
 

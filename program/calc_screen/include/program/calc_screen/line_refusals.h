@@ -44,7 +44,8 @@ VencimentoDaLinha confere_vencimento_da_linha(std::string_view texto, const std:
                                               DadosVencimento dados);
 
 // The amount's refusals in the box (codes of critica_txtvalor), and of a
-// line from outside the screen, which names the text it was given.
+// line from outside the screen, which names the text it was given (without
+// the blanks, tabs and line ends around it).
 std::string mensagem_valor(int codigo);
 std::string mensagem_valor_da_linha(int codigo, std::string_view texto);
 
