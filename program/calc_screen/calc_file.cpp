@@ -9,11 +9,13 @@
 #include <QString>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
 #include "platform/files.h"
 #include "platform/dates.h"
+#include "platform/write_failures.h"
 
 namespace pelorn::calc {
 namespace {
@@ -189,11 +191,13 @@ std::string grava_arquivo_calculo(const std::filesystem::path& caminho, const Ar
   const std::string texto = para_json(arquivo);
   std::string motivo;
   const bool gravado = replace_file(caminho, [&](const std::filesystem::path& temporario) {
+    errno = 0;
     std::ofstream saida(temporario, std::ios::binary | std::ios::trunc);
     saida.write(texto.data(), static_cast<std::streamsize>(texto.size()));
     saida.close();
     if (!saida) {
-      motivo = "não foi possível escrever o arquivo";
+      // The failed write's own reason: a full disk, a quota.
+      motivo = write_failure_text(errno);
       return false;
     }
     return true;

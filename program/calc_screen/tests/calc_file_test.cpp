@@ -200,7 +200,7 @@ TEST(CalcFile, WrittenWholeAndReadBack) {
 
 // Saving a calculation opened through a link writes the file it leads to
 // and keeps the link and the file's permissions; a save cut short (a full
-// disk) is told and leaves that file as it was.
+// disk) is told with its reason and leaves that file as it was.
 TEST(CalcFile, SavedThroughALinkOrCutShort) {
   const fs::path pasta = pasta_temporaria();
   fs::create_directories(pasta / "clientes");
@@ -221,9 +221,10 @@ TEST(CalcFile, SavedThroughALinkOrCutShort) {
   const auto inteiro = static_cast<rlim_t>(para_json(exemplo()).size());
   for (const rlim_t limite : {rlim_t{64}, inteiro / 2, inteiro - 1}) {
     SCOPED_TRACE(limite);
-    const auto gravado =
-        pelorn::testing::with_file_size_limit(limite, [&] { return grava_arquivo_calculo(link, exemplo()).empty(); });
-    EXPECT_EQ(gravado, false);
+    // Refused, saying why (the limit stands for a full disk).
+    const auto dito = pelorn::testing::with_file_size_limit(
+        limite, [&] { return grava_arquivo_calculo(link, exemplo()) == "o arquivo passa do tamanho máximo permitido"; });
+    EXPECT_EQ(dito, true);
     EXPECT_EQ(le_arquivo_calculo(real).arquivo, outro);
     EXPECT_EQ(std::distance(fs::directory_iterator(pasta / "clientes"), fs::directory_iterator()), 1);
   }
