@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -195,6 +196,11 @@ TEST(CalcFile, WrittenWholeAndReadBack) {
   const std::string motivo = grava_arquivo_calculo(pasta / "falta" / "x.pvdcalc", exemplo());
   EXPECT_NE(motivo.find("pasta não existe"), std::string::npos) << motivo;
   EXPECT_FALSE(fs::exists(pasta / "falta"));
+  // A pipe in the file's place is not replaced, and the user is told why.
+  ASSERT_EQ(::mkfifo((pasta / "canal.pvdcalc").c_str(), 0600), 0);
+  EXPECT_EQ(grava_arquivo_calculo(pasta / "canal.pvdcalc", exemplo()),
+            "o nome é de um dispositivo ou de um canal, não de um arquivo");
+  EXPECT_TRUE(fs::is_fifo(pasta / "canal.pvdcalc"));
   fs::remove_all(pasta);
 }
 
