@@ -205,6 +205,7 @@ TEST_F(ArquivoTest, ALineTheDatabaseRefusesIsNamedAndLeftOut) {
 // refused with its line, and the file keeps that line. What is saved again
 // is the amount read.
 TEST_F(ArquivoTest, AmountsAreReadAsTheAmountBoxReadsThem) {
+  const std::string longo(500000, 'x');
   ArquivoCalculo a;
   a.data_pagamento = "30/10/2026";
   a.linhas = {
@@ -213,6 +214,7 @@ TEST_F(ArquivoTest, AmountsAreReadAsTheAmountBoxReadsThem) {
       linha_de("8109", "Mensal", "01/2025", "25/02/2025", "15.000"),
       linha_de("8109", "Mensal", "01/2025", "25/02/2025", "10,5"),
       linha_de("8109", "Mensal", "01/2025", "25/02/2025", "\t10000,5\n"),
+      linha_de("8109", "Mensal", "01/2025", "25/02/2025", longo.c_str()),
   };
   ASSERT_EQ(grava_arquivo_calculo(arquivo("valores.pvdcalc"), a), "");
   ASSERT_TRUE(tela_->abre_de(arquivo("valores.pvdcalc")));
@@ -230,6 +232,12 @@ TEST_F(ArquivoTest, AmountsAreReadAsTheAmountBoxReadsThem) {
                                            "Valor inválido: 15.000. Escreva o valor como 10000,50 ou 10.000,50."),
             std::string::npos)
       << PastaDeTrabalho::ultima();
+  // A long text is quoted cut short: the message stays readable.
+  const std::string x40(40, 'x');
+  EXPECT_NE(PastaDeTrabalho::ultima().find("Linha 6 (receita 8109, PA 01/2025, vencimento 25/02/2025, valor " + x40 +
+                                           "…): Valor inválido: " + x40 + "…. Escreva"),
+            std::string::npos);
+  EXPECT_LT(PastaDeTrabalho::ultima().size(), 1000u);
   EXPECT_EQ(tela_->windowTitle(), "Vesto Dabril - valores.pvdcalc*");
 
   ASSERT_TRUE(tela_->salva_em(arquivo("valores-2.pvdcalc")));

@@ -21,6 +21,13 @@ inline constexpr const char* kReceitaNaoPermitida = "Esta aplicação não permi
 inline constexpr const char* kReceitaDoDarfManual =
     "Esta receita não é calculada automaticamente: use a tela Preenchimento de DARF.";
 
+// A text of a line from outside the screen as its refusal quotes it:
+// "vazio" for none, and a long one cut after kCitacaoMaxima characters with
+// "…" (a hand-edited file may hold a text of any length; the message must
+// stay readable).
+inline constexpr std::size_t kCitacaoMaxima = 40;
+std::string citacao_da_linha(std::string_view texto);
+
 // The period's refusal of a line from outside the screen (codes of
 // critica_txtpa), as its field tells it.
 std::string mensagem_pa_da_linha(int codigo);
