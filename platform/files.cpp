@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -111,7 +112,17 @@ bool finish_temporary(const fs::path& temporary, const Ownership& ownership) {
 bool replace(const fs::path& target, const std::function<bool(const fs::path& temporary)>& fill,
              fs::perms added_permissions) {
   const fs::path file = final_target(target);
-  if (file.empty()) return false;
+  if (file.empty()) {
+    errno = ELOOP;
+    return false;
+  }
+  // A pipe, a device or a socket is not a file to put another in its place:
+  // the rename would turn /dev/null, or a pipe a script reads, into a
+  // regular file.
+  if (struct stat st{}; ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    errno = ENODEV;
+    return false;
+  }
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   Ownership ownership = ownership_for(file);
   ownership.permissions |= added_permissions;

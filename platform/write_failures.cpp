@@ -21,6 +21,7 @@ constexpr Reason kReasons[] = {
     {ENOENT, "a pasta não existe"},
     {ENOTDIR, "a pasta não existe"},
     {EISDIR, "o nome é de uma pasta"},
+    {ENODEV, "o nome é de um dispositivo ou de um canal, não de um arquivo"},
     {EPIPE, "a saída foi fechada antes do fim"},
     {EIO, "erro de leitura ou gravação no disco"},
 };

@@ -65,6 +65,8 @@ QString pdf_failure_reason(const QString& file) {
   const QString folder = QFileInfo(file).absolutePath();
   const QByteArray path = QFile::encodeName(folder);
   if (!QFileInfo(folder).isDir()) return QStringLiteral("A pasta \"%1\" não existe.").arg(QDir::toNativeSeparators(folder));
+  if (const QFileInfo named(file); named.exists() && !named.isFile() && !named.isDir())
+    return QStringLiteral("O nome é de um dispositivo ou de um canal, não de um arquivo.");
   if (::faccessat(AT_FDCWD, path.constData(), W_OK | X_OK, AT_EACCESS) != 0)
     return QStringLiteral("Não há permissão para gravar na pasta \"%1\".").arg(QDir::toNativeSeparators(folder));
   struct statvfs disk {};

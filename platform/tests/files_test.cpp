@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -136,6 +137,25 @@ TEST_F(ReplaceFileTest, RenameThatCannotBeDoneLeavesTarget) {
   }));
   EXPECT_TRUE(fs::is_directory(target_ / "inner"));
   EXPECT_EQ(others(), 0);
+}
+
+// A name that is a pipe or a device (itself or through a link) is never
+// replaced by a file: /dev/null stays a device whoever runs the program.
+TEST_F(ReplaceFileTest, APipeOrADeviceIsNeverReplaced) {
+  ASSERT_EQ(::mkfifo(target_.c_str(), 0600), 0);
+  const fs::path link = folder_ / "saida.csv";
+  fs::create_symlink(target_, link);
+  for (const fs::path& name : {target_, link}) {
+    SCOPED_TRACE(name.string());
+    bool filled = false;
+    errno = 0;
+    EXPECT_FALSE(replace_file(name, [&](const fs::path&) { return filled = true; }));
+    EXPECT_EQ(errno, ENODEV);
+    EXPECT_FALSE(filled);
+    EXPECT_TRUE(fs::is_fifo(target_));
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+  EXPECT_EQ(others(), 1);  // the link
 }
 
 TEST_F(ReplaceFileTest, CopyOfAReadOnlySourceIsWritable) {

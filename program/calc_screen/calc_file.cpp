@@ -9,11 +9,13 @@
 #include <QString>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
 #include "platform/files.h"
 #include "platform/dates.h"
+#include "platform/write_failures.h"
 
 namespace pelorn::calc {
 namespace {
@@ -188,12 +190,15 @@ Leitura le_arquivo_calculo(const std::filesystem::path& caminho) {
 std::string grava_arquivo_calculo(const std::filesystem::path& caminho, const ArquivoCalculo& arquivo) {
   const std::string texto = para_json(arquivo);
   std::string motivo;
+  errno = 0;
   const bool gravado = replace_file(caminho, [&](const std::filesystem::path& temporario) {
+    errno = 0;
     std::ofstream saida(temporario, std::ios::binary | std::ios::trunc);
     saida.write(texto.data(), static_cast<std::streamsize>(texto.size()));
     saida.close();
     if (!saida) {
-      motivo = "não foi possível escrever o arquivo";
+      // The failed write's own reason: a full disk, a quota.
+      motivo = write_failure_text(errno);
       return false;
     }
     return true;
@@ -204,8 +209,10 @@ std::string grava_arquivo_calculo(const std::filesystem::path& caminho, const Ar
     // leads to).
     const auto arquivo_final = final_target(caminho);
     const auto pasta = arquivo_final.has_parent_path() ? arquivo_final.parent_path() : std::filesystem::path(".");
+    const int erro_do_sistema = errno;
     std::error_code e;
     if (!std::filesystem::is_directory(pasta, e)) motivo = "a pasta não existe";
+    else if (erro_do_sistema != 0) motivo = write_failure_text(erro_do_sistema);  // a pipe, a device, no permission
     else motivo = "a pasta não aceita a gravação (permissão ou espaço em disco)";
   }
   return motivo;

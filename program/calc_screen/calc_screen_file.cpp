@@ -59,9 +59,6 @@ std::string versao_do_programa() {
   return v;
 }
 
-// An entry of a line as a message names it.
-std::string ou_vazio(const std::string& texto) { return texto.empty() ? "vazio" : texto; }
-
 bool eh_4600(const std::string& codigo) { return is_numeric_br(codigo) && leading_number(codigo) == 4600; }
 bool data_completa(const std::string& texto) { return parse_ddmmyyyy(texto).has_value(); }
 
@@ -214,9 +211,9 @@ bool TelaCalculoAutomatico::abre_de(const std::filesystem::path& caminho) {
     if (aberta->linha) {
       novas.acrescenta(*aberta->linha);
     } else {
-      avisos.push_back("Linha " + std::to_string(i + 1) + " (receita " + ou_vazio(a.receita) + ", PA " +
-                       ou_vazio(a.periodo) + ", vencimento " + ou_vazio(a.vencimento) + ", valor " +
-                       ou_vazio(a.valor) + "): " + aberta->recusa);
+      avisos.push_back("Linha " + std::to_string(i + 1) + " (receita " + citacao_da_linha(a.receita) + ", PA " +
+                       citacao_da_linha(a.periodo) + ", vencimento " + citacao_da_linha(a.vencimento) +
+                       ", valor " + citacao_da_linha(a.valor) + "): " + aberta->recusa);
     }
   }
   QApplication::restoreOverrideCursor();

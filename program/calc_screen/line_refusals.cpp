@@ -70,8 +70,15 @@ std::string mensagem_valor(int codigo) {
   }
 }
 
+std::string citacao_da_linha(std::string_view texto) {
+  if (texto.empty()) return "vazio";
+  if (utf8_length(texto) <= kCitacaoMaxima) return std::string(texto);
+  return utf8_left(texto, kCitacaoMaxima) + "…";
+}
+
 std::string mensagem_valor_da_linha(int codigo, std::string_view texto) {
-  const std::string dado = texto.empty() ? std::string("vazio") : std::string(texto);
+  texto = trim_white_space(texto);
+  const std::string dado = citacao_da_linha(texto);
   switch (codigo) {
     case 1: return "Valor excede o limite do Sistema: " + dado + ".";
     case 2:

@@ -1,6 +1,7 @@
 #include "input_list.h"
 
 #include <QByteArrayView>
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -42,8 +43,6 @@ bool em_utf8(std::string_view bytes) {
   return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
 }
 
-bool em_branco(std::string_view linha) { return trim_blanks(linha).empty(); }
-
 // The cells of one line; nothing when a quote is left open.
 std::optional<std::vector<std::string>> celulas(std::string_view linha, char separador) {
   std::vector<std::string> r(1);
@@ -68,8 +67,15 @@ std::optional<std::vector<std::string>> celulas(std::string_view linha, char sep
     }
   }
   if (aspas) return std::nullopt;
-  for (auto& s : r) s = std::string(trim_blanks(s));
+  for (auto& s : r) s = std::string(trim_white_space(s));
   return r;
+}
+
+// A line with no debt on it: nothing but blanks, or a spreadsheet's row of
+// empty cells (";;;").
+bool em_branco(std::string_view linha, char separador) {
+  const auto c = celulas(linha, separador);
+  return c && std::all_of(c->begin(), c->end(), [](const std::string& s) { return s.empty(); });
 }
 
 std::string texto_linha_longa(std::int64_t numero) {
@@ -103,7 +109,7 @@ ExameDaLista examina_lista(QFile& entrada, QFile* copia) {
     ++numero;
     if (l->longa) return exame.erro = texto_linha_longa(numero), exame;
     exame.utf8 = exame.utf8 && em_utf8(l->bytes);
-    if (!em_branco(l->bytes)) ++exame.debitos;
+    if (!em_branco(l->bytes, exame.separador)) ++exame.debitos;
   }
   if (falhou) return exame.erro = ilegivel, exame;
   return exame;
@@ -117,7 +123,7 @@ LeitorDaLista::LeitorDaLista(QFile& entrada, const ExameDaLista& exame) : entrad
 std::optional<LinhaLida> LeitorDaLista::proxima() {
   while (const auto bruta = le_linha(entrada_, nullptr, falhou_)) {
     ++numero_;
-    if (em_branco(bruta->bytes)) continue;
+    if (em_branco(bruta->bytes, exame_.separador)) continue;
     // Lines first: the code page turns the line ends into blanks.
     const std::string texto = exame_.utf8 ? bruta->bytes : cp1252_to_utf8(bruta->bytes);
     LinhaLida l;

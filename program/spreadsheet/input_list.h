@@ -2,9 +2,11 @@
 // receita;periodo;vencimento;valor, then one debt per line. ';' separates
 // the cells, or ',' when the header has no ';' (an amount with its comma is
 // then quoted: "10.000,00"). Cells may be quoted, with "" for a quote
-// inside. A byte-order mark is skipped, lines end in LF or CR LF, blank
-// lines are skipped, and a file that is not UTF-8 is read as Windows-1252
-// (a spreadsheet's CSV on Windows).
+// inside, and the blanks, tabs and line ends around a cell are dropped. A
+// byte-order mark is skipped, lines end in LF or CR LF, blank lines and
+// rows of empty cells (";;;", as a spreadsheet saves a row it formatted)
+// are skipped, and a file that is not UTF-8 is read as Windows-1252 (a
+// spreadsheet's CSV on Windows).
 //
 // The file is read twice, a line at a time, so that its length costs no
 // memory: a first pass checks the header and the length of every line,

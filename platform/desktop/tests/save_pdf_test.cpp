@@ -2,6 +2,7 @@
 // (answered as a user would), the whole-or-nothing write and the batch.
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -265,6 +266,22 @@ TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
       fs::remove_all(where);
     }
   }
+}
+
+// A pipe in the PDF's place is not replaced, and the message says what the
+// name is.
+TEST_F(SalvarComoPdf, APipeIsNotReplaced) {
+  const fs::path pipe = folder_ / "guia.pdf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::remove(log_);
+  ::setenv("PELORN_PRINT_PDF", pipe.c_str(), 1);
+  EXPECT_EQ(print(), PrintOutcome::NotSaved);
+  ::unsetenv("PELORN_PRINT_PDF");
+  const std::vector<std::string> said = messages();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said.back().find("é de um dispositivo ou de um canal, não de um arquivo"), std::string::npos) << said.back();
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  fs::remove(pipe);
 }
 
 // A PDF saved through a link writes the file it leads to, keeping the link

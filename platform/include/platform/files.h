@@ -28,7 +28,9 @@ namespace pelorn {
 // untouched and the temporary file removed, when fill answers false or the
 // file cannot be created, flushed or renamed (a chain of links that does
 // not end, a folder that does not exist); an exception from fill passes on
-// after the same clean-up.
+// after the same clean-up. A target that is a pipe, a device or a socket
+// (itself or at the end of its links) is never replaced: false at once,
+// fill not run, errno ENODEV.
 bool replace_file(const std::filesystem::path& target,
                   const std::function<bool(const std::filesystem::path& temporary)>& fill);
 

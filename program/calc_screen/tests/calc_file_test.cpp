@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -195,12 +196,17 @@ TEST(CalcFile, WrittenWholeAndReadBack) {
   const std::string motivo = grava_arquivo_calculo(pasta / "falta" / "x.pvdcalc", exemplo());
   EXPECT_NE(motivo.find("pasta não existe"), std::string::npos) << motivo;
   EXPECT_FALSE(fs::exists(pasta / "falta"));
+  // A pipe in the file's place is not replaced, and the user is told why.
+  ASSERT_EQ(::mkfifo((pasta / "canal.pvdcalc").c_str(), 0600), 0);
+  EXPECT_EQ(grava_arquivo_calculo(pasta / "canal.pvdcalc", exemplo()),
+            "o nome é de um dispositivo ou de um canal, não de um arquivo");
+  EXPECT_TRUE(fs::is_fifo(pasta / "canal.pvdcalc"));
   fs::remove_all(pasta);
 }
 
 // Saving a calculation opened through a link writes the file it leads to
 // and keeps the link and the file's permissions; a save cut short (a full
-// disk) is told and leaves that file as it was.
+// disk) is told with its reason and leaves that file as it was.
 TEST(CalcFile, SavedThroughALinkOrCutShort) {
   const fs::path pasta = pasta_temporaria();
   fs::create_directories(pasta / "clientes");
@@ -221,9 +227,10 @@ TEST(CalcFile, SavedThroughALinkOrCutShort) {
   const auto inteiro = static_cast<rlim_t>(para_json(exemplo()).size());
   for (const rlim_t limite : {rlim_t{64}, inteiro / 2, inteiro - 1}) {
     SCOPED_TRACE(limite);
-    const auto gravado =
-        pelorn::testing::with_file_size_limit(limite, [&] { return grava_arquivo_calculo(link, exemplo()).empty(); });
-    EXPECT_EQ(gravado, false);
+    // Refused, saying why (the limit stands for a full disk).
+    const auto dito = pelorn::testing::with_file_size_limit(
+        limite, [&] { return grava_arquivo_calculo(link, exemplo()) == "o arquivo passa do tamanho máximo permitido"; });
+    EXPECT_EQ(dito, true);
     EXPECT_EQ(le_arquivo_calculo(real).arquivo, outro);
     EXPECT_EQ(std::distance(fs::directory_iterator(pasta / "clientes"), fs::directory_iterator()), 1);
   }

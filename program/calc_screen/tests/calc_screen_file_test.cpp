@@ -201,10 +201,11 @@ TEST_F(ArquivoTest, ALineTheDatabaseRefusesIsNamedAndLeftOut) {
 }
 
 // A saved amount is read as the amount box reads it: the forms a person
-// types and the grid's, blanks around them dropped; any other text is
+// types and the grid's, blanks, tabs and line ends around them dropped; any other text is
 // refused with its line, and the file keeps that line. What is saved again
 // is the amount read.
 TEST_F(ArquivoTest, AmountsAreReadAsTheAmountBoxReadsThem) {
+  const std::string longo(500000, 'x');
   ArquivoCalculo a;
   a.data_pagamento = "30/10/2026";
   a.linhas = {
@@ -212,13 +213,15 @@ TEST_F(ArquivoTest, AmountsAreReadAsTheAmountBoxReadsThem) {
       linha_de("8109", "Mensal", "01/2025", "25/02/2025", "10.000,00 "),
       linha_de("8109", "Mensal", "01/2025", "25/02/2025", "15.000"),
       linha_de("8109", "Mensal", "01/2025", "25/02/2025", "10,5"),
+      linha_de("8109", "Mensal", "01/2025", "25/02/2025", "\t10000,5\n"),
+      linha_de("8109", "Mensal", "01/2025", "25/02/2025", longo.c_str()),
   };
   ASSERT_EQ(grava_arquivo_calculo(arquivo("valores.pvdcalc"), a), "");
   ASSERT_TRUE(tela_->abre_de(arquivo("valores.pvdcalc")));
-  ASSERT_EQ(tela_->linha_aux(), 3);
+  ASSERT_EQ(tela_->linha_aux(), 4);
   const std::pair<const char*, const char*> lidas[] = {
-      {"10.000,50", "14.251,71"}, {"10.000,00", "14.251,00"}, {"10,50", nullptr}};
-  for (int i = 0; i < 3; ++i) {
+      {"10.000,50", "14.251,71"}, {"10.000,00", "14.251,00"}, {"10,50", nullptr}, {"10.000,50", "14.251,71"}};
+  for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(tela_->gridmostra->item(i, kColValorOriginal)->text().toStdString(), lidas[i].first);
     if (lidas[i].second) {
       EXPECT_EQ(tela_->gridmostra->item(i, kColTotal)->text().toStdString(), lidas[i].second);
@@ -229,12 +232,18 @@ TEST_F(ArquivoTest, AmountsAreReadAsTheAmountBoxReadsThem) {
                                            "Valor inválido: 15.000. Escreva o valor como 10000,50 ou 10.000,50."),
             std::string::npos)
       << PastaDeTrabalho::ultima();
+  // A long text is quoted cut short: the message stays readable.
+  const std::string x40(40, 'x');
+  EXPECT_NE(PastaDeTrabalho::ultima().find("Linha 6 (receita 8109, PA 01/2025, vencimento 25/02/2025, valor " + x40 +
+                                           "…): Valor inválido: " + x40 + "…. Escreva"),
+            std::string::npos);
+  EXPECT_LT(PastaDeTrabalho::ultima().size(), 1000u);
   EXPECT_EQ(tela_->windowTitle(), "Vesto Dabril - valores.pvdcalc*");
 
   ASSERT_TRUE(tela_->salva_em(arquivo("valores-2.pvdcalc")));
   std::vector<std::string> salvos;
   for (const auto& l : le_arquivo_calculo(arquivo("valores-2.pvdcalc")).arquivo.linhas) salvos.push_back(l.valor);
-  EXPECT_EQ(salvos, (std::vector<std::string>{"10.000,50", "10.000,00", "10,50"}));
+  EXPECT_EQ(salvos, (std::vector<std::string>{"10.000,50", "10.000,00", "10,50", "10.000,50"}));
 }
 
 // An empty due date is the period's one legal date when it has just one, as

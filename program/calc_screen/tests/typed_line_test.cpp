@@ -34,6 +34,13 @@ TEST_F(LinhaDigitadaTest, AmountsInTheFormsPeopleTypeAndTheGridShowsOthersRefuse
       {"10000,5", "14.251,71", ""},
       {"10.000,00 ", "14.251,00", ""},
       {" 10000", "14.251,00", ""},
+      // A cell or a text copied from a spreadsheet brings tabs and line ends.
+      {"\t10000,5\t", "14.251,71", ""},
+      {"10.000,00\r\n", "14.251,00", ""},
+      {"\t15.000\t", "", "Valor inválido: 15.000. Escreva o valor como 10000,50 ou 10.000,50."},
+      // A long text is quoted cut short.
+      {"12345678901234567890123456789012345678901234567890", "",
+       "Valor excede o limite do Sistema: 1234567890123456789012345678901234567890…."},
       {"15.000", "", "Valor inválido: 15.000. Escreva o valor como 10000,50 ou 10.000,50."},
       {"10,505", "", "Valor inválido: 10,505. Escreva o valor como 10000,50 ou 10.000,50."},
       {"", "", "Valor inválido: vazio. Escreva o valor como 10000,50 ou 10.000,50."},

@@ -145,6 +145,26 @@ TEST_F(Comando, RefusedLinesCarryTheScreensMessagesAndTheOthersAreCalculated) {
   EXPECT_NE(r.erros.find("3 linha(s) calculada(s), 11 recusada(s)."), std::string::npos) << r.erros;
 }
 
+// What a spreadsheet saves around the debts: rows whose cells are all empty
+// are blank lines, and tabs around a cell are dropped as blanks are.
+TEST_F(Comando, EmptyRowsAndTabsAroundCellsOfASpreadsheet) {
+  const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"},
+                      "receita;periodo;vencimento;valor\r\n"
+                      "8109;01/2025;25/02/2025;10000\r\n"
+                      ";;;\r\n"
+                      "\t\r\n"
+                      "\t8109\t; 01/2025\t;\t25/02/2025;\t10000,5\t\r\n"
+                      "\"\";\"\"; ;\t\r\n"
+                      "\r\n");
+  EXPECT_EQ(r.codigo, 0) << r.erros;
+  EXPECT_EQ(r.erros, "2 linha(s) calculada(s), 0 recusada(s).\n");
+  const auto l = linhas(r.saida);
+  ASSERT_EQ(l.size(), 4u) << r.saida;
+  EXPECT_EQ(coluna(l[1], 10), "14251,00");
+  EXPECT_EQ(coluna(l[2], 0), "8109");
+  EXPECT_EQ(coluna(l[2], 10), "14251,71");
+}
+
 TEST_F(Comando, CommaSeparatedInputAndBothOutputFiles) {
   const std::string entrada =
       "Receita,Periodo,Vencimento,Valor\n"

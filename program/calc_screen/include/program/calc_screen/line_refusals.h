@@ -21,6 +21,13 @@ inline constexpr const char* kReceitaNaoPermitida = "Esta aplicação não permi
 inline constexpr const char* kReceitaDoDarfManual =
     "Esta receita não é calculada automaticamente: use a tela Preenchimento de DARF.";
 
+// A text of a line from outside the screen as its refusal quotes it:
+// "vazio" for none, and a long one cut after kCitacaoMaxima characters with
+// "…" (a hand-edited file may hold a text of any length; the message must
+// stay readable).
+inline constexpr std::size_t kCitacaoMaxima = 40;
+std::string citacao_da_linha(std::string_view texto);
+
 // The period's refusal of a line from outside the screen (codes of
 // critica_txtpa), as its field tells it.
 std::string mensagem_pa_da_linha(int codigo);
@@ -44,7 +51,8 @@ VencimentoDaLinha confere_vencimento_da_linha(std::string_view texto, const std:
                                               DadosVencimento dados);
 
 // The amount's refusals in the box (codes of critica_txtvalor), and of a
-// line from outside the screen, which names the text it was given.
+// line from outside the screen, which names the text it was given (without
+// the blanks, tabs and line ends around it).
 std::string mensagem_valor(int codigo);
 std::string mensagem_valor_da_linha(int codigo, std::string_view texto);
 

@@ -51,8 +51,9 @@ std::string edita_valor(std::string_view texto);
 bool forma_de_digitacao(std::string_view texto);
 bool forma_de_dinheiro(std::string_view texto);
 
-// An amount text read for the amount checks: blanks around it dropped and
-// the grid's money text written in its typing form (10.000,50 -> 10000,5;
+// An amount text read for the amount checks: the blanks, tabs and line ends
+// around it dropped (a cell copied from a spreadsheet brings them) and the
+// grid's money text written in its typing form (10.000,50 -> 10000,5;
 // 10.000,00 -> 10000); any other text trimmed and otherwise as it stands.
 std::string valor_para_digitar(std::string_view texto);
 
