@@ -135,8 +135,8 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
     } else {
       for (std::size_t k = 0; k < 4 && k < c->size(); ++k) l.campos[k] = (*c)[k];
       if (c->size() != 4)
-        l.erro = "A linha tem " + std::to_string(c->size()) +
-                 " campos, e são esperados 4: receita, periodo, vencimento e valor.";
+        l.erro = "A linha tem " + std::to_string(c->size()) + (c->size() == 1 ? " campo" : " campos") +
+                 ", e são esperados 4: receita, periodo, vencimento e valor.";
     }
     return l;
   }

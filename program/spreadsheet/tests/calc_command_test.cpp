@@ -124,6 +124,7 @@ TEST_F(Comando, RefusedLinesCarryTheScreensMessagesAndTheOthersAreCalculated) {
       {"8109;01/2025;25/02/2025;0,00", "Valor inválido: 0,00."},
       {"8109;01/2025;25/02/2025;99.999.999,00", "Valor excede o limite do Sistema: 99.999.999,00."},
       {"8109;01/2025;25/02/2025", "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor."},
+      {"8109 01/2025 25/02/2025 100,00", "A linha tem 1 campo, e são esperados 4: receita, periodo, vencimento e valor."},
   };
   std::string entrada = "receita;periodo;vencimento;valor\n";
   for (const Caso& c : casos) entrada += std::string(c.linha) + "\n";
@@ -142,7 +143,7 @@ TEST_F(Comando, RefusedLinesCarryTheScreensMessagesAndTheOthersAreCalculated) {
     }
   }
   EXPECT_EQ(coluna(l[1], 0), "0561");
-  EXPECT_NE(r.erros.find("3 linha(s) calculada(s), 11 recusada(s)."), std::string::npos) << r.erros;
+  EXPECT_NE(r.erros.find("3 linha(s) calculada(s), 12 recusada(s)."), std::string::npos) << r.erros;
 }
 
 // What a spreadsheet saves around the debts: rows whose cells are all empty
