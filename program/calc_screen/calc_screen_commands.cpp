@@ -98,12 +98,12 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
   if ((!exercicio && n != 7 && n != 10) || (exercicio && n == 2) || digitado(TxtPA)) {
     const int codigo = critica_txtpa();
     if (codigo == kFalhaNoBanco) {
-      foca(TxtPA, 0, 10);
+      foca(TxtPA, 0, shell::kSelecaoDataInteira);
       return false;
     }
     if (codigo != 0) {
       if (codigo == 8) formata_label_pa();
-      foca(TxtPA, 0, 10);
+      foca(TxtPA, 0, shell::kSelecaoDataInteira);
       const std::string msg = mensagem_pa(codigo, chamador);
       aviso(msg.empty() ? "Período de apuração inválido." : msg);
       return false;
@@ -114,7 +114,7 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
     const int codigo = critica_txtvcto();
     const auto volta = [&](const char* texto) {
       if (codigo != 1) txtvcto_GotFocus();
-      foca(txtvcto, 0, 10);
+      foca(txtvcto, 0, shell::kSelecaoDataInteira);
       aviso(texto);
       return false;
     };
@@ -146,13 +146,13 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
   if (!txtdtvctomulta->text().isEmpty() && !escrita_pelo_programa(txtdtvctomulta)) {
     const int codigo = critica_txtdtvctomulta();
     if (codigo == 3) {
-      foca(txtvcto, 0, 10);
+      foca(txtvcto, 0, shell::kSelecaoDataInteira);
       aviso(kInformeVencimento);
       return false;
     }
     if (codigo != 0) {
       if (codigo == 4) txtdtvctomulta_GotFocus();
-      foca(txtdtvctomulta, 0, 10);
+      foca(txtdtvctomulta, 0, shell::kSelecaoDataInteira);
       if (codigo == 1) aviso(atualizar ? "Data multa de ofício inválida." : "Data multa de ofício inválida");
       else if (codigo == 2) aviso("A data de vencimento informada não é dia útil.");
       else aviso("Data de vencimento da multa deve ser no mínimo igual a data de vencimento.");

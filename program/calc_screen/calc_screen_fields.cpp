@@ -241,7 +241,7 @@ void TelaCalculoAutomatico::TxtPA_GotFocus() {
     const QSignalBlocker mesmo_periodo(TxtPA);
     TxtPA->setText(q(compacto));
   }
-  TxtPA->setSelection(0, 10);
+  TxtPA->setSelection(0, shell::kSelecaoDataInteira);
 }
 
 bool TelaCalculoAutomatico::dia_inutil_pa(Serial d) {
@@ -294,7 +294,7 @@ void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
   if (codigo != 0) {
     const std::string msg = mensagem_pa(codigo, ChamadorPa::SaidaDoCampo);
     if (!msg.empty()) {
-      foca(TxtPA, 0, 10);
+      foca(TxtPA, 0, shell::kSelecaoDataInteira);
       aviso(msg);
       if (codigo == 8) formata_label_pa();
     }
@@ -482,7 +482,7 @@ void TelaCalculoAutomatico::txtvcto_GotFocus() {
   QWidget* ativo = controle_ativo();
   if (eh_botao(ativo) ? (ativo != cmdincluir && ativo != cmdatualizar) : outra_janela_ativa()) return;
   para_digitar(txtvcto);
-  txtvcto->setSelection(0, 10);
+  txtvcto->setSelection(0, shell::kSelecaoDataInteira);
 }
 
 void TelaCalculoAutomatico::txtvcto_LostFocus(QWidget* destino) {
@@ -502,15 +502,15 @@ void TelaCalculoAutomatico::txtvcto_LostFocus(QWidget* destino) {
     case 0: break;
     case 1:
       aviso(mensagem_vcto(1));
-      foca(txtvcto, 0, 10);
+      foca(txtvcto, 0, shell::kSelecaoDataInteira);
       break;
     case 2:
       aviso(mensagem_vcto(2));
-      foca(txtvcto, 0, 10);
+      foca(txtvcto, 0, shell::kSelecaoDataInteira);
       break;
     case 3:
       aviso(mensagem_vcto(3));
-      foca(txtvcto, 0, 10);
+      foca(txtvcto, 0, shell::kSelecaoDataInteira);
       break;
     case 4:
       TxtPA->setFocus();
@@ -518,7 +518,7 @@ void TelaCalculoAutomatico::txtvcto_LostFocus(QWidget* destino) {
       break;
     case 5:
       aviso(mensagem_vcto(5));
-      foca(txtvcto, 0, 10);
+      foca(txtvcto, 0, shell::kSelecaoDataInteira);
       break;
     case 6:
       txtvcto->clear();
@@ -604,7 +604,7 @@ int TelaCalculoAutomatico::critica_txtdtvctomulta() {
 void TelaCalculoAutomatico::txtdtvctomulta_GotFocus() {
   limpa_frmdarf();
   para_digitar(txtdtvctomulta);
-  txtdtvctomulta->setSelection(0, 10);
+  txtdtvctomulta->setSelection(0, shell::kSelecaoDataInteira);
 }
 
 void TelaCalculoAutomatico::txtdtvctomulta_LostFocus(QWidget* destino) {
@@ -616,13 +616,13 @@ void TelaCalculoAutomatico::txtdtvctomulta_LostFocus(QWidget* destino) {
   const int codigo = critica_txtdtvctomulta();
   if (codigo == 0) return;
   if (codigo == 3) {
-    foca(txtvcto, 0, 10);
+    foca(txtvcto, 0, shell::kSelecaoDataInteira);
     aviso("Informe a data de vencimento.");
     return;
   }
   txtdtvctomulta_GotFocus();
   txtdtvctomulta->setFocus();
-  txtdtvctomulta->setSelection(0, 10);
+  txtdtvctomulta->setSelection(0, shell::kSelecaoDataInteira);
   if (codigo == 1) aviso("Data multa de ofício inválida");
   else if (codigo == 2) aviso("A data de vencimento informada não é dia útil.");
   else aviso("Data de vencimento da multa deve ser no mínimo igual a data de vencimento da Receita.");
@@ -657,7 +657,7 @@ void TelaCalculoAutomatico::txtdtalienacao_GotFocus() {
 void TelaCalculoAutomatico::txtdtalienacao_LostFocus() {
   if (txtdtalienacao->text().isEmpty()) return;
   const auto recusa = [&](const char* texto) {
-    foca(txtdtalienacao, 0, 10);
+    foca(txtdtalienacao, 0, shell::kSelecaoDataInteira);
     aviso(texto);
   };
   const auto dt = shell::formata_data(t(txtdtalienacao));
@@ -717,7 +717,7 @@ bool TelaCalculoAutomatico::dia_inutil_instalacao(Serial d) {
 
 void TelaCalculoAutomatico::txtdtconsolidacao_GotFocus() {
   para_digitar(txtdtconsolidacao);
-  txtdtconsolidacao->setSelection(0, 10);
+  txtdtconsolidacao->setSelection(0, shell::kSelecaoDataInteira);
 }
 
 void TelaCalculoAutomatico::txtdtconsolidacao_LostFocus(QWidget* destino) {
@@ -730,7 +730,7 @@ void TelaCalculoAutomatico::txtdtconsolidacao_LostFocus(QWidget* destino) {
       txtdtconsolidacao_GotFocus();
       txtdtconsolidacao->setFocus();
     } else {
-      foca(txtdtconsolidacao, 0, 10);
+      foca(txtdtconsolidacao, 0, shell::kSelecaoDataInteira);
     }
     aviso(mensagem_dtconsolidacao(r.codigo, ChamadorData::SaidaDoCampo));
     return;
@@ -755,7 +755,7 @@ bool TelaCalculoAutomatico::bloco_data_pagamento() {
       txtdtconsolidacao_GotFocus();
       txtdtconsolidacao->setFocus();
     } else {
-      foca(txtdtconsolidacao, 0, 10);
+      foca(txtdtconsolidacao, 0, shell::kSelecaoDataInteira);
     }
     aviso(mensagem_dtconsolidacao(r.codigo, ChamadorData::Comando));
     return false;

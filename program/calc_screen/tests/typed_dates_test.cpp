@@ -92,6 +92,8 @@ class DatasDigitadasTest : public test_support::TelaCalculoTest {
                   std::vector<std::string>{std::string("Pelorn Vesto Dabril|") + recusa});
         EXPECT_EQ(QApplication::focusWidget(), caixa);
         EXPECT_EQ(caixa->text(), QString::fromUtf8(e.texto).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+        // The whole text selected: what the user types next replaces it all.
+        EXPECT_EQ(caixa->selectedText(), caixa->text());
         caixa->clear();  // an empty box is left without a check
       }
     }

@@ -72,6 +72,11 @@ constexpr int tamanho_digitado(int pares) { return pares * 3 + 4; }
 // reader above refuses whatever is longer than the box's longest form,
 // with the box's own message, and the text stays as it was typed.
 inline constexpr int kCaixaDataSemLimite = 32767;
+// The selection of a date, month or year box as the focus enters it or
+// comes back after a refusal: its whole text, however long it was typed
+// (a selection stops at the text's end), so that the next typing replaces
+// all of it.
+inline constexpr int kSelecaoDataInteira = kCaixaDataSemLimite;
 
 // A typed date (any form of le_digitado with two pairs) -> "dd/mm/yyyy";
 // a two-digit year by pivot 50, a four-digit one as typed. None when the
