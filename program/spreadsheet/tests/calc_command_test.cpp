@@ -441,7 +441,7 @@ TEST_F(Comando, OverlongLinesAndTooManyLinesAreRefusedBeforeAnyWork) {
   // 4096 bytes and the line end are a line still: refused as a debt.
   const auto limite = roda(com("ENTRADA"), "receita;periodo;vencimento;valor\r\n" + std::string(4096, 'x') + "\r\n");
   EXPECT_EQ(limite.codigo, 1);
-  EXPECT_NE(limite.erros.find("linha 2: A linha tem 1 campos"), std::string::npos) << limite.erros;
+  EXPECT_NE(limite.erros.find("linha 2: A linha tem 1 campo,"), std::string::npos) << limite.erros;
 
   {
     std::ofstream f(arquivo("entrada.csv"), std::ios::binary);
