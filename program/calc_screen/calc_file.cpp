@@ -67,7 +67,9 @@ std::string le_linha(const QJsonValue& valor, LinhaArquivo& linha) {
   for (const CampoTexto& c : kCamposTexto) {
     const QJsonValue v = o.value(QLatin1String(c.chave));
     if (v.isUndefined() || v.isNull()) {
-      if (c.obrigatorio) return std::string("falta o campo \"") + c.chave + "\"";
+      if (c.obrigatorio)
+        return std::string(v.isNull() ? "o campo \"" : "falta o campo \"") + c.chave +
+               (v.isNull() ? "\" é nulo (null)" : "\"");
       continue;
     }
     if (v.isDouble() && c.membro == &LinhaArquivo::valor) {

@@ -146,6 +146,10 @@ TEST(CalcFile, FilesThatAreNotACalculationOfThisVersion) {
        cabeca + R"("data_pagamento": "30/10/2026", "linhas": [)" + linha_ok +
            R"(, {"receita": "8109", "tipo_periodo": "Mensal", "periodo": "01/2025", "vencimento": "25/02/2025"}]})",
        SituacaoLeitura::Danificado, "linha 2: falta o campo \"valor\""},
+      {"amount null",
+       cabeca + R"("data_pagamento": "30/10/2026", "linhas": [{"receita": "8109", "tipo_periodo": "Mensal",
+          "periodo": "01/2025", "vencimento": "25/02/2025", "valor": null}]})",
+       SituacaoLeitura::Danificado, "linha 1: o campo \"valor\" é nulo (null)"},
       {"amount true",
        cabeca + R"("data_pagamento": "30/10/2026", "linhas": [{"receita": "8109", "tipo_periodo": "Mensal",
           "periodo": "01/2025", "vencimento": "25/02/2025", "valor": true}]})",
