@@ -18,6 +18,16 @@ std::string dois(int v) {
 
 Serial ultimo_dia_do_mes(int ano, int mes) { return date_serial(ano, mes + 1, 0).value_or(0); }
 
+// A typed amount of more whole digits than the limit has: its number may be
+// too large for a double, which reads it as nothing at all.
+bool acima_do_limite_em_digitos(std::string_view valor) {
+  constexpr std::size_t kDigitosInteirosDoLimite = 7;  // 9.999.999
+  if (!shell::forma_de_digitacao(valor)) return false;
+  std::string_view inteiro = valor.substr(0, valor.find(','));
+  while (!inteiro.empty() && inteiro.front() == '0') inteiro.remove_prefix(1);
+  return inteiro.size() > kDigitosInteirosDoLimite;
+}
+
 }  // namespace
 
 std::optional<Serial> data_do_texto(std::string_view t) {
@@ -46,7 +56,7 @@ std::optional<std::string> formata_valor(std::string_view digitado) {
 Resultado critica_txtvalor(std::string_view texto) {
   // The grid's form (10.000,50) is read as the same amount typed.
   const std::string valor = shell::valor_para_digitar(texto);
-  if (leading_number(valor) > 9999999) return {1, {}};
+  if (leading_number(valor) > 9999999 || acima_do_limite_em_digitos(valor)) return {1, {}};
   const auto f = formata_valor(valor);
   if (!f) return {2, {}};
   return {0, *f};

@@ -89,6 +89,7 @@ TEST(FieldChecks, DueDateCheck) {
 }
 
 TEST(FieldChecks, AmountPercentageAndFineDueDate) {
+  const std::string enorme = "1" + std::string(400, '0');  // past what a double holds
   struct {
     const char* valor;
     int codigo;
@@ -104,6 +105,7 @@ TEST(FieldChecks, AmountPercentageAndFineDueDate) {
       {"\t10000,5\r\n", 0, "10.000,50"}, {"\t10.000,00\t", 0, "10.000,00"},
       {"15.000", 2, ""}, {"1.000,5", 2, ""}, {"10,505", 2, ""}, {"1.0000,00", 2, ""}, {"1000.000,00", 2, ""},
       {"+5", 2, ""}, {"1 000", 2, ""}, {"10.000.000,00", 1, ""}, {"99.999.999,00", 1, ""},
+      {enorme.c_str(), 1, ""}, {"0000009999999,99", 0, "9.999.999,99"},
   };
   for (const auto& c : valores) {
     SCOPED_TRACE(c.valor);
