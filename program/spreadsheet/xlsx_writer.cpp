@@ -181,11 +181,4 @@ bool EscritorXlsx::temporario_gravado(bool descarrega) const {
   return std::ferror(f) == 0;
 }
 
-bool grava_xlsx(const Planilha& p, const std::filesystem::path& arquivo) {
-  EscritorXlsx escritor(arquivo, p.colunas);
-  for (const auto& l : p.linhas) escritor.linha(l);
-  escritor.totais(p.totais);
-  return !escritor.conclui();
-}
-
 }  // namespace pelorn::planilha

@@ -16,9 +16,6 @@
 
 namespace pelorn::planilha {
 
-// Writes the workbook at `arquivo`; false when the library could not.
-bool grava_xlsx(const Planilha& planilha, const std::filesystem::path& arquivo);
-
 // The workbook written row by row: each row goes to a temporary file as
 // it comes, so that the memory does not grow with the rows; the header at
 // once. After a failure, nothing more is written.
