@@ -1,5 +1,6 @@
 #include "program/calc_screen/line_refusals.h"
 
+#include "platform/dates.h"
 #include "platform/texts.h"
 #include "program/calc_screen/period_check.h"
 #include "program/shell/date_texts.h"
@@ -12,14 +13,6 @@ std::string lista_de(const std::vector<std::string>& datas) {
   std::string lista;
   for (const auto& d : datas) lista += (lista.empty() ? "" : ", ") + d;
   return lista;
-}
-
-// dd/mm/yyyy with its digits where digits belong.
-bool forma_de_data(std::string_view t) {
-  if (t.size() != 10 || t[2] != '/' || t[5] != '/') return false;
-  for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
-    if (t[i] < '0' || t[i] > '9') return false;
-  return true;
 }
 
 }  // namespace
@@ -54,7 +47,7 @@ VencimentoDaLinha confere_vencimento_da_linha(std::string_view texto, const std:
       if (v == vcto) return {vcto, {}};
     return {{}, kVencimentoForaDaLista + lista_de(legais) + "."};
   }
-  const std::string digitado = forma_de_data(vcto) ? shell::edita_data(vcto) : std::string();
+  const std::string digitado = parse_ddmmyyyy(vcto) ? shell::edita_data(vcto) : std::string();
   if (shell::formata_data(digitado) != vcto) return {{}, mensagem_vcto(1)};
   dados.vcto = digitado;
   const auto r = critica_txtvcto(dados);
