@@ -294,6 +294,27 @@ TEST_F(TecladoTest, TabLeavesTheGridsForTheSlipOptionsAndComesRound) {
   EXPECT_EQ(mensagens(), std::vector<std::string>{});
 }
 
+// Enter on a command that has the focus runs that command, not the default
+// one: on "DAR&F" it hands the slip over.
+TEST_F(TecladoTest, EnterOnAFocusedCommandRunsThatCommand) {
+  int entregas = 0;
+  tela_ = std::make_unique<TelaCalculoAutomatico>([&entregas](const TelaDarf&, VariaveisDarf&) { ++entregas; });
+  tela_->show();
+  tela_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
+  assenta();
+  auto& w = *tela_;
+  linha_0561();
+  escreve("1000");
+  tecla(Qt::Key_Return);
+  ASSERT_EQ(w.linha_aux(), 1);
+  w.cmddarf->setFocus(Qt::TabFocusReason);
+  assenta();
+  tecla(Qt::Key_Return);
+  EXPECT_EQ(entregas, 1);
+  EXPECT_EQ(w.linha_aux(), 1);
+}
+
 // A line loaded from the grid: its due date, entered by a click or by the
 // keyboard, is shown for typing and never cut or refused; Tab and
 // Shift+Tab through every box raise no message, and "Atualizar" with
