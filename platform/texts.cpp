@@ -101,11 +101,31 @@ std::string_view trim_blanks(std::string_view text) noexcept {
   return text.substr(b, text.find_last_not_of(' ') - b + 1);
 }
 
+namespace {
+
+// The blanks a pasted text brings around it: blank, tab, line ends, and the
+// no-break spaces of web pages (U+00A0) and of spreadsheets' number formats
+// (U+202F), in UTF-8.
+constexpr std::string_view kWhiteSpace[] = {" ", "\t", "\r", "\n", "\u00A0", "\u202F"};
+
+std::size_t white_space_at_front(std::string_view text) noexcept {
+  for (std::string_view blank : kWhiteSpace)
+    if (text.starts_with(blank)) return blank.size();
+  return 0;
+}
+
+std::size_t white_space_at_back(std::string_view text) noexcept {
+  for (std::string_view blank : kWhiteSpace)
+    if (text.ends_with(blank)) return blank.size();
+  return 0;
+}
+
+}  // namespace
+
 std::string_view trim_white_space(std::string_view text) noexcept {
-  constexpr std::string_view kBrancos = " \t\r\n";
-  const auto b = text.find_first_not_of(kBrancos);
-  if (b == std::string_view::npos) return {};
-  return text.substr(b, text.find_last_not_of(kBrancos) - b + 1);
+  while (const std::size_t n = white_space_at_front(text)) text.remove_prefix(n);
+  while (const std::size_t n = white_space_at_back(text)) text.remove_suffix(n);
+  return text;
 }
 
 std::string to_upper_ascii(std::string_view text) {

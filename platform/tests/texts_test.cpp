@@ -20,6 +20,10 @@ TEST(Texts, CaseAndBlanks) {
   EXPECT_EQ(trim_white_space(" \t10.000,50\r\n"), "10.000,50");
   EXPECT_EQ(trim_white_space("1 \t 2"), "1 \t 2");
   EXPECT_EQ(trim_white_space("\t\r\n "), "");
+  EXPECT_EQ(trim_white_space("\u00A010.000,00\u202F "), "10.000,00");
+  EXPECT_EQ(trim_white_space("10\u00A0000"), "10\u00A0000");
+  EXPECT_EQ(trim_white_space("\u00A0\u202F"), "");
+  EXPECT_EQ(trim_white_space("\xC2"), "\xC2");  // a lone lead byte is no blank
   EXPECT_TRUE(equals_no_case("tive011701AN", "TIVE011701an"));
   EXPECT_FALSE(equals_no_case("abc", "abd"));
   EXPECT_EQ(to_upper_ascii("p701()"), "P701()");

@@ -19,8 +19,9 @@ std::string fixed_text(std::string_view text, std::size_t n);
 
 // Blanks removed at both ends (only ' ', as the runtime's Trim does).
 std::string_view trim_blanks(std::string_view text) noexcept;
-// Without the blanks, tabs and line ends around it: text pasted from a
-// spreadsheet or a PDF often brings them.
+// Without the blanks, tabs, line ends and no-break spaces (U+00A0, U+202F)
+// around it: text pasted from a spreadsheet, a web page or a PDF often
+// brings them.
 std::string_view trim_white_space(std::string_view text) noexcept;
 
 // ASCII upper case; other bytes are kept.
