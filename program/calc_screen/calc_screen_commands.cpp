@@ -283,6 +283,12 @@ void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha, const std::ve
 // every line calculated again with it, the lines that changed named; then
 // the payment date against the new calendar.
 void TelaCalculoAutomatico::muda_domicilio(const std::string& municipio_antes, const std::string& uf_antes) {
+  // Hidden (another screen is current): when it is shown again, from the
+  // municipality its lines were calculated in.
+  if (!isVisible()) {
+    if (!domicilio_pendente_) domicilio_pendente_.emplace(municipio_antes, uf_antes);
+    return;
+  }
   std::string municipio, uf;
   municipio_e_uf(municipio, uf);
   if (municipio.empty() || municipio == municipio_antes) return;

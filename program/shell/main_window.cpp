@@ -645,9 +645,9 @@ void MainWindow::personaliza_municipio() {
   mostra_personalizacao(this);
   QCoreApplication::processEvents();
   ativacao();  // publishes the new personalisation before a recalculation
-  if (estado().tela_atual == 1) return;
-  // The screen's payment date is checked against the new calendar even
-  // with no line calculated yet.
+  // The calculation screen brings its lines and payment date under the new
+  // calendar, also with no line calculated yet; while the manual DARF
+  // screen is current it does so when it is shown again.
   if (auto* calculo = dynamic_cast<TelaCalculo*>(tela_existente(Tela::frm_5cts)))
     calculo->muda_domicilio(municipio_antes, uf_antes);
 }

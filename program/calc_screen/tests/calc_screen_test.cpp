@@ -770,6 +770,27 @@ TEST_F(DomicilioTest, LinesCarriedToTheNewMunicipalityTakeItsDueDates) {
   }
 }
 
+// Changed while another screen is current (this one hidden): the lines are
+// brought under the new municipality once the screen is shown again.
+TEST_F(DomicilioTest, AScreenHiddenMeanwhileCarriesItsLinesOverWhenShown) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "270226", w.txtreceita);
+  linha_1708();
+  ASSERT_EQ(w.linha_aux(), 1);
+  w.hide();
+  processa();
+  muda_para("7107", "SP");
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  EXPECT_EQ(celula(w.gridmostra, 0, kColVencimento), "19/01/2026");
+
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  processa();
+  EXPECT_EQ(celula(w.gridmostra, 0, kColVencimento), "20/01/2026");
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens().size(), 1u);
+}
+
 // 23/04/2026 is a state holiday in Rio: after the move there the payment
 // date is refused with its reason and the focus put in its box.
 TEST_F(DomicilioTest, APaymentDateOnAHolidayOfTheNewMunicipalityIsTold) {

@@ -397,7 +397,10 @@ TEST_F(TelasRegistradas, CalculationFileCommandsGoToTheCalculationScreen) {
   EXPECT_EQ(calculo->comandos, "pergunta pergunta ");
 }
 
-TEST_F(TelasRegistradas, MunicipalityCommandRecalculatesUnlessTheManualDarfIsCurrent) {
+// The calculation screen is told the municipality its lines were
+// calculated in, also while the manual DARF screen is current (it then
+// waits until it is shown).
+TEST_F(TelasRegistradas, MunicipalityCommandTellsTheCalculationScreen) {
   w.bmCalcAuto_Click();
   calculo->linhas = 2;
   auto fecha = [](QWidget* modal) { qobject_cast<FrmPersp*>(modal)->Command2_Click(); };
@@ -407,12 +410,14 @@ TEST_F(TelasRegistradas, MunicipalityCommandRecalculatesUnlessTheManualDarfIsCur
   test_support::ao_abrir_modal(fecha);
   w.personaliza_municipio();
   EXPECT_EQ(calculo->refeitos, 1);
-  // The screen is told the municipality the lines were calculated in.
   EXPECT_EQ(calculo->domicilio_antes, "6001/RJ");
   estado().tela_atual = 1;
+  estado().cd_municipio_fixo = "3501";
+  estado().sg_uf_fixo = "MG";
   test_support::ao_abrir_modal(fecha);
   w.personaliza_municipio();
-  EXPECT_EQ(calculo->refeitos, 1);
+  EXPECT_EQ(calculo->refeitos, 2);
+  EXPECT_EQ(calculo->domicilio_antes, "3501/MG");
 }
 
 // A SELIC rate corrected on the user's word recalculates the lines already

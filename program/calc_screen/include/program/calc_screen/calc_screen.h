@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program/calc_screen/calc_file.h"
@@ -252,6 +253,9 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   // Opened with lines left out: the file still holds them, and is written
   // again only under a name the user confirms.
   bool linhas_omitidas_ = false;
+  // The municipality (code, state) the lines were calculated in, when it
+  // changed while the screen was hidden.
+  std::optional<std::pair<std::string, std::string>> domicilio_pendente_;
 };
 
 }  // namespace pelorn::calc
