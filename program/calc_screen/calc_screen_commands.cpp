@@ -18,6 +18,7 @@
 #include "platform/desktop/web_pages.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
+#include "platform/texts.h"
 #include "program/calc_screen/calc_screen.h"
 #include "calculation_call.h"
 #include "program/calc_screen/domicile_change.h"
@@ -291,7 +292,7 @@ void TelaCalculoAutomatico::muda_domicilio(const std::string& municipio_antes, c
   }
   std::string municipio, uf;
   municipio_e_uf(municipio, uf);
-  if (municipio.empty() || municipio == municipio_antes) return;
+  if (municipio.empty() || fixed_text(municipio, 4) == fixed_text(municipio_antes, 4)) return;
   std::string nome;
   if (const auto m = shell::le_municipio(municipio); !m.falhou() && *m) nome = (*m)->nome + " - " + (*m)->uf;
   if (linhas_.linha_aux() > 0) {
