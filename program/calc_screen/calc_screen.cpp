@@ -572,6 +572,14 @@ void TelaCalculoAutomatico::showEvent(QShowEvent* evento) {
     posicionada_ = true;
     if (QMdiArea* area = sub->mdiArea()) sub->move(std::max(0, (area->width() - sub->width()) / 2), shell::px(150));
   }
+  // A municipality changed while the screen was hidden: its lines are
+  // brought under it now that the user sees them, once the screen is up.
+  if (domicilio_pendente_) {
+    const auto antes = *domicilio_pendente_;
+    domicilio_pendente_.reset();
+    QMetaObject::invokeMethod(
+        this, [this, antes] { muda_domicilio(antes.first, antes.second); }, Qt::QueuedConnection);
+  }
 }
 
 // Enter on a command that has the focus runs that command; elsewhere it runs

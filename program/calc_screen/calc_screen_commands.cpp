@@ -18,8 +18,10 @@
 #include "platform/desktop/web_pages.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
+#include "platform/texts.h"
 #include "program/calc_screen/calc_screen.h"
 #include "calculation_call.h"
+#include "program/calc_screen/domicile_change.h"
 #include "program/calc_screen/period_check.h"
 #include "program/calc_screen/typed_line.h"
 #include "period_forms.h"
@@ -227,9 +229,11 @@ void TelaCalculoAutomatico::guarda_entradas(Linha& l) const {
   l.tb_valor = t(txtvalor);
 }
 
-void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha) {
+void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha, const std::vector<std::string>* vencimentos) {
   auto& estado = shell::estado();
-  const std::string pagamento = t(txtdtconsolidacao);
+  // The accepted payment date: the box may hold it in its typing form (it
+  // has the focus), or a date being typed, when the main window asks.
+  const std::string pagamento = dt_consolidacao_linhas.empty() ? t(txtdtconsolidacao) : dt_consolidacao_linhas;
   EntradaLinha base;
   municipio_e_uf(base.cd_municipio, base.sg_uf);
   for (int i = 0; i < linhas_.linha_aux(); ++i) {
@@ -243,7 +247,8 @@ void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha) {
     EntradaLinha e = base;
     e.receita = l.celulas[kColReceita];
     e.valor = l.celulas[kColValorOriginal];
-    e.vcto = l.celulas[kColVencimento];
+    e.vcto = vencimentos && i < static_cast<int>(vencimentos->size()) ? (*vencimentos)[static_cast<std::size_t>(i)]
+                                                                      : l.celulas[kColVencimento];
     e.dtvctomulta = l.tb_dt_vcto_multa;
     e.permultaof = l.tb_percentual_multa;
     e.pa = l.tb_pa;
@@ -265,8 +270,60 @@ void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha) {
   soma_totais(linhas_, linhas_.linha_aux() - 1, totais_);
   mostra_linhas();
   mostra_totais();
-  cmdincluir->setEnabled(false);
-  if (prepara_nova_linha && !linhas_.cheia()) cmdnovo_Click();
+  if (prepara_nova_linha) {
+    cmdincluir->setEnabled(false);
+    if (!linhas_.cheia()) cmdnovo_Click();
+  } else {
+    // The entry stays as typed; "Calcular" as it allows (it may hold the
+    // focus, which a disabled command would pass on).
+    habilita_botao_incluir();
+  }
+}
+
+// A new municipality: each line's due date as a line typed there gets it,
+// every line calculated again with it, the lines that changed named; then
+// the payment date against the new calendar.
+void TelaCalculoAutomatico::muda_domicilio(const std::string& municipio_antes, const std::string& uf_antes) {
+  // Hidden (another screen is current): when it is shown again, from the
+  // municipality its lines were calculated in.
+  if (!isVisible()) {
+    if (!domicilio_pendente_) domicilio_pendente_.emplace(municipio_antes, uf_antes);
+    return;
+  }
+  std::string municipio, uf;
+  municipio_e_uf(municipio, uf);
+  if (municipio.empty() || fixed_text(municipio, 4) == fixed_text(municipio_antes, 4)) return;
+  std::string nome;
+  if (const auto m = shell::le_municipio(municipio); !m.falhou() && *m) nome = (*m)->nome + " - " + (*m)->uf;
+  if (linhas_.linha_aux() > 0) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<Linha> antes;
+    std::vector<std::string> vencimentos;
+    for (int i = 0; i < linhas_.linha_aux(); ++i) {
+      const Linha& l = linhas_[i];
+      antes.push_back(l);
+      vencimentos.push_back(vencimento_no_novo_domicilio(l.celulas[kColVencimento],
+                                                         vencimentos_legais_da_linha(l, municipio_antes, uf_antes),
+                                                         vencimentos_legais_da_linha(l, municipio, uf)));
+    }
+    // An entry half typed had its due date from the old calendar: it goes.
+    refaz_calculo(true, &vencimentos);
+    QApplication::restoreOverrideCursor();
+    marca_alterado();
+    message_box(shell::estado().titulo_aplicacao, mensagem_novo_domicilio(nome, antes, linhas_), MsgIcon::Information);
+  }
+  // The last payment date the SELIC series allows is a business day of the
+  // new calendar too.
+  ultima_data_selic();
+  if (txtdtconsolidacao->text().isEmpty()) return;
+  const auto r = critica_dtconsolidacao(t(txtdtconsolidacao), limite_.amd(), ChamadorData::SaidaDoCampo,
+                                        [this](Serial d) { return dia_inutil_instalacao(d); });
+  if (r.codigo == 0) return;
+  foca(txtdtconsolidacao, 0, shell::kSelecaoDataInteira);
+  aviso(r.codigo == 5 && !nome.empty()
+            ? "A data de pagamento não é dia útil no novo município de domicílio tributário, " + nome +
+                  ". Informe outra data."
+            : mensagem_dtconsolidacao(r.codigo, ChamadorData::SaidaDoCampo));
 }
 
 // ---- Calcular and Atualizar ----------------------------------------------------------
@@ -503,12 +560,15 @@ void TelaCalculoAutomatico::cmddesfazer_Click() {
 }
 
 void TelaCalculoAutomatico::CmdLimpar_Click() {
-  if (message_box(shell::estado().titulo_aplicacao,
-                  "Atenção! Todas as informações digitadas serão perdidas! Deseja continuar?", MsgIcon::Exclamation,
-                  MsgButtons::YesNo) != MsgAnswer::Yes)
+  // One question: lines not saved may be saved first (or kept); with none,
+  // the warning that what was typed goes.
+  if (linhas_nao_salvas()) {
+    if (!pode_descartar_linhas()) return;
+  } else if (message_box(shell::estado().titulo_aplicacao,
+                         "Atenção! Todas as informações digitadas serão perdidas! Deseja continuar?",
+                         MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes) {
     return;
-  // Lines not saved may be saved first.
-  if (!pode_descartar_linhas()) return;
+  }
   zera_totais(totais_);
   limpa_variaveis_frm();
   linhas_.limpa();

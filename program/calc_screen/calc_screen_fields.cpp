@@ -366,6 +366,41 @@ void TelaCalculoAutomatico::vencimentos_da_linha(const Linha& l) {
   preenche_vencimentos();
 }
 
+// A calculated line's legal due dates in a municipality: the list a line of
+// its code and period typed there is offered; none where the period has
+// none, or when the service fails (its message said).
+std::vector<std::string> TelaCalculoAutomatico::vencimentos_legais_da_linha(const Linha& l, const std::string& municipio,
+                                                                           const std::string& uf) {
+  const auto& e = shell::estado();
+  const std::string receita = l.celulas[kColReceita];
+  const auto dia_inutil = [&](Serial d) {
+    try {
+      clsVetrasco objeto;
+      objeto.STRING_CONEXAO(shell::texto_conexao());
+      objeto.E_CD_IDENT_TIPO_CT = e.ident_tipo_ct;
+      Variant data = Variant::date(d);
+      std::string u = uf, m = municipio;
+      return objeto.ChamaCOTBDIASinuteis(data, u, m) != 0;
+    } catch (const ErroVetrasco& erro) {
+      mostra_erro_servico(erro);
+      return true;
+    }
+  };
+  CampoPa campo{shell::compacta_pa(l.tb_pa), 8};
+  ContextoPa ctx{l.tb_tipo_periodo, receita, static_cast<int>(leading_number(PHOJE.substr(0, 4))), dia_inutil};
+  const auto r = calc::critica_txtpa(campo, ctx);
+  if (r.codigo != 0) return {};
+  try {
+    return vencimentos_legais({receita, l.tb_tipo_periodo, l.tb_pa,
+                               static_cast<std::int16_t>(leading_number(l.tb_tributo)), r.tipo_vcto, municipio, uf,
+                               e.ident_tipo_ct},
+                              shell::texto_conexao());
+  } catch (const ErroVetrasco& erro) {
+    mostra_erro_servico(erro);
+    return {};
+  }
+}
+
 void TelaCalculoAutomatico::opcoes_alienacao_pelo_pa() {
   const auto fim = fim_do_mes_do_pa(t(TxtPA));
   if (eh_4600(t(txtreceita)) && fim && *fim < *date_serial(2005, 10, 1)) {
@@ -739,7 +774,9 @@ void TelaCalculoAutomatico::txtdtconsolidacao_LostFocus(QWidget* destino) {
   if (linhas_.linha_aux() > 0 && r.texto != dt_consolidacao_linhas) {
     dt_consolidacao_linhas = r.texto;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    refaz_calculo(true);
+    // What is being typed, a new line or the edit of a line, stays, and so
+    // does the focus: the command clicked goes on with it.
+    refaz_calculo(false);
     QApplication::restoreOverrideCursor();
     marca_alterado();  // the file keeps the payment date
   } else {

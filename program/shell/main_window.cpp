@@ -641,12 +641,15 @@ void MainWindow::configura_impressora() {
 }
 
 void MainWindow::personaliza_municipio() {
+  const std::string municipio_antes = estado().cd_municipio_fixo, uf_antes = estado().sg_uf_fixo;
   mostra_personalizacao(this);
   QCoreApplication::processEvents();
   ativacao();  // publishes the new personalisation before a recalculation
-  if (estado().tela_atual == 1) return;
-  if (auto* calculo = dynamic_cast<TelaCalculo*>(tela_existente(Tela::frm_5cts)); calculo && calculo->linha_aux() > 0)
-    calculo->refaz_calculo();
+  // The calculation screen brings its lines and payment date under the new
+  // calendar, also with no line calculated yet; while the manual DARF
+  // screen is current it does so when it is shown again.
+  if (auto* calculo = dynamic_cast<TelaCalculo*>(tela_existente(Tela::frm_5cts)))
+    calculo->muda_domicilio(municipio_antes, uf_antes);
 }
 
 void MainWindow::impressao_barras(bool com_barras) {

@@ -488,11 +488,11 @@ TEST_F(ArquivoTest, LinesNotSavedAreAskedAboutBeforeTheyAreLost) {
   entra(kCinco[0]);
   PastaDeTrabalho::limpa_mensagens();
 
-  // Cancel: Limpar Tela (after its own warning), closing the screen and
-  // opening another file keep the lines.
-  PastaDeTrabalho::responde({MsgAnswer::Yes, MsgAnswer::Cancel});
+  // Cancel: Limpar Tela (asking only whether to save), closing the screen
+  // and opening another file keep the lines.
+  PastaDeTrabalho::responde({MsgAnswer::Cancel});
   clica(w.CmdLimpar);
-  EXPECT_EQ(PastaDeTrabalho::mensagens(), (std::vector<std::string>{limpar, pergunta}));
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{pergunta});
   EXPECT_EQ(w.linha_aux(), 1);
   PastaDeTrabalho::responde({MsgAnswer::Cancel});
   EXPECT_FALSE(w.close());
@@ -500,20 +500,25 @@ TEST_F(ArquivoTest, LinesNotSavedAreAskedAboutBeforeTheyAreLost) {
   PastaDeTrabalho::responde({MsgAnswer::Cancel});
   EXPECT_FALSE(w.pode_descartar_linhas());
 
-  // Saved, nothing is asked; a change makes the lines unsaved again.
+  // Saved, nothing is asked; Limpar Tela gives its warning alone. A change
+  // makes the lines unsaved again.
   ASSERT_TRUE(w.salva_em(arquivo("um.pvdcalc")));
   PastaDeTrabalho::limpa_mensagens();
   EXPECT_TRUE(w.pode_descartar_linhas());
   EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  PastaDeTrabalho::responde({MsgAnswer::No});
+  clica(w.CmdLimpar);
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{limpar});
+  EXPECT_EQ(w.linha_aux(), 1);
   entra(kCinco[4]);
   EXPECT_TRUE(w.linhas_nao_salvas());
   EXPECT_EQ(w.windowTitle(), "Vesto Dabril - um.pvdcalc*");
 
   // Yes saves into the file, then clears: a new calculation of no file.
   PastaDeTrabalho::limpa_mensagens();
-  PastaDeTrabalho::responde({MsgAnswer::Yes, MsgAnswer::Yes});
+  PastaDeTrabalho::responde({MsgAnswer::Yes});
   clica(w.CmdLimpar);
-  EXPECT_EQ(PastaDeTrabalho::mensagens(), (std::vector<std::string>{limpar, pergunta}));
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{pergunta});
   EXPECT_EQ(w.linha_aux(), 0);
   EXPECT_EQ(w.windowTitle(), "Vesto Dabril");
   EXPECT_EQ(le_arquivo_calculo(arquivo("um.pvdcalc")).arquivo.linhas.size(), 2u);
@@ -521,9 +526,9 @@ TEST_F(ArquivoTest, LinesNotSavedAreAskedAboutBeforeTheyAreLost) {
   // No throws the lines away.
   entra(kCinco[0]);
   PastaDeTrabalho::limpa_mensagens();
-  PastaDeTrabalho::responde({MsgAnswer::Yes, MsgAnswer::No});
+  PastaDeTrabalho::responde({MsgAnswer::No});
   clica(w.CmdLimpar);
-  EXPECT_EQ(PastaDeTrabalho::mensagens(), (std::vector<std::string>{limpar, pergunta}));
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{pergunta});
   EXPECT_EQ(w.linha_aux(), 0);
   EXPECT_EQ(le_arquivo_calculo(arquivo("um.pvdcalc")).arquivo.linhas.size(), 2u);
 }

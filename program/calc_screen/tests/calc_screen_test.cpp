@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -434,10 +435,10 @@ TEST_F(TelaTest, LoadDeleteAndClear) {
   EXPECT_EQ(celula(w.Gridtotal, 0, 2), "10,00");
   EXPECT_TRUE(w.txtreceita->isEnabled());
 
-  teste::PastaDeTrabalho::responde({MsgAnswer::No});
+  teste::PastaDeTrabalho::responde({MsgAnswer::Cancel});
   clica(w.CmdLimpar);
   EXPECT_EQ(w.linha_aux(), 1);
-  teste::PastaDeTrabalho::responde({MsgAnswer::Yes, MsgAnswer::No});  // and not saved
+  teste::PastaDeTrabalho::responde({MsgAnswer::No});  // not saved
   clica(w.CmdLimpar);
   EXPECT_EQ(w.linha_aux(), 0);
   EXPECT_EQ(celula(w.Gridtotal, 0, 2), "");
@@ -630,6 +631,194 @@ TEST_F(TelaTest, NewPaymentDateRecalculatesEveryLine) {
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(m[0], "Pelorn Vesto Dabril|A data informada é sábado ou domingo.");
   EXPECT_NE(m[1].find("Só é possível efetuar cálculos para pagamento até o último dia útil"), std::string::npos);
+}
+
+// A line typed, the payment date changed and the command given at once (a
+// click on it, or Enter in the date): every line is calculated for the new
+// date and the typed line is added, with no message.
+TEST_F(TelaTest, ANewPaymentDateAndCalcularAtOnceAddTheTypedLine) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  entra_linha("1219", "1000");
+  const struct {
+    const char* nome;
+    const char* data;
+    const char* limite;  // the last day the amounts of that payment date hold
+    std::function<void()> comando;
+  } casos[] = {
+      {"click", "150322", "31/03/2022", [&] { clica(w.cmdincluir); }},
+      {"Enter", "150622", "30/06/2022",
+       [&] {
+         QTest::keyClick(w.txtdtconsolidacao, Qt::Key_Return);
+         processa();
+       }},
+  };
+  int linhas = 1;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    digita(w.txtreceita, "0190", w.TxtPA);
+    digita(w.TxtPA, "1119", w.txtAuxiliar);
+    digita(w.txtvalor, "500", w.txtdtconsolidacao);
+    w.txtdtconsolidacao->selectAll();
+    QTest::keyClicks(w.txtdtconsolidacao, QString::fromLatin1(c.data));
+    teste::PastaDeTrabalho::mensagens().clear();
+    c.comando();
+    EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+    ASSERT_EQ(w.linha_aux(), ++linhas);
+    const Linha& nova = w.linhas()[linhas - 1];
+    EXPECT_EQ(nova.celulas[kColValorOriginal], "500,00");
+    EXPECT_EQ(nova.tb_dt_consolidacao, w.txtdtconsolidacao->text().toStdString());
+    for (int i = 0; i < linhas; ++i) EXPECT_EQ(w.linhas()[i].tb_dt_limite, c.limite) << "line " << i;
+    EXPECT_TRUE(w.txtreceita->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), w.txtreceita);
+  }
+}
+
+// The same for an edit: a line loaded, its amount changed, the payment date
+// changed and "Atualizar" clicked at once store the edit for the new date.
+TEST_F(TelaTest, ANewPaymentDateAndAtualizarAtOnceStoreTheEdit) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  entra_linha("1219", "1000");
+  entra_linha("1119", "10");
+  QTest::mouseClick(w.gridmostra->viewport(), Qt::LeftButton, {},
+                    w.gridmostra->visualItemRect(w.gridmostra->item(0, 0)).center());
+  processa();
+  digita(w.txtvalor, "2000", w.txtdtconsolidacao);
+  w.txtdtconsolidacao->selectAll();
+  QTest::keyClicks(w.txtdtconsolidacao, "150322");
+  teste::PastaDeTrabalho::mensagens().clear();
+  clica(w.cmdatualizar);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  ASSERT_EQ(w.linha_aux(), 2);
+  EXPECT_EQ(celula(w.gridmostra, 0, 2), "2.000,00");
+  EXPECT_EQ(w.linhas()[0].tb_dt_consolidacao, "15/03/2022");
+  EXPECT_EQ(w.linhas()[1].tb_dt_limite, "31/03/2022");
+  EXPECT_EQ(celula(w.Gridtotal, 0, 2), "2.010,00");
+  EXPECT_TRUE(w.txtreceita->isEnabled());  // ready for a new line
+}
+
+// The installation's municipality changed by the personalisation, as the
+// main window then tells the screen: Rio de Janeiro (6001) or São Paulo
+// (7107), each with its own holidays.
+class DomicilioTest : public TelaTest {
+ protected:
+  void SetUp() override {
+    auto& e = shell::estado();
+    guardado_ = {e.cd_municipio, e.cd_municipio_fixo, e.sg_uf_fixo};
+    instala("6001", "RJ");
+    TelaTest::SetUp();
+  }
+  void TearDown() override {
+    auto& e = shell::estado();
+    e.cd_municipio = guardado_[0];
+    e.cd_municipio_fixo = guardado_[1];
+    e.sg_uf_fixo = guardado_[2];
+    TelaTest::TearDown();
+  }
+  void instala(const std::string& municipio, const std::string& uf) {
+    Connection(pasta_.conexao(), OpenMode::ReadWrite)
+        .execute_script("UPDATE Personalizacao SET cd_mun = '" + municipio + "';");
+    auto& e = shell::estado();
+    e.cd_municipio = e.cd_municipio_fixo = municipio;
+    e.sg_uf_fixo = uf;
+  }
+  void muda_para(const std::string& municipio, const std::string& uf) {
+    const auto& e = shell::estado();
+    const std::string antes = e.cd_municipio_fixo, uf_antes = e.sg_uf_fixo;
+    instala(municipio, uf);
+    teste::PastaDeTrabalho::mensagens().clear();
+    tela_->muda_domicilio(antes, uf_antes);
+    processa();
+  }
+  // Revenue 1708, PA 12/2025, 1.000,00: its one legal due date taken.
+  void linha_1708() {
+    auto& w = *tela_;
+    digita(w.txtreceita, "1708", w.TxtPA);
+    digita(w.TxtPA, "1225", w.txtAuxiliar);
+    digita(w.txtvalor, "1000", w.cmdincluir);
+    clica(w.cmdincluir);
+  }
+  std::array<std::string, 3> guardado_;
+};
+
+// 20/01/2026 is a holiday in Rio, not in São Paulo: the line carried over
+// gets São Paulo's due date and fine, as the same debt typed there does,
+// and the message names it.
+TEST_F(DomicilioTest, LinesCarriedToTheNewMunicipalityTakeItsDueDates) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "270226", w.txtreceita);
+  linha_1708();
+  ASSERT_EQ(w.linha_aux(), 1);
+  ASSERT_EQ(celula(w.gridmostra, 0, kColVencimento), "19/01/2026");
+  ASSERT_EQ(celula(w.gridmostra, 0, kColMultaMora), "125,40");
+
+  muda_para("7107", "SP");
+  EXPECT_EQ(celula(w.gridmostra, 0, kColVencimento), "20/01/2026");
+  EXPECT_EQ(celula(w.gridmostra, 0, kColMultaMora), "125,40");
+  ASSERT_EQ(teste::PastaDeTrabalho::mensagens().size(), 1u);
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens()[0],
+            "Pelorn Vesto Dabril|As linhas da tela de cálculo foram recalculadas para o novo município de domicílio "
+            "tributário, São Paulo - SP.\n\nLinhas alteradas:\nLinha 1 (1708, PA 12/2025): vencimento de 19/01/2026 "
+            "para 20/01/2026.");
+
+  linha_1708();
+  ASSERT_EQ(w.linha_aux(), 2);
+  for (const int c : {int(kColVencimento), 2, 4, 6, 9, 10}) {
+    SCOPED_TRACE(::testing::Message() << "column " << c);
+    EXPECT_EQ(w.linhas()[0].celulas[static_cast<std::size_t>(c)], w.linhas()[1].celulas[static_cast<std::size_t>(c)]);
+  }
+}
+
+// Changed while another screen is current (this one hidden): the lines are
+// brought under the new municipality once the screen is shown again.
+TEST_F(DomicilioTest, AScreenHiddenMeanwhileCarriesItsLinesOverWhenShown) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "270226", w.txtreceita);
+  linha_1708();
+  ASSERT_EQ(w.linha_aux(), 1);
+  w.hide();
+  processa();
+  muda_para("7107", "SP");
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  EXPECT_EQ(celula(w.gridmostra, 0, kColVencimento), "19/01/2026");
+
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  processa();
+  EXPECT_EQ(celula(w.gridmostra, 0, kColVencimento), "20/01/2026");
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens().size(), 1u);
+}
+
+// 23/04/2026 is a state holiday in Rio: after the move there the payment
+// date is refused with its reason and the focus put in its box.
+TEST_F(DomicilioTest, APaymentDateOnAHolidayOfTheNewMunicipalityIsTold) {
+  auto& w = *tela_;
+  instala("7107", "SP");
+  digita(w.txtdtconsolidacao, "230426", w.txtreceita);
+  ASSERT_EQ(w.txtdtconsolidacao->text(), "23/04/2026");
+  linha_1708();
+  ASSERT_EQ(w.linha_aux(), 1);
+
+  muda_para("6001", "RJ");
+  EXPECT_EQ(celula(w.gridmostra, 0, kColVencimento), "19/01/2026");
+  const auto& m = teste::PastaDeTrabalho::mensagens();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_NE(m[0].find("Rio de Janeiro - RJ.\n\nLinhas alteradas:\nLinha 1 (1708, PA 12/2025): vencimento de "
+                      "20/01/2026 para 19/01/2026"),
+            std::string::npos)
+      << m[0];
+  EXPECT_EQ(m[1],
+            "Pelorn Vesto Dabril|A data de pagamento não é dia útil no novo município de domicílio tributário, "
+            "Rio de Janeiro - RJ. Informe outra data.");
+  EXPECT_EQ(QApplication::focusWidget(), w.txtdtconsolidacao);
+
+  // Back in São Paulo, the date box still holding the focus (the date in
+  // its typing form), the lines are calculated for the accepted date and
+  // nothing more is said of it.
+  muda_para("7107", "SP");
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens().size(), 1u) << ::testing::PrintToString(teste::PastaDeTrabalho::mensagens());
 }
 
 TEST_F(TelaTest, PaymentDateUpToTheLastBusinessDayAfterTheSelicMonth) {
@@ -867,7 +1056,7 @@ TEST_F(TelaTest, ThirtyLinesFillTheScreen) {
   EXPECT_FALSE(w.txtvalor->isEnabled());
   EXPECT_EQ(celula(w.Gridtotal, 0, 2), "300,00");
   EXPECT_EQ(w.gridmostra->rowCount(), kMaxLinhas);
-  teste::PastaDeTrabalho::responde({MsgAnswer::Yes, MsgAnswer::No});  // and not saved
+  teste::PastaDeTrabalho::responde({MsgAnswer::No});  // not saved
   clica(w.CmdLimpar);
   EXPECT_EQ(w.linha_aux(), 0);
   EXPECT_TRUE(w.txtreceita->isEnabled());

@@ -62,6 +62,10 @@ class TelaFalsa : public QWidget, public TelaCalculo {
   }
   int linha_aux() const override { return linhas; }
   void refaz_calculo() override { ++refeitos; }
+  void muda_domicilio(const std::string& municipio, const std::string& uf) override {
+    ++refeitos;
+    domicilio_antes = municipio + "/" + uf;
+  }
   void atualiza_limite_selic() override {}
   void exporta_planilha() override { ++exportacoes; }
   void salva_calculo() override { comandos += "salva "; }
@@ -75,6 +79,7 @@ class TelaFalsa : public QWidget, public TelaCalculo {
   int exportacoes = 0;
   int linhas = 0;
   int refeitos = 0;
+  std::string domicilio_antes;
   std::string comandos;
   bool descarta = true;
 };
@@ -392,18 +397,27 @@ TEST_F(TelasRegistradas, CalculationFileCommandsGoToTheCalculationScreen) {
   EXPECT_EQ(calculo->comandos, "pergunta pergunta ");
 }
 
-TEST_F(TelasRegistradas, MunicipalityCommandRecalculatesUnlessTheManualDarfIsCurrent) {
+// The calculation screen is told the municipality its lines were
+// calculated in, also while the manual DARF screen is current (it then
+// waits until it is shown).
+TEST_F(TelasRegistradas, MunicipalityCommandTellsTheCalculationScreen) {
   w.bmCalcAuto_Click();
   calculo->linhas = 2;
   auto fecha = [](QWidget* modal) { qobject_cast<FrmPersp*>(modal)->Command2_Click(); };
   estado().tela_atual = 0;
+  estado().cd_municipio_fixo = "6001";
+  estado().sg_uf_fixo = "RJ";
   test_support::ao_abrir_modal(fecha);
   w.personaliza_municipio();
   EXPECT_EQ(calculo->refeitos, 1);
+  EXPECT_EQ(calculo->domicilio_antes, "6001/RJ");
   estado().tela_atual = 1;
+  estado().cd_municipio_fixo = "3501";
+  estado().sg_uf_fixo = "MG";
   test_support::ao_abrir_modal(fecha);
   w.personaliza_municipio();
-  EXPECT_EQ(calculo->refeitos, 1);
+  EXPECT_EQ(calculo->refeitos, 2);
+  EXPECT_EQ(calculo->domicilio_antes, "3501/MG");
 }
 
 // A SELIC rate corrected on the user's word recalculates the lines already

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program/calc_screen/calc_file.h"
@@ -52,6 +53,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   // Read by the main window.
   int linha_aux() const override { return linhas_.linha_aux(); }
   void refaz_calculo() override { refaz_calculo(true); }
+  void muda_domicilio(const std::string& municipio_antes, const std::string& uf_antes) override;
   void atualiza_limite_selic() override { ultima_data_selic(); }
   // The export: the dialog, then the file; exporta_para answers the
   // message of a failure (nothing when written).
@@ -136,6 +138,8 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void fim_saida_pa();
   void preenche_vencimentos();
   void vencimentos_da_linha(const Linha& l);
+  std::vector<std::string> vencimentos_legais_da_linha(const Linha& l, const std::string& municipio,
+                                                       const std::string& uf);
   void cmbVcto_LostFocus();
   void txtAuxiliar_Change();
   void txtAuxiliar2_Change();
@@ -179,7 +183,9 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void cmdRel_Click();
   void cmddarf_Click();
   bool chama_calculo(int indice, bool atualizar);
-  void refaz_calculo(bool prepara_nova_linha);
+  // Every line calculated again for the payment date on the screen; with
+  // `vencimentos`, line i with due date i in place of its own.
+  void refaz_calculo(bool prepara_nova_linha, const std::vector<std::string>* vencimentos = nullptr);
   void guarda_entradas(Linha& l) const;
   // Grids.
   void montagrids();
@@ -247,6 +253,9 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   // Opened with lines left out: the file still holds them, and is written
   // again only under a name the user confirms.
   bool linhas_omitidas_ = false;
+  // The municipality (code, state) the lines were calculated in, when it
+  // changed while the screen was hidden.
+  std::optional<std::pair<std::string, std::string>> domicilio_pendente_;
 };
 
 }  // namespace pelorn::calc

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 class QLineEdit;
 class QMdiArea;
@@ -29,6 +30,10 @@ class TelaCalculo {
   virtual ~TelaCalculo() = default;
   virtual int linha_aux() const = 0;  // calculated lines in the grid (0..30)
   virtual void refaz_calculo() = 0;   // recalculates every calculated line
+  // The installation's municipality was changed from `municipio_antes`
+  // (code and state): the lines and the payment date are brought under
+  // the new one.
+  virtual void muda_domicilio(const std::string& municipio_antes, const std::string& uf_antes) = 0;
   virtual void atualiza_limite_selic() = 0;  // reads the last payment date again (SELIC months added)
   // Arquivo, "Exportar para planilha...": the grid to a CSV or XLSX file
   // the user names.
