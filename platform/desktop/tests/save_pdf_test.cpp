@@ -219,6 +219,7 @@ TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
   };
   for (const Case& c : {Case{"read-only folder", "Não há permissão para gravar na pasta", PrintOutcome::NotSaved},
                         Case{"folder gone", "não existe.", PrintOutcome::NotSaved},
+                        Case{"write-protected file", "Sem permissão de gravação.", PrintOutcome::NotSaved},
                         Case{"drawing fails", nullptr, PrintOutcome::Failed}}) {
     SCOPED_TRACE(c.what);
     const fs::path where = folder_ / "saida";
@@ -235,6 +236,13 @@ TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
       answer_every_box_yes();
       answer_save_pdf(QString::fromStdString(file.string()));
       outcome = print();
+    } else if (std::string(c.what) == "write-protected file") {
+      fs::permissions(file, fs::perms::owner_read);
+      ObeyFolderPermissions as_a_user;
+      ASSERT_TRUE(as_a_user.obeys());
+      ::setenv("PELORN_PRINT_PDF", file.c_str(), 1);
+      outcome = print();
+      ::unsetenv("PELORN_PRINT_PDF");
     } else if (std::string(c.what) == "folder gone") {
       // The file of the environment takes the same way as a file chosen.
       fs::remove_all(where);
