@@ -21,11 +21,12 @@
 // the link leads, also when it leads nowhere.
 //
 // A file the user may not write is not replaced (EACCES; EROFS on a
-// read-only file system). The file replaced keeps its access exactly: its
-// permissions, access list (ACL), owner and group; where one of them
-// cannot be given to the new file (the owner, when the user is not the
-// superuser), the save is refused with the system's reason (EPERM) and
-// the old file stays. The set-user and set-group bits are not kept. A new
+// read-only file system); the superuser may write any. The file replaced
+// keeps its access exactly: its permissions, access list (ACL), owner and
+// group, also when the superuser replaces another user's file; where one
+// of them cannot be given to the new file (another user as its owner,
+// when the saver is not the superuser), the save is refused with the
+// system's reason (EPERM) and the old file stays. The set-user and set-group bits are not kept. A new
 // file gets the permissions of a new file under the umask (0666 less the
 // umask).
 //
