@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -297,7 +298,57 @@ class Temporary {
 // Resolves target to the file a replacement writes: empty, with errno,
 // when the chain of links does not end or leads through a link that may
 // not be followed.
+// Whether every link on the way to path may be followed: the links that
+// stand for folders of the path as well as those at its end, each checked
+// in the folder where the walk meets it. False, with errno, when one may
+// not be (EACCES) or there are more than the system follows (ELOOP).
+bool every_link_may_be_followed(const fs::path& path) {
+  std::error_code ec;
+  fs::path walked = path.is_absolute() ? path.root_path() : fs::current_path(ec);
+  if (ec) {
+    errno = ec.value();
+    return false;
+  }
+  const fs::path relative = path.relative_path();
+  std::deque<fs::path> rest(relative.begin(), relative.end());
+  for (int followed = 0; !rest.empty();) {
+    const fs::path part = rest.front();
+    rest.pop_front();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      walked = walked.parent_path();
+      continue;
+    }
+    const fs::path next = walked / part;
+    struct stat st{};
+    // Nothing beyond a name that does not exist is followed.
+    if (::lstat(next.c_str(), &st) != 0) return true;
+    if (!S_ISLNK(st.st_mode)) {
+      walked = next;
+      continue;
+    }
+    if (++followed > kMaxLinksFollowed) {
+      errno = ELOOP;
+      return false;
+    }
+    if (!may_follow(next, st.st_uid)) {
+      errno = EACCES;
+      return false;
+    }
+    const fs::path named = fs::read_symlink(next, ec);
+    if (ec) {
+      errno = ec.value();
+      return false;
+    }
+    const fs::path named_relative = named.relative_path();
+    rest.insert(rest.begin(), named_relative.begin(), named_relative.end());
+    if (named.is_absolute()) walked = named.root_path();
+  }
+  return true;
+}
+
 fs::path resolve(const fs::path& target) {
+  if (!every_link_may_be_followed(target)) return {};
   fs::path file = target;
   for (int followed = 0;; ++followed) {
     struct stat st{};

@@ -353,6 +353,7 @@ TEST_F(ReplaceFileTest, LinkOfAnotherUserInASharedFolderIsNotFollowed) {
     uid_t shared_owner;
     std::vector<Step> links;
     bool followed;
+    const char* saved = nullptr;  // the name saved; the first link's when none
   } cases[] = {
       {"another's link", 01777, 0, {{"shared/saida.csv", "../real.csv", kOther}}, false},
       {"own link", 01777, 0, {{"shared/saida.csv", "../real.csv", 0}}, true},
@@ -366,6 +367,11 @@ TEST_F(ReplaceFileTest, LinkOfAnotherUserInASharedFolderIsNotFollowed) {
        false},
       {"own link from elsewhere to another's", 01777, 0,
        {{"saida.csv", "shared/inner", 0}, {"shared/inner", "../real.csv", kOther}}, false},
+      // A link that stands for a folder of the path.
+      {"another's link as a folder", 01777, 0, {{"shared/pasta", "..", kOther}}, false, "shared/pasta/real.csv"},
+      {"own link as a folder", 01777, 0, {{"shared/pasta", "..", 0}}, true, "shared/pasta/real.csv"},
+      {"own link to another's folder link", 01777, 0,
+       {{"saida.csv", "shared/pasta/real.csv", 0}, {"shared/pasta", "..", kOther}}, false},
   };
   for (const bool dangling : {false, true}) {
     for (const auto& c : cases) {
@@ -382,7 +388,8 @@ TEST_F(ReplaceFileTest, LinkOfAnotherUserInASharedFolderIsNotFollowed) {
       if (!dangling) write(real, "root's");
       errno = 0;
       bool filled = false;
-      const bool saved = replace_file(folder_ / c.links.front().at, [&](const fs::path& t) {
+      const fs::path name = folder_ / (c.saved ? c.saved : c.links.front().at);
+      const bool saved = replace_file(name, [&](const fs::path& t) {
         filled = true;
         write(t, "new");
         return true;
@@ -397,7 +404,7 @@ TEST_F(ReplaceFileTest, LinkOfAnotherUserInASharedFolderIsNotFollowed) {
         if (!dangling) {
           EXPECT_EQ(read(real), "root's");
         }
-        EXPECT_TRUE(final_target(folder_ / c.links.front().at).empty());
+        EXPECT_TRUE(final_target(name).empty());
       }
       for (const Step& l : c.links) EXPECT_TRUE(fs::is_symlink(folder_ / l.at)) << l.at;
       EXPECT_EQ(temporaries_under(folder_), 0);

@@ -17,8 +17,10 @@
 // rule on shared folders allows it (whether or not the system enforces
 // it): in a folder that everyone may write and that has the sticky bit
 // (as /tmp), only a link of the process's own user or of the folder's
-// owner; else the save is refused (EACCES) and nothing is written where
-// the link leads, also when it leads nowhere.
+// owner. The rule holds for every link on the way, those that stand for a
+// folder of the path as well as those of the chain at its end; where one
+// breaks it the save is refused (EACCES) and nothing is written where the
+// link leads, also when it leads nowhere.
 //
 // A file the user may not write is not replaced (EACCES; EROFS on a
 // read-only file system); the superuser may write any. The file replaced
