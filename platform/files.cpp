@@ -263,7 +263,7 @@ class Temporary {
   // held, unless what wrote the content put another file in its place.
   int current() {
     struct stat held{}, named{};
-    if (::fstat(fd_, &held) != 0 || ::stat(path_.c_str(), &named) != 0) return -1;
+    if (::fstat(fd_, &held) != 0 || ::lstat(path_.c_str(), &named) != 0) return -1;
     if (held.st_ino == named.st_ino && held.st_dev == named.st_dev) return fd_;
     const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return -1;
