@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 #include <QVariantMap>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -148,15 +149,20 @@ PrintOutcome write_pdf(const QString& target, const QString& document_name,
     set_up(printer, document_name);
     drawn = paint(printer);
     if (!drawn) return false;
-    return pdf_is_whole(temporary);
+    const bool whole = pdf_is_whole(temporary);
+    errno = 0;  // the engine does not say why a file came out short
+    return whole;
   });
+  // The reason of the call that failed, before anything else can change it.
+  const int error_number = errno;
   if (written) return PrintOutcome::Printed;
   if (reached && !drawn) return PrintOutcome::Failed;
-  // The reason is the folder's of the file that a link leads to.
+  // The folder to look at is that of the file a link leads to.
   const fs::path file = final_target(path);
   const QString text = QStringLiteral("Não foi possível salvar o arquivo \"%1\". %2 Nada foi gravado.")
                            .arg(QDir::toNativeSeparators(target),
-                                pdf_failure_reason(file.empty() ? target : QFile::decodeName(file.c_str())));
+                                pdf_failure_reason(file.empty() ? target : QFile::decodeName(file.c_str()),
+                                                   error_number));
   message_box(kSalvarComoPdf, text.toStdString(), MsgIcon::Exclamation);
   return PrintOutcome::NotSaved;
 }

@@ -1,6 +1,7 @@
 #include "platform/desktop/save_pdf_dialog.h"
 
 #include <fcntl.h>
+#include <cerrno>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "platform/desktop/printer.h"
 #include "platform/desktop/qt_texts.h"
 #include "platform/messages.h"
+#include "platform/write_failures.h"
 
 namespace pelorn {
 namespace {
@@ -61,14 +63,19 @@ QString ask_pdf_file(QWidget* parent, const QString& file_name) {
   }
 }
 
-QString pdf_failure_reason(const QString& file) {
+QString pdf_failure_reason(const QString& file, int error_number) {
   const QString folder = QFileInfo(file).absolutePath();
   const QByteArray path = QFile::encodeName(folder);
   if (!QFileInfo(folder).isDir()) return QStringLiteral("A pasta \"%1\" não existe.").arg(QDir::toNativeSeparators(folder));
   if (const QFileInfo named(file); named.exists() && !named.isFile() && !named.isDir())
     return QStringLiteral("O nome é de um dispositivo ou de um canal, não de um arquivo.");
-  if (::faccessat(AT_FDCWD, path.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+  if (::faccessat(AT_FDCWD, path.constData(), W_OK | X_OK, AT_EACCESS) != 0 && errno != EROFS)
     return QStringLiteral("Não há permissão para gravar na pasta \"%1\".").arg(QDir::toNativeSeparators(folder));
+  if (error_number != 0) {
+    QString reason = QString::fromStdString(write_failure_text(error_number));
+    reason[0] = reason[0].toUpper();
+    return reason + QLatin1Char('.');
+  }
   struct statvfs disk {};
   if (::statvfs(path.constData(), &disk) == 0 && disk.f_bavail == 0)
     return QStringLiteral("O disco está cheio.");

@@ -1,8 +1,17 @@
 #include "platform/files.h"
 
+#include <acl/libacl.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
 
 #include <cerrno>
 #include <fstream>
@@ -278,7 +287,8 @@ TEST_F(ReplaceFileTest, LinksAreKeptAndTheirFileReplacedWithItsPermissions) {
   } cases[] = {
       {"file of 0600", {}, "data.db", 0600, 022, true, 0600},
       {"file of 0640 under a stricter umask", {}, "data.db", 0640, 077, true, 0640},
-      {"read-only file", {}, "data.db", 0444, 022, true, 0444},
+      // The superuser may write any file; anyone else may not replace it.
+      {"read-only file", {}, "data.db", 0444, 022, ::geteuid() == 0, 0444},
       {"new file", {}, "data.db", std::nullopt, 022, true, 0644},
       {"new file under umask 027", {}, "data.db", std::nullopt, 027, true, 0640},
       {"link", {{"data.db", "@sub/real.db"}}, "sub/real.db", 0640, 022, true, 0640},
@@ -322,6 +332,290 @@ TEST_F(ReplaceFileTest, LinksAreKeptAndTheirFileReplacedWithItsPermissions) {
       EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));  // nothing created
     }
     EXPECT_EQ(temporaries_under(folder_), 0);
+  }
+}
+
+// A link in a folder that everyone may write and that has the sticky bit
+// is followed only when it is the saver's own or the folder owner's, at
+// every step of a chain: another user may not lead a save to a file of
+// ours, nor make it create one.
+TEST_F(ReplaceFileTest, LinkOfAnotherUserInASharedFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of another user are made by the superuser";
+  constexpr uid_t kOther = 65534;
+  struct Step {
+    const char* at;
+    const char* names;
+    uid_t owner;
+  };
+  const struct {
+    const char* what;
+    mode_t shared_mode;
+    uid_t shared_owner;
+    std::vector<Step> links;
+    bool followed;
+    const char* saved = nullptr;  // the name saved; the first link's when none
+  } cases[] = {
+      {"another's link", 01777, 0, {{"shared/saida.csv", "../real.csv", kOther}}, false},
+      {"own link", 01777, 0, {{"shared/saida.csv", "../real.csv", 0}}, true},
+      {"the folder owner's link", 01777, kOther, {{"shared/saida.csv", "../real.csv", kOther}}, true},
+      {"another's link, folder without sticky bit", 0777, 0, {{"shared/saida.csv", "../real.csv", kOther}}, true},
+      {"another's link, folder not everyone's", 01775, 0, {{"shared/saida.csv", "../real.csv", kOther}}, true},
+      {"own link to another's",
+       01777,
+       0,
+       {{"shared/saida.csv", "inner", 0}, {"shared/inner", "../real.csv", kOther}},
+       false},
+      {"own link from elsewhere to another's", 01777, 0,
+       {{"saida.csv", "shared/inner", 0}, {"shared/inner", "../real.csv", kOther}}, false},
+      // A link that stands for a folder of the path.
+      {"another's link as a folder", 01777, 0, {{"shared/pasta", "..", kOther}}, false, "shared/pasta/real.csv"},
+      {"own link as a folder", 01777, 0, {{"shared/pasta", "..", 0}}, true, "shared/pasta/real.csv"},
+      {"own link to another's folder link", 01777, 0,
+       {{"saida.csv", "shared/pasta/real.csv", 0}, {"shared/pasta", "..", kOther}}, false},
+  };
+  for (const bool dangling : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (dangling ? ", dangling" : ""));
+      fs::remove_all(folder_);
+      fs::create_directories(folder_ / "shared");
+      ASSERT_EQ(::chmod((folder_ / "shared").c_str(), c.shared_mode), 0);
+      ASSERT_EQ(::chown((folder_ / "shared").c_str(), c.shared_owner, static_cast<gid_t>(-1)), 0);
+      for (const Step& l : c.links) {
+        fs::create_symlink(l.names, folder_ / l.at);
+        ASSERT_EQ(::lchown((folder_ / l.at).c_str(), l.owner, static_cast<gid_t>(-1)), 0);
+      }
+      const fs::path real = folder_ / "real.csv";
+      if (!dangling) write(real, "root's");
+      errno = 0;
+      bool filled = false;
+      const fs::path name = folder_ / (c.saved ? c.saved : c.links.front().at);
+      const bool saved = replace_file(name, [&](const fs::path& t) {
+        filled = true;
+        write(t, "new");
+        return true;
+      });
+      EXPECT_EQ(saved, c.followed);
+      if (c.followed) {
+        EXPECT_EQ(read(real), "new");
+      } else {
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_FALSE(filled);
+        EXPECT_EQ(fs::exists(real), !dangling);
+        if (!dangling) {
+          EXPECT_EQ(read(real), "root's");
+        }
+        EXPECT_TRUE(final_target(name).empty());
+      }
+      for (const Step& l : c.links) EXPECT_TRUE(fs::is_symlink(folder_ / l.at)) << l.at;
+      EXPECT_EQ(temporaries_under(folder_), 0);
+    }
+  }
+}
+
+std::string acl_text(const fs::path& p) {
+  acl_t acl = ::acl_get_file(p.c_str(), ACL_TYPE_ACCESS);
+  if (!acl) return "no acl: " + std::to_string(errno);
+  char* text = ::acl_to_any_text(acl, nullptr, ',', 0);
+  std::string result = text ? text : "";
+  ::acl_free(text);
+  ::acl_free(acl);
+  return result;
+}
+
+// The file replaced keeps its access list exactly, group entry and mask
+// apart (the group permissions of such a file are the mask).
+TEST_F(ReplaceFileTest, AccessListOfTheFileReplacedIsKept) {
+  write(target_, "old");
+  acl_t acl = ::acl_from_text("user::rw-,user:daemon:rw-,group::r--,mask::rw-,other::---");
+  ASSERT_NE(acl, nullptr);
+  const int set = ::acl_set_file(target_.c_str(), ACL_TYPE_ACCESS, acl);
+  ::acl_free(acl);
+  if (set != 0 && (errno == ENOTSUP || errno == ENOSYS)) GTEST_SKIP() << "no access lists on this file system";
+  ASSERT_EQ(set, 0);
+  const std::string before = acl_text(target_);
+  ASSERT_EQ(before, "user::rw-,user:daemon:rw-,group::r--,mask::rw-,other::---");
+  ASSERT_TRUE(replace_file(target_, [](const fs::path& t) {
+    write(t, "new");
+    return true;
+  }));
+  EXPECT_EQ(read(target_), "new");
+  EXPECT_EQ(acl_text(target_), before);
+
+  // A file without a list gets none.
+  fs::remove(target_);
+  write(target_, "old");
+  fs::permissions(target_, static_cast<fs::perms>(0640));
+  ASSERT_TRUE(replace_file(target_, [](const fs::path& t) {
+    write(t, "new");
+    return true;
+  }));
+  EXPECT_EQ(acl_text(target_), "user::rw-,group::r--,other::---");
+}
+
+// The superuser saving over another user's file leaves it that user's,
+// with its permissions but without the set-user and set-group bits.
+TEST_F(ReplaceFileTest, OwnerOfTheFileReplacedIsKeptAndSetIdBitsDropped) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser gives a file to another user";
+  const struct {
+    mode_t before;
+    mode_t after;
+  } cases[] = {{0600, 0600}, {04755, 0755}, {02750, 0750}, {06700, 0700}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    write(target_, "user's");
+    ASSERT_EQ(::chown(target_.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(target_.c_str(), c.before), 0);
+    ASSERT_TRUE(replace_file(target_, [](const fs::path& t) {
+      write(t, "new");
+      return true;
+    }));
+    struct stat st{};
+    ASSERT_EQ(::stat(target_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, c.after);
+  }
+}
+
+// Runs check in a child process as an ordinary user (uid and gid 65534),
+// and answers what it answered.
+int as_ordinary_user(const std::function<int()>& check) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+      ::_exit(255);
+    ::_exit(check());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An ordinary user's save is refused, with the reason of the call that
+// failed, where the file is not his to replace or the folder not his to
+// write; the old file stays as it was.
+TEST_F(ReplaceFileTest, SaveTheUserMayNotMakeIsRefusedWithItsReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the files of another user are made by the superuser";
+  constexpr uid_t kUser = 65534, kOther = 65533;
+  const struct {
+    const char* what;
+    const char* file;  // in the user's folder "mine"
+    std::optional<mode_t> mode;
+    uid_t owner;
+    mode_t folder_mode;
+    int reason;  // 0: saved
+  } cases[] = {
+      {"own file", "mine/out.csv", 0644, kUser, 0755, 0},
+      {"new file", "mine/out.csv", std::nullopt, kUser, 0755, 0},
+      {"own read-only file", "mine/out.csv", 0444, kUser, 0755, EACCES},
+      {"another's file", "mine/out.csv", 0644, kOther, 0755, EACCES},
+      {"another's file that everyone may write", "mine/out.csv", 0666, kOther, 0755, EPERM},
+      {"folder not writable", "mine/out.csv", std::nullopt, kUser, 0555, EACCES},
+      {"own file in a folder not writable", "mine/out.csv", 0644, kUser, 0555, EACCES},
+      {"missing folder", "mine/none/out.csv", std::nullopt, kUser, 0755, ENOENT},
+  };
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path mine = folder_ / "mine";
+    fs::remove_all(mine);
+    fs::create_directory(mine);
+    ASSERT_EQ(::chown(mine.c_str(), kUser, kUser), 0);
+    const fs::path file = folder_ / c.file;
+    if (c.mode) {
+      write(file, "old");
+      ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0);
+      ASSERT_EQ(::chmod(file.c_str(), *c.mode), 0);
+    }
+    ASSERT_EQ(::chmod(mine.c_str(), c.folder_mode), 0);
+    const int reason = as_ordinary_user([&] {
+      errno = 0;
+      const bool saved = replace_file(file, [](const fs::path& t) {
+        write(t, "new");
+        return true;
+      });
+      return saved ? 0 : errno;
+    });
+    EXPECT_EQ(reason, c.reason) << std::strerror(reason);
+    if (c.reason == 0) {
+      EXPECT_EQ(read(file), "new");
+    } else if (c.mode) {
+      EXPECT_EQ(read(file), "old");
+    }
+    EXPECT_EQ(temporaries_under(folder_), 0);
+  }
+}
+
+// A child process that saves target and stops half way, in fill, until it
+// is ended; the temporary file is written in part.
+pid_t start_a_save_that_hangs(const fs::path& target, bool remove_on_stop) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    if (remove_on_stop) remove_temporaries_on_stop_signals();
+    replace_file(target, [&](const fs::path& t) {
+      write(t, std::string(100000, 'x'));
+      static_cast<void>(::write(ready[1], "r", 1));
+      for (;;) ::pause();
+      return true;
+    });
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char c = 0;
+  const bool started = ::read(ready[0], &c, 1) == 1;
+  ::close(ready[0]);
+  return started ? child : -1;
+}
+
+int end_child(pid_t child, int signal_number) {
+  ::kill(child, signal_number);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+
+// A save killed half way leaves its temporary file; the next save of the
+// same file removes it, but never the one of a save still running.
+TEST_F(ReplaceFileTest, SaveKilledHalfWayLeavesNothingAfterTheNextSave) {
+  write(target_, "old");
+  const auto save = [&](const std::string& text) {
+    return replace_file(target_, [&](const fs::path& t) {
+      write(t, text);
+      return true;
+    });
+  };
+  const pid_t killed = start_a_save_that_hangs(target_, false);
+  ASSERT_GT(killed, 0);
+  EXPECT_EQ(end_child(killed, SIGKILL), SIGKILL);
+  EXPECT_EQ(temporaries_under(folder_), 1);
+
+  const pid_t running = start_a_save_that_hangs(target_, false);
+  ASSERT_GT(running, 0);
+  ASSERT_TRUE(save("first"));
+  EXPECT_EQ(temporaries_under(folder_), 1);  // the running save's
+  EXPECT_EQ(end_child(running, SIGKILL), SIGKILL);
+  ASSERT_TRUE(save("second"));
+  EXPECT_EQ(read(target_), "second");
+  EXPECT_EQ(others(), 0);
+}
+
+// A stop signal during a save removes its temporary file at once, and
+// ends the process as the signal does.
+TEST_F(ReplaceFileTest, StopSignalDuringASaveRemovesItsTemporaryFile) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    write(target_, "old");
+    const pid_t child = start_a_save_that_hangs(target_, true);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(temporaries_under(folder_), 1);
+    EXPECT_EQ(end_child(child, signal_number), signal_number);
+    EXPECT_EQ(others(), 0);
+    EXPECT_EQ(read(target_), "old");
   }
 }
 

@@ -205,18 +205,12 @@ std::string grava_arquivo_calculo(const std::filesystem::path& caminho, const Ar
     }
     return true;
   });
+  // The reason of the call that failed, before anything else can change it.
+  const int erro_do_sistema = errno;
   if (gravado) return {};
-  if (motivo.empty()) {
-    // Why the folder refused the file (the folder of the file that a link
-    // leads to).
-    const auto arquivo_final = final_target(caminho);
-    const auto pasta = arquivo_final.has_parent_path() ? arquivo_final.parent_path() : std::filesystem::path(".");
-    const int erro_do_sistema = errno;
-    std::error_code e;
-    if (!std::filesystem::is_directory(pasta, e)) motivo = "a pasta não existe";
-    else if (erro_do_sistema != 0) motivo = write_failure_text(erro_do_sistema);  // a pipe, a device, no permission
-    else motivo = "a pasta não aceita a gravação (permissão ou espaço em disco)";
-  }
+  if (motivo.empty())
+    motivo = erro_do_sistema != 0 ? write_failure_text(erro_do_sistema)
+                                  : "a pasta não aceita a gravação (permissão ou espaço em disco)";
   return motivo;
 }
 

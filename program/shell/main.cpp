@@ -8,6 +8,7 @@
 #include "platform/desktop/download.h"
 #include "platform/desktop/line_edit_reading.h"
 #include "platform/desktop/qt_messages.h"
+#include "platform/files.h"
 #include "program/shell/command_name.h"
 #include "program/shell/main_window.h"
 #include "program/shell/twips.h"
@@ -16,6 +17,8 @@
 
 int main(int argc, char** argv) {
   pelorn::shell::registra_comando(argc > 0 ? argv[0] : nullptr);
+  // A save stopped by a signal leaves no temporary file behind.
+  pelorn::remove_temporaries_on_stop_signals();
   // The command line is decided before any window: its options need no
   // display.
   if (const auto codigo = pelorn::shell::executa_linha_de_comando(

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "descriptor_output.h"
 #include "list_calculation.h"
@@ -62,23 +65,24 @@ struct Opcoes {
   std::string entrada, pagamento, saida, municipio;
 };
 
-// The options after the input file, each once and with its value.
-std::optional<std::string> le_opcoes(const QStringList& a, Opcoes& o) {
+// The options after the input file, each once and with its value. The
+// names of files are kept as the bytes given: a name that is not UTF-8 is
+// still the file's name.
+std::optional<std::string> le_opcoes(const std::vector<std::string>& a, Opcoes& o) {
   std::map<std::string, std::string*> valores = {
       {"--pagamento", &o.pagamento}, {"--saida", &o.saida}, {"--municipio", &o.municipio}};
-  if (a.isEmpty() || (a[0].startsWith(QLatin1String("--")) && valores.contains(a[0].toStdString())))
-    return "Informe o arquivo de entrada.";
-  if (a[0].startsWith(QLatin1String("--"))) return "Opção desconhecida: " + a[0].toStdString();
-  o.entrada = a[0].toStdString();
+  if (a.empty() || (a[0].starts_with("--") && valores.contains(a[0]))) return "Informe o arquivo de entrada.";
+  if (a[0].starts_with("--")) return "Opção desconhecida: " + a[0];
+  o.entrada = a[0];
   std::map<std::string, bool> vistas;
-  for (qsizetype i = 1; i < a.size(); i += 2) {
-    const std::string nome = a[i].toStdString();
+  for (std::size_t i = 1; i < a.size(); i += 2) {
+    const std::string& nome = a[i];
     const auto it = valores.find(nome);
     if (it == valores.end()) return "Opção desconhecida: " + nome;
     if (vistas[nome]) return "A opção " + nome + " foi dada mais de uma vez.";
-    if (i + 1 >= a.size() || a[i + 1].isEmpty()) return "Falta o valor da opção " + nome + ".";
+    if (i + 1 >= a.size() || a[i + 1].empty()) return "Falta o valor da opção " + nome + ".";
     vistas[nome] = true;
-    *it->second = a[i + 1].toStdString();
+    *it->second = a[i + 1];
   }
   if (o.pagamento.empty()) return "Informe a data de pagamento com --pagamento DD/MM/AAAA.";
   return std::nullopt;
@@ -141,6 +145,13 @@ bool pede_calculo(int argc, char** argv) { return argc >= 2 && std::strcmp(argv[
 
 int calcula_por_comando(const QStringList& argumentos, const shell::AmbienteInicio& ambiente, Serial hoje,
                         std::ostream& saida, std::ostream& erros) {
+  std::vector<std::string> bytes;
+  for (const QString& a : argumentos) bytes.push_back(a.toStdString());
+  return calcula_por_comando(bytes, ambiente, hoje, saida, erros);
+}
+
+int calcula_por_comando(const std::vector<std::string>& argumentos, const shell::AmbienteInicio& ambiente,
+                        Serial hoje, std::ostream& saida, std::ostream& erros) {
   Opcoes o;
   if (const auto erro = le_opcoes(argumentos, o)) return mal_usado(erros, *erro);
   if (!o.saida.empty() && !formato_do_arquivo(o.saida)) return mal_usado(erros, kExtensaoDesconhecida);
@@ -201,8 +212,10 @@ int executa_calculo(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("PelornVD"));
   SaidaPorDescritor saida_padrao(STDOUT_FILENO);
   std::ostream saida(&saida_padrao);
-  return calcula_por_comando(QCoreApplication::arguments().mid(2), shell::ambiente_do_sistema(), today(), saida,
-                             std::cerr);
+  // The arguments as given: the toolkit's own list would turn the bytes of
+  // a name that is not UTF-8 into others.
+  const std::vector<std::string> argumentos(argv + std::min(argc, 2), argv + argc);
+  return calcula_por_comando(argumentos, shell::ambiente_do_sistema(), today(), saida, std::cerr);
 }
 
 }  // namespace pelorn::planilha

@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QTemporaryFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "input_list.h"
 #include "platform/numbers.h"
@@ -62,8 +65,16 @@ int recusa(std::ostream& erros, const std::string& motivo) {
 int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, std::ostream& saida,
                   std::ostream& erros) {
   const std::string ilegivel = "Não foi possível ler o arquivo " + pedido.entrada + ".";
-  QFile arquivo(QString::fromStdString(pedido.entrada));
-  if (!arquivo.open(QIODevice::ReadOnly)) return recusa(erros, ilegivel);
+  // Opened by its bytes: a name that is not UTF-8 has no text that leads
+  // back to it.
+  QFile arquivo;
+  const int descritor = ::open(pedido.entrada.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descritor < 0) return recusa(erros, ilegivel);
+  if (struct stat st{}; ::fstat(descritor, &st) != 0 || S_ISDIR(st.st_mode) ||
+                        !arquivo.open(descritor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(descritor);
+    return recusa(erros, ilegivel);
+  }
   // An input that can be read only once (a pipe, a device) is kept aside
   // for the second pass.
   const bool sequencial = arquivo.isSequential();

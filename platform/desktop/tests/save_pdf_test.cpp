@@ -1,9 +1,7 @@
 // "Salvar como PDF": the destination that is always there, its file dialog
 // (answered as a user would), the whole-or-nothing write and the batch.
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QComboBox>
@@ -23,6 +21,7 @@
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/desktop/save_pdf_dialog.h"
 #include "platform/testing/file_size_limit.h"
+#include "platform/testing/obey_permissions.h"
 #include "platform/testing/save_pdf_answer.h"
 
 namespace pelorn {
@@ -56,27 +55,7 @@ std::vector<std::string> files_in(const fs::path& folder) {
   return names;
 }
 
-// Root writes into any folder; while this lives, the test process obeys a
-// folder's permissions as a user does.
-class ObeyFolderPermissions {
- public:
-  ObeyFolderPermissions() {
-    if (::geteuid() != 0) return;
-    ::syscall(SYS_capget, &header_, saved_);
-    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-    reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-    active_ = ::syscall(SYS_capset, &header_, reduced) == 0;
-  }
-  ~ObeyFolderPermissions() {
-    if (active_) ::syscall(SYS_capset, &header_, saved_);
-  }
-  bool obeys() const { return ::geteuid() != 0 || active_; }
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-  bool active_ = false;
-};
+using ObeyFolderPermissions = pelorn::testing::ObeyPermissions;
 
 // The boxes' answers are taken in order across the test program: from
 // here on, every box is answered "Sim".
@@ -219,6 +198,8 @@ TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
   };
   for (const Case& c : {Case{"read-only folder", "Não há permissão para gravar na pasta", PrintOutcome::NotSaved},
                         Case{"folder gone", "não existe.", PrintOutcome::NotSaved},
+                        Case{"write-protected file", "Sem permissão de gravação.", PrintOutcome::NotSaved},
+                        Case{"write-protected file", "Sem permissão de gravação.", PrintOutcome::NotSaved},
                         Case{"drawing fails", nullptr, PrintOutcome::Failed}}) {
     SCOPED_TRACE(c.what);
     const fs::path where = folder_ / "saida";
@@ -235,6 +216,20 @@ TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
       answer_every_box_yes();
       answer_save_pdf(QString::fromStdString(file.string()));
       outcome = print();
+    } else if (std::string(c.what) == "write-protected file") {
+      fs::permissions(file, fs::perms::owner_read);
+      ObeyFolderPermissions as_a_user;
+      ASSERT_TRUE(as_a_user.obeys());
+      ::setenv("PELORN_PRINT_PDF", file.c_str(), 1);
+      outcome = print();
+      ::unsetenv("PELORN_PRINT_PDF");
+    } else if (std::string(c.what) == "write-protected file") {
+      fs::permissions(file, fs::perms::owner_read);
+      ObeyFolderPermissions as_a_user;
+      ASSERT_TRUE(as_a_user.obeys());
+      ::setenv("PELORN_PRINT_PDF", file.c_str(), 1);
+      outcome = print();
+      ::unsetenv("PELORN_PRINT_PDF");
     } else if (std::string(c.what) == "folder gone") {
       // The file of the environment takes the same way as a file chosen.
       fs::remove_all(where);

@@ -2,11 +2,13 @@
 // and the write that is complete or nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -238,6 +240,51 @@ TEST(CalcFile, SavedThroughALinkOrCutShort) {
     EXPECT_EQ(le_arquivo_calculo(real).arquivo, outro);
     EXPECT_EQ(std::distance(fs::directory_iterator(pasta / "clientes"), fs::directory_iterator()), 1);
   }
+  fs::remove_all(pasta);
+}
+
+// A save the user may not make is refused with the reason of the call
+// that failed (a folder he may not write exists: it is not "missing"), and
+// the file he may not write stays as it was. Run as an ordinary user.
+TEST(CalcFile, RefusedSavesTellTheSystemsReason) {
+  const fs::path pasta = pasta_temporaria();
+  fs::permissions(pasta, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  const struct {
+    const char* what;
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"folder the user may not write", "so-leitura/x.pvdcalc", "sem permissão de gravação"},
+      {"file the user may not write", "gravavel/protegido.pvdcalc", "sem permissão de gravação"},
+      {"a file where a folder should be", "gravavel/protegido.pvdcalc/x.pvdcalc", "uma parte do caminho não é uma pasta"},
+  };
+  for (const char* folder : {"so-leitura", "gravavel"}) fs::create_directory(pasta / folder);
+  ASSERT_EQ(grava_arquivo_calculo(pasta / "gravavel" / "protegido.pvdcalc", exemplo()), "");
+  const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+  for (const char* entry : {"so-leitura", "gravavel", "gravavel/protegido.pvdcalc"})
+    ASSERT_EQ(::chown((pasta / entry).c_str(), user, static_cast<gid_t>(-1)), 0);
+  fs::permissions(pasta / "so-leitura", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(pasta / "gravavel" / "protegido.pvdcalc", fs::perms::owner_read);
+  ArquivoCalculo outro = exemplo();
+  outro.linhas.pop_back();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+        ::_exit(2);
+      const std::string motivo = grava_arquivo_calculo(pasta / c.file, outro);
+      if (motivo != c.reason) std::fprintf(stderr, "said: %s\n", motivo.c_str());
+      ::_exit(motivo == c.reason ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(le_arquivo_calculo(pasta / "gravavel" / "protegido.pvdcalc").arquivo, exemplo());
+  EXPECT_EQ(std::distance(fs::directory_iterator(pasta / "gravavel"), fs::directory_iterator()), 1);
   fs::remove_all(pasta);
 }
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/database.h"
+#include "platform/testing/obey_permissions.h"
 #include "program/calc_screen/calc_file.h"
 #include "program/calc_screen/line_refusals.h"
 #include "file_lines.h"
@@ -424,6 +425,35 @@ TEST_F(ArquivoTest, AFileOpenedWithLinesLeftOutIsNotOverwrittenByASimpleSave) {
   tela_->salva_calculo();
   relogio.stop();
   EXPECT_FALSE(dialogo_aberto);
+}
+
+// A calculation opened from a file the user may not write is not saved
+// over it by a simple save: the message names the file and the reason, and
+// the file stays as it was.
+TEST_F(ArquivoTest, AFileTheUserMayNotWriteIsNotSavedOver) {
+  ArquivoCalculo a;
+  a.data_pagamento = "30/10/2026";
+  a.linhas = {linha_de("8109", "Mensal", "01/2025", "25/02/2025", "10.000,00")};
+  const fs::path protegido = arquivo("protegido.pvdcalc");
+  ASSERT_EQ(grava_arquivo_calculo(protegido, a), "");
+  fs::permissions(protegido, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string antes = le(protegido);
+  ASSERT_TRUE(tela_->abre_de(protegido));
+  entra(kCinco[1]);
+  ASSERT_EQ(tela_->linha_aux(), 2);
+  PastaDeTrabalho::limpa_mensagens();
+  {
+    const pelorn::testing::ObeyPermissions como_usuario;
+    ASSERT_TRUE(como_usuario.obeys());
+    tela_->salva_calculo();
+  }
+  ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
+  EXPECT_NE(PastaDeTrabalho::mensagens()[0].find("O cálculo não foi salvo em \"" + protegido.string() +
+                                                 "\": sem permissão de gravação."),
+            std::string::npos)
+      << PastaDeTrabalho::mensagens()[0];
+  EXPECT_EQ(le(protegido), antes);
+  EXPECT_TRUE(tela_->linhas_nao_salvas());
 }
 
 // Every change of the lines of a calculation opened from its file marks

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QString>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -600,6 +601,44 @@ TEST_F(Programa, MemoryDoesNotGrowWithTheNumberOfLines) {
     ASSERT_EQ(cem_mil.codigo, 0) << cem_mil.erros;
     EXPECT_LE(cem_mil.memoria_kb * 2, mil.memoria_kb * 3) << mil.memoria_kb << " KB for 1,000 lines";
   }
+}
+
+// Names of files are bytes: an input and an output named in Latin-1 (not
+// UTF-8) are the files of exactly those names.
+TEST_F(Programa, NamesThatAreNotUtf8AreTheFilesOfThoseBytes) {
+  const std::string entrada = arquivo("entr\xe1" "da.csv");
+  const std::string saida = arquivo("sa\xed" "da.csv");
+  std::ofstream(entrada, std::ios::binary) << "receita;periodo;vencimento;valor\n" << kBoas;
+  const Processo p = executa({entrada, "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", saida}, "/dev/null");
+  EXPECT_EQ(p.codigo, 0) << p.erros;
+  EXPECT_TRUE(fs::is_regular_file(saida));
+  std::vector<std::string> nomes;
+  for (const auto& e : fs::directory_iterator(pasta_.pasta()))
+    if (e.path().extension() == ".csv") nomes.push_back(e.path().filename().string());
+  std::sort(nomes.begin(), nomes.end());
+  EXPECT_EQ(nomes, (std::vector<std::string>{"entr\xe1" "da.csv", "sa\xed" "da.csv"}));
+}
+
+// An output that the user may not replace (here: a link that another user
+// planted in a folder everyone writes) is refused with exit 1, the file
+// named and the reason; nothing is written where the link leads.
+TEST_F(Comando, OutputThatMayNotBeReplacedIsRefusedWithTheReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user is made by the superuser";
+  const fs::path compartilhada = pasta_.pasta() / "compartilhada";
+  fs::create_directory(compartilhada);
+  ASSERT_EQ(::chmod(compartilhada.c_str(), 01777), 0);
+  std::ofstream(arquivo("meu.csv")) << "meu";
+  const fs::path link = compartilhada / "saida.csv";
+  fs::create_symlink(arquivo("meu.csv"), link);
+  ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+  const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", link.string()},
+                      std::string("receita;periodo;vencimento;valor\n") + kBoas);
+  EXPECT_EQ(r.codigo, 1);
+  EXPECT_NE(r.erros.find("Não foi possível gravar o arquivo " + link.string() + ": sem permissão de gravação."),
+            std::string::npos)
+      << r.erros;
+  std::ifstream meu(arquivo("meu.csv"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(meu), {}), "meu");
 }
 
 }  // namespace

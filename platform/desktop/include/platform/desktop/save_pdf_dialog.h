@@ -20,7 +20,8 @@ void remember_pdf_folder(const QString& folder);
 // The file chosen, with its folder; empty when the user cancelled.
 QString ask_pdf_file(QWidget* parent, const QString& file_name);
 
-// Why a PDF could not be written into file, in words for the user.
-QString pdf_failure_reason(const QString& file);
+// Why a PDF could not be written into file, in words for the user;
+// error_number is the reason the failing call gave (0: none).
+QString pdf_failure_reason(const QString& file, int error_number = 0);
 
 }  // namespace pelorn

@@ -33,6 +33,8 @@
 
 #include <QStringList>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/dates.h"
 
@@ -48,7 +50,11 @@ inline constexpr const char* kOpcaoCalcular = "--calcular";
 bool pede_calculo(int argc, char** argv);
 
 // The command with the arguments after the option, on the folders of
-// `ambiente`, on the date `hoje`. Answers the exit code.
+// `ambiente`, on the date `hoje`. Answers the exit code. The arguments are
+// bytes as the system gives them (names of files need not be UTF-8); a
+// list of texts is taken as UTF-8.
+int calcula_por_comando(const std::vector<std::string>& argumentos, const shell::AmbienteInicio& ambiente,
+                        Serial hoje, std::ostream& saida, std::ostream& erros);
 int calcula_por_comando(const QStringList& argumentos, const shell::AmbienteInicio& ambiente, Serial hoje,
                         std::ostream& saida, std::ostream& erros);
 
