@@ -59,6 +59,7 @@ std::string mensagem_valor(int codigo) {
   switch (codigo) {
     case 1: return "Valor excede o limite do Sistema.";
     case 2: return "Valor inválido.";
+    case 3: return shell::kValorComEspacoRigido;
     default: return "";
   }
 }
@@ -78,6 +79,7 @@ std::string mensagem_valor_da_linha(int codigo, std::string_view texto) {
       // An amount of zero is written right; any other text is shown how.
       if (shell::forma_de_digitacao(texto) || shell::forma_de_dinheiro(texto)) return "Valor inválido: " + dado + ".";
       return "Valor inválido: " + dado + ". Escreva o valor como 10000,50 ou 10.000,50.";
+    case 3: return "Valor inválido: " + dado + ". " + shell::kEspacoRigidoNoValor;
     default: return "";
   }
 }
