@@ -14,7 +14,12 @@
 
 namespace pelorn::slip {
 
-std::string forma_edicao_identificador(std::string_view texto);
+// The identifier a box holds in its editing form, as the checks read it and
+// as entering the box shows the display form: the white space around it
+// dropped, and a CPF or a CNPJ in its printed form (each point, slash and
+// hyphen in its place) as its digits. Any other text is left for the checks
+// to refuse.
+std::string digitos_do_identificador(std::string_view texto);
 std::string exibe_cpf(std::string_view digitos);
 std::string exibe_cnpj(std::string_view digitos);
 
