@@ -88,6 +88,9 @@ TEST_F(ValoresDigitadosTest, RefusedAmountIsKeptThroughTabAndCalcular) {
     recusado(2, digitado);
     clica(w.cmdincluir);
     recusado(3, digitado);
+    QTest::keyClick(w.txtvalor, Qt::Key_Return);  // Enter: "Calcular", the default command
+    processa();
+    recusado(4, digitado);
     EXPECT_EQ(w.linha_aux(), 0);
   }
   // Typed again in a form of an amount, it is the amount calculated.
