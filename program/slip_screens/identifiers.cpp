@@ -28,7 +28,6 @@ CriticaIdentificador aceita(std::string_view digitos, bool cnpj) {
   r.aceito = true;
   r.e_cnpj = cnpj;
   r.exibicao = cnpj ? exibe_cnpj(digitos) : exibe_cpf(digitos);
-  r.limite = cnpj ? 19 : 14;
   return r;
 }
 

@@ -4,7 +4,7 @@
 // Forms: the editing form is the bare digits; the display form is
 // ddd.ddd.ddd-dd (CPF, 14 characters) or dd.ddd.ddd/dddd-dd (CNPJ, 18).
 // The checks return the message to show, or acceptance with the display
-// form and the box's new maximum length; the caller shows the message.
+// form; the caller shows the message.
 #pragma once
 
 #include <functional>
@@ -36,7 +36,6 @@ struct CriticaIdentificador {
   bool desabilita_impressao = false;  // calculated screen: refusal also turns printing off
   bool e_cnpj = false;             // when accepted
   std::string exibicao;            // when accepted
-  int limite = 14;                 // maximum length of the box after acceptance
   bool falha_no_banco = false;     // refused because the database failed: its message said it all
 };
 

@@ -62,14 +62,10 @@ ValorAceito critica_valor_digitado(std::string_view texto, bool principal) {
       r.resultado = CriticaValor::AcimaDoMaximo;
       return r;
     }
-    if (maximo.tamanho_maximo) r.limite = *maximo.tamanho_maximo;
     cents = *v2;
   }
   r.resultado = CriticaValor::Aceito;
   r.exibicao = editarvalor2(cents);
-  // The display text is longer than the typed one ("123456789,12" becomes
-  // "123.456.789,12"): a box keeping its typing limit would cut it.
-  r.limite = std::max(r.limite, static_cast<int>(r.exibicao.size()));
   r.valor = para_decimilesimos(valor_numerico(r.exibicao));
   return r;
 }

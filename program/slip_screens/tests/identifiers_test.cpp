@@ -103,7 +103,6 @@ TEST(Identifiers, BranchRulesOfCnpj) {
   EXPECT_FALSE(r.aceito);
   EXPECT_FALSE(r.desabilita_impressao);  // degenerate CNPJ: print button unchanged
   const auto ok = manual(cnpj("000123450300"));
-  EXPECT_EQ(ok.limite, 19);
   EXPECT_EQ(ok.exibicao.size(), 18u);
 }
 

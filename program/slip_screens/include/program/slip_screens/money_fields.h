@@ -42,7 +42,6 @@ enum class CriticaValor { Aceito, Invalido, AcimaDoMaximo, EspacoRigido };
 struct ValorAceito {
   CriticaValor resultado = CriticaValor::Invalido;
   std::string exibicao;        // display text when accepted
-  int limite = 0;              // the box's length limit for it: its length
   Decimilesimos valor = 0;     // the amount when accepted
 };
 // `principal` marks the principal box, where a text of blanks only counts
