@@ -357,8 +357,9 @@ void FrmDarlr::entrada(QWidget* w) {
   } else if (w == TxtRef) {
     TxtRef->selectAll();
     // The gross revenue the program wrote in its editing form; a typed text
-    // (refused, or not checked yet) as it was left.
-    if (simples() && !TxtRef->isModified()) {
+    // (refused, or not checked yet), or any text that is no amount, as it
+    // was left.
+    if (simples() && !TxtRef->isModified() && shell::le_forma_do_valor(txt(TxtRef))) {
       TxtRef->setText(q(forma_edicao_valor(txt(TxtRef))));
       TxtRef->selectAll();
     }
