@@ -137,7 +137,7 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
     const int codigo = critica_txtvalor();
     if (codigo != 0) {
       foca(txtvalor, 0, static_cast<int>(txtvalor->text().size()));
-      aviso(mensagem_valor(codigo));
+      aviso(mensagem_valor(codigo, t(txtvalor)));
       return false;
     }
     ok_txtvalor = 1;

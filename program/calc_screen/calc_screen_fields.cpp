@@ -565,7 +565,7 @@ void TelaCalculoAutomatico::txtvalor_LostFocus(QWidget* destino) {
     if (codigo == 0) {
       ok_txtvalor = 1;
     } else {
-      aviso(mensagem_valor(codigo));
+      aviso(mensagem_valor(codigo, t(txtvalor)));
       foca(txtvalor, 0, static_cast<int>(txtvalor->text().size()));
     }
   }

@@ -139,6 +139,12 @@ std::optional<std::string> le_forma_do_valor(std::string_view texto) {
   return t;
 }
 
+std::string valor_invalido(std::string_view texto) {
+  const std::string_view t = trim_white_space(texto);
+  if (forma_de_digitacao(t) || forma_de_dinheiro(t)) return "Valor inválido.";
+  return std::string("Valor inválido. ") + kComoEscreverValor;
+}
+
 bool tem_espaco_rigido(std::string_view texto) {
   return texto.find("\xC2\xA0") != std::string_view::npos || texto.find("\xE2\x80\xAF") != std::string_view::npos;
 }

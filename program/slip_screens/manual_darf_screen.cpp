@@ -638,7 +638,7 @@ std::optional<bool> FrmDarf::calculo_aceita_pa(const shell::LinhaReceita& linha)
 
 void FrmDarf::valor_LostFocus(QLineEdit* c) {
   const ValorAceito r = critica_valor_digitado(txt(c), c == TxtValReceita);
-  if (r.resultado == CriticaValor::Invalido) return recusa(c, kValorInvalido);
+  if (r.resultado == CriticaValor::Invalido) return recusa(c, shell::valor_invalido(txt(c)).c_str());
   if (r.resultado == CriticaValor::EspacoRigido) return recusa(c, shell::kValorComEspacoRigido.c_str());
   if (r.resultado == CriticaValor::AcimaDoMaximo) {
     foco_->devolve_foco(c);

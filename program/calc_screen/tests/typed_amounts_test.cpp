@@ -24,6 +24,7 @@ namespace {
 namespace teste = pelorn::test_support;
 
 constexpr const char* kTitulo = "Pelorn Vesto Dabril|";
+constexpr const char* kComoEscrever = "Valor inválido. Escreva o valor como 10000,50 ou 10.000,50.";
 
 class ValoresDigitadosTest : public test_support::TelaCalculoTest {
  protected:
@@ -57,7 +58,7 @@ class ValoresDigitadosTest : public test_support::TelaCalculoTest {
   }
   // The box's refusal, the n-th message: the focus back in the box, its
   // text as typed and selected whole.
-  void recusado(std::size_t n, const QString& digitado, const std::string& mensagem = "Valor inválido.") {
+  void recusado(std::size_t n, const QString& digitado, const std::string& mensagem = kComoEscrever) {
     auto& w = *tela_;
     const auto& m = teste::PastaDeTrabalho::mensagens();
     ASSERT_EQ(m.size(), n);
@@ -93,6 +94,10 @@ TEST_F(ValoresDigitadosTest, RefusedAmountIsKeptThroughTabAndCalcular) {
     recusado(4, digitado);
     EXPECT_EQ(w.linha_aux(), 0);
   }
+  // An amount of zero is written right: the refusal says no more.
+  teste::PastaDeTrabalho::mensagens().clear();
+  digita(w.txtvalor, "0,00", w.cmdincluir);
+  recusado(1, "0,00", "Valor inválido.");
   // Typed again in a form of an amount, it is the amount calculated.
   teste::PastaDeTrabalho::mensagens().clear();
   digita(w.txtvalor, "10000,5", w.cmdincluir);

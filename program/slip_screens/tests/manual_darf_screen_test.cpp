@@ -138,10 +138,11 @@ TEST_F(TelaManual, AcceptedSlipEnablesPrintingAndShowsDisplayForms) {
 TEST_F(TelaManual, RefusedValuesKeepTheTextForCorrection) {
   struct Caso { const char* caixa; const char* digitado; const char* mensagem; const char* fica; };
   const Caso casos[] = {
-      {"TxtValReceita", "-5", "Valor inválido.", "-5"},
-      {"TxtValReceita", "abc", "Valor inválido.", "abc"},
-      {"TxtValMulta", "1.234,5", "Valor inválido.", "1.234,5"},
-      {"TxtValMulta", "12,345", "Valor inválido.", "12,345"},
+      // A text in neither form of an amount is told how to write one.
+      {"TxtValReceita", "-5", "Valor inválido. Escreva o valor como 10000,50 ou 10.000,50.", "-5"},
+      {"TxtValReceita", "abc", "Valor inválido. Escreva o valor como 10000,50 ou 10.000,50.", "abc"},
+      {"TxtValMulta", "1.234,5", "Valor inválido. Escreva o valor como 10000,50 ou 10.000,50.", "1.234,5"},
+      {"TxtValMulta", "12,345", "Valor inválido. Escreva o valor como 10000,50 ou 10.000,50.", "12,345"},
       {"TxtValJuros", "1234567890", "Informe um valor com no máximo 12 dígitos, incluindo a vírgula e os centavos.",
        "1234567890"},
       {"TxtPA", "311279", "A Data do PA deve estar entre 01/01/1980 e o último dia do mês corrente.", "311279"},
@@ -205,7 +206,7 @@ TEST_F(TelaManual, RefusedAmountIsKeptThroughTabAndPrint) {
         QTest::keyClick(c, Qt::Key_Tab);
         assenta();
         ASSERT_EQ(ambiente_.mensagens().size(), vez);
-        EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "Valor inválido.");
+        EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "Valor inválido. Escreva o valor como 10000,50 ou 10.000,50.");
         EXPECT_EQ(QApplication::focusWidget(), c);
         EXPECT_EQ(c->text(), digitado);
         EXPECT_EQ(c->selectedText(), digitado);

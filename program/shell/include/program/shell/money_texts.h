@@ -73,6 +73,11 @@ inline constexpr const char* kEspacoRigidoNoValor =
     "10.000,50.";
 inline const std::string kValorComEspacoRigido = std::string("Valor inválido. ") + kEspacoRigidoNoValor;
 
+// The refusal of an amount box: "Valor inválido.", and for a text in
+// neither form an amount is written in, how to write one.
+inline constexpr const char* kComoEscreverValor = "Escreva o valor como 10000,50 ou 10.000,50.";
+std::string valor_invalido(std::string_view texto);
+
 // Percentage text (up to three integer digits, an optional comma and one
 // decimal) -> "i,d"; none when it is no such percentage.
 std::optional<std::string> critica_percentual(std::string_view texto);

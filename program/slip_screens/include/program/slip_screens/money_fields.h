@@ -64,8 +64,7 @@ std::string numero_simples(Decimilesimos valor);
 // The total in whole cents as digits ("123456").
 std::string centavos(Decimilesimos valor);
 
-// Messages of the amount boxes.
-inline constexpr const char* kValorInvalido = "Valor inválido.";
+// Messages of the amount boxes (an invalid amount: shell::valor_invalido).
 inline constexpr const char* kValorMaximo =
     "Informe um valor com no máximo 12 dígitos, incluindo a vírgula e os centavos.";
 
