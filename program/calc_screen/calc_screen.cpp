@@ -166,7 +166,7 @@ void TelaCalculoAutomatico::monta_controles() {
       "Este textbox foi criado para facilitar a navegação do campo Valor para o campo Vencimento (Shift-TAB)\n"));
   txtvcto = caixa(Frame1, "txtvcto", tw(3060, 1260, 1400, 315), shell::kCaixaDataSemLimite);
   Label3 = rotulo(Frame1, "Label3", "Valor em Reais", tw(4580, 1020, 1800, 240));
-  txtvalor = caixa(Frame1, "txtvalor", tw(4580, 1260, 1800, 315), 10);
+  txtvalor = caixa(Frame1, "txtvalor", tw(4580, 1260, 1800, 315), 32767);
 
   Frame3 = moldura(this, "Frame3", "Multa de Ofício Proporcional", tw(7260, 60, 3000, 1020));
   Label4 = rotulo(Frame3, "Label4", "Percentual:", tw(120, 300, 1200, 240));
@@ -423,7 +423,8 @@ void TelaCalculoAutomatico::liga_eventos() {
   connect(txtreceita, &QLineEdit::textChanged, this, [this] { txtreceita_Change(); });
   connect(cmbtipoperiodo, &QComboBox::activated, this, [this] { cmbtipoperiodo_Click(); });
   connect(cmbtipoperiodo, &QComboBox::currentTextChanged, this, [this] { habilita(); });
-  for (QLineEdit* e : {TxtPA, txtvcto, txtdtvctomulta, txtdtalienacao, txtdtconsolidacao}) acompanha_digitacao(e);
+  for (QLineEdit* e : {TxtPA, txtvcto, txtvalor, txtdtvctomulta, txtdtalienacao, txtdtconsolidacao})
+    acompanha_digitacao(e);
   connect(TxtPA, &QLineEdit::textChanged, this, [this] { TxtPA_Change(); });
   connect(txtAuxiliar, &QLineEdit::textChanged, this, [this] { txtAuxiliar_Change(); });
   connect(txtAuxiliar2, &QLineEdit::textChanged, this, [this] { txtAuxiliar2_Change(); });

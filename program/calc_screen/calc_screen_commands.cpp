@@ -138,8 +138,8 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
   if (ok_txtvalor == 0) {
     const int codigo = critica_txtvalor();
     if (codigo != 0) {
-      foca(txtvalor, 0, 15);
-      aviso(mensagem_valor(codigo));
+      foca(txtvalor, 0, static_cast<int>(txtvalor->text().size()));
+      aviso(mensagem_valor(codigo, t(txtvalor)));
       return false;
     }
     ok_txtvalor = 1;
@@ -420,7 +420,6 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
   TxtPA->setText(q(l.tb_pa));
   Label3->setEnabled(true);
   txtvalor->setEnabled(true);
-  txtvalor->setMaxLength(static_cast<int>(l.celulas[kColValorOriginal].size()));
   txtvalor->setText(q(l.celulas[kColValorOriginal]));
   ok_txtvalor = 1;
   lblvcto->setEnabled(true);
@@ -466,11 +465,7 @@ void TelaCalculoAutomatico::mostra_linha_clicada_no_grid() {
   const Linha l = linhas_[linha_grid];
   mostra_receita_da_linha(l);
   TxtPA->setText(q(l.tb_pa));
-  // Text only: the limit the box has may be shorter than the amount, and a
-  // limit never cuts an amount.
-  const QString valor = q(l.celulas[kColValorOriginal]);
-  txtvalor->setMaxLength(std::max<int>(txtvalor->maxLength(), static_cast<int>(valor.size())));
-  txtvalor->setText(valor);
+  txtvalor->setText(q(l.celulas[kColValorOriginal]));
   txtvcto->setText(q(l.celulas[kColVencimento]));
   if (!l.tb_dt_alienacao.empty()) mostra_alienacao_da_linha(l);
   mostra_multa_da_linha(l);

@@ -567,21 +567,24 @@ void TelaCalculoAutomatico::txtvcto_LostFocus(QWidget* destino) {
 
 int TelaCalculoAutomatico::critica_txtvalor() {
   const auto r = calc::critica_txtvalor(t(txtvalor));
-  if (r.codigo == 0) {
-    txtvalor->setMaxLength(static_cast<int>(r.texto.size()));
-    txtvalor->setText(q(r.texto));
-  }
+  if (r.codigo == 0) txtvalor->setText(q(r.texto));
   return r.codigo;
 }
 
+// The box has no length limit: a limit would cut a pasted text (blanks
+// around it, a longer form) into another amount, accepted without a word.
+// An over-long text is refused by the reading and kept.
 void TelaCalculoAutomatico::txtvalor_GotFocus() {
   ok_txtvalor = 0;
   limpa_frmdarf();
-  txtvalor->setMaxLength(15);
   if (!txtvalor->text().isEmpty()) {
-    std::string v = t(txtvalor);
-    if (tem_pontos_e_virg(v) == "1") txtvalor->setText(q(shell::edita_valor(v)));
-    txtvalor->setSelection(0, 15);
+    // Only the display form this program wrote turns into its typing form;
+    // a text the user typed, refused or not checked yet, stays as it is.
+    if (!digitado(txtvalor)) {
+      const std::string v = t(txtvalor);
+      if (const std::string digitar = shell::valor_para_digitar(v); digitar != v) txtvalor->setText(q(digitar));
+    }
+    txtvalor->selectAll();
   }
 }
 
@@ -597,8 +600,8 @@ void TelaCalculoAutomatico::txtvalor_LostFocus(QWidget* destino) {
     if (codigo == 0) {
       ok_txtvalor = 1;
     } else {
-      aviso(mensagem_valor(codigo));
-      foca(txtvalor, 0, 15);
+      aviso(mensagem_valor(codigo, t(txtvalor)));
+      foca(txtvalor, 0, static_cast<int>(txtvalor->text().size()));
     }
   }
   if (destino == txtAuxiliar2) txtAuxiliar2_Change();

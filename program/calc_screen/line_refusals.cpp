@@ -55,10 +55,11 @@ VencimentoDaLinha confere_vencimento_da_linha(std::string_view texto, const std:
   return {vcto, {}};
 }
 
-std::string mensagem_valor(int codigo) {
+std::string mensagem_valor(int codigo, std::string_view texto) {
   switch (codigo) {
     case 1: return "Valor excede o limite do Sistema.";
-    case 2: return "Valor inválido.";
+    case 2: return shell::valor_invalido(texto);
+    case 3: return shell::kValorComEspacoRigido;
     default: return "";
   }
 }
@@ -77,7 +78,8 @@ std::string mensagem_valor_da_linha(int codigo, std::string_view texto) {
     case 2:
       // An amount of zero is written right; any other text is shown how.
       if (shell::forma_de_digitacao(texto) || shell::forma_de_dinheiro(texto)) return "Valor inválido: " + dado + ".";
-      return "Valor inválido: " + dado + ". Escreva o valor como 10000,50 ou 10.000,50.";
+      return "Valor inválido: " + dado + ". " + shell::kComoEscreverValor;
+    case 3: return "Valor inválido: " + dado + ". " + shell::kEspacoRigidoNoValor;
     default: return "";
   }
 }

@@ -133,6 +133,22 @@ std::string valor_para_digitar(std::string_view texto) {
   return forma_de_dinheiro(t) ? edita_valor(t) : std::string(t);
 }
 
+std::optional<std::string> le_forma_do_valor(std::string_view texto) {
+  std::string t = valor_para_digitar(texto);
+  if (!forma_de_digitacao(t)) return std::nullopt;
+  return t;
+}
+
+std::string valor_invalido(std::string_view texto) {
+  const std::string_view t = trim_white_space(texto);
+  if (forma_de_digitacao(t) || forma_de_dinheiro(t)) return "Valor inválido.";
+  return std::string("Valor inválido. ") + kComoEscreverValor;
+}
+
+bool tem_espaco_rigido(std::string_view texto) {
+  return texto.find("\xC2\xA0") != std::string_view::npos || texto.find("\xE2\x80\xAF") != std::string_view::npos;
+}
+
 std::optional<std::string> critica_percentual(std::string_view texto) {
   const std::optional<std::string> erro;
   if (texto.find('.') != std::string_view::npos) return erro;

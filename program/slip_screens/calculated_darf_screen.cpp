@@ -48,6 +48,11 @@ const std::string& titulo() { return shell::titulo_mensagens(); }
 
 constexpr const char* kCinza = "color: #808080;";
 constexpr const char* kPreto = "color: black;";
+// The identifier box and the gross revenue take a text of any length: a
+// limit would cut a pasted text (blanks around it, the printed form) into
+// another one. Their checks refuse what is too long, and the text stays.
+constexpr int kSemLimite = 32767;
+constexpr int kLimiteReferencia = 17;
 
 // Whole cents of a money text ("1.234,56" -> 123456).
 long long centavos_do_texto(const std::string& t) {
@@ -111,9 +116,9 @@ void FrmDarlr::monta_controles() {
   };
   const Linha linhas[] = {
       {"Label5", "02 - Período  Apuração", &CaixasGuia::TxtPA, "TxtPA", 6, 0, true},
-      {"Label2", "03 - Número  CPF/CNPJ", &CaixasGuia::TxtCpfCgc, "TxtCpfCgc", 14, ajuda::kCpfCnpj, false},
+      {"Label2", "03 - Número  CPF/CNPJ", &CaixasGuia::TxtCpfCgc, "TxtCpfCgc", kSemLimite, ajuda::kCpfCnpj, false},
       {"Label3", "04 - Código da Receita", &CaixasGuia::TxtCodRec, "TxtCodRec", 4, 0, true},
-      {"Label4", "05 - Referência", &CaixasGuia::TxtRef, "TxtRef", 17, ajuda::kReferencia, false},
+      {"Label4", "05 - Referência", &CaixasGuia::TxtRef, "TxtRef", kLimiteReferencia, ajuda::kReferencia, false},
       {"Label1", "06 - Data de Vencimento", &CaixasGuia::TxtDTvcto, "TxtDTvcto", 5, 0, true},
       {"Label6", "07 - Valor do Principal", &CaixasGuia::TxtValReceita, "TxtValReceita", 15, 0, true},
       {"Label7", "08 - Valor da Multa", &CaixasGuia::TxtValMulta, "TxtValMulta", 15, 0, true},
@@ -281,7 +286,6 @@ void FrmDarlr::preenche(const TelaDarf& g) {
   TxtPA->setText(q(g.pa));
   if (g.simples) {
     TxtDTvcto->setEnabled(true);
-    TxtCpfCgc->setMaxLength(18);
     TxtCpfCgc->setText(q(v_.pcgc_darf));
     Label10->setText(QStringLiteral("01 - Nome da Empresa"));
     Label2->setText(QStringLiteral("03 - Número do CNPJ"));
@@ -293,10 +297,11 @@ void FrmDarlr::preenche(const TelaDarf& g) {
     somente_leitura(TxtDTvcto);
     TxtDTvcto->setMaxLength(10);
     TxtDTvcto->setText(q(g.dt_vcto));
-    // No limit when nothing was typed before (QLineEdit's own maximum).
-    TxtCpfCgc->setMaxLength(v_.pcpf_darf.empty() ? 32767 : static_cast<int>(QString::fromStdString(v_.pcpf_darf).size()));
     TxtCpfCgc->clear();
   }
+  // The reference is digits of a known length; the gross revenue is an
+  // amount, whatever its length as pasted.
+  TxtRef->setMaxLength(g.simples ? kSemLimite : kLimiteReferencia);
   TxtRef->clear();
   for (auto [caixa, valor] :
        {std::pair{TxtValReceita, &g.val_receita}, {TxtValMulta, &g.val_multa}, {TxtValJuros, &g.val_juros}}) {
@@ -342,17 +347,20 @@ bool FrmDarlr::eventFilter(QObject* watched, QEvent* e) {
 
 void FrmDarlr::entrada(QWidget* w) {
   if (w == TxtCpfCgc) {
-    TxtCpfCgc->setText(q(forma_edicao_identificador(txt(TxtCpfCgc))));
-    TxtCpfCgc->setMaxLength(14);
+    // The display form the program wrote in its digits; a typed text as it
+    // was left.
+    if (!TxtCpfCgc->isModified()) TxtCpfCgc->setText(q(digitos_do_identificador(txt(TxtCpfCgc))));
     TxtCpfCgc->selectAll();
   } else if (w == TxtDTvcto) {
     if (simples()) TxtDTvcto->setStyleSheet(QString::fromLatin1(kPreto));
     TxtDTvcto->selectAll();
   } else if (w == TxtRef) {
     TxtRef->selectAll();
-    if (simples()) {
+    // The gross revenue the program wrote in its editing form; a typed text
+    // (refused, or not checked yet), or any text that is no amount, as it
+    // was left.
+    if (simples() && !TxtRef->isModified() && shell::le_forma_do_valor(txt(TxtRef))) {
       TxtRef->setText(q(forma_edicao_valor(txt(TxtRef))));
-      TxtRef->setMaxLength(12);  // before the selection, which a new limit clears
       TxtRef->selectAll();
     }
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -383,13 +391,9 @@ void FrmDarlr::TxtRef_LostFocus() {
       referencia_digitada().clear();
       return;
     }
-    const auto v = parse_number_br(t);
-    const auto cents = shell::normaliza_valor(t);
-    // A text that reads as a number but is no money amount (thousands
-    // points, three decimals) would come out garbled: refused instead.
-    if (!v || !cents) return recusa(TxtRef, "Informe um valor numérico.", true);
-    if (*v < 1 || *v > 3600000) return recusa(TxtRef, "Informe um valor maior que zero e até R$ 3.600.000,00.", true);
-    TxtRef->setText(q(shell::formata_valor_milhar(*cents)));
+    const ReceitaBruta bruta = le_receita_bruta(t);
+    if (!bruta.recusa.empty()) return recusa(TxtRef, bruta.recusa, true);
+    TxtRef->setText(q(bruta.exibicao));
     referencia_digitada() = txt(TxtRef);
     return;
   }
@@ -423,7 +427,7 @@ void FrmDarlr::TxtRef_LostFocus() {
 }
 
 void FrmDarlr::TxtCpfCgc_LostFocus() {
-  const std::string t = txt(TxtCpfCgc);
+  const std::string t = digitos_do_identificador(txt(TxtCpfCgc));
   if (t.empty()) return;
   if (!shell::so_digitos(t) || (t.size() != 11 && t.size() != 14)) {
     recusa(TxtCpfCgc, kIdentificadorInvalido, false);
@@ -453,7 +457,6 @@ void FrmDarlr::TxtCpfCgc_LostFocus() {
     }
     matriz_nao_confirmada() = false;
   }
-  TxtCpfCgc->setMaxLength(r.limite);
   TxtCpfCgc->setText(q(r.exibicao));
 }
 
@@ -467,12 +470,11 @@ void FrmDarlr::cmddesfazer_Click() {
 }
 
 // The print command's identifier check: editing form, the rules in order,
-// and the display form written back.
+// and the display form written back. A typed text is read as it stands.
 bool FrmDarlr::critica_identificador_impressao(int in_cpf_cnpj) {
-  TxtCpfCgc->setText(q(forma_edicao_identificador(txt(TxtCpfCgc))));
-  TxtCpfCgc->setMaxLength(14);
+  if (!TxtCpfCgc->isModified()) TxtCpfCgc->setText(q(digitos_do_identificador(txt(TxtCpfCgc))));
   TxtCpfCgc->selectAll();
-  const std::string t = txt(TxtCpfCgc);
+  const std::string t = digitos_do_identificador(txt(TxtCpfCgc));
   if (trim_blanks(t).empty()) return false;
   const std::string codigo = txt(TxtCodRec);
   const CriticaIdentificador r =
@@ -485,7 +487,6 @@ bool FrmDarlr::critica_identificador_impressao(int in_cpf_cnpj) {
     if (r.desabilita_impressao) CmdImprimir->setEnabled(false);
     return false;
   }
-  TxtCpfCgc->setMaxLength(r.limite);
   TxtCpfCgc->setText(q(r.exibicao));
   return true;
 }
@@ -519,10 +520,11 @@ void FrmDarlr::CmdImprimir_Click() {
       c->selectAll();
       mensagem(texto);
     };
-    const auto bruta = parse_number_br(txt(TxtRef));
-    if (TxtRef->text().isEmpty() || !bruta) return recusa_valor(TxtRef, "Informe um valor numérico.");
-    const double lb = leading_number(txt(TxtRef));
-    if (lb < 1 || lb > 3600000) return recusa_valor(TxtRef, "Informe um valor maior que zero e até R$ 3.600.000,00.");
+    // The gross revenue read as its box reads it: a text kept after a
+    // refusal is refused again.
+    const ReceitaBruta bruta = le_receita_bruta(txt(TxtRef));
+    if (!bruta.recusa.empty()) return recusa_valor(TxtRef, bruta.recusa.c_str());
+    if (TxtRef->text() != q(bruta.exibicao)) TxtRef->setText(q(bruta.exibicao));
     const auto perc = parse_number_br(txt(TxtDTvcto));
     const double lp = leading_number(txt(TxtDTvcto));
     if (TxtDTvcto->text().isEmpty() || !perc || lp < 3 || lp > 999)

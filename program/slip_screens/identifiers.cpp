@@ -28,7 +28,6 @@ CriticaIdentificador aceita(std::string_view digitos, bool cnpj) {
   r.aceito = true;
   r.e_cnpj = cnpj;
   r.exibicao = cnpj ? exibe_cnpj(digitos) : exibe_cpf(digitos);
-  r.limite = cnpj ? 19 : 14;
   return r;
 }
 
@@ -52,15 +51,22 @@ std::optional<CriticaIdentificador> recusa_191(const ConsultaCpf191& consulta, b
 
 }  // namespace
 
-std::string forma_edicao_identificador(std::string_view texto) {
-  if (trim_blanks(texto).empty()) return std::string(texto);
-  auto parte = [&](std::size_t de, std::size_t n) {
-    return de < texto.size() ? std::string(texto.substr(de, n)) : std::string();
+std::string digitos_do_identificador(std::string_view texto) {
+  const std::string_view t = trim_white_space(texto);
+  // '9' stands for a digit; any other character of a form must be there.
+  const auto na_forma = [t](std::string_view forma) {
+    if (t.size() != forma.size()) return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      const bool digito = t[i] >= '0' && t[i] <= '9';
+      if (forma[i] == '9' ? !digito : t[i] != forma[i]) return false;
+    }
+    return true;
   };
-  if (texto.size() == 14 && texto[3] == '.') return parte(0, 3) + parte(4, 3) + parte(8, 3) + parte(12, 2);
-  if (texto.size() >= 3 && texto[2] == '.')
-    return parte(0, 2) + parte(3, 3) + parte(7, 3) + parte(11, 4) + parte(16, 2);
-  return std::string(texto);
+  if (!na_forma("999.999.999-99") && !na_forma("99.999.999/9999-99")) return std::string(t);
+  std::string digitos;
+  for (char c : t)
+    if (c >= '0' && c <= '9') digitos += c;
+  return digitos;
 }
 
 std::string exibe_cpf(std::string_view d) {

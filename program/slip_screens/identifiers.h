@@ -4,7 +4,7 @@
 // Forms: the editing form is the bare digits; the display form is
 // ddd.ddd.ddd-dd (CPF, 14 characters) or dd.ddd.ddd/dddd-dd (CNPJ, 18).
 // The checks return the message to show, or acceptance with the display
-// form and the box's new maximum length; the caller shows the message.
+// form; the caller shows the message.
 #pragma once
 
 #include <functional>
@@ -14,7 +14,12 @@
 
 namespace pelorn::slip {
 
-std::string forma_edicao_identificador(std::string_view texto);
+// The identifier a box holds in its editing form, as the checks read it and
+// as entering the box shows the display form: the white space around it
+// dropped, and a CPF or a CNPJ in its printed form (each point, slash and
+// hyphen in its place) as its digits. Any other text is left for the checks
+// to refuse.
+std::string digitos_do_identificador(std::string_view texto);
 std::string exibe_cpf(std::string_view digitos);
 std::string exibe_cnpj(std::string_view digitos);
 
@@ -31,7 +36,6 @@ struct CriticaIdentificador {
   bool desabilita_impressao = false;  // calculated screen: refusal also turns printing off
   bool e_cnpj = false;             // when accepted
   std::string exibicao;            // when accepted
-  int limite = 14;                 // maximum length of the box after acceptance
   bool falha_no_banco = false;     // refused because the database failed: its message said it all
 };
 

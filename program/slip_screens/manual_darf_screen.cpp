@@ -52,6 +52,10 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 const std::string& titulo() { return shell::titulo_mensagens(); }
 
 constexpr const char* kCodRecPadrao = "04 - Cód. Receita";
+// The amount boxes and the identifier box take a text of any length: a
+// limit would cut a pasted text (blanks around it, the printed form) into
+// another one. Their checks refuse what is too long, and the text stays.
+constexpr int kSemLimite = 32767;
 
 }  // namespace
 
@@ -87,13 +91,13 @@ void FrmDarf::monta_controles() {
   struct Linha { QLineEdit* CaixasGuia::*caixa; const char* nome; const char* legenda; int limite; int ajuda; };
   const Linha linhas[] = {
       {&CaixasGuia::TxtPA, "TxtPA", "02 - PA", shell::kCaixaDataSemLimite, ajuda::kPeriodoApuracaoDarf},
-      {&CaixasGuia::TxtCpfCgc, "TxtCpfCgc", "03 - CPF / CNPJ", 14, ajuda::kCpfCnpj},
+      {&CaixasGuia::TxtCpfCgc, "TxtCpfCgc", "03 - CPF / CNPJ", kSemLimite, ajuda::kCpfCnpj},
       {&CaixasGuia::TxtCodRec, "TxtCodRec", nullptr, 4, ajuda::kCodigoReceita},
       {&CaixasGuia::TxtRef, "TxtRef", "05 - Referência", 17, ajuda::kReferencia},
       {&CaixasGuia::TxtDTvcto, "TxtDTvcto", "06 - Data de Vencimento", shell::kCaixaDataSemLimite, ajuda::kVencimento},
-      {&CaixasGuia::TxtValReceita, "TxtValReceita", "07 - Valor do Principal", 15, ajuda::kValorPrincipal},
-      {&CaixasGuia::TxtValMulta, "TxtValMulta", "08 - Valor da Multa", 15, ajuda::kValorMulta},
-      {&CaixasGuia::TxtValJuros, "TxtValJuros", "09 - Valor dos Juros", 15, ajuda::kValorJuros},
+      {&CaixasGuia::TxtValReceita, "TxtValReceita", "07 - Valor do Principal", kSemLimite, ajuda::kValorPrincipal},
+      {&CaixasGuia::TxtValMulta, "TxtValMulta", "08 - Valor da Multa", kSemLimite, ajuda::kValorMulta},
+      {&CaixasGuia::TxtValJuros, "TxtValJuros", "09 - Valor dos Juros", kSemLimite, ajuda::kValorJuros},
   };
   for (std::size_t i = 0; i < std::size(linhas); ++i) {
     const Linha& l = linhas[i];
@@ -352,9 +356,11 @@ void FrmDarf::entrada(QWidget* w) {
   } else if (w == TxtRef) {
     TxtRef_GotFocus();
   } else if (w == TxtValReceita || w == TxtValMulta || w == TxtValJuros) {
+    // The display form the program wrote in its editing form; a typed text
+    // (refused, or not checked yet), or any text that is no amount, as it
+    // was left.
     auto* v = static_cast<QLineEdit*>(w);
-    v->setText(q(forma_edicao_valor(txt(v))));
-    v->setMaxLength(12);  // before the selection, which a new limit clears
+    if (!v->isModified() && shell::le_forma_do_valor(txt(v))) v->setText(q(forma_edicao_valor(txt(v))));
     v->selectAll();
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     e->selectAll();
@@ -503,15 +509,14 @@ void FrmDarf::TxtRef_LostFocus(QWidget* novo) {
 }
 
 void FrmDarf::TxtCpfCgc_GotFocus() {
-  // The digits first: a shorter limit would cut a displayed CNPJ.
-  TxtCpfCgc->setText(q(forma_edicao_identificador(txt(TxtCpfCgc))));
-  TxtCpfCgc->setMaxLength(14);
+  // The accepted display form in its digits; a typed text as it was left.
+  if (!TxtCpfCgc->isModified()) TxtCpfCgc->setText(q(digitos_do_identificador(txt(TxtCpfCgc))));
   TxtCpfCgc->selectAll();
 }
 
 void FrmDarf::TxtCpfCgc_LostFocus(QWidget* novo) {
   f_.cpf_cnpj_valido = false;
-  const std::string t = txt(TxtCpfCgc);
+  const std::string t = digitos_do_identificador(txt(TxtCpfCgc));
   if (!verifica_saida_manual(CampoManual::CpfCgc, destino_do_foco(this, novo, CmdImprimir), t.empty() && novo == TxtDTvcto))
     return;
   if (t.empty()) return;
@@ -526,7 +531,6 @@ void FrmDarf::TxtCpfCgc_LostFocus(QWidget* novo) {
       critica_identificador_manual(t, in_cpf_cnpj, regra_1_91_no_banco(t, codigo));
   if (r.falha_no_banco) return;
   if (!r.aceito) return recusa(TxtCpfCgc, r.mensagem.c_str());
-  TxtCpfCgc->setMaxLength(r.limite);
   TxtCpfCgc->setText(q(r.exibicao));
   f_.cpf_cnpj_valido = true;
   habilita_impressao();
@@ -634,7 +638,8 @@ std::optional<bool> FrmDarf::calculo_aceita_pa(const shell::LinhaReceita& linha)
 
 void FrmDarf::valor_LostFocus(QLineEdit* c) {
   const ValorAceito r = critica_valor_digitado(txt(c), c == TxtValReceita);
-  if (r.resultado == CriticaValor::Invalido) return recusa(c, kValorInvalido);
+  if (r.resultado == CriticaValor::Invalido) return recusa(c, shell::valor_invalido(txt(c)).c_str());
+  if (r.resultado == CriticaValor::EspacoRigido) return recusa(c, shell::kValorComEspacoRigido.c_str());
   if (r.resultado == CriticaValor::AcimaDoMaximo) {
     foco_->devolve_foco(c);
     c->selectAll();
@@ -642,7 +647,6 @@ void FrmDarf::valor_LostFocus(QLineEdit* c) {
     c->selectAll();
     return;
   }
-  c->setMaxLength(r.limite);
   {
     // The display form replaces the typed text without passing through an
     // empty total: that would disable the print button for a moment, and a
@@ -712,6 +716,14 @@ void FrmDarf::CmdImprimir_Click() {
   // calculation must not be printed on a manual slip.
   if (!f_.receita_valida && !TxtCodRec->text().isEmpty()) habilita_impressao();
   if (!CmdImprimir->isEnabled()) return;
+  // An amount typed and refused stays in its box as typed, and the total
+  // counts only accepted amounts: such a box is read again, and refused
+  // again, before anything is printed.
+  for (QLineEdit* v : {TxtValReceita, TxtValMulta, TxtValJuros}) {
+    if (!v->isModified()) continue;
+    valor_LostFocus(v);
+    if (!eu || v->isModified()) return;
+  }
 
   const std::string codigo = txt(TxtCodRec);
   const auto receita = shell::le_receita(codigo);

@@ -44,25 +44,40 @@ ValorAceito critica_valor_digitado(std::string_view texto, bool principal) {
   const bool vazio = principal ? trim_blanks(texto).empty() : texto.empty();
   std::string cents = "0";
   if (!vazio) {
-    const auto numero = parse_number_br(texto);
+    if (shell::tem_espaco_rigido(trim_white_space(texto))) {
+      r.resultado = CriticaValor::EspacoRigido;
+      return r;
+    }
+    // The amount as every amount box reads it: its typing form or the
+    // display form, white space around it dropped.
+    const auto lido = shell::le_forma_do_valor(texto);
+    if (!lido) return r;
+    const std::string& digitado = *lido;
+    const auto numero = parse_number_br(digitado);
     if (!numero || *numero < 0) return r;
-    const auto v2 = valida_valor2(texto);
+    const auto v2 = valida_valor2(digitado);
     if (!v2) return r;
-    const shell::ValorMaximo maximo = shell::critica_valor_maximo(texto, principal ? 1 : 2);
+    const shell::ValorMaximo maximo = shell::critica_valor_maximo(digitado, principal ? 1 : 2);
     if (maximo.situacao == shell::SituacaoValor::AcimaDoMaximo) {
       r.resultado = CriticaValor::AcimaDoMaximo;
       return r;
     }
-    if (maximo.tamanho_maximo) r.limite = *maximo.tamanho_maximo;
     cents = *v2;
   }
   r.resultado = CriticaValor::Aceito;
   r.exibicao = editarvalor2(cents);
-  // The display text is longer than the typed one ("123456789,12" becomes
-  // "123.456.789,12"): a box keeping its typing limit would cut it.
-  r.limite = std::max(r.limite, static_cast<int>(r.exibicao.size()));
   r.valor = para_decimilesimos(valor_numerico(r.exibicao));
   return r;
+}
+
+ReceitaBruta le_receita_bruta(std::string_view texto) {
+  if (shell::tem_espaco_rigido(trim_white_space(texto))) return {{}, shell::kValorComEspacoRigido};
+  const auto lido = shell::le_forma_do_valor(texto);
+  const auto cents = lido ? shell::normaliza_valor(*lido) : std::nullopt;
+  const auto valor = lido ? parse_number_br(*lido) : std::nullopt;
+  if (!cents || !valor) return {{}, "Informe um valor numérico."};
+  if (*valor < 1 || *valor > 3600000) return {{}, "Informe um valor maior que zero e até R$ 3.600.000,00."};
+  return {shell::formata_valor_milhar(*cents), {}};
 }
 
 Decimilesimos para_decimilesimos(double valor) { return static_cast<Decimilesimos>(std::llround(valor * 10000.0)); }

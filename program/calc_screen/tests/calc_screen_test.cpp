@@ -214,7 +214,7 @@ TEST_F(TelaTest, RefusalsKeepTheFieldAndTheLines) {
   digita(w.txtvalor, "abc", w.cmdincluir);
   clica(w.cmdincluir);
   ASSERT_FALSE(teste::PastaDeTrabalho::mensagens().empty());
-  EXPECT_EQ(teste::PastaDeTrabalho::mensagens()[0], "Pelorn Vesto Dabril|Valor inválido.");
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens()[0], "Pelorn Vesto Dabril|Valor inválido. Escreva o valor como 10000,50 ou 10.000,50.");
   EXPECT_EQ(w.linha_aux(), 0);
 }
 
@@ -909,7 +909,7 @@ TEST_F(TelaTest, FocusGivenWhileAMessageBoxIsOpen) {
     digita(w.txtvalor, "abc", w.txtdtconsolidacao);
     reativa();
   }
-  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|Valor inválido."});
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|Valor inválido. Escreva o valor como 10000,50 ou 10.000,50."});
   EXPECT_EQ(QApplication::focusWidget(), w.txtvalor);
   EXPECT_EQ(w.txtdtconsolidacao->text(), "15/03/2021");
   ::unsetenv("PELORN_PRINT_PDF");

@@ -106,6 +106,10 @@ TEST(FieldChecks, AmountPercentageAndFineDueDate) {
       {"15.000", 2, ""}, {"1.000,5", 2, ""}, {"10,505", 2, ""}, {"1.0000,00", 2, ""}, {"1000.000,00", 2, ""},
       {"+5", 2, ""}, {"1 000", 2, ""}, {"10.000.000,00", 1, ""}, {"99.999.999,00", 1, ""},
       {enorme.c_str(), 1, ""}, {"0000009999999,99", 0, "9.999.999,99"},
+      // A no-break space around the text is white space; inside it, it is
+      // refused on its own, as a thousands separator this program does not read.
+      {"\u00A010.000,50\u202F", 0, "10.000,50"}, {"10\u00A0000,50", 3, ""}, {"1\u202F234,56", 3, ""},
+      {"99\u00A0999\u00A0999,00", 3, ""},
   };
   for (const auto& c : valores) {
     SCOPED_TRACE(c.valor);

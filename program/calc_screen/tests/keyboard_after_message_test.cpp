@@ -200,7 +200,8 @@ TEST_F(TecladoTest, ABoxCorrectedAfterItsRefusalIsCheckedWhicheverWayItIsLeft) {
   };
   const Caso casos[] = {
       {"payment date", &TelaCalculoAutomatico::txtdtconsolidacao, "1000", "Data inválida.", "290520", "29/05/2020"},
-      {"amount", &TelaCalculoAutomatico::txtvalor, "abc", "Valor inválido.", "1000", "1.000,00"},
+      {"amount", &TelaCalculoAutomatico::txtvalor, "abc", "Valor inválido. Escreva o valor como 10000,50 ou 10.000,50.", "1000",
+       "1.000,00"},
       {"PA", &TelaCalculoAutomatico::TxtPA, "0194",
        "Este aplicativo só permite a inclusão de Receitas com Período de apuração a partir de 01/01/1995 ou de "
        "Exercício a partir de 1996.",

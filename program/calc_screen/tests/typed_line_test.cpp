@@ -45,6 +45,9 @@ TEST_F(LinhaDigitadaTest, AmountsInTheFormsPeopleTypeAndTheGridShowsOthersRefuse
       {"10,505", "", "Valor inválido: 10,505. Escreva o valor como 10000,50 ou 10.000,50."},
       {"", "", "Valor inválido: vazio. Escreva o valor como 10000,50 ou 10.000,50."},
       {"99.999.999,00", "", "Valor excede o limite do Sistema: 99.999.999,00."},
+      {"10\u00A0000,50", "",
+       "Valor inválido: 10\u00A0000,50. O valor tem um espaço não separável entre os algarismos: apague-o e escreva "
+       "o valor como 10000,50 ou 10.000,50."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.valor);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -205,7 +206,15 @@ TEST_F(TelaCalculada, SimplesPercentageAndGrossRevenue) {
       {"TxtDTvcto", "3", "", "3,00"},
       {"TxtDTvcto", "29,28", "", "29,28"},
       {"TxtRef", "0,50", "Informe um valor maior que zero e até R$ 3.600.000,00.", "0,50"},
-      {"TxtRef", "abc", "Informe um valor numérico.", ""},  // the editing form keeps digits and commas
+      {"TxtRef", "abc", "Informe um valor numérico.", "abc"},
+      // Refused texts stay as typed: never their digits as another amount.
+      {"TxtRef", "1.500.000", "Informe um valor numérico.", "1.500.000"},
+      {"TxtRef", "150.75", "Informe um valor numérico.", "150.75"},
+      {"TxtRef", "1.234,5", "Informe um valor numérico.", "1.234,5"},
+      {"TxtRef", "-5", "Informe um valor numérico.", "-5"},
+      {"TxtRef", "R$ 1.234,56", "Informe um valor numérico.", "R$ 1.234,56"},
+      {"TxtRef", "1.500.000,50", "", "1.500.000,50"},
+      {"TxtRef", "          1500000,50", "", "1.500.000,50"},  // beyond the reference's length
       {"TxtRef", "3600000", "", "3.600.000,00"},
   };
   for (const auto& c : casos) {
@@ -292,6 +301,48 @@ TEST_F(TelaCalculada, PrintsASimplesWithoutBarCode) {
   EXPECT_GE(ocorrencias(texto, "1.500.000,00"), 2);
   EXPECT_GE(ocorrencias(texto, "5,40"), 2);
   EXPECT_GE(ocorrencias(texto, "DARF válido para pagamento até: 31/03/2020"), 2);
+}
+
+// A refused gross revenue stays exactly as typed: Tab and the print command
+// read it again, refuse it again and print nothing. The CNPJ is taken in its
+// printed form, pasted with blanks around it.
+TEST_F(TelaCalculada, RefusedGrossRevenueIsKeptThroughTabAndPrint) {
+  shell::estado().imprime_com_barras = false;
+  abre(guia("6106", "100,00"));
+  digita(caixa("TxtNome"), QStringLiteral("Padaria Estrela"));
+  digita(caixa("TxtCpfCgc"), QString());
+  QApplication::clipboard()->setText(QStringLiteral("  11.222.333/0001-81\t"));
+  caixa("TxtCpfCgc")->paste();
+  digita(caixa("TxtDTvcto"), QStringLiteral("5,4"));
+  EXPECT_EQ(caixa("TxtCpfCgc")->text(), "11.222.333/0001-81");
+  ASSERT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  for (const char* texto : {"1.500.000", "150.75", "1.234,5", "10.000,5", "-5", "R$ 1.234,56"}) {
+    SCOPED_TRACE(texto);
+    const QString digitado = QString::fromUtf8(texto);
+    ambiente_.mensagens().clear();
+    digita(caixa("TxtRef"), digitado);
+    for (std::size_t vez = 1; vez <= 2; ++vez) {
+      QTest::keyClick(caixa("TxtRef"), Qt::Key_Tab);
+      assenta();
+      ASSERT_EQ(ambiente_.mensagens().size(), vez);
+      EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "Informe um valor numérico.");
+      EXPECT_EQ(QApplication::focusWidget(), caixa("TxtRef"));
+      EXPECT_EQ(caixa("TxtRef")->text(), digitado);
+      EXPECT_EQ(caixa("TxtRef")->selectedText(), digitado);
+    }
+    clica("CmdImprimir");
+    EXPECT_EQ(ambiente_.mensagens().size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(ambiente_.pdf()));
+    EXPECT_EQ(caixa("TxtRef")->text(), digitado);
+  }
+  ambiente_.mensagens().clear();
+  digita(caixa("TxtRef"), QStringLiteral("1500000"));
+  foca(caixa("Text1"));
+  clica("CmdImprimir");
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  const std::string texto = texto_pdf(ambiente_.pdf());
+  EXPECT_GE(ocorrencias(texto, "1.500.000,00"), 2) << texto;
+  EXPECT_GE(ocorrencias(texto, "11.222.333/0001-81"), 2);
 }
 
 TEST_F(TelaCalculada, PrintChecksInOrder) {

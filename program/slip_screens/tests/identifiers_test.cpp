@@ -13,10 +13,23 @@ constexpr const char* kCnpj = "11222333000181";
 TEST(Identifiers, EditingAndDisplayForms) {
   EXPECT_EQ(exibe_cpf(kCpf), "123.456.789-09");
   EXPECT_EQ(exibe_cnpj(kCnpj), "11.222.333/0001-81");
-  EXPECT_EQ(forma_edicao_identificador("123.456.789-09"), kCpf);
-  EXPECT_EQ(forma_edicao_identificador("11.222.333/0001-81"), kCnpj);
-  EXPECT_EQ(forma_edicao_identificador("12345"), "12345");
-  EXPECT_EQ(forma_edicao_identificador(""), "");
+  // The printed forms, pasted with white space around them, read as their
+  // digits; a text with a separator out of place is left for the checks.
+  struct { const char* texto; const char* lido; } casos[] = {
+      {"123.456.789-09", kCpf},
+      {"11.222.333/0001-81", kCnpj},
+      {"  11.222.333/0001-81\t", kCnpj},
+      {"\u00A0123.456.789-09\r\n", kCpf},
+      {" 12345678909 ", kCpf},
+      {"12345", "12345"},
+      {"", ""},
+      {"11.222.333/0001-8", "11.222.333/0001-8"},
+      {"11222.333/0001-81", "11222.333/0001-81"},
+      {"123.456.789.09", "123.456.789.09"},
+      {"123.456.78-909", "123.456.78-909"},
+      {"12.345.678/9012-3x", "12.345.678/9012-3x"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(digitos_do_identificador(c.texto), c.lido) << c.texto;
 }
 
 struct Caso {
@@ -90,7 +103,6 @@ TEST(Identifiers, BranchRulesOfCnpj) {
   EXPECT_FALSE(r.aceito);
   EXPECT_FALSE(r.desabilita_impressao);  // degenerate CNPJ: print button unchanged
   const auto ok = manual(cnpj("000123450300"));
-  EXPECT_EQ(ok.limite, 19);
   EXPECT_EQ(ok.exibicao.size(), 18u);
 }
 

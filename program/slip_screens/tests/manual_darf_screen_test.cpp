@@ -18,6 +18,7 @@
 
 #include "platform/desktop/printer.h"
 #include "platform/testing/lock_elsewhere.h"
+#include "program/shell/money_texts.h"
 #include "program/slip_screens/manual_darf_screen.h"
 #include "program/slip_screens/neighbours.h"
 #include "pdf_text.h"
@@ -137,10 +138,11 @@ TEST_F(TelaManual, AcceptedSlipEnablesPrintingAndShowsDisplayForms) {
 TEST_F(TelaManual, RefusedValuesKeepTheTextForCorrection) {
   struct Caso { const char* caixa; const char* digitado; const char* mensagem; const char* fica; };
   const Caso casos[] = {
-      {"TxtValReceita", "-5", "Valor inválido.", "5"},
-      {"TxtValReceita", "abc", "Valor inválido.", ""},
-      {"TxtValMulta", "1.234,56", "Valor inválido.", "1234,56"},
-      {"TxtValMulta", "12,345", "Valor inválido.", "12,345"},
+      // A text in neither form of an amount is told how to write one.
+      {"TxtValReceita", "-5", "Valor inválido. Escreva o valor como 10000,50 ou 10.000,50.", "-5"},
+      {"TxtValReceita", "abc", "Valor inválido. Escreva o valor como 10000,50 ou 10.000,50.", "abc"},
+      {"TxtValMulta", "1.234,5", "Valor inválido. Escreva o valor como 10000,50 ou 10.000,50.", "1.234,5"},
+      {"TxtValMulta", "12,345", "Valor inválido. Escreva o valor como 10000,50 ou 10.000,50.", "12,345"},
       {"TxtValJuros", "1234567890", "Informe um valor com no máximo 12 dígitos, incluindo a vírgula e os centavos.",
        "1234567890"},
       {"TxtPA", "311279", "A Data do PA deve estar entre 01/01/1980 e o último dia do mês corrente.", "311279"},
@@ -181,6 +183,123 @@ TEST_F(TelaManual, RefusedValuesKeepTheTextForCorrection) {
   digita(caixa("TxtPA"), QStringLiteral("290624"));
   foca(caixa("TxtNome"));
   EXPECT_EQ(ambiente_.mensagens().size(), 1u);
+}
+
+// A refused amount stays exactly as typed, whole text selected, in its box:
+// Tab reads it again and refuses it again, the print command prints nothing,
+// and no digit of it ever becomes another amount. Typed again, it is the
+// amount printed.
+TEST_F(TelaManual, RefusedAmountIsKeptThroughTabAndPrint) {
+  preenche("0220", "100");
+  ASSERT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  const char* recusados[] = {"10.000", "15.000", "1.234,5", "10.000,5", "1500.5",
+                             "150.75", "-5",     "+5",      "1 000",    "R$ 1.234,56"};
+  for (const char* nome : {"TxtValReceita", "TxtValMulta", "TxtValJuros"}) {
+    QLineEdit* c = caixa(nome);
+    for (const char* texto : recusados) {
+      SCOPED_TRACE(::testing::Message() << nome << " " << texto);
+      const QString digitado = QString::fromUtf8(texto);
+      ambiente_.mensagens().clear();
+      std::filesystem::remove(ambiente_.pdf());
+      digita(c, digitado);
+      for (std::size_t vez = 1; vez <= 2; ++vez) {
+        QTest::keyClick(c, Qt::Key_Tab);
+        assenta();
+        ASSERT_EQ(ambiente_.mensagens().size(), vez);
+        EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "Valor inválido. Escreva o valor como 10000,50 ou 10.000,50.");
+        EXPECT_EQ(QApplication::focusWidget(), c);
+        EXPECT_EQ(c->text(), digitado);
+        EXPECT_EQ(c->selectedText(), digitado);
+      }
+      QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+      assenta();
+      EXPECT_FALSE(std::filesystem::exists(ambiente_.pdf()));
+      EXPECT_EQ(c->text(), digitado);
+      EXPECT_EQ(total(), "");
+      digita(c, QString());
+      foca(caixa("Text1"));
+    }
+  }
+  ambiente_.mensagens().clear();
+  digita(caixa("TxtValReceita"), QStringLiteral("150,75"));
+  foca(caixa("Text1"));
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_GE(ocorrencias(texto_pdf(ambiente_.pdf()), "150,75"), 2);
+}
+
+// What is pasted into an amount box is never cut at a length: the white
+// space around it is dropped, and the amount read is the one pasted. A text
+// too long to be an amount is refused and kept.
+TEST_F(TelaManual, PastedAmountsAreReadWhole) {
+  struct Caso { const char* colado; const char* mostra; };
+  const Caso casos[] = {
+      {"          10000,50", "10.000,50"},
+      {"      1234,56", "1.234,56"},
+      {"\t1.234,56\r\n", "1.234,56"},
+      {"\u00A0\u00A010.000,50\u202F", "10.000,50"},
+      {"000000000000001234,56", "1.234,56"},
+      {"          1234567890123,45", "          1234567890123,45"},  // refused: too large
+  };
+  for (const char* nome : {"TxtValReceita", "TxtValMulta", "TxtValJuros"}) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(::testing::Message() << nome << " [" << c.colado << "]");
+      ambiente_.mensagens().clear();
+      digita(caixa(nome), QString());
+      QApplication::clipboard()->setText(QString::fromUtf8(c.colado));
+      caixa(nome)->paste();
+      foca(caixa("Text1"));
+      EXPECT_EQ(caixa(nome)->text(), QString::fromUtf8(c.mostra));
+      EXPECT_EQ(ambiente_.mensagens().size(), caixa(nome)->text() == QString::fromUtf8(c.colado) ? 1u : 0u);
+      digita(caixa(nome), QString());
+      foca(caixa("Text1"));
+    }
+  }
+  // A no-break space inside an amount is named in the refusal.
+  ambiente_.mensagens().clear();
+  digita(caixa("TxtValReceita"), QString::fromUtf8("10\u00A0000,50"));
+  foca(caixa("Text1"));
+  EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + shell::kValorComEspacoRigido);
+  EXPECT_EQ(caixa("TxtValReceita")->text(), QString::fromUtf8("10\u00A0000,50"));
+}
+
+// The identifier box takes the printed forms, also with white space around
+// them, and keeps the check digits' refusal for any other text, which stays.
+TEST_F(TelaManual, IdentifierTakesThePrintedForms) {
+  struct Caso { const char* colado; const char* mostra; const char* mensagem; };
+  const Caso casos[] = {
+      {"11.222.333/0001-81", "11.222.333/0001-81", ""},
+      {"123.456.789-09", "123.456.789-09", ""},
+      {"  123.456.789-09\t", "123.456.789-09", ""},
+      {"12345678909\t", "123.456.789-09", ""},
+      {"   11222333000181", "11.222.333/0001-81", ""},
+      {"11.222.333/0001-82", "11.222.333/0001-82", "CPF/CNPJ inválido."},
+      {"11.222.333.0001-81", "11.222.333.0001-81", "CPF/CNPJ inválido."},
+      {"123.456.78909", "123.456.78909", "CPF/CNPJ inválido."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.colado);
+    ambiente_.mensagens().clear();
+    digita(caixa("TxtCpfCgc"), QString());
+    QApplication::clipboard()->setText(QString::fromUtf8(c.colado));
+    caixa("TxtCpfCgc")->paste();
+    foca(caixa("TxtNome"));
+    EXPECT_EQ(caixa("TxtCpfCgc")->text(), QString::fromUtf8(c.mostra));
+    if (*c.mensagem) {
+      ASSERT_EQ(ambiente_.mensagens().size(), 1u);
+      EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + c.mensagem);
+      // Left again, the kept text is refused again, not cut or rewritten.
+      foca(caixa("TxtNome"));
+      EXPECT_EQ(ambiente_.mensagens().size(), 2u);
+      EXPECT_EQ(caixa("TxtCpfCgc")->text(), QString::fromUtf8(c.mostra));
+    } else {
+      EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+      EXPECT_TRUE(tela_->flags().cpf_cnpj_valido);
+    }
+    digita(caixa("TxtCpfCgc"), QString());
+    foca(caixa("TxtNome"));
+  }
 }
 
 // Without the SELIC series, or with the database failing, the period has no

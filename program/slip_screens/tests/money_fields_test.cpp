@@ -53,12 +53,26 @@ TEST(MoneyFields, LeavingAnAmountBox) {
       {"", false, CriticaValor::Aceito, "0,00"},
       {"   ", true, CriticaValor::Aceito, "0,00"},   // blanks count as empty only in the principal
       {" ", false, CriticaValor::Invalido, ""},
-      {"1.234,56", false, CriticaValor::Invalido, ""},
       {"12,345", false, CriticaValor::Invalido, ""},
       {"1,2,3", false, CriticaValor::Invalido, ""},
       {"-5", false, CriticaValor::Invalido, ""},
       {"abc", false, CriticaValor::Invalido, ""},
       {"1234567890", true, CriticaValor::AcimaDoMaximo, ""},
+      // The display form reads as the same amount; white space around any
+      // form is dropped, also beyond the box's former length.
+      {"1.234,56", false, CriticaValor::Aceito, "1.234,56"},
+      {"999.999.999,99", true, CriticaValor::Aceito, "999.999.999,99"},
+      {"          10000,50", true, CriticaValor::Aceito, "10.000,50"},
+      {"\t1.234,56\r\n", false, CriticaValor::Aceito, "1.234,56"},
+      // Points out of the display form's places, signs and symbols are no
+      // amount: never digits with the rest dropped.
+      {"15.000", true, CriticaValor::Invalido, ""},
+      {"1.234,5", true, CriticaValor::Invalido, ""},
+      {"150.75", true, CriticaValor::Invalido, ""},
+      {"+5", true, CriticaValor::Invalido, ""},
+      {"R$ 1.234,56", true, CriticaValor::Invalido, ""},
+      {"1 234,56", true, CriticaValor::Invalido, ""},
+      {"1\u00A0234,56", true, CriticaValor::EspacoRigido, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "[" << c.digitado << "] principal=" << c.principal);

@@ -30,7 +30,8 @@ struct Resultado {
 std::optional<std::string> formata_valor(std::string_view digitado);
 // The one reading of an amount, for the amount box, a saved calculation and
 // a list of the command: blanks around it dropped, the typing form or the
-// grid's money text (10.000,50). 0 accepted, 1 above 9999999, 2 invalid.
+// grid's money text (10.000,50). 0 accepted, 1 above 9999999, 2 invalid,
+// 3 a no-break space inside it.
 Resultado critica_txtvalor(std::string_view texto);
 // 0 accepted (normalised), 1 fine due date empty, 2 length, 3 not numeric,
 // 4 not a valid percentage.

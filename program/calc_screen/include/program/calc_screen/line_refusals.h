@@ -50,10 +50,11 @@ struct VencimentoDaLinha {
 VencimentoDaLinha confere_vencimento_da_linha(std::string_view texto, const std::vector<std::string>& legais,
                                               DadosVencimento dados);
 
-// The amount's refusals in the box (codes of critica_txtvalor), and of a
-// line from outside the screen, which names the text it was given (without
-// the blanks, tabs and line ends around it).
-std::string mensagem_valor(int codigo);
+// The amount's refusals in the box (codes of critica_txtvalor, the box's
+// text), and of a line from outside the screen, which names the text it was
+// given (without the blanks, tabs and line ends around it). Both say how to
+// write an amount when the text is in neither form of one.
+std::string mensagem_valor(int codigo, std::string_view texto);
 std::string mensagem_valor_da_linha(int codigo, std::string_view texto);
 
 }  // namespace pelorn::calc

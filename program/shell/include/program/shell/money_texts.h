@@ -57,6 +57,27 @@ bool forma_de_dinheiro(std::string_view texto);
 // 10.000,00 -> 10000); any other text trimmed and otherwise as it stands.
 std::string valor_para_digitar(std::string_view texto);
 
+// The one reading of an amount's form, for every amount box and every list
+// read from outside: the white space around it dropped, then the typing form
+// as it stands or the money text in its typing form (valor_para_digitar).
+// Nothing for any other text: a sign, a point out of its place, three
+// decimals, a currency symbol, blanks inside.
+std::optional<std::string> le_forma_do_valor(std::string_view texto);
+
+// Whether a no-break space (U+00A0, U+202F) stands inside the text: some
+// programs write one between thousands, and it looks like a blank. An
+// amount holding one is refused with a message of its own.
+bool tem_espaco_rigido(std::string_view texto);
+inline constexpr const char* kEspacoRigidoNoValor =
+    "O valor tem um espaço não separável entre os algarismos: apague-o e escreva o valor como 10000,50 ou "
+    "10.000,50.";
+inline const std::string kValorComEspacoRigido = std::string("Valor inválido. ") + kEspacoRigidoNoValor;
+
+// The refusal of an amount box: "Valor inválido.", and for a text in
+// neither form an amount is written in, how to write one.
+inline constexpr const char* kComoEscreverValor = "Escreva o valor como 10000,50 ou 10.000,50.";
+std::string valor_invalido(std::string_view texto);
+
 // Percentage text (up to three integer digits, an optional comma and one
 // decimal) -> "i,d"; none when it is no such percentage.
 std::optional<std::string> critica_percentual(std::string_view texto);

@@ -32,20 +32,30 @@ std::optional<std::string> valida_valor2(std::string_view pvalor);
 // leading number ("1.234,56" -> 1234.56, "" -> 0).
 double valor_numerico(std::string_view pvalor);
 
-// The editing form of a box: only digits and commas are kept.
+// The editing form of a box: only digits and commas are kept. For the
+// display form the program wrote only: any other text would become another
+// amount.
 std::string forma_edicao_valor(std::string_view texto);
 
 // What leaving an amount box decides.
-enum class CriticaValor { Aceito, Invalido, AcimaDoMaximo };
+enum class CriticaValor { Aceito, Invalido, AcimaDoMaximo, EspacoRigido };
 struct ValorAceito {
   CriticaValor resultado = CriticaValor::Invalido;
   std::string exibicao;        // display text when accepted
-  int limite = 0;              // the box's length limit for it: its length
   Decimilesimos valor = 0;     // the amount when accepted
 };
 // `principal` marks the principal box, where a text of blanks only counts
-// as empty (the fine and the interest count only the empty text).
+// as empty (the fine and the interest count only the empty text). Any other
+// text is read as shell::le_forma_do_valor reads it.
 ValorAceito critica_valor_digitado(std::string_view texto, bool principal);
+
+// The gross revenue of a DARF SIMPLES, read as every amount box reads it
+// and taken from R$ 1,00 to R$ 3.600.000,00.
+struct ReceitaBruta {
+  std::string exibicao;  // display text, when accepted
+  std::string recusa;    // the refusal's message, else empty
+};
+ReceitaBruta le_receita_bruta(std::string_view texto);
 
 Decimilesimos para_decimilesimos(double valor);
 // Plain number: decimal comma, no thousands points, no trailing zeros
@@ -54,8 +64,7 @@ std::string numero_simples(Decimilesimos valor);
 // The total in whole cents as digits ("123456").
 std::string centavos(Decimilesimos valor);
 
-// Messages of the amount boxes.
-inline constexpr const char* kValorInvalido = "Valor inválido.";
+// Messages of the amount boxes (an invalid amount: shell::valor_invalido).
 inline constexpr const char* kValorMaximo =
     "Informe um valor com no máximo 12 dígitos, incluindo a vírgula e os centavos.";
 
