@@ -8,8 +8,8 @@
 // are skipped, and a file that is not UTF-8 is read as Windows-1252 (a
 // spreadsheet's CSV on Windows).
 //
-// The file is read twice, a line at a time, so that its length costs no
-// memory: a first pass checks the header and the length of every line,
+// The file is read twice, in blocks cut into lines, so that its length
+// costs no memory: a first pass checks the header and the length of every line,
 // finds the encoding and counts the debts, keeping nothing; the second
 // hands over the lines one by one.
 #pragma once
@@ -17,6 +17,8 @@
 #include <QFile>
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -40,23 +42,31 @@ struct ExameDaLista {
   bool utf8 = true;
   char separador = ';';
   std::int64_t debitos = 0;  // the lines after the header that are not blank
+  bool demais = false;       // more than the most asked for: read no further
 };
 
-// The first pass, from the start of `entrada`; each byte read is also
-// written to `copia` when given (an input that cannot be read twice).
-ExameDaLista examina_lista(QFile& entrada, QFile* copia = nullptr);
+// The first pass, from the start of `entrada`; each block read is also
+// written to `copia` when given (an input that cannot be read twice). It
+// stops at the first debt past `maximo`.
+ExameDaLista examina_lista(QFile& entrada, QFile* copia = nullptr,
+                           std::int64_t maximo = std::numeric_limits<std::int64_t>::max());
+
+class LinhasDoArquivo;
 
 // The second pass over a file the first accepted, from its start.
 class LeitorDaLista {
  public:
   LeitorDaLista(QFile& entrada, const ExameDaLista& exame);
+  ~LeitorDaLista();
+  LeitorDaLista(const LeitorDaLista&) = delete;
+  LeitorDaLista& operator=(const LeitorDaLista&) = delete;
   // The next line that is not blank; nothing at the end of the file.
   std::optional<LinhaLida> proxima();
   // Whether the file could not be read to its end.
   bool falhou() const { return falhou_; }
 
  private:
-  QFile& entrada_;
+  std::unique_ptr<LinhasDoArquivo> linhas_;
   ExameDaLista exame_;
   std::int64_t numero_ = 0;
   bool falhou_ = false;
