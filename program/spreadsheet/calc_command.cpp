@@ -13,6 +13,7 @@
 #include "descriptor_output.h"
 #include "list_calculation.h"
 #include "platform/database_failures.h"
+#include "platform/texts.h"
 #include "program/calc_screen/field_checks.h"
 #include "program/calc_screen/typed_line.h"
 #include "program/shell/command_name.h"
@@ -79,6 +80,12 @@ std::optional<std::string> le_opcoes(const QStringList& a, Opcoes& o) {
     if (i + 1 >= a.size() || a[i + 1].isEmpty()) return "Falta o valor da opção " + nome + ".";
     vistas[nome] = true;
     *it->second = a[i + 1].toStdString();
+    // A date or a code as its box takes it: the blanks around it do not
+    // count. A file's name is taken as given.
+    if (nome != "--saida") {
+      *it->second = std::string(trim_white_space(*it->second));
+      if (it->second->empty()) return "Falta o valor da opção " + nome + ".";
+    }
   }
   if (o.pagamento.empty()) return "Informe a data de pagamento com --pagamento DD/MM/AAAA.";
   return std::nullopt;

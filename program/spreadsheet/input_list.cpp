@@ -11,7 +11,6 @@ namespace pelorn::planilha {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr const char* kTitulos[] = {"receita", "periodo", "vencimento", "valor"};
 
 }  // namespace
 
@@ -137,7 +136,8 @@ std::string texto_linha_longa(std::int64_t numero) {
 ExameDaLista examina_lista(QFile& entrada, QFile* copia, std::int64_t maximo) {
   ExameDaLista exame;
   LinhasDoArquivo linhas(entrada, copia);
-  const std::string cabecalho_errado = std::string("linha 1: o cabeçalho deve ser ") + kCabecalhoEsperado + ".";
+  const std::string cabecalho_errado = std::string("linha 1: o cabeçalho deve ser ") + kCabecalhoEsperado +
+                                       " (seguido de alienacao_data;alienacao_art39 onde há ganho de capital).";
   const std::string ilegivel = "o arquivo não pôde ser lido até o fim.";
   bool falhou = false;
   auto cabecalho = linhas.proxima(falhou);
@@ -149,10 +149,19 @@ ExameDaLista examina_lista(QFile& entrada, QFile* copia, std::int64_t maximo) {
   std::string_view titulos_lidos = cabecalho->bytes;
   if (titulos_lidos.starts_with(kBom)) titulos_lidos.remove_prefix(kBom.size());
   exame.separador = titulos_lidos.find(';') != std::string_view::npos ? ';' : ',';
-  const auto titulos = celulas(titulos_lidos, exame.separador);
-  bool confere = titulos && titulos->size() == 4;
-  for (std::size_t i = 0; confere && i < 4; ++i) confere = equals_no_case((*titulos)[i], kTitulos[i]);
-  if (!confere) return exame.erro = cabecalho_errado, exame;
+  auto titulos = celulas(titulos_lidos, exame.separador);
+  if (!titulos) return exame.erro = cabecalho_errado, exame;
+  while (!titulos->empty() && titulos->back().empty()) titulos->pop_back();
+  if (titulos->size() < kCamposObrigatorios) return exame.erro = cabecalho_errado, exame;
+  for (std::size_t i = 0; i < titulos->size(); ++i) {
+    // The four first and in order; the others once each.
+    std::size_t campo = 0;
+    while (campo < kCampos && !equals_no_case((*titulos)[i], kTitulosDosCampos[campo])) ++campo;
+    const bool em_ordem = i < kCamposObrigatorios ? campo == i : campo >= kCamposObrigatorios && campo < kCampos;
+    if (!em_ordem || std::find(exame.colunas.begin(), exame.colunas.end(), campo) != exame.colunas.end())
+      return exame.erro = cabecalho_errado, exame;
+    exame.colunas.push_back(static_cast<Campo>(campo));
+  }
 
   std::int64_t numero = 1;
   while (const auto l = linhas.proxima(falhou)) {
@@ -190,10 +199,19 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
       l.campos[0] = texto;
       l.erro = "Aspas abertas e não fechadas na linha.";
     } else {
-      for (std::size_t k = 0; k < 4 && k < c->size(); ++k) l.campos[k] = (*c)[k];
-      if (c->size() != 4)
-        l.erro = "A linha tem " + std::to_string(c->size()) + (c->size() == 1 ? " campo" : " campos") +
-                 ", e são esperados 4: receita, periodo, vencimento e valor.";
+      auto dadas = *c;
+      const std::size_t colunas = exame_.colunas.size();
+      while (dadas.size() > colunas && dadas.back().empty()) dadas.pop_back();
+      for (std::size_t k = 0; k < colunas && k < dadas.size(); ++k) l.campos[exame_.colunas[k]] = dadas[k];
+      // The columns of a capital gain may be left out of a line.
+      if (dadas.size() < kCamposObrigatorios || dadas.size() > colunas) {
+        std::string nomes;
+        for (std::size_t k = 0; k < colunas; ++k)
+          nomes += std::string(k == 0 ? "" : k + 1 == colunas ? " e " : ", ") + kTitulosDosCampos[exame_.colunas[k]];
+        l.erro = "A linha tem " + std::to_string(dadas.size()) + (dadas.size() == 1 ? " campo" : " campos") +
+                 ", e são esperados " +
+                 (colunas == kCamposObrigatorios ? "4" : "de 4 a " + std::to_string(colunas)) + ": " + nomes + ".";
+      }
     }
     return l;
   }

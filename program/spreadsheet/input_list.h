@@ -1,6 +1,9 @@
 // The debts of the command line's input file: a header
-// receita;periodo;vencimento;valor, then one debt per line. ';' separates
-// the cells, or ',' when the header has no ';' (an amount with its comma is
+// receita;periodo;vencimento;valor, with alienacao_data and
+// alienacao_art39 after it where the list has capital gains, then one debt
+// per line. Empty cells after the header's columns (a spreadsheet saves
+// them once a cell to their right was touched) are dropped, in the header
+// and in the lines. ';' separates the cells, or ',' when the header has no ';' (an amount with its comma is
 // then quoted: "10.000,00"). Cells may be quoted, with "" for a quote
 // inside, and the blanks, tabs and line ends around a cell are dropped. A
 // byte-order mark is skipped, lines end in LF or CR LF, blank lines and
@@ -21,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pelorn::planilha {
 
@@ -30,10 +34,18 @@ inline constexpr std::size_t kMaximoBytesPorLinha = 4096;
 
 inline constexpr const char* kCabecalhoEsperado = "receita;periodo;vencimento;valor";
 
+// The columns a list may have: the four of every list, in this order, then
+// those of a capital gain (revenue 4600), in any order, when the list has
+// such lines.
+enum Campo : std::size_t { kReceita, kPeriodo, kVencimento, kValor, kAlienacaoData, kAlienacaoArt39, kCampos };
+inline constexpr const char* kTitulosDosCampos[kCampos] = {"receita",        "periodo",        "vencimento",
+                                                           "valor",          "alienacao_data", "alienacao_art39"};
+inline constexpr std::size_t kCamposObrigatorios = 4;
+
 struct LinhaLida {
-  std::int64_t numero = 0;            // line of the file, from 1 (the header)
-  std::array<std::string, 4> campos;  // as given, without blanks around them
-  std::optional<std::string> erro;    // a line that cannot be read as a debt
+  std::int64_t numero = 0;                   // line of the file, from 1 (the header)
+  std::array<std::string, kCampos> campos;   // as given, without blanks around them; empty when not given
+  std::optional<std::string> erro;           // a line that cannot be read as a debt
 };
 
 // What the first pass found.
@@ -41,6 +53,7 @@ struct ExameDaLista {
   std::optional<std::string> erro;  // the whole file refused: "linha N: ..."
   bool utf8 = true;
   char separador = ';';
+  std::vector<Campo> colunas;  // the header's, in its order (empty cells after them are dropped)
   std::int64_t debitos = 0;  // the lines after the header that are not blank
   bool demais = false;       // more than the most asked for: read no further
 };

@@ -37,14 +37,17 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
     if (!l) break;
     calc::ResultadoDigitada r;
     if (l->erro) r.erro = *l->erro;
-    else r = calc::calcula_linha_digitada({l->campos[0], l->campos[1], l->campos[2], l->campos[3]}, contexto);
+    else
+      r = calc::calcula_linha_digitada({l->campos[kReceita], l->campos[kPeriodo], l->campos[kVencimento],
+                                        l->campos[kValor], l->campos[kAlienacaoData], l->campos[kAlienacaoArt39]},
+                                       contexto);
     LinhaDaLista linha;
     linha.erro = r.erro;
     if (r.ok) {
       linha.calculada = &r.linha;
       ++contagem.calculadas;
     } else {
-      linha.dada = l->campos;
+      for (std::size_t k = 0; k < linha.dada.size(); ++k) linha.dada[k] = l->campos[k];
       ++contagem.recusadas;
       erros << (pedido.entrada == kEntradaPadrao ? "entrada padrão" : pedido.entrada) << ", linha " << l->numero << ": " << r.erro << "\n";
     }

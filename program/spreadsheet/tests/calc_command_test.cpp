@@ -166,6 +166,60 @@ TEST_F(Comando, EmptyRowsAndTabsAroundCellsOfASpreadsheet) {
   EXPECT_EQ(coluna(l[2], 10), "14251,71");
 }
 
+// Empty cells a spreadsheet saves to the right of the table, in the header
+// and the lines, are dropped; a cell with something in it is not. No-break
+// spaces around a cell are blanks. The options' values are trimmed as the
+// screens trim their boxes.
+TEST_F(Comando, TrailingEmptyCellsNoBreakSpacesAndTrimmedOptions) {
+  const auto r = roda({"ENTRADA", "--pagamento", "  30/10/2026", "--municipio", " 7107\t"},
+                      "receita;periodo;vencimento;valor;;\r\n"
+                      "8109;01/2025;25/02/2025;10.000,00;;\r\n"
+                      "\u00A08109\u00A0;01/2025\u202F;250225;10.000,00\r\n"
+                      "8109;01/2025;25/02/2025;10.000,00;;x\r\n");
+  EXPECT_EQ(r.codigo, 1) << r.erros;
+  const auto l = linhas(r.saida);
+  ASSERT_EQ(l.size(), 5u) << r.saida;
+  EXPECT_EQ(coluna(l[1], 10), "14251,00");
+  EXPECT_EQ(coluna(l[2], 0), "8109");
+  EXPECT_EQ(coluna(l[2], 10), "14251,00");
+  EXPECT_EQ(coluna(l[3], 12),
+            "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor.");
+  EXPECT_NE(r.erros.find("2 linha(s) calculada(s), 1 recusada(s)."), std::string::npos) << r.erros;
+}
+
+// A capital gain's date of sale and art. 39 answer in their own columns,
+// in any order after the four; a line may leave them out.
+TEST_F(Comando, CapitalGainColumns) {
+  const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"},
+                      "receita;periodo;vencimento;valor;alienacao_art39;alienacao_data;\n"
+                      "4600;05/2026;30/06/2026;1.000,00;sim;15/05/2026\n"
+                      "4600;05/2026;30/06/2026;1.000,00;Não;15/05/2026;\n"
+                      "8109;01/2025;25/02/2025;10.000,00\n"
+                      "4600;05/2026;30/06/2026;1.000,00\n"
+                      "8109;01/2025;25/02/2025;10.000,00;;;;x\n");
+  EXPECT_EQ(r.codigo, 1) << r.erros;
+  const auto l = linhas(r.saida);
+  ASSERT_EQ(l.size(), 7u) << r.saida;
+  EXPECT_EQ(coluna(l[1], 7), "0,00");
+  EXPECT_EQ(coluna(l[1], 10), "1043,90");
+  EXPECT_EQ(coluna(l[2], 7), "200,00");
+  EXPECT_EQ(coluna(l[3], 10), "14251,00");
+  EXPECT_EQ(coluna(l[4], 12), "Informe a data de alienação.");
+  EXPECT_EQ(coluna(l[5], 12), "A linha tem 8 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, "
+                              "alienacao_art39 e alienacao_data.");
+  // A column of another name, or named twice, is no list's.
+  for (const char* cabecalho : {"receita;periodo;vencimento;valor;alienacao\n",
+                                "receita;periodo;vencimento;valor;alienacao_data;alienacao_data\n",
+                                "receita;periodo;vencimento;alienacao_data;valor\n"}) {
+    SCOPED_TRACE(cabecalho);
+    const auto errado = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"}, cabecalho);
+    EXPECT_EQ(errado.codigo, 1);
+    EXPECT_EQ(errado.erros, arquivo("entrada.csv") +
+                                ", linha 1: o cabeçalho deve ser receita;periodo;vencimento;valor (seguido de "
+                                "alienacao_data;alienacao_art39 onde há ganho de capital).\n");
+  }
+}
+
 TEST_F(Comando, CommaSeparatedInputAndBothOutputFiles) {
   const std::string entrada =
       "Receita,Periodo,Vencimento,Valor\n"
@@ -252,7 +306,7 @@ TEST_F(Comando, WrongUseAndUnreadableFiles) {
       {{arquivo(""), "--pagamento", "30/10/2026", "--municipio", "7107"}, std::nullopt, 1,
        "Não foi possível ler o arquivo " + arquivo("") + ": o nome é de uma pasta, não de um arquivo."},
       {{"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"}, "codigo;pa;vcto;valor\n", 1,
-       "entrada.csv, linha 1: o cabeçalho deve ser receita;periodo;vencimento;valor."},
+       "entrada.csv, linha 1: o cabeçalho deve ser receita;periodo;vencimento;valor (seguido de"},
       {{"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", arquivo("nao/saida.csv")}, boa, 1,
        "Não foi possível gravar o arquivo " + arquivo("nao/saida.csv") + ": a pasta não existe."},
   };
