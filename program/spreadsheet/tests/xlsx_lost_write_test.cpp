@@ -1,8 +1,8 @@
 // A workbook whose rows lose a piece in the middle on their way into the
 // sheet (the library copies its temporary file of the rows into the
 // sheet's without looking at the writes): the save is refused, an older
-// file of that name stays, and the library's own lines do not reach the
-// standard error.
+// file of that name stays. When the workbook's own writes fail, the
+// library's own lines do not reach the standard error.
 //
 // The writes are lost by this program's own fwrite, which stands in for
 // the C library's for every caller in the process: while armed, it drops
@@ -23,6 +23,7 @@ namespace {
 
 struct Perda {
   bool armada = false;
+  bool sem_nome = true;          // the unnamed temporaries, else the named files (the workbook itself)
   int vista = 0;               // block writes seen while armed
   int primeira = 0, ultima = 0;  // those lost, counted from 1
 };
@@ -40,7 +41,7 @@ bool temporario_sem_nome(FILE* f) {
 extern "C" std::size_t fwrite(const void* dados, std::size_t tamanho, std::size_t n, FILE* f) {
   using Fwrite = std::size_t (*)(const void*, std::size_t, std::size_t, FILE*);
   static const auto original = reinterpret_cast<Fwrite>(::dlsym(RTLD_NEXT, "fwrite"));
-  if (perda.armada && tamanho * n >= 1024 && temporario_sem_nome(f)) {
+  if (perda.armada && tamanho * n >= 1024 && f != stdout && f != stderr && temporario_sem_nome(f) == perda.sem_nome) {
     ++perda.vista;
     if (perda.vista >= perda.primeira && perda.vista <= perda.ultima) {
       errno = ENOSPC;
@@ -79,7 +80,7 @@ TEST(PlanilhaComLinhasPerdidas, IsRefusedAndTheOldFileStays) {
   // Several blocks in the middle lost, or a single one.
   for (const auto& [primeira, ultima] : {std::pair{5, 9}, std::pair{12, 12}}) {
     SCOPED_TRACE(primeira);
-    perda = {true, 0, primeira, ultima};
+    perda = {true, true, 0, primeira, ultima};
     testing::internal::CaptureStderr();
     const auto erro = grava_planilha(p, arquivo);
     const std::string mensagens = testing::internal::GetCapturedStderr();
@@ -92,6 +93,18 @@ TEST(PlanilhaComLinhasPerdidas, IsRefusedAndTheOldFileStays) {
     EXPECT_EQ(conteudo(arquivo), "antigo");
     EXPECT_EQ(mensagens.find("[ERROR]"), std::string::npos) << mensagens;
   }
+
+  // The workbook's own writes fail: the library says so, on the standard
+  // error, in its own words; only our message is given.
+  perda = {true, false, 0, 1, 1'000'000};
+  testing::internal::CaptureStderr();
+  const auto erro = grava_planilha(p, arquivo);
+  const std::string mensagens = testing::internal::GetCapturedStderr();
+  perda = {};
+  ASSERT_TRUE(erro.has_value());
+  EXPECT_NE(erro->find("a gravação do arquivo falhou"), std::string::npos) << *erro;
+  EXPECT_EQ(mensagens, "");
+  EXPECT_EQ(conteudo(arquivo), "antigo");
   EXPECT_EQ(std::distance(fs::directory_iterator(pasta), fs::directory_iterator()), 2) << "no temporary file left";
   fs::remove_all(pasta);
 }
