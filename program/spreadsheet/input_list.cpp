@@ -165,7 +165,10 @@ ExameDaLista examina_lista(QFile& entrada, QFile* copia, std::int64_t maximo) {
 
   std::int64_t numero = 1;
   while (const auto l = linhas.proxima(falhou)) {
-    ++numero;
+    if (++numero > kMaximoDeLinhasDoArquivo) {
+      exame.linhas_demais = true;
+      return exame;
+    }
     if (l->longa) return exame.erro = texto_linha_longa(numero), exame;
     exame.utf8 = exame.utf8 && em_utf8(l->bytes);
     if (!em_branco(l->bytes, exame.separador) && ++exame.debitos > maximo) {

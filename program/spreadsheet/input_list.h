@@ -56,7 +56,13 @@ struct ExameDaLista {
   std::vector<Campo> colunas;  // the header's, in its order (empty cells after them are dropped)
   std::int64_t debitos = 0;  // the lines after the header that are not blank
   bool demais = false;       // more than the most asked for: read no further
+  // More lines than twice a spreadsheet's rows, blank ones counted: no
+  // list of debts (a source that never ends, of blank lines).
+  bool linhas_demais = false;
 };
+
+// The most lines a list may have, blank ones counted.
+inline constexpr std::int64_t kMaximoDeLinhasDoArquivo = 2 * 1'048'576;
 
 // The first pass, from the start of `entrada`; each block read is also
 // written to `copia` when given (an input that cannot be read twice). It

@@ -109,6 +109,10 @@ int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, s
     return recusa(erros, ilegivel + " Não há onde guardar a cópia de que a leitura precisa (pasta temporária).");
   const ExameDaLista exame = examina_lista(arquivo, sequencial ? &copia : nullptr, kMaximoDeDebitos);
   if (exame.erro) return recusa(erros, nome + ", " + *exame.erro);
+  if (exame.linhas_demais)
+    return recusa(erros, nome + " tem mais de " + quantidade(kMaximoDeLinhasDoArquivo) +
+                             " linhas, contadas as em branco, e uma planilha comporta " + quantidade(kLinhasDaPlanilha) +
+                             ": confira se este é o arquivo da lista de débitos.");
   if (exame.demais)
     return recusa(erros, nome + " tem mais de " + quantidade(kMaximoDeDebitos) +
                              " linhas de débitos, o máximo que uma planilha comporta (além do cabeçalho e da linha de "

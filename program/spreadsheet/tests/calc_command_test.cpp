@@ -527,25 +527,34 @@ TEST_F(Comando, AnEndlessPipeIsRefusedAtTheRowLimit) {
   const std::string fila = arquivo("sem-fim.csv");
   ASSERT_EQ(::mkfifo(fila.c_str(), 0600), 0);
   const auto anterior = std::signal(SIGPIPE, SIG_IGN);
-  std::int64_t escritas = 0;
-  std::thread produtor([&] {
-    const int fd = ::open(fila.c_str(), O_WRONLY);
-    if (fd < 0) return;
-    const std::string cabecalho = "receita;periodo;vencimento;valor\n";
-    (void)!::write(fd, cabecalho.data(), cabecalho.size());
-    std::string bloco;
-    for (int i = 0; i < 1000; ++i) bloco += "8109;01/2025;25/02/2025;1,00\n";
-    while (::write(fd, bloco.data(), bloco.size()) > 0) escritas += 1000;
-    ::close(fd);
-  });
-  const auto r = roda({fila, "--pagamento", "30/10/2026", "--municipio", "7107"});
-  produtor.join();
+  const std::string debitos =
+      fila + " tem mais de 1.048.574 linhas de débitos, o máximo que uma planilha comporta (além do cabeçalho e da "
+             "linha de totais): divida a lista em arquivos menores.\n";
+  const std::string brancas = fila + " tem mais de 2.097.152 linhas, contadas as em branco, e uma planilha comporta "
+                                     "1.048.576: confira se este é o arquivo da lista de débitos.\n";
+  // Debts, or blank lines, which are no debts, without end.
+  for (const auto& [linha, mensagem] : {std::pair<std::string, std::string>{"8109;01/2025;25/02/2025;1,00\n", debitos},
+                                        std::pair<std::string, std::string>{";;;\n", brancas}}) {
+    SCOPED_TRACE(linha);
+    std::int64_t escritas = 0;
+    std::thread produtor([&] {
+      const int fd = ::open(fila.c_str(), O_WRONLY);
+      if (fd < 0) return;
+      const std::string cabecalho = "receita;periodo;vencimento;valor\n";
+      (void)!::write(fd, cabecalho.data(), cabecalho.size());
+      std::string bloco;
+      for (int i = 0; i < 1000; ++i) bloco += linha;
+      while (::write(fd, bloco.data(), bloco.size()) > 0) escritas += 1000;
+      ::close(fd);
+    });
+    const auto r = roda({fila, "--pagamento", "30/10/2026", "--municipio", "7107"});
+    produtor.join();
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.erros, mensagem);
+    EXPECT_EQ(r.saida, "");
+    EXPECT_LT(escritas, 2'200'000);
+  }
   std::signal(SIGPIPE, anterior);
-  EXPECT_EQ(r.codigo, 1);
-  EXPECT_EQ(r.erros, fila + " tem mais de 1.048.574 linhas de débitos, o máximo que uma planilha comporta (além do "
-                            "cabeçalho e da linha de totais): divida a lista em arquivos menores.\n");
-  EXPECT_EQ(r.saida, "");
-  EXPECT_LT(escritas, 1'100'000);
 }
 
 // What the program does as a process: its standard output, the files it
