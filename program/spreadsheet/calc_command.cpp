@@ -96,15 +96,20 @@ std::optional<std::string> le_opcoes(const QStringList& a, Opcoes& o) {
 bool mesmo_arquivo(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 std::optional<std::string> mesma_entrada(const Opcoes& o) {
+  // The standard input counts when it is a file ("-" < LISTA).
+  const bool padrao = o.entrada == kEntradaPadrao;
   struct stat entrada {};
-  if (::stat(o.entrada.c_str(), &entrada) != 0) return std::nullopt;  // told when it is read
+  if (padrao ? ::fstat(STDIN_FILENO, &entrada) != 0 || !S_ISREG(entrada.st_mode)
+             : ::stat(o.entrada.c_str(), &entrada) != 0)
+    return std::nullopt;  // told when it is read
+  const std::string nome = padrao ? "a entrada padrão" : o.entrada;
   struct stat saida {};
   if (!o.saida.empty()) {
     if (::stat(o.saida.c_str(), &saida) == 0 && mesmo_arquivo(entrada, saida))
-      return "O arquivo de --saida é o próprio arquivo de entrada (" + o.entrada +
+      return "O arquivo de --saida é o próprio arquivo de entrada (" + nome +
              "): dê outro nome para a saída, e a lista fica como está.";
   } else if (::fstat(STDOUT_FILENO, &saida) == 0 && S_ISREG(saida.st_mode) && mesmo_arquivo(entrada, saida)) {
-    return "A saída padrão é o próprio arquivo de entrada (" + o.entrada +
+    return "A saída padrão é o próprio arquivo de entrada (" + nome +
            "): mande a tabela para outro arquivo, com --saida ou com >.";
   }
   return std::nullopt;

@@ -671,7 +671,17 @@ TEST_F(Programa, StandardOutputOnTheInputIsRefusedAndTheInputKept) {
   ASSERT_GE(fd, 0);
   const Processo p = executa({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"}, "", fd);
   EXPECT_EQ(p.codigo, 2);
-  EXPECT_NE(p.erros.find("A saída padrão é o próprio arquivo de entrada"), std::string::npos) << p.erros;
+  EXPECT_NE(p.erros.find("A saída padrão é o próprio arquivo de entrada (" + arquivo("entrada.csv") + ")"),
+            std::string::npos)
+      << p.erros;
+  // The list given as the standard input ("-" < ENTRADA >> ENTRADA).
+  const int de_novo = ::open(arquivo("entrada.csv").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(de_novo, 0);
+  const Processo padrao =
+      executa({"-", "--pagamento", "30/10/2026", "--municipio", "7107"}, "", de_novo, -1, arquivo("entrada.csv"));
+  EXPECT_EQ(padrao.codigo, 2);
+  EXPECT_NE(padrao.erros.find("A saída padrão é o próprio arquivo de entrada (a entrada padrão)"), std::string::npos)
+      << padrao.erros;
   std::ifstream lido(arquivo("entrada.csv"), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lido), {}),
             std::string("receita;periodo;vencimento;valor\n") + kBoas);
