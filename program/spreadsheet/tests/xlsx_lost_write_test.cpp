@@ -3,58 +3,21 @@
 // sheet's without looking at the writes): the save is refused, an older
 // file of that name stays. When the workbook's own writes fail, the
 // library's own lines do not reach the standard error.
-//
-// The writes are lost by this program's own fwrite, which stands in for
-// the C library's for every caller in the process: while armed, it drops
-// some of the large block writes into unnamed (deleted) temporary files.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "lost_writes.h"
 #include "program/spreadsheet/spreadsheet_file.h"
-
-namespace {
-
-struct Perda {
-  bool armada = false;
-  bool sem_nome = true;          // the unnamed temporaries, else the named files (the workbook itself)
-  int vista = 0;               // block writes seen while armed
-  int primeira = 0, ultima = 0;  // those lost, counted from 1
-};
-Perda perda;
-
-bool temporario_sem_nome(FILE* f) {
-  const std::string link = "/proc/self/fd/" + std::to_string(::fileno(f));
-  char destino[4096];
-  const ssize_t n = ::readlink(link.c_str(), destino, sizeof destino - 1);
-  return n > 0 && std::string_view(destino, static_cast<std::size_t>(n)).ends_with(" (deleted)");
-}
-
-}  // namespace
-
-extern "C" std::size_t fwrite(const void* dados, std::size_t tamanho, std::size_t n, FILE* f) {
-  using Fwrite = std::size_t (*)(const void*, std::size_t, std::size_t, FILE*);
-  static const auto original = reinterpret_cast<Fwrite>(::dlsym(RTLD_NEXT, "fwrite"));
-  if (perda.armada && tamanho * n >= 1024 && f != stdout && f != stderr && temporario_sem_nome(f) == perda.sem_nome) {
-    ++perda.vista;
-    if (perda.vista >= perda.primeira && perda.vista <= perda.ultima) {
-      errno = ENOSPC;
-      return 0;
-    }
-  }
-  return original(dados, tamanho, n, f);
-}
 
 namespace pelorn::planilha {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_lost_writes::perda;
 
 std::string conteudo(const fs::path& arquivo) {
   std::ifstream f(arquivo, std::ios::binary);
