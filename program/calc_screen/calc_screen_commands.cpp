@@ -43,12 +43,6 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string t(const QLineEdit* e) { return e->text().toStdString(); }
 
-constexpr const char* kAvisoCondicao32 =
-    "A seleção de uma Condição de Pagamento no Pelorn não gera, por si só, direito ao benefício. A efetiva "
-    "concessão das reduções na utilização do pagamento para amortização do débito estará sujeita à confirmação, "
-    "pela TZV, de que a dívida do contribuinte enquadra-se nas condições estabelecidas pelo Art. 1º, da Lei "
-    "11.941/09, c.c. art. 2º, da Lei 12.996/14.";
-
 // Takes what a calculation wrote (the cells and the result entries) into
 // the grid's line; the line's inputs stay as they are.
 void toma_resultado(Linha& l, const Linha& calculada) {

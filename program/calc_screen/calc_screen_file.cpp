@@ -201,6 +201,7 @@ bool TelaCalculoAutomatico::abre_de(const std::filesystem::path& caminho) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   LinhasCalculadas novas;
   bool falhou = false;
+  bool condicao_32 = false;
   for (std::size_t i = 0; i < leitura.arquivo.linhas.size(); ++i) {
     const LinhaArquivo& a = leitura.arquivo.linhas[i];
     const auto aberta = abre_linha(a, pagamento);
@@ -210,6 +211,7 @@ bool TelaCalculoAutomatico::abre_de(const std::filesystem::path& caminho) {
     }
     if (aberta->linha) {
       novas.acrescenta(*aberta->linha);
+      condicao_32 = condicao_32 || aberta->aviso_condicao_32;
     } else {
       avisos.push_back("Linha " + std::to_string(i + 1) + " (receita " + citacao_da_linha(a.receita) + ", PA " +
                        citacao_da_linha(a.periodo) + ", vencimento " + citacao_da_linha(a.vencimento) +
@@ -258,6 +260,8 @@ bool TelaCalculoAutomatico::abre_de(const std::filesystem::path& caminho) {
     for (const auto& a : avisos) texto += "\n\n" + a;
     aviso(texto);
   }
+  // As after a line calculated on the screen with that condition, once.
+  if (condicao_32) message_box(shell::estado().titulo_aplicacao, kAvisoCondicao32);
   return true;
 }
 
@@ -390,6 +394,7 @@ std::optional<TelaCalculoAutomatico::LinhaAberta> TelaCalculoAutomatico::abre_li
   l.tb_ind_cond_pagto = especial ? "1" : "0";
   LinhaAberta aberta;
   aberta.linha = l;
+  aberta.aviso_condicao_32 = r.aviso_condicao_32;
   return aberta;
 }
 

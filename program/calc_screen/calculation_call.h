@@ -36,6 +36,14 @@ struct EntradaLinha {
 
 enum class Modo { Calculo, Recalculo };
 
+// Told after a line is calculated with payment condition 32 (the screen's
+// Calcular and Atualizar, and the opening of a saved calculation).
+inline constexpr const char* kAvisoCondicao32 =
+    "A seleção de uma Condição de Pagamento no Pelorn não gera, por si só, direito ao benefício. A efetiva "
+    "concessão das reduções na utilização do pagamento para amortização do débito estará sujeita à confirmação, "
+    "pela TZV, de que a dívida do contribuinte enquadra-se nas condições estabelecidas pelo Art. 1º, da Lei "
+    "11.941/09, c.c. art. 2º, da Lei 12.996/14.";
+
 struct ResultadoLinha {
   bool ok = false;
   std::string erro;           // S_MENSAGEM_ERRO, trimmed

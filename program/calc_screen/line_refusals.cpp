@@ -36,20 +36,22 @@ std::string mensagem_vcto(int codigo) {
 
 VencimentoDaLinha confere_vencimento_da_linha(std::string_view texto, const std::vector<std::string>& legais,
                                               DadosVencimento dados) {
-  const std::string vcto(trim_blanks(texto));
-  if (vcto.empty()) {
+  const std::string dado(trim_white_space(texto));
+  if (dado.empty()) {
     if (legais.size() == 1) return {legais.front(), {}};
     if (legais.empty()) return {{}, kInformeVencimento};
     return {{}, std::string(kInformeVencimento) + " Vencimentos legais: " + lista_de(legais) + "."};
   }
+  // In any form the date box takes ("250225", "25.02.2025"), as that date.
+  const auto lida = shell::formata_data(dado);
+  if (!lida) return {{}, mensagem_vcto(1)};
+  const std::string& vcto = *lida;
   if (!legais.empty()) {
     for (const auto& v : legais)
       if (v == vcto) return {vcto, {}};
     return {{}, kVencimentoForaDaLista + lista_de(legais) + "."};
   }
-  const std::string digitado = parse_ddmmyyyy(vcto) ? shell::edita_data(vcto) : std::string();
-  if (shell::formata_data(digitado) != vcto) return {{}, mensagem_vcto(1)};
-  dados.vcto = digitado;
+  dados.vcto = vcto;
   const auto r = critica_txtvcto(dados);
   if (r.codigo != 0) return {{}, mensagem_vcto(r.codigo)};
   return {vcto, {}};

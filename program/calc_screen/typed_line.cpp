@@ -148,6 +148,54 @@ ResultadoDigitada recusa(std::string erro) {
   return r;
 }
 
+// A capital gain's date of sale and art. 39 answer, as the screen's
+// alienation box and options take them: only for revenue 4600 without ex
+// officio fine, where the date is required; "sim" not before the law's
+// start (14/10/2005), and not asked for a period before 10/2005; the date
+// not after the period's month.
+struct Alienacao {
+  std::string data;  // dd/mm/yyyy, or empty where not asked
+  bool art39 = false;
+  std::string recusa;
+};
+
+Alienacao le_alienacao(const LinhaDigitada& d, const std::string& codigo, const Receita& receita,
+                       const Periodo& periodo) {
+  Alienacao a;
+  const std::string data(trim_white_space(d.alienacao_data));
+  const std::string resposta(trim_white_space(d.alienacao_art39));
+  const bool multa_de_oficio = receita.lcto_oficio != "0" && receita.multa_isolada != "1";
+  if (codigo != "4600" || multa_de_oficio) {
+    if (!data.empty() || !resposta.empty())
+      a.recusa = "A data de alienação e a resposta do art. 39 só se informam para a receita 4600 sem multa de ofício.";
+    return a;
+  }
+  if (equals_no_case(resposta, "sim") || equals_no_case(resposta, "s")) {
+    a.art39 = true;
+  } else if (!resposta.empty() && !equals_no_case(resposta, "não") && !equals_no_case(resposta, "nao") &&
+             !equals_no_case(resposta, "n") && !equals_no_case(resposta, "NÃO")) {
+    a.recusa = "Resposta do art. 39 inválida: " + citacao_da_linha(resposta) + ". Escreva sim ou não.";
+    return a;
+  }
+  if (data.empty()) return a.recusa = "Informe a data de alienação.", a;
+  const auto lida = shell::formata_data(data);
+  const auto dia = lida ? data_do_texto(*lida) : std::nullopt;
+  if (!dia) return a.recusa = "Data de alienação inválida.", a;
+  a.data = *lida;
+  std::optional<Serial> fim_do_pa;
+  if (periodo.pa.size() == 7)
+    fim_do_pa = date_serial(static_cast<int>(leading_number(periodo.pa.substr(3, 4))),
+                            static_cast<int>(leading_number(periodo.pa.substr(0, 2))) + 1, 0);
+  // Before 10/2005 the screen fixes the answer at "Não".
+  if (a.art39 && fim_do_pa && *fim_do_pa < *date_serial(2005, 10, 1))
+    return a.recusa = "A pergunta do art. 39 da Lei 11.196/2005 não se aplica a período de apuração anterior a 10/2005.",
+           a;
+  if (a.art39 && *dia < *date_serial(2005, 10, 14))
+    return a.recusa = "A vigência inicial do art. 39 da Lei 11.196/2005 é 14/10/2005.", a;
+  if (fim_do_pa && *dia > *fim_do_pa) return a.recusa = "A Data de alienação é maior que o Período de apuração.", a;
+  return a;
+}
+
 }  // namespace
 
 std::vector<std::string> vencimentos_legais(const PedidoVencimentos& p, const std::string& conexao) {
@@ -194,6 +242,9 @@ ResultadoDigitada calcula_linha_digitada(const LinhaDigitada& d, ContextoLinhas&
   const auto valor = critica_txtvalor(d.valor);
   if (valor.codigo != 0) return recusa(mensagem_valor_da_linha(valor.codigo, trim_blanks(d.valor)));
 
+  const Alienacao alienacao = le_alienacao(d, codigo, receita, periodo);
+  if (!alienacao.recusa.empty()) return recusa(alienacao.recusa);
+
   EntradaLinha e;
   e.receita = codigo;
   e.vcto = vcto.data;
@@ -201,6 +252,8 @@ ResultadoDigitada calcula_linha_digitada(const LinhaDigitada& d, ContextoLinhas&
   e.pa = periodo.pa;
   e.tipo_periodo = periodo.periodicidade;
   e.dtconsolidacao = c.dt_pagamento;
+  e.dtalienacao = alienacao.data;
+  e.alienacao_nao = !alienacao.art39;
   e.condicao_pagamento = 7;
   e.pcd_tributo = receita.subgrupo;
   e.pin_multa_isolada = receita.multa_isolada;
@@ -219,6 +272,8 @@ ResultadoDigitada calcula_linha_digitada(const LinhaDigitada& d, ContextoLinhas&
   l.tb_tributo = std::to_string(receita.subgrupo);
   l.tb_tipo_periodo = periodo.periodicidade;
   l.tb_pa = periodo.pa;
+  l.tb_dt_alienacao = alienacao.data;
+  l.tb_alienacao = alienacao.art39;
   return r;
 }
 

@@ -52,8 +52,10 @@ constexpr OpcaoDoComando kOpcoes[] = {
      "ENTRADA.csv --pagamento DD/MM/AAAA\n"
      "    [--saida SAIDA.csv|SAIDA.xlsx] [--municipio CÓDIGO]",
      "calcula cada débito de ENTRADA.csv (receita;\n"
-     "periodo;vencimento;valor) para a data de\n"
-     "pagamento, como a tela de cálculo; escreve a\n"
+     "periodo;vencimento;valor, e para a receita\n"
+     "4600 alienacao_data;alienacao_art39) para a\n"
+     "data de pagamento, como a tela de cálculo\n"
+     "(ENTRADA \"-\": a entrada padrão); escreve a\n"
      "tabela na saída padrão ou em SAIDA",
      calcular},
     {"--help", "", "mostra esta ajuda", ajuda},

@@ -16,6 +16,7 @@
 #include "descriptor_output.h"
 #include "list_calculation.h"
 #include "platform/database_failures.h"
+#include "platform/texts.h"
 #include "program/calc_screen/field_checks.h"
 #include "program/calc_screen/typed_line.h"
 #include "program/shell/command_name.h"
@@ -83,6 +84,12 @@ std::optional<std::string> le_opcoes(const std::vector<std::string>& a, Opcoes& 
     if (i + 1 >= a.size() || a[i + 1].empty()) return "Falta o valor da opção " + nome + ".";
     vistas[nome] = true;
     *it->second = a[i + 1];
+    // A date or a code as its box takes it: the blanks around it do not
+    // count. A file's name is taken as given.
+    if (nome != "--saida") {
+      *it->second = std::string(trim_white_space(*it->second));
+      if (it->second->empty()) return "Falta o valor da opção " + nome + ".";
+    }
   }
   if (o.pagamento.empty()) return "Informe a data de pagamento com --pagamento DD/MM/AAAA.";
   return std::nullopt;
@@ -93,15 +100,20 @@ std::optional<std::string> le_opcoes(const std::vector<std::string>& a, Opcoes& 
 bool mesmo_arquivo(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 std::optional<std::string> mesma_entrada(const Opcoes& o) {
+  // The standard input counts when it is a file ("-" < LISTA).
+  const bool padrao = o.entrada == kEntradaPadrao;
   struct stat entrada {};
-  if (::stat(o.entrada.c_str(), &entrada) != 0) return std::nullopt;  // told when it is read
+  if (padrao ? ::fstat(STDIN_FILENO, &entrada) != 0 || !S_ISREG(entrada.st_mode)
+             : ::stat(o.entrada.c_str(), &entrada) != 0)
+    return std::nullopt;  // told when it is read
+  const std::string nome = padrao ? "a entrada padrão" : o.entrada;
   struct stat saida {};
   if (!o.saida.empty()) {
     if (::stat(o.saida.c_str(), &saida) == 0 && mesmo_arquivo(entrada, saida))
-      return "O arquivo de --saida é o próprio arquivo de entrada (" + o.entrada +
+      return "O arquivo de --saida é o próprio arquivo de entrada (" + nome +
              "): dê outro nome para a saída, e a lista fica como está.";
   } else if (::fstat(STDOUT_FILENO, &saida) == 0 && S_ISREG(saida.st_mode) && mesmo_arquivo(entrada, saida)) {
-    return "A saída padrão é o próprio arquivo de entrada (" + o.entrada +
+    return "A saída padrão é o próprio arquivo de entrada (" + nome +
            "): mande a tabela para outro arquivo, com --saida ou com >.";
   }
   return std::nullopt;

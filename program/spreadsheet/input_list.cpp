@@ -11,7 +11,8 @@ namespace pelorn::planilha {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr const char* kTitulos[] = {"receita", "periodo", "vencimento", "valor"};
+
+}  // namespace
 
 // One line of the file, without its end; `longa` when it has more bytes
 // than a line may (the rest of it is not read).
@@ -20,23 +21,70 @@ struct LinhaBruta {
   bool longa = false;
 };
 
-// Nothing at the end of the file or when it cannot be read.
-std::optional<LinhaBruta> le_linha(QFile& entrada, QFile* copia, bool& falhou) {
-  std::array<char, kMaximoBytesPorLinha + 3> bloco{};  // the line, CR LF and the end mark
-  const qint64 n = entrada.readLine(bloco.data(), static_cast<qint64>(bloco.size()));
-  if (n <= 0) {
-    falhou = entrada.error() != QFileDevice::NoError;
-    return std::nullopt;
+// The file read in blocks (a pipe gives a byte per system call to a reader
+// of lines) and cut into lines; each block read is also written to the
+// copy, when there is one.
+class LinhasDoArquivo {
+ public:
+  LinhasDoArquivo(QFile& entrada, QFile* copia) : entrada_(entrada), copia_(copia) {}
+
+  // Nothing at the end of the file or when it cannot be read (`falhou`).
+  std::optional<LinhaBruta> proxima(bool& falhou) {
+    for (;;) {
+      const auto fim = std::find(bloco_.begin() + static_cast<std::ptrdiff_t>(inicio_),
+                                 bloco_.begin() + static_cast<std::ptrdiff_t>(cheio_), '\n');
+      const std::size_t tem = static_cast<std::size_t>(fim - bloco_.begin()) - inicio_;
+      // The line, CR LF: more than that is a line too long, whatever follows.
+      if (tem > kMaximoBytesPorLinha + 1) return linha(tem, true);
+      if (fim != bloco_.begin() + static_cast<std::ptrdiff_t>(cheio_)) {
+        auto l = linha(tem, false);
+        ++inicio_;  // the LF
+        return l;
+      }
+      if (acabou_) {
+        if (tem == 0) return std::nullopt;
+        return linha(tem, false);
+      }
+      if (!le_bloco()) {
+        falhou = true;
+        return std::nullopt;
+      }
+    }
   }
-  if (copia && copia->write(bloco.data(), n) != n) {
-    falhou = true;
-    return std::nullopt;
+
+ private:
+  static constexpr std::size_t kBloco = 64 * 1024;
+
+  LinhaBruta linha(std::size_t tamanho, bool longa) {
+    std::string_view l(bloco_.data() + inicio_, tamanho);
+    inicio_ += tamanho;
+    if (l.ends_with('\r')) l.remove_suffix(1);
+    return {std::string(l), longa || l.size() > kMaximoBytesPorLinha};
   }
-  std::string_view l(bloco.data(), static_cast<std::size_t>(n));
-  if (l.ends_with('\n')) l.remove_suffix(1);
-  if (l.ends_with('\r')) l.remove_suffix(1);
-  return LinhaBruta{std::string(l), l.size() > kMaximoBytesPorLinha};
-}
+
+  // The next block after what is left of the last; false when the file
+  // cannot be read or the copy written.
+  bool le_bloco() {
+    bloco_.erase(bloco_.begin(), bloco_.begin() + static_cast<std::ptrdiff_t>(inicio_));
+    cheio_ -= inicio_;
+    inicio_ = 0;
+    bloco_.resize(cheio_ + kBloco);
+    const qint64 n = entrada_.read(bloco_.data() + cheio_, static_cast<qint64>(kBloco));
+    if (n < 0) return false;
+    if (n == 0) acabou_ = true;
+    if (copia_ && n > 0 && copia_->write(bloco_.data() + cheio_, n) != n) return false;
+    cheio_ += static_cast<std::size_t>(n);
+    return true;
+  }
+
+  QFile& entrada_;
+  QFile* copia_;
+  std::vector<char> bloco_;
+  std::size_t inicio_ = 0, cheio_ = 0;
+  bool acabou_ = false;
+};
+
+namespace {
 
 // A line's bytes alone: no character of UTF-8 spans a line end.
 bool em_utf8(std::string_view bytes) {
@@ -85,12 +133,14 @@ std::string texto_linha_longa(std::int64_t numero) {
 
 }  // namespace
 
-ExameDaLista examina_lista(QFile& entrada, QFile* copia) {
+ExameDaLista examina_lista(QFile& entrada, QFile* copia, std::int64_t maximo) {
   ExameDaLista exame;
-  const std::string cabecalho_errado = std::string("linha 1: o cabeçalho deve ser ") + kCabecalhoEsperado + ".";
+  LinhasDoArquivo linhas(entrada, copia);
+  const std::string cabecalho_errado = std::string("linha 1: o cabeçalho deve ser ") + kCabecalhoEsperado +
+                                       " (seguido de alienacao_data;alienacao_art39 onde há ganho de capital).";
   const std::string ilegivel = "o arquivo não pôde ser lido até o fim.";
   bool falhou = false;
-  auto cabecalho = le_linha(entrada, copia, falhou);
+  auto cabecalho = linhas.proxima(falhou);
   if (falhou) return exame.erro = ilegivel, exame;
   if (!cabecalho) return exame.erro = cabecalho_errado, exame;
   if (cabecalho->longa) return exame.erro = texto_linha_longa(1), exame;
@@ -99,29 +149,48 @@ ExameDaLista examina_lista(QFile& entrada, QFile* copia) {
   std::string_view titulos_lidos = cabecalho->bytes;
   if (titulos_lidos.starts_with(kBom)) titulos_lidos.remove_prefix(kBom.size());
   exame.separador = titulos_lidos.find(';') != std::string_view::npos ? ';' : ',';
-  const auto titulos = celulas(titulos_lidos, exame.separador);
-  bool confere = titulos && titulos->size() == 4;
-  for (std::size_t i = 0; confere && i < 4; ++i) confere = equals_no_case((*titulos)[i], kTitulos[i]);
-  if (!confere) return exame.erro = cabecalho_errado, exame;
+  auto titulos = celulas(titulos_lidos, exame.separador);
+  if (!titulos) return exame.erro = cabecalho_errado, exame;
+  while (!titulos->empty() && titulos->back().empty()) titulos->pop_back();
+  if (titulos->size() < kCamposObrigatorios) return exame.erro = cabecalho_errado, exame;
+  for (std::size_t i = 0; i < titulos->size(); ++i) {
+    // The four first and in order; the others once each.
+    std::size_t campo = 0;
+    while (campo < kCampos && !equals_no_case((*titulos)[i], kTitulosDosCampos[campo])) ++campo;
+    const bool em_ordem = i < kCamposObrigatorios ? campo == i : campo >= kCamposObrigatorios && campo < kCampos;
+    if (!em_ordem || std::find(exame.colunas.begin(), exame.colunas.end(), campo) != exame.colunas.end())
+      return exame.erro = cabecalho_errado, exame;
+    exame.colunas.push_back(static_cast<Campo>(campo));
+  }
 
   std::int64_t numero = 1;
-  while (const auto l = le_linha(entrada, copia, falhou)) {
-    ++numero;
+  while (const auto l = linhas.proxima(falhou)) {
+    if (++numero > kMaximoDeLinhasDoArquivo) {
+      exame.linhas_demais = true;
+      return exame;
+    }
     if (l->longa) return exame.erro = texto_linha_longa(numero), exame;
     exame.utf8 = exame.utf8 && em_utf8(l->bytes);
-    if (!em_branco(l->bytes, exame.separador)) ++exame.debitos;
+    if (!em_branco(l->bytes, exame.separador) && ++exame.debitos > maximo) {
+      // Not a line more is read: a source that never ends is refused here.
+      exame.demais = true;
+      return exame;
+    }
   }
   if (falhou) return exame.erro = ilegivel, exame;
   return exame;
 }
 
-LeitorDaLista::LeitorDaLista(QFile& entrada, const ExameDaLista& exame) : entrada_(entrada), exame_(exame) {
+LeitorDaLista::LeitorDaLista(QFile& entrada, const ExameDaLista& exame)
+    : linhas_(std::make_unique<LinhasDoArquivo>(entrada, nullptr)), exame_(exame) {
   // The header, checked by the first pass.
-  if (le_linha(entrada_, nullptr, falhou_)) numero_ = 1;
+  if (linhas_->proxima(falhou_)) numero_ = 1;
 }
 
+LeitorDaLista::~LeitorDaLista() = default;
+
 std::optional<LinhaLida> LeitorDaLista::proxima() {
-  while (const auto bruta = le_linha(entrada_, nullptr, falhou_)) {
+  while (const auto bruta = linhas_->proxima(falhou_)) {
     ++numero_;
     if (em_branco(bruta->bytes, exame_.separador)) continue;
     // Lines first: the code page turns the line ends into blanks.
@@ -133,10 +202,19 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
       l.campos[0] = texto;
       l.erro = "Aspas abertas e não fechadas na linha.";
     } else {
-      for (std::size_t k = 0; k < 4 && k < c->size(); ++k) l.campos[k] = (*c)[k];
-      if (c->size() != 4)
-        l.erro = "A linha tem " + std::to_string(c->size()) + (c->size() == 1 ? " campo" : " campos") +
-                 ", e são esperados 4: receita, periodo, vencimento e valor.";
+      auto dadas = *c;
+      const std::size_t colunas = exame_.colunas.size();
+      while (dadas.size() > colunas && dadas.back().empty()) dadas.pop_back();
+      for (std::size_t k = 0; k < colunas && k < dadas.size(); ++k) l.campos[exame_.colunas[k]] = dadas[k];
+      // The columns of a capital gain may be left out of a line.
+      if (dadas.size() < kCamposObrigatorios || dadas.size() > colunas) {
+        std::string nomes;
+        for (std::size_t k = 0; k < colunas; ++k)
+          nomes += std::string(k == 0 ? "" : k + 1 == colunas ? " e " : ", ") + kTitulosDosCampos[exame_.colunas[k]];
+        l.erro = "A linha tem " + std::to_string(dadas.size()) + (dadas.size() == 1 ? " campo" : " campos") +
+                 ", e são esperados " +
+                 (colunas == kCamposObrigatorios ? "4" : "de 4 a " + std::to_string(colunas)) + ": " + nomes + ".";
+      }
     }
     return l;
   }

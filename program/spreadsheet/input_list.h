@@ -1,6 +1,9 @@
 // The debts of the command line's input file: a header
-// receita;periodo;vencimento;valor, then one debt per line. ';' separates
-// the cells, or ',' when the header has no ';' (an amount with its comma is
+// receita;periodo;vencimento;valor, with alienacao_data and
+// alienacao_art39 after it where the list has capital gains, then one debt
+// per line. Empty cells after the header's columns (a spreadsheet saves
+// them once a cell to their right was touched) are dropped, in the header
+// and in the lines. ';' separates the cells, or ',' when the header has no ';' (an amount with its comma is
 // then quoted: "10.000,00"). Cells may be quoted, with "" for a quote
 // inside, and the blanks, tabs and line ends around a cell are dropped. A
 // byte-order mark is skipped, lines end in LF or CR LF, blank lines and
@@ -8,8 +11,8 @@
 // are skipped, and a file that is not UTF-8 is read as Windows-1252 (a
 // spreadsheet's CSV on Windows).
 //
-// The file is read twice, a line at a time, so that its length costs no
-// memory: a first pass checks the header and the length of every line,
+// The file is read twice, in blocks cut into lines, so that its length
+// costs no memory: a first pass checks the header and the length of every line,
 // finds the encoding and counts the debts, keeping nothing; the second
 // hands over the lines one by one.
 #pragma once
@@ -17,8 +20,11 @@
 #include <QFile>
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pelorn::planilha {
 
@@ -28,10 +34,18 @@ inline constexpr std::size_t kMaximoBytesPorLinha = 4096;
 
 inline constexpr const char* kCabecalhoEsperado = "receita;periodo;vencimento;valor";
 
+// The columns a list may have: the four of every list, in this order, then
+// those of a capital gain (revenue 4600), in any order, when the list has
+// such lines.
+enum Campo : std::size_t { kReceita, kPeriodo, kVencimento, kValor, kAlienacaoData, kAlienacaoArt39, kCampos };
+inline constexpr const char* kTitulosDosCampos[kCampos] = {"receita",        "periodo",        "vencimento",
+                                                           "valor",          "alienacao_data", "alienacao_art39"};
+inline constexpr std::size_t kCamposObrigatorios = 4;
+
 struct LinhaLida {
-  std::int64_t numero = 0;            // line of the file, from 1 (the header)
-  std::array<std::string, 4> campos;  // as given, without blanks around them
-  std::optional<std::string> erro;    // a line that cannot be read as a debt
+  std::int64_t numero = 0;                   // line of the file, from 1 (the header)
+  std::array<std::string, kCampos> campos;   // as given, without blanks around them; empty when not given
+  std::optional<std::string> erro;           // a line that cannot be read as a debt
 };
 
 // What the first pass found.
@@ -39,24 +53,39 @@ struct ExameDaLista {
   std::optional<std::string> erro;  // the whole file refused: "linha N: ..."
   bool utf8 = true;
   char separador = ';';
+  std::vector<Campo> colunas;  // the header's, in its order (empty cells after them are dropped)
   std::int64_t debitos = 0;  // the lines after the header that are not blank
+  bool demais = false;       // more than the most asked for: read no further
+  // More lines than twice a spreadsheet's rows, blank ones counted: no
+  // list of debts (a source that never ends, of blank lines).
+  bool linhas_demais = false;
 };
 
-// The first pass, from the start of `entrada`; each byte read is also
-// written to `copia` when given (an input that cannot be read twice).
-ExameDaLista examina_lista(QFile& entrada, QFile* copia = nullptr);
+// The most lines a list may have, blank ones counted.
+inline constexpr std::int64_t kMaximoDeLinhasDoArquivo = 2 * 1'048'576;
+
+// The first pass, from the start of `entrada`; each block read is also
+// written to `copia` when given (an input that cannot be read twice). It
+// stops at the first debt past `maximo`.
+ExameDaLista examina_lista(QFile& entrada, QFile* copia = nullptr,
+                           std::int64_t maximo = std::numeric_limits<std::int64_t>::max());
+
+class LinhasDoArquivo;
 
 // The second pass over a file the first accepted, from its start.
 class LeitorDaLista {
  public:
   LeitorDaLista(QFile& entrada, const ExameDaLista& exame);
+  ~LeitorDaLista();
+  LeitorDaLista(const LeitorDaLista&) = delete;
+  LeitorDaLista& operator=(const LeitorDaLista&) = delete;
   // The next line that is not blank; nothing at the end of the file.
   std::optional<LinhaLida> proxima();
   // Whether the file could not be read to its end.
   bool falhou() const { return falhou_; }
 
  private:
-  QFile& entrada_;
+  std::unique_ptr<LinhasDoArquivo> linhas_;
   ExameDaLista exame_;
   std::int64_t numero_ = 0;
   bool falhou_ = false;

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "input_list.h"
 #include "platform/numbers.h"
 #include "platform/write_failures.h"
@@ -35,22 +37,37 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
     if (!l) break;
     calc::ResultadoDigitada r;
     if (l->erro) r.erro = *l->erro;
-    else r = calc::calcula_linha_digitada({l->campos[0], l->campos[1], l->campos[2], l->campos[3]}, contexto);
+    else
+      r = calc::calcula_linha_digitada({l->campos[kReceita], l->campos[kPeriodo], l->campos[kVencimento],
+                                        l->campos[kValor], l->campos[kAlienacaoData], l->campos[kAlienacaoArt39]},
+                                       contexto);
     LinhaDaLista linha;
     linha.erro = r.erro;
     if (r.ok) {
       linha.calculada = &r.linha;
       ++contagem.calculadas;
     } else {
-      linha.dada = l->campos;
+      for (std::size_t k = 0; k < linha.dada.size(); ++k) linha.dada[k] = l->campos[k];
       ++contagem.recusadas;
-      erros << pedido.entrada << ", linha " << l->numero << ": " << r.erro << "\n";
+      erros << (pedido.entrada == kEntradaPadrao ? "entrada padrão" : pedido.entrada) << ", linha " << l->numero << ": " << r.erro << "\n";
     }
     escritor.linha(tabela.linha(linha));
   }
   if (leitor.falhou()) throw LeituraInterrompida{};
   escritor.totais(tabela.totais());
   return contagem;
+}
+
+// Why the input could not be opened.
+std::string motivo_de_leitura(int erro) {
+  switch (erro) {
+    case ENOENT: return "o arquivo não existe";
+    case ENOTDIR: return "a pasta não existe";
+    case EACCES:
+    case EPERM: return "sem permissão de leitura";
+    case EISDIR: return "o nome é de uma pasta, não de um arquivo";
+    default: return write_failure_text(erro);
+  }
 }
 
 std::string quantidade(std::int64_t n) { return format_number(static_cast<double>(n), "###,###,###,###,##0"); }
@@ -64,16 +81,25 @@ int recusa(std::ostream& erros, const std::string& motivo) {
 
 int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, std::ostream& saida,
                   std::ostream& erros) {
-  const std::string ilegivel = "Não foi possível ler o arquivo " + pedido.entrada + ".";
-  // Opened by its bytes: a name that is not UTF-8 has no text that leads
-  // back to it.
+  const bool padrao = pedido.entrada == kEntradaPadrao;
+  const std::string nome = padrao ? "entrada padrão" : pedido.entrada;
+  const std::string ilegivel = padrao ? "Não foi possível ler a entrada padrão."
+                                      : "Não foi possível ler o arquivo " + pedido.entrada + ".";
   QFile arquivo;
-  const int descritor = ::open(pedido.entrada.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descritor < 0) return recusa(erros, ilegivel);
-  if (struct stat st{}; ::fstat(descritor, &st) != 0 || S_ISDIR(st.st_mode) ||
-                        !arquivo.open(descritor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(descritor);
-    return recusa(erros, ilegivel);
+  if (padrao) {
+    if (!arquivo.open(STDIN_FILENO, QIODevice::ReadOnly)) return recusa(erros, ilegivel);
+  } else {
+    const int fd = ::open(pedido.entrada.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat dados {};
+    const int erro = fd < 0 ? errno : ::fstat(fd, &dados) != 0 ? errno : S_ISDIR(dados.st_mode) ? EISDIR : 0;
+    if (erro != 0) {
+      if (fd >= 0) ::close(fd);
+      return recusa(erros, "Não foi possível ler o arquivo " + pedido.entrada + ": " + motivo_de_leitura(erro) + ".");
+    }
+    if (!arquivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+      ::close(fd);
+      return recusa(erros, ilegivel);
+    }
   }
   // An input that can be read only once (a pipe, a device) is kept aside
   // for the second pass.
@@ -81,12 +107,16 @@ int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, s
   QTemporaryFile copia;
   if (sequencial && !copia.open())
     return recusa(erros, ilegivel + " Não há onde guardar a cópia de que a leitura precisa (pasta temporária).");
-  const ExameDaLista exame = examina_lista(arquivo, sequencial ? &copia : nullptr);
-  if (exame.erro) return recusa(erros, pedido.entrada + ", " + *exame.erro);
-  if (exame.debitos > kMaximoDeDebitos)
-    return recusa(erros, pedido.entrada + " tem " + quantidade(exame.debitos) +
-                             " linhas de débitos, e uma planilha comporta no máximo " + quantidade(kMaximoDeDebitos) +
-                             " (mais o cabeçalho e a linha de totais): divida a lista em arquivos menores.");
+  const ExameDaLista exame = examina_lista(arquivo, sequencial ? &copia : nullptr, kMaximoDeDebitos);
+  if (exame.erro) return recusa(erros, nome + ", " + *exame.erro);
+  if (exame.linhas_demais)
+    return recusa(erros, nome + " tem mais de " + quantidade(kMaximoDeLinhasDoArquivo) +
+                             " linhas, contadas as em branco, e uma planilha comporta " + quantidade(kLinhasDaPlanilha) +
+                             ": confira se este é o arquivo da lista de débitos.");
+  if (exame.demais)
+    return recusa(erros, nome + " tem mais de " + quantidade(kMaximoDeDebitos) +
+                             " linhas de débitos, o máximo que uma planilha comporta (além do cabeçalho e da linha de "
+                             "totais): divida a lista em arquivos menores.");
   QFile& fonte = sequencial ? static_cast<QFile&>(copia) : arquivo;
   if (!fonte.seek(0)) return recusa(erros, ilegivel);
   LeitorDaLista leitor(fonte, exame);
@@ -106,7 +136,7 @@ int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, s
       return recusa(erros, *erro);
     }
   } catch (const LeituraInterrompida&) {
-    return recusa(erros, pedido.entrada + ": o arquivo não pôde ser lido até o fim" +
+    return recusa(erros, nome + ": o arquivo não pôde ser lido até o fim" +
                              (pedido.saida.empty() ? "; a tabela escrita está incompleta." : "; nada foi gravado."));
   }
   erros << contagem.calculadas << " linha(s) calculada(s), " << contagem.recusadas << " recusada(s).\n";

@@ -17,8 +17,11 @@ namespace pelorn::planilha {
 inline constexpr std::int64_t kLinhasDaPlanilha = 1'048'576;
 inline constexpr std::int64_t kMaximoDeDebitos = kLinhasDaPlanilha - 2;
 
+// The input name that stands for the standard input.
+inline constexpr const char* kEntradaPadrao = "-";
+
 struct PedidoDaLista {
-  std::string entrada;  // the input file as the user named it
+  std::string entrada;  // the input file as the user named it, or kEntradaPadrao
   std::string saida;    // the output file; empty for the standard output
 };
 

@@ -13,9 +13,11 @@
 namespace pelorn::planilha {
 namespace {
 
-// The library said nothing, but the workbook read back is cut short: one of
-// its own temporary files could not be written whole.
-constexpr const char* kPlanilhaIncompleta = "a planilha gravada ficou incompleta (verifique se há espaço no disco)";
+// The library said nothing, but the workbook read back is cut short or
+// lacks rows: one of its own temporary files could not be written whole.
+constexpr const char* kPlanilhaIncompleta =
+    "a planilha gravada saiu incompleta (verifique se há espaço no disco); um arquivo anterior de mesmo nome "
+    "ficou como estava";
 
 }  // namespace
 
@@ -46,7 +48,9 @@ std::optional<std::string> grava_planilha_por_linhas(const std::filesystem::path
       EscritorXlsx escritor(temporario, colunas);
       linhas(escritor);
       motivo = escritor.conclui();
-      if (!motivo && !zip_inteiro(temporario)) motivo = kPlanilhaIncompleta;
+      if (!motivo && !zip_inteiro(temporario, FolhaEsperada{.linhas = escritor.linhas_gravadas(),
+                                                            .celulas = escritor.celulas_gravadas()}))
+        motivo = kPlanilhaIncompleta;
       ok = !motivo;
     } else {
       std::ofstream saida(temporario, std::ios::binary | std::ios::trunc);

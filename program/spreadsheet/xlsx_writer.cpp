@@ -1,5 +1,7 @@
 #include "program/spreadsheet/xlsx_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -48,6 +50,36 @@ std::string motivo(lxw_error erro, int erro_do_sistema) {
   return texto;
 }
 
+// While it lives, the standard error goes nowhere: the library prints its
+// own lines ("[ERROR][packager.c:...]") there when a write fails, which
+// would reach the user's terminal beside our message. The descriptor is
+// put back as it was; when it cannot be set aside, nothing is changed.
+class SemMensagensDaBiblioteca {
+ public:
+  SemMensagensDaBiblioteca() {
+    std::fflush(stderr);
+    guardado_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (guardado_ < 0) return;
+    const int nulo = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nulo < 0 || ::dup2(nulo, STDERR_FILENO) < 0) {
+      ::close(guardado_);
+      guardado_ = -1;
+    }
+    if (nulo >= 0) ::close(nulo);
+  }
+  ~SemMensagensDaBiblioteca() {
+    if (guardado_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(guardado_, STDERR_FILENO);
+    ::close(guardado_);
+  }
+  SemMensagensDaBiblioteca(const SemMensagensDaBiblioteca&) = delete;
+  SemMensagensDaBiblioteca& operator=(const SemMensagensDaBiblioteca&) = delete;
+
+ private:
+  int guardado_ = -1;
+};
+
 }  // namespace
 
 struct EscritorXlsx::Livro {
@@ -69,6 +101,7 @@ EscritorXlsx::EscritorXlsx(const std::filesystem::path& arquivo, std::vector<Col
   lxw_workbook_options opcoes{};
   opcoes.constant_memory = LXW_TRUE;
   opcoes.tmpdir = livro_->pasta.data();
+  const SemMensagensDaBiblioteca silencio;
   errno = 0;
   livro_->livro = workbook_new_opt(arquivo.c_str(), &opcoes);
   if (!livro_->livro) {
@@ -94,14 +127,19 @@ EscritorXlsx::EscritorXlsx(const std::filesystem::path& arquivo, std::vector<Col
   format_set_bold(l.texto_total);
   for (std::size_t c = 0; c < colunas_.size() && !falhou(); ++c) {
     confere(worksheet_write_string(l.folha, 0, static_cast<lxw_col_t>(c), colunas_[c].titulo, l.titulo));
+    if (!falhou()) ++celulas_gravadas_;
     larguras_[c] = std::max(larguras_[c], utf8_length(colunas_[c].titulo));
   }
   proxima_ = 1;
+  if (celulas_gravadas_ > 0) ++linhas_gravadas_;
 }
 
 EscritorXlsx::~EscritorXlsx() {
   // Not concluded: the library frees the workbook as it closes it.
-  if (livro_ && livro_->livro) workbook_close(livro_->livro);
+  if (livro_ && livro_->livro) {
+    const SemMensagensDaBiblioteca silencio;
+    workbook_close(livro_->livro);
+  }
 }
 
 void EscritorXlsx::linha(const std::vector<std::string>& celulas) { escreve_linha(celulas, false); }
@@ -118,6 +156,7 @@ void EscritorXlsx::escreve_linha(const std::vector<std::string>& celulas, bool t
   }
   const Livro& l = *livro_;
   const auto linha = static_cast<lxw_row_t>(proxima_++);
+  const std::uint64_t celulas_antes = celulas_gravadas_;
   lxw_format* numero = total ? l.numero_total : l.numero;
   for (std::size_t c = 0; c < colunas_.size() && c < celulas.size() && !falhou(); ++c) {
     const std::string& t = celulas[c];
@@ -138,8 +177,10 @@ void EscritorXlsx::escreve_linha(const std::vector<std::string>& celulas, bool t
     } else {
       confere(worksheet_write_string(l.folha, linha, col, t.c_str(), total ? l.texto_total : nullptr));
     }
+    if (!falhou()) ++celulas_gravadas_;
     larguras_[c] = std::max(larguras_[c], largura);
   }
+  if (celulas_gravadas_ != celulas_antes) ++linhas_gravadas_;
 }
 
 std::optional<std::string> EscritorXlsx::conclui() {
@@ -154,9 +195,14 @@ std::optional<std::string> EscritorXlsx::conclui() {
   if (!falhou() && !temporario_gravado(true))
     falha_ = std::string(kTemporarioNaoGravado) + " (" + write_failure_text(errno) + ")";
   // Closing writes the file (and frees the workbook in every case).
-  errno = 0;
-  const lxw_error fechado = workbook_close(livro_->livro);
-  const int erro_do_sistema = errno;
+  lxw_error fechado = LXW_NO_ERROR;
+  int erro_do_sistema = 0;
+  {
+    const SemMensagensDaBiblioteca silencio;
+    errno = 0;
+    fechado = workbook_close(livro_->livro);
+    erro_do_sistema = errno;
+  }
   livro_->livro = nullptr;
   if (!falhou() && fechado != LXW_NO_ERROR) falha_ = motivo(fechado, erro_do_sistema);
   return falha_;

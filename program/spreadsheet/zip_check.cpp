@@ -31,9 +31,6 @@ constexpr std::uint32_t kCampoEm64 = 0xFFFFFFFF;
 constexpr std::uint16_t kExtraZip64 = 0x0001;
 constexpr std::uint16_t kGuardado = 0;
 constexpr std::uint16_t kComprimido = 8;
-// How much of a part's text is kept to find its root element and its end.
-constexpr std::size_t kInicioGuardado = 1024;
-constexpr std::size_t kFimGuardado = 256;
 constexpr std::size_t kBloco = 64 * 1024;
 
 std::uint64_t le(std::string_view b, std::size_t pos, int bytes) {
@@ -128,35 +125,154 @@ std::optional<std::vector<Parte>> partes_de(std::ifstream& f, const Diretorio& d
   return partes;
 }
 
-// The name of the root element at the start of an XML text (after its
-// declaration, comments and blanks).
-std::string raiz(std::string_view t) {
-  for (;;) {
-    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
-    if (t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3);
-    else if (t.starts_with("<?") || t.starts_with("<!")) {
-      const auto fim = t.find('>');
-      if (fim == std::string_view::npos) return {};
-      t.remove_prefix(fim + 1);
-    } else break;
+// An XML text read in pieces, as it inflates, checked to be one whole
+// document: one root element, each element closed in order, no markup cut
+// short, nothing but blanks around the root. The elements of the names
+// asked for are counted (the rows and cells of a sheet). A piece of the
+// text lost in the middle leaves an element open or closed out of order,
+// or, cut between whole rows, fewer rows than were written.
+class XmlInteiro {
+ public:
+  explicit XmlInteiro(std::vector<std::string> contados = {}) : nomes_(std::move(contados)), contagem_(nomes_.size()) {}
+
+  void le(const char* dados, std::size_t n) {
+    for (std::size_t i = 0; i < n && ok_; ++i) le(dados[i]);
   }
-  if (!t.starts_with('<')) return {};
-  t.remove_prefix(1);
-  const auto fim = t.find_first_of(" \t\r\n/>");
-  return fim == std::string_view::npos ? std::string() : std::string(t.substr(0, fim));
-}
+
+  // Whether the text read is a whole document.
+  bool inteiro() const { return ok_ && estado_ == Estado::Texto && pilha_.empty() && raiz_vista_; }
+  std::uint64_t contagem(std::size_t i) const { return contagem_[i]; }
+
+ private:
+  enum class Estado { Texto, Entidade, Marca };
+
+  void le(char c) {
+    switch (estado_) {
+      case Estado::Texto:
+        if (c == '<') {
+          estado_ = Estado::Marca;
+          marca_.clear();
+        } else if (c == '&') {
+          if (pilha_.empty()) ok_ = false;
+          estado_ = Estado::Entidade;
+          entidade_ = 0;
+        } else if (pilha_.empty() && !em_branco(c) && !(inicio_ < 3 && c == "\xEF\xBB\xBF"[inicio_])) {
+          ok_ = false;  // text outside the root
+        }
+        ++inicio_;
+        return;
+      case Estado::Entidade:
+        if (c == ';') ok_ = entidade_ > 0, estado_ = Estado::Texto;
+        else if (std::isalnum(static_cast<unsigned char>(c)) || c == '#') ok_ = ++entidade_ <= kEntidadeMaxima;
+        else ok_ = false;
+        return;
+      case Estado::Marca:
+        marca_ += c;
+        if (marca_.size() > kMarcaMaxima) ok_ = false;
+        else if (c == '>' && marca_completa()) estado_ = Estado::Texto, ok_ = marca();
+        return;
+    }
+  }
+
+  static bool em_branco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+  // Whether the markup read since '<' (its '>' last) ends there.
+  bool marca_completa() const {
+    const std::string_view m = marca_;
+    if (m.starts_with("!--")) return m.size() >= 5 && m.ends_with("-->");
+    if (m.starts_with("![CDATA[")) return m.ends_with("]]>");
+    if (m.starts_with('?')) return m.size() >= 2 && m.ends_with("?>");
+    // A '>' inside an attribute's quotes does not end the tag.
+    char aspas = 0;
+    for (const char c : m.substr(0, m.size() - 1)) {
+      if (aspas) aspas = c == aspas ? 0 : aspas;
+      else if (c == '"' || c == '\'') aspas = c;
+    }
+    return aspas == 0;
+  }
+
+  // The markup read, without its '<'.
+  bool marca() {
+    std::string_view m = marca_;
+    m.remove_suffix(1);  // '>'
+    if (m.starts_with('?') || m.starts_with("!--") || m.starts_with("!DOCTYPE")) return true;
+    if (m.starts_with("![CDATA[")) return !pilha_.empty();
+    if (m.starts_with('/')) {
+      m.remove_prefix(1);
+      while (!m.empty() && em_branco(m.back())) m.remove_suffix(1);
+      if (pilha_.empty() || pilha_.back() != m) return false;
+      pilha_.pop_back();
+      return true;
+    }
+    const bool vazio = m.ends_with('/');
+    if (vazio) m.remove_suffix(1);
+    const auto fim_nome = std::min(m.find_first_of(" \t\r\n"), m.size());
+    const std::string_view nome = m.substr(0, fim_nome);
+    if (!nome_valido(nome) || !atributos_validos(m.substr(fim_nome))) return false;
+    if (pilha_.empty() && raiz_vista_) return false;  // a second root
+    raiz_vista_ = true;
+    for (std::size_t i = 0; i < nomes_.size(); ++i)
+      if (nomes_[i] == nome) ++contagem_[i];
+    if (!vazio) pilha_.emplace_back(nome);
+    return true;
+  }
+
+  static bool nome_valido(std::string_view nome) {
+    if (nome.empty() || std::isdigit(static_cast<unsigned char>(nome.front())) || nome.front() == '-' ||
+        nome.front() == '.')
+      return false;
+    return std::all_of(nome.begin(), nome.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == ':' || c == '_' || c == '-' || c == '.' ||
+             static_cast<unsigned char>(c) >= 0x80;
+    });
+  }
+
+  // name="value" pairs, blanks between them.
+  static bool atributos_validos(std::string_view a) {
+    for (;;) {
+      std::size_t brancos = 0;
+      while (brancos < a.size() && em_branco(a[brancos])) ++brancos;
+      a.remove_prefix(brancos);
+      if (a.empty()) return true;
+      if (brancos == 0) return false;
+      const auto igual = a.find('=');
+      if (igual == std::string_view::npos || !nome_valido(a.substr(0, igual))) return false;
+      a.remove_prefix(igual + 1);
+      if (a.empty() || (a.front() != '"' && a.front() != '\'')) return false;
+      const auto fecha = a.find(a.front(), 1);
+      if (fecha == std::string_view::npos || a.substr(1, fecha - 1).find('<') != std::string_view::npos) return false;
+      a.remove_prefix(fecha + 1);
+    }
+  }
+
+  // Markup and entities are short; a longer one is a text cut in it.
+  static constexpr std::size_t kMarcaMaxima = 64 * 1024;
+  static constexpr int kEntidadeMaxima = 16;
+
+  std::vector<std::string> nomes_;
+  std::vector<std::uint64_t> contagem_;
+  Estado estado_ = Estado::Texto;
+  std::string marca_;
+  int entidade_ = 0;
+  std::size_t inicio_ = 0;
+  std::vector<std::string> pilha_;
+  bool raiz_vista_ = false;
+  bool ok_ = true;
+};
 
 // Whether the part's data is all there: a compressed part inflates to its
-// end; an XML part's text ends with the closing tag of its root.
-bool parte_inteira(std::ifstream& f, const Parte& parte) {
+// end; an XML part is one whole document, and the sheet asked for holds
+// the rows and cells written.
+bool parte_inteira(std::ifstream& f, const Parte& parte, const FolhaEsperada* folha) {
   const auto local = trecho(f, parte.local, kTamanhoLocal);
   if (!local || le(*local, 0, 4) != kAssinaturaLocal) return false;
   std::uint64_t pos = parte.local + kTamanhoLocal + le(*local, 26, 2) + le(*local, 28, 2);
-  std::string inicio, fim;
+  const std::string_view nome = parte.nome;
+  const bool xml = nome.ends_with(".xml") || nome.ends_with(".rels");
+  const bool da_folha = folha && nome == folha->parte;
+  XmlInteiro texto(da_folha ? std::vector<std::string>{"row", "c"} : std::vector<std::string>{});
   const auto guarda = [&](const char* dados, std::size_t n) {
-    if (inicio.size() < kInicioGuardado) inicio.append(dados, std::min(n, kInicioGuardado - inicio.size()));
-    fim.append(dados, n);
-    if (fim.size() > kFimGuardado) fim.erase(0, fim.size() - kFimGuardado);
+    if (xml) texto.le(dados, n);
   };
   z_stream z{};
   if (parte.metodo == kComprimido && inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
@@ -201,17 +317,14 @@ bool parte_inteira(std::ifstream& f, const Parte& parte) {
     ok = ok && estado == Z_STREAM_END;
   }
   if (!ok) return false;
-  const std::string_view nome = parte.nome;
-  if (!nome.ends_with(".xml") && !nome.ends_with(".rels")) return true;
-  const std::string r = raiz(inicio);
-  std::string_view t = fim;
-  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
-  return !r.empty() && t.ends_with("</" + r + ">");
+  if (!xml) return true;
+  if (!texto.inteiro()) return false;
+  return !da_folha || (texto.contagem(0) == folha->linhas && texto.contagem(1) == folha->celulas);
 }
 
 }  // namespace
 
-bool zip_inteiro(const std::filesystem::path& arquivo) {
+bool zip_inteiro(const std::filesystem::path& arquivo, const std::optional<FolhaEsperada>& folha) {
   std::error_code erro;
   const std::uint64_t tamanho = std::filesystem::file_size(arquivo, erro);
   if (erro) return false;
@@ -220,7 +333,10 @@ bool zip_inteiro(const std::filesystem::path& arquivo) {
   if (!diretorio) return false;
   const auto partes = partes_de(f, *diretorio);
   if (!partes) return false;
-  return std::all_of(partes->begin(), partes->end(), [&](const Parte& p) { return parte_inteira(f, p); });
+  const FolhaEsperada* esperada = folha ? &*folha : nullptr;
+  if (esperada && std::none_of(partes->begin(), partes->end(), [&](const Parte& p) { return p.nome == esperada->parte; }))
+    return false;
+  return std::all_of(partes->begin(), partes->end(), [&](const Parte& p) { return parte_inteira(f, p, esperada); });
 }
 
 }  // namespace pelorn::planilha

@@ -160,6 +160,18 @@ TEST(CalcFile, FilesThatAreNotACalculationOfThisVersion) {
        cabeca + R"("data_pagamento": "30/10/2026", "linhas": [{"receita": "4600", "tipo_periodo": "Mensal",
           "periodo": "03/2019", "vencimento": "30/04/2019", "valor": "1,00", "alienacao_art39": "sim"}]})",
        SituacaoLeitura::Danificado, "alienacao_art39"},
+      // A key twice: which was meant cannot be known.
+      {"amount twice",
+       cabeca + R"("data_pagamento": "30/10/2026", "linhas": [)" + linha_ok + ", " + linha_ok + ", " +
+           R"({"receita": "8109", "tipo_periodo": "Mensal", "periodo": "01/2025", "vencimento": "25/02/2025",
+          "valor": "1,00", "alienacao_data": "", "valor": "100,00"}]})",
+       SituacaoLeitura::Danificado, "linha 3: o campo \"valor\" aparece mais de uma vez"},
+      {"a key twice by its escapes",
+       cabeca + R"("data_pagamento": "30/10/2026", "linhas": [{"receita": "8109", "tipo_periodo": "Mensal",
+          "periodo": "01/2025", "vencimento": "25/02/2025", "valor": "1,00", "rec\u0065ita": "2089"}]})",
+       SituacaoLeitura::Danificado, "linha 1: o campo \"receita\" aparece mais de uma vez"},
+      {"payment date twice", cabeca + R"("data_pagamento": "30/10/2026", "linhas": [], "data_pagamento": "01/10/2026"})",
+       SituacaoLeitura::Danificado, "o campo \"data_pagamento\" aparece mais de uma vez"},
       {"condition 8",
        cabeca + R"("data_pagamento": "30/10/2026", "linhas": [{"receita": "8109", "tipo_periodo": "Mensal",
           "periodo": "01/2025", "vencimento": "25/02/2025", "valor": "1,00", "condicao_pagamento": 8}]})",

@@ -23,6 +23,7 @@
 #include "platform/testing/obey_permissions.h"
 #include "program/calc_screen/calc_file.h"
 #include "program/calc_screen/line_refusals.h"
+#include "calculation_call.h"
 #include "file_lines.h"
 #include "screen_fixture.h"
 
@@ -146,7 +147,8 @@ TEST_F(ArquivoTest, HiddenEntriesSurviveTheRoundTrip) {
   ASSERT_EQ(grava_arquivo_calculo(arquivo("ocultas.pvdcalc"), a), "");
 
   ASSERT_TRUE(tela_->abre_de(arquivo("ocultas.pvdcalc")));
-  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  // The special condition is told as the screen tells it after Calcular.
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{std::string("Pelorn Vesto Dabril|") + kAvisoCondicao32});
   ASSERT_EQ(tela_->linha_aux(), 4);
   const auto& l = tela_->linhas();
   EXPECT_EQ(l[0].tb_ident_tipo_ct, 2);  // with ex officio fine

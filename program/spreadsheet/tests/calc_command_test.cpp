@@ -167,6 +167,60 @@ TEST_F(Comando, EmptyRowsAndTabsAroundCellsOfASpreadsheet) {
   EXPECT_EQ(coluna(l[2], 10), "14251,71");
 }
 
+// Empty cells a spreadsheet saves to the right of the table, in the header
+// and the lines, are dropped; a cell with something in it is not. No-break
+// spaces around a cell are blanks. The options' values are trimmed as the
+// screens trim their boxes.
+TEST_F(Comando, TrailingEmptyCellsNoBreakSpacesAndTrimmedOptions) {
+  const auto r = roda({"ENTRADA", "--pagamento", "  30/10/2026", "--municipio", " 7107\t"},
+                      "receita;periodo;vencimento;valor;;\r\n"
+                      "8109;01/2025;25/02/2025;10.000,00;;\r\n"
+                      "\u00A08109\u00A0;01/2025\u202F;250225;10.000,00\r\n"
+                      "8109;01/2025;25/02/2025;10.000,00;;x\r\n");
+  EXPECT_EQ(r.codigo, 1) << r.erros;
+  const auto l = linhas(r.saida);
+  ASSERT_EQ(l.size(), 5u) << r.saida;
+  EXPECT_EQ(coluna(l[1], 10), "14251,00");
+  EXPECT_EQ(coluna(l[2], 0), "8109");
+  EXPECT_EQ(coluna(l[2], 10), "14251,00");
+  EXPECT_EQ(coluna(l[3], 12),
+            "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor.");
+  EXPECT_NE(r.erros.find("2 linha(s) calculada(s), 1 recusada(s)."), std::string::npos) << r.erros;
+}
+
+// A capital gain's date of sale and art. 39 answer in their own columns,
+// in any order after the four; a line may leave them out.
+TEST_F(Comando, CapitalGainColumns) {
+  const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"},
+                      "receita;periodo;vencimento;valor;alienacao_art39;alienacao_data;\n"
+                      "4600;05/2026;30/06/2026;1.000,00;sim;15/05/2026\n"
+                      "4600;05/2026;30/06/2026;1.000,00;Não;15/05/2026;\n"
+                      "8109;01/2025;25/02/2025;10.000,00\n"
+                      "4600;05/2026;30/06/2026;1.000,00\n"
+                      "8109;01/2025;25/02/2025;10.000,00;;;;x\n");
+  EXPECT_EQ(r.codigo, 1) << r.erros;
+  const auto l = linhas(r.saida);
+  ASSERT_EQ(l.size(), 7u) << r.saida;
+  EXPECT_EQ(coluna(l[1], 7), "0,00");
+  EXPECT_EQ(coluna(l[1], 10), "1043,90");
+  EXPECT_EQ(coluna(l[2], 7), "200,00");
+  EXPECT_EQ(coluna(l[3], 10), "14251,00");
+  EXPECT_EQ(coluna(l[4], 12), "Informe a data de alienação.");
+  EXPECT_EQ(coluna(l[5], 12), "A linha tem 8 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, "
+                              "alienacao_art39 e alienacao_data.");
+  // A column of another name, or named twice, is no list's.
+  for (const char* cabecalho : {"receita;periodo;vencimento;valor;alienacao\n",
+                                "receita;periodo;vencimento;valor;alienacao_data;alienacao_data\n",
+                                "receita;periodo;vencimento;alienacao_data;valor\n"}) {
+    SCOPED_TRACE(cabecalho);
+    const auto errado = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"}, cabecalho);
+    EXPECT_EQ(errado.codigo, 1);
+    EXPECT_EQ(errado.erros, arquivo("entrada.csv") +
+                                ", linha 1: o cabeçalho deve ser receita;periodo;vencimento;valor (seguido de "
+                                "alienacao_data;alienacao_art39 onde há ganho de capital).\n");
+  }
+}
+
 TEST_F(Comando, CommaSeparatedInputAndBothOutputFiles) {
   const std::string entrada =
       "Receita,Periodo,Vencimento,Valor\n"
@@ -249,9 +303,11 @@ TEST_F(Comando, WrongUseAndUnreadableFiles) {
       {{"ENTRADA", "--pagamento", "30/11/2026", "--municipio", "7107"}, boa, 2, "Só é possível efetuar cálculos"},
       {{"ENTRADA", "--pagamento", "20/11/2026", "--municipio", "7107"}, boa, 2, "Só é possível efetuar cálculos"},
       {{arquivo("nao-existe.csv"), "--pagamento", "30/10/2026", "--municipio", "7107"}, std::nullopt, 1,
-       "Não foi possível ler o arquivo"},
+       "Não foi possível ler o arquivo " + arquivo("nao-existe.csv") + ": o arquivo não existe."},
+      {{arquivo(""), "--pagamento", "30/10/2026", "--municipio", "7107"}, std::nullopt, 1,
+       "Não foi possível ler o arquivo " + arquivo("") + ": o nome é de uma pasta, não de um arquivo."},
       {{"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"}, "codigo;pa;vcto;valor\n", 1,
-       "entrada.csv, linha 1: o cabeçalho deve ser receita;periodo;vencimento;valor."},
+       "entrada.csv, linha 1: o cabeçalho deve ser receita;periodo;vencimento;valor (seguido de"},
       {{"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", arquivo("nao/saida.csv")}, boa, 1,
        "Não foi possível gravar o arquivo " + arquivo("nao/saida.csv") + ": a pasta não existe."},
   };
@@ -451,8 +507,8 @@ TEST_F(Comando, OverlongLinesAndTooManyLinesAreRefusedBeforeAnyWork) {
     f << "\n\n";  // blank lines are no rows
   }
   refusa(com("ENTRADA"), std::nullopt,
-         arquivo("entrada.csv") + " tem 1.048.575 linhas de débitos, e uma planilha comporta no máximo 1.048.574 (mais o "
-                                  "cabeçalho e a linha de totais): divida a lista em arquivos menores.");
+         arquivo("entrada.csv") + " tem mais de 1.048.574 linhas de débitos, o máximo que uma planilha comporta (além "
+                                  "do cabeçalho e da linha de totais): divida a lista em arquivos menores.");
 }
 
 // A pipe is read once only: the list is kept aside for the second reading.
@@ -464,6 +520,42 @@ TEST_F(Comando, InputFromAPipeIsCalculated) {
   escritor.join();
   EXPECT_EQ(r.codigo, 0) << r.erros;
   EXPECT_EQ(coluna(linhas(r.saida)[6], 10), "115026,30") << r.saida;
+}
+
+// A producer that never ends is refused once it passes the row limit,
+// not copied aside until the disk is full.
+TEST_F(Comando, AnEndlessPipeIsRefusedAtTheRowLimit) {
+  const std::string fila = arquivo("sem-fim.csv");
+  ASSERT_EQ(::mkfifo(fila.c_str(), 0600), 0);
+  const auto anterior = std::signal(SIGPIPE, SIG_IGN);
+  const std::string debitos =
+      fila + " tem mais de 1.048.574 linhas de débitos, o máximo que uma planilha comporta (além do cabeçalho e da "
+             "linha de totais): divida a lista em arquivos menores.\n";
+  const std::string brancas = fila + " tem mais de 2.097.152 linhas, contadas as em branco, e uma planilha comporta "
+                                     "1.048.576: confira se este é o arquivo da lista de débitos.\n";
+  // Debts, or blank lines, which are no debts, without end.
+  for (const auto& [linha, mensagem] : {std::pair<std::string, std::string>{"8109;01/2025;25/02/2025;1,00\n", debitos},
+                                        std::pair<std::string, std::string>{";;;\n", brancas}}) {
+    SCOPED_TRACE(linha);
+    std::int64_t escritas = 0;
+    std::thread produtor([&] {
+      const int fd = ::open(fila.c_str(), O_WRONLY);
+      if (fd < 0) return;
+      const std::string cabecalho = "receita;periodo;vencimento;valor\n";
+      (void)!::write(fd, cabecalho.data(), cabecalho.size());
+      std::string bloco;
+      for (int i = 0; i < 1000; ++i) bloco += linha;
+      while (::write(fd, bloco.data(), bloco.size()) > 0) escritas += 1000;
+      ::close(fd);
+    });
+    const auto r = roda({fila, "--pagamento", "30/10/2026", "--municipio", "7107"});
+    produtor.join();
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.erros, mensagem);
+    EXPECT_EQ(r.saida, "");
+    EXPECT_LT(escritas, 2'200'000);
+  }
+  std::signal(SIGPIPE, anterior);
 }
 
 // What the program does as a process: its standard output, the files it
@@ -479,7 +571,7 @@ class Programa : public Comando {
   // The program with --calcular and these arguments; its standard output
   // goes to `saida` (a file, or a pipe's end when `fd_saida` is given).
   Processo executa(const std::vector<std::string>& argumentos, const std::string& saida, int fd_saida = -1,
-                   int fd_fechar = -1) {
+                   int fd_fechar = -1, const std::string& entrada_padrao = "/dev/null") {
     std::vector<std::string> a = {std::string(teste::kPastaDoPrograma) + "/PelornVD", "--calcular"};
     for (const auto& s : argumentos) a.push_back(s == "ENTRADA" ? arquivo("entrada.csv") : s);
     std::vector<char*> argv;
@@ -496,6 +588,7 @@ class Programa : public Comando {
     if (fd_saida >= 0) posix_spawn_file_actions_adddup2(&acoes, fd_saida, STDOUT_FILENO);
     else posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd_fechar >= 0) posix_spawn_file_actions_addclose(&acoes, fd_fechar);
+    posix_spawn_file_actions_addopen(&acoes, STDIN_FILENO, entrada_padrao.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     const int r = ::posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), envp.data());
@@ -548,6 +641,51 @@ TEST_F(Programa, StandardOutputThatFailsIsToldWithExit1) {
       << fechado.erros;
   const Processo bom = executa(opcoes, arquivo("saida.csv"));
   EXPECT_EQ(bom.codigo, 0) << bom.erros;
+}
+
+// "-" reads the list from the standard input, a pipe or a file.
+TEST_F(Programa, ADashIsTheStandardInput) {
+  lista(1);
+  const std::vector<std::string> opcoes = {"-", "--pagamento", "30/10/2026", "--municipio", "7107"};
+  const Processo de_arquivo = executa(opcoes, arquivo("saida.csv"), -1, -1, arquivo("entrada.csv"));
+  EXPECT_EQ(de_arquivo.codigo, 0) << de_arquivo.erros;
+  std::ifstream lido(arquivo("saida.csv"));
+  const std::string tabela{std::istreambuf_iterator<char>(lido), {}};
+  EXPECT_EQ(coluna(linhas(tabela).back(), 10), "115026,30") << tabela;
+
+  const std::string fila = arquivo("fila.csv");
+  ASSERT_EQ(::mkfifo(fila.c_str(), 0600), 0);
+  std::thread escritor([&] {
+    std::ofstream(fila, std::ios::binary) << "receita;periodo;vencimento;valor\n8109;01/2025;25/02/2025;abc\n";
+  });
+  const Processo de_cano = executa(opcoes, "/dev/null", -1, -1, fila);
+  escritor.join();
+  EXPECT_EQ(de_cano.codigo, 1);
+  EXPECT_NE(de_cano.erros.find("entrada padrão, linha 2: Valor inválido: abc."), std::string::npos) << de_cano.erros;
+}
+
+// "> ENTRADA" (here without emptying it first, as ">>" does): a wrong use,
+// and nothing is written into the list.
+TEST_F(Programa, StandardOutputOnTheInputIsRefusedAndTheInputKept) {
+  lista(1);
+  const int fd = ::open(arquivo("entrada.csv").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  const Processo p = executa({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"}, "", fd);
+  EXPECT_EQ(p.codigo, 2);
+  EXPECT_NE(p.erros.find("A saída padrão é o próprio arquivo de entrada (" + arquivo("entrada.csv") + ")"),
+            std::string::npos)
+      << p.erros;
+  // The list given as the standard input ("-" < ENTRADA >> ENTRADA).
+  const int de_novo = ::open(arquivo("entrada.csv").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(de_novo, 0);
+  const Processo padrao =
+      executa({"-", "--pagamento", "30/10/2026", "--municipio", "7107"}, "", de_novo, -1, arquivo("entrada.csv"));
+  EXPECT_EQ(padrao.codigo, 2);
+  EXPECT_NE(padrao.erros.find("A saída padrão é o próprio arquivo de entrada (a entrada padrão)"), std::string::npos)
+      << padrao.erros;
+  std::ifstream lido(arquivo("entrada.csv"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lido), {}),
+            std::string("receita;periodo;vencimento;valor\n") + kBoas);
 }
 
 // A file cut short by a size limit: the writer's own reason, the earlier

@@ -172,13 +172,13 @@ TEST_F(Arquivos, WorkbookCutShortIsNotWhole) {
   }
   // A whole archive with a part cut short inside it (written as the
   // library's temporary file of that part was cut).
-  const auto zip_de_uma_parte = [&](const std::string& texto) {
+  const auto zip_de_uma_parte = [&](const std::string& texto, const std::string& nome = "xl/styles.xml",
+                                    const std::optional<FolhaEsperada>& folha = std::nullopt) {
     const auto n = [](std::uint64_t v, int bytes) {
       std::string b;
       for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
       return b;
     };
-    const std::string nome = "xl/styles.xml";
     const std::string local = n(0x04034b50, 4) + n(20, 2) + n(0, 2) + n(0, 2) + n(0, 4) + n(0, 4) +
                               n(texto.size(), 4) + n(texto.size(), 4) + n(nome.size(), 2) + n(0, 2) + nome;
     const std::string central = n(0x02014b50, 4) + n(20, 2) + n(20, 2) + n(0, 2) + n(0, 2) + n(0, 4) + n(0, 4) +
@@ -187,12 +187,28 @@ TEST_F(Arquivos, WorkbookCutShortIsNotWhole) {
     const std::string fim = n(0x06054b50, 4) + n(0, 2) + n(0, 2) + n(1, 2) + n(1, 2) + n(central.size(), 4) +
                             n(local.size() + texto.size(), 4) + n(0, 2);
     std::ofstream(cortado, std::ios::binary | std::ios::trunc) << local << texto << central << fim;
-    return zip_inteiro(cortado);
+    return zip_inteiro(cortado, folha);
   };
   const std::string xml = "<?xml version=\"1.0\"?>\n<styleSheet><fonts count=\"1\"/></styleSheet>\n";
   EXPECT_TRUE(zip_de_uma_parte(xml));
   EXPECT_FALSE(zip_de_uma_parte(xml.substr(0, xml.size() - 4)));
   EXPECT_FALSE(zip_de_uma_parte(xml.substr(0, 30)));
+  // A hole in the middle, the end still there.
+  const std::string partes = "<styleSheet><fonts count=\"1\"><font/></fonts><fills/></styleSheet>";
+  EXPECT_TRUE(zip_de_uma_parte(partes));
+  EXPECT_FALSE(zip_de_uma_parte("<styleSheet><fonts count=\"1\"><fills/></styleSheet>"));
+  EXPECT_FALSE(zip_de_uma_parte("<styleSheet><fonts count=\"1\"></fonts><fill</styleSheet>"));
+  EXPECT_FALSE(zip_de_uma_parte("<styleSheet><fonts co</fonts><fills/></styleSheet>"));
+  // A sheet that lost whole rows is well formed, but holds fewer rows or
+  // cells than were written.
+  const std::string folha = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                            "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><v>3</v></c></row>"
+                            "</sheetData></worksheet>";
+  const std::string nome_folha = "xl/worksheets/sheet1.xml";
+  EXPECT_TRUE(zip_de_uma_parte(folha, nome_folha, FolhaEsperada{nome_folha, 2, 3}));
+  EXPECT_FALSE(zip_de_uma_parte(folha, nome_folha, FolhaEsperada{nome_folha, 3, 4}));
+  EXPECT_FALSE(zip_de_uma_parte(folha, nome_folha, FolhaEsperada{nome_folha, 2, 4}));
+  EXPECT_FALSE(zip_de_uma_parte(folha, "xl/worksheets/sheet2.xml", FolhaEsperada{nome_folha, 2, 3}));
   // Bytes after the end record are not a zip's either.
   std::ofstream(cortado, std::ios::binary | std::ios::trunc) << conteudo << "x";
   EXPECT_FALSE(zip_inteiro(cortado));

@@ -218,6 +218,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   struct LinhaAberta {
     std::optional<Linha> linha;
     std::string recusa;
+    bool aviso_condicao_32 = false;  // calculated with payment condition 32
   };
   std::optional<LinhaAberta> abre_linha(const LinhaArquivo& a, const std::string& pagamento);
   std::vector<std::string> datas_legais(const std::string& receita, const std::string& periodicidade,

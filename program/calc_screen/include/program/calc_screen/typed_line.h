@@ -4,8 +4,9 @@
 // each text goes through the check its field runs when the user leaves it,
 // with that check's message, the due date must be one of the period's legal
 // dates where the code has a list (an empty one is taken to be the only
-// legal date, when there is just one), and the line is then calculated as
-// "Calcular" does, with the normal payment condition. The texts of the
+// legal date, when there is just one), a capital gain's date of sale and
+// art. 39 answer are checked as their boxes check them, and the line is
+// then calculated as "Calcular" does, with the normal payment condition. The texts of the
 // refusals are those of line_refusals.h.
 //
 // For lists of lines read from a file: the code's row, its periodicities
@@ -30,8 +31,13 @@ namespace pelorn::calc {
 struct LinhaDigitada {
   std::string receita;     // four digits (fewer are taken with leading zeros)
   std::string periodo;     // AAAA, MM/AAAA, TT/AAAA or DD/MM/AAAA
-  std::string vencimento;  // dd/mm/aaaa, or empty
+  std::string vencimento;  // any form the date box takes (25/02/2025, 250225), or empty
   std::string valor;       // 10.000,00 or 10000,00
+  // Revenue 4600 (capital gain) without ex officio fine only, where the
+  // screen asks them: the date of the sale (required there), and the
+  // answer to the art. 39 question, "sim" or "não" (empty: "não").
+  std::string alienacao_data;
+  std::string alienacao_art39;
 };
 
 // What every line of one list shares; the code rows and period checks read

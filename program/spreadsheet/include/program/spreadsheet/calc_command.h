@@ -5,9 +5,11 @@
 //   PelornVD --calcular ENTRADA.csv --pagamento DD/MM/AAAA
 //            [--saida SAIDA.csv|SAIDA.xlsx] [--municipio CÓDIGO]
 //
-// ENTRADA.csv has the header receita;periodo;vencimento;valor (',' also
+// ENTRADA.csv has the header receita;periodo;vencimento;valor, with
+// alienacao_data and alienacao_art39 after it for capital gains (',' also
 // separates, a byte-order mark is skipped, a file not in UTF-8 is read as
-// Windows-1252) and one debt per line. Each line is checked and calculated
+// Windows-1252) and one debt per line; "-" reads it from the standard
+// input. Each line is checked and calculated
 // as the calculation screen does a line typed into it, for the payment
 // date, in the municipality of the personalisation or the one named. The
 // result is the export's table with the column "erro" (the screen's message

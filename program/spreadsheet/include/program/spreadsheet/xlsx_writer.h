@@ -6,6 +6,7 @@
 // totals as values.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,7 +19,9 @@ namespace pelorn::planilha {
 
 // The workbook written row by row: each row goes to a temporary file as
 // it comes, so that the memory does not grow with the rows; the header at
-// once. After a failure, nothing more is written.
+// once. After a failure, nothing more is written. The library's own
+// messages on the standard error are kept off it: a failure is told by
+// conclui(), in the user's words.
 class EscritorXlsx : public EscritorDePlanilha {
  public:
   EscritorXlsx(const std::filesystem::path& arquivo, std::vector<Coluna> colunas);
@@ -31,6 +34,10 @@ class EscritorXlsx : public EscritorDePlanilha {
   // Writes the file; nothing when written, else the reason (in Portuguese,
   // to follow "Não foi possível gravar o arquivo ...: ").
   std::optional<std::string> conclui();
+  // The rows and cells written to the sheet (the header's among them; a
+  // row of empty cells is not written), for the workbook's read-back.
+  std::uint64_t linhas_gravadas() const { return linhas_gravadas_; }
+  std::uint64_t celulas_gravadas() const { return celulas_gravadas_; }
 
  private:
   struct Livro;
@@ -41,6 +48,7 @@ class EscritorXlsx : public EscritorDePlanilha {
   std::vector<Coluna> colunas_;
   std::vector<std::size_t> larguras_;
   std::size_t proxima_ = 0;
+  std::uint64_t linhas_gravadas_ = 0, celulas_gravadas_ = 0;
   std::optional<std::string> falha_;
 };
 
