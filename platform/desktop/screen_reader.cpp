@@ -52,10 +52,22 @@ void pass_on(QAccessibleEvent* event) {
 }  // namespace
 
 bool passed_to_screen_reader(QAccessibleEvent* event) {
+  if (kept_from_screen_reader(event->object())) return false;
   if (!is_text_change(event->type())) return true;
   auto* box = qobject_cast<QWidget*>(event->object());
   return !box || (box->hasFocus() && box != box_in_preparation());
 }
+
+namespace {
+constexpr const char* kKeptFromReader = "pelorn_kept_from_screen_reader";
+}  // namespace
+
+void keep_from_screen_reader(QWidget* w) {
+  w->setProperty(kKeptFromReader, true);
+  pass_text_changes_of_focus_only();
+}
+
+bool kept_from_screen_reader(const QObject* o) { return o && o->property(kKeptFromReader).toBool(); }
 
 void pass_text_changes_of_focus_only() {
   static const bool installed = [] {

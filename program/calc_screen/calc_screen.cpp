@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/desktop/calculator.h"
+#include "platform/desktop/screen_reader.h"
 #include "platform/messages.h"
 #include "period_forms.h"
 #include "program/shell/choice_screen.h"
@@ -271,31 +272,15 @@ void TelaCalculoAutomatico::nomeia_controles() {
       cmdincluir, "Disponível com o código da receita, o período de apuração, o valor e a data de pagamento preenchidos");
   shell::diz_quando_indisponivel(cmddarf, "Disponível quando houver linha calculada");
   shell::diz_quando_indisponivel(cmdRel, "Disponível quando houver linha calculada");
-  // The two lists of the slip options stand beside an option, not a label:
-  // the desktop's reader names a list box by its label (its own name only
-  // while it is empty), so each has a label of its own, not shown.
-  for (QComboBox* lista : {cmbnct, cmbreceita}) {
-    QLabel* oculto = rotulo(frmdarf, nullptr, "", lista->geometry());
-    oculto->setText(lista->accessibleName());
-    oculto->setBuddy(lista);
-    oculto->hide();
-  }
-  // Two one-pixel boxes that only pass the focus on.
-  for (QLineEdit* e : {txtAuxiliar, txtAuxiliar2})
-    e->setAccessibleDescription(QString::fromUtf8("Leva ao vencimento"));
+  // Two one-pixel boxes that only pass the focus on: the reader hears of
+  // neither, nor of the note they hold.
+  for (QLineEdit* e : {txtAuxiliar, txtAuxiliar2}) keep_from_screen_reader(e);
   Label7->setAccessibleName(QString::fromUtf8("Página da TZV na Internet"));
   // The reader says a box by the label tied to it rather than by its name:
   // the label of the period, which shows the form to type, is tied to no
   // box (the form is the period box's description), and the label of the
-  // due date to the box only. The due-date list, whose chosen date the
-  // reader would not say after a label, has a label of its own, not shown,
-  // that says the date with the name.
-  QLabel* vencimento_escolhido = rotulo(Frame1, nullptr, "Vencimento", cmbVcto->geometry());
-  vencimento_escolhido->setBuddy(cmbVcto);
-  vencimento_escolhido->hide();
-  connect(cmbVcto, &QComboBox::currentTextChanged, vencimento_escolhido, [vencimento_escolhido](const QString& data) {
-    vencimento_escolhido->setText(data.isEmpty() ? QStringLiteral("Vencimento") : QStringLiteral("Vencimento, ") + data);
-  });
+  // due date to the box only. The lists say their names with the line
+  // chosen ("Vencimento, 30/06/2025"), and a new line as it is chosen.
 }
 
 void TelaCalculoAutomatico::montagrids() {

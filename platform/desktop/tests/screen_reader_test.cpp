@@ -39,6 +39,12 @@ TEST(ScreenReader, TextChangesOfTheFocusedBoxOnlyOutsideItsPreparation) {
     EXPECT_EQ(passam(), (std::vector<bool>{false, false, false, true}));
   }
   EXPECT_EQ(passam(), (std::vector<bool>{true, true, true, true}));  // typed in the focused box
+
+  // A box that only passes the focus on: nothing of it, focused or not.
+  keep_from_screen_reader(caixa);
+  EXPECT_EQ(passam(), (std::vector<bool>{false, false, false, false}));
+  QAccessibleEvent foco_outra(outra, QAccessible::Focus);
+  EXPECT_TRUE(passed_to_screen_reader(&foco_outra));
 }
 
 }  // namespace

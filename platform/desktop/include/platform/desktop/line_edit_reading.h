@@ -54,6 +54,7 @@ class LineEditReading : public QAccessibleWidget,
 
  private:
   QLineEdit* box() const;
+  void edit(int startOffset, int endOffset, const QString& text);
   bool shows_text() const;
 };
 

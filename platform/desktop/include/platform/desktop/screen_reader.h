@@ -21,6 +21,12 @@ void pass_text_changes_of_focus_only();
 // Whether the filter passes the event on to the screen reader.
 bool passed_to_screen_reader(QAccessibleEvent* event);
 
+// Keeps a control that only passes the focus on (a focus stop of the
+// screen's own, never typed into) from the screen reader: the reader is
+// told nothing of it, and a box reads as hidden, with no name and no text.
+void keep_from_screen_reader(QWidget* w);
+bool kept_from_screen_reader(const QObject* o);
+
 // While it lives, the text changes of the box are not passed on: the box
 // is being prepared as it takes the focus.
 class PreparingForFocus {
