@@ -8,6 +8,17 @@
 namespace pelorn {
 namespace {
 
+constexpr const char* kKeptFromReader = "pelorn_kept_from_screen_reader";
+
+// While a menu is open the focus is in the menus: moving from one menu of
+// the bar to the next, the window behind takes the activation back for a
+// moment and its box tells of the focus, which the reader then takes for
+// the newest and says over the menu's name.
+bool behind_an_open_menu(QAccessibleEvent* event) {
+  if (event->type() != QAccessible::Focus || !qobject_cast<QMenu*>(QApplication::activePopupWidget())) return false;
+  return !qobject_cast<QMenu*>(event->object()) && !qobject_cast<QMenuBar*>(event->object());
+}
+
 QPointer<QWidget>& box_in_preparation() {
   static QPointer<QWidget> box;
   return box;
@@ -54,29 +65,12 @@ void pass_on(QAccessibleEvent* event) {
 
 }  // namespace
 
-namespace {
-
-// While a menu is open the focus is in the menus: moving from one menu of
-// the bar to the next, the window behind takes the activation back for a
-// moment and its box tells of the focus, which the reader then takes for
-// the newest and says over the menu's name.
-bool behind_an_open_menu(QAccessibleEvent* event) {
-  if (event->type() != QAccessible::Focus || !qobject_cast<QMenu*>(QApplication::activePopupWidget())) return false;
-  return !qobject_cast<QMenu*>(event->object()) && !qobject_cast<QMenuBar*>(event->object());
-}
-
-}  // namespace
-
 bool passed_to_screen_reader(QAccessibleEvent* event) {
   if (kept_from_screen_reader(event->object()) || behind_an_open_menu(event)) return false;
   if (!is_text_change(event->type())) return true;
   auto* box = qobject_cast<QWidget*>(event->object());
   return !box || (box->hasFocus() && box != box_in_preparation());
 }
-
-namespace {
-constexpr const char* kKeptFromReader = "pelorn_kept_from_screen_reader";
-}  // namespace
 
 void keep_from_screen_reader(QWidget* w) {
   w->setProperty(kKeptFromReader, true);

@@ -18,7 +18,9 @@ namespace pelorn {
 // nothing).
 void pass_text_changes_of_focus_only();
 
-// Whether the filter passes the event on to the screen reader.
+// Whether the filter passes the event on to the screen reader: also
+// nothing of a control kept from it, and no focus outside the menus while
+// a menu is open.
 bool passed_to_screen_reader(QAccessibleEvent* event);
 
 // Keeps a control that only passes the focus on (a focus stop of the
