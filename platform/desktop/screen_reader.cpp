@@ -9,6 +9,11 @@ namespace pelorn {
 namespace {
 
 constexpr const char* kKeptFromReader = "pelorn_kept_from_screen_reader";
+constexpr const char* kFocusNewsHeld = "pelorn_focus_news_held";
+
+bool focus_news_held(QAccessibleEvent* event) {
+  return event->type() == QAccessible::Focus && event->object() && event->object()->property(kFocusNewsHeld).toBool();
+}
 
 // While a menu is open the focus is in the menus: moving from one menu of
 // the bar to the next, the window behind takes the activation back for a
@@ -66,7 +71,7 @@ void pass_on(QAccessibleEvent* event) {
 }  // namespace
 
 bool passed_to_screen_reader(QAccessibleEvent* event) {
-  if (kept_from_screen_reader(event->object()) || behind_an_open_menu(event)) return false;
+  if (kept_from_screen_reader(event->object()) || behind_an_open_menu(event) || focus_news_held(event)) return false;
   if (!is_text_change(event->type())) return true;
   auto* box = qobject_cast<QWidget*>(event->object());
   return !box || (box->hasFocus() && box != box_in_preparation());
@@ -78,6 +83,11 @@ void keep_from_screen_reader(QWidget* w) {
 }
 
 bool kept_from_screen_reader(const QObject* o) { return o && o->property(kKeptFromReader).toBool(); }
+
+void hold_focus_news(QWidget* w, bool held) {
+  w->setProperty(kFocusNewsHeld, held);
+  pass_text_changes_of_focus_only();
+}
 
 void pass_text_changes_of_focus_only() {
   static const bool installed = [] {

@@ -51,7 +51,7 @@ TEST(ScreenReader, TextChangesOfTheFocusedBoxOnlyOutsideItsPreparation) {
 
 // While a menu is open, the focus of the window behind (which takes the
 // activation back between two menus of the bar) is not told; the menus'
-// own focus is.
+// own focus is, unless held back.
 TEST(ScreenReader, NoFocusBehindAnOpenMenu) {
   int argc = 1;
   char nome[] = "screen_reader_test";
@@ -75,6 +75,12 @@ TEST(ScreenReader, NoFocusBehindAnOpenMenu) {
   ASSERT_EQ(QApplication::activePopupWidget(), editar);
   EXPECT_FALSE(passed_to_screen_reader(&foco_caixa));
   EXPECT_TRUE(passed_to_screen_reader(&foco_barra));
+  EXPECT_TRUE(passed_to_screen_reader(&foco_menu));
+  // A menu just opened holds its item's focus back until its name is told.
+  hold_focus_news(editar, true);
+  EXPECT_FALSE(passed_to_screen_reader(&foco_menu));
+  EXPECT_TRUE(passed_to_screen_reader(&foco_barra));
+  hold_focus_news(editar, false);
   EXPECT_TRUE(passed_to_screen_reader(&foco_menu));
   editar->hide();
   EXPECT_TRUE(passed_to_screen_reader(&foco_caixa));

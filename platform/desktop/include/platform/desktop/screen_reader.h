@@ -29,6 +29,10 @@ bool passed_to_screen_reader(QAccessibleEvent* event);
 void keep_from_screen_reader(QWidget* w);
 bool kept_from_screen_reader(const QObject* o);
 
+// While held, the focus moving inside the control is not told: a menu that
+// has just opened, whose name is told first and its active item after.
+void hold_focus_news(QWidget* w, bool held);
+
 // While it lives, the text changes of the box are not passed on: the box
 // is being prepared as it takes the focus.
 class PreparingForFocus {
