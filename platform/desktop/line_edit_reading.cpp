@@ -1,10 +1,13 @@
 #include "platform/desktop/line_edit_reading.h"
 
+#include "platform/desktop/screen_reader.h"
+
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QValidator>
+
+#include <algorithm>
 
 namespace pelorn {
 namespace {
@@ -35,6 +38,13 @@ bool LineEditReading::shows_text() const { return box()->echoMode() == QLineEdit
 
 QAccessible::State LineEditReading::state() const {
   QAccessible::State s = QAccessibleWidget::state();
+  if (kept_from_screen_reader(box())) {
+    s.invisible = true;
+    s.offscreen = true;
+    s.focusable = false;
+    s.focused = false;
+    return s;
+  }
   s.editable = !box()->isReadOnly();
   s.readOnly = box()->isReadOnly();
   if (!shows_text()) s.passwordEdit = true;
@@ -43,6 +53,7 @@ QAccessible::State LineEditReading::state() const {
 }
 
 QString LineEditReading::text(QAccessible::Text t) const {
+  if (kept_from_screen_reader(box())) return QString();
   QString s;
   if (t == QAccessible::Value) {
     if (shows_text()) s = box()->text();
@@ -55,13 +66,11 @@ QString LineEditReading::text(QAccessible::Text t) const {
 
 void LineEditReading::setText(QAccessible::Text t, const QString& text) {
   if (t != QAccessible::Value) return QAccessibleWidget::setText(t, text);
-  QString novo = text;
-  int pos = 0;
-  if (box()->validator() && box()->validator()->validate(novo, pos) != QValidator::Acceptable) return;
-  box()->setText(novo);
+  edit(0, characterCount(), text);
 }
 
 void* LineEditReading::interface_cast(QAccessible::InterfaceType t) {
+  if (kept_from_screen_reader(box())) return nullptr;
   if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
   if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
   return QAccessibleWidget::interface_cast(t);
@@ -147,16 +156,29 @@ void LineEditReading::scrollToSubstring(int startIndex, int endIndex) {
   box()->setCursorPosition(startIndex);
 }
 
-void LineEditReading::deleteText(int startOffset, int endOffset) {
-  box()->setText(box()->text().remove(startOffset, endOffset - startOffset));
-}
+void LineEditReading::deleteText(int startOffset, int endOffset) { edit(startOffset, endOffset, QString()); }
 
-void LineEditReading::insertText(int offset, const QString& text) {
-  box()->setText(box()->text().insert(offset, text));
-}
+void LineEditReading::insertText(int offset, const QString& text) { edit(offset, offset, text); }
 
 void LineEditReading::replaceText(int startOffset, int endOffset, const QString& text) {
-  box()->setText(box()->text().replace(startOffset, endOffset - startOffset, text));
+  edit(startOffset, endOffset, text);
+}
+
+// An edit from the reader is made as the keyboard makes it: nothing in a
+// box that is read-only or disabled; otherwise the span is selected and
+// the text typed over it, so the box's own editing keeps its length limit
+// (the text that does not fit is dropped), its validator (an edit it
+// finds invalid is undone) and its input mask, and tells its handlers the
+// text was edited.
+void LineEditReading::edit(int startOffset, int endOffset, const QString& text) {
+  QLineEdit* b = box();
+  if (b->isReadOnly() || !b->isEnabled() || kept_from_screen_reader(b)) return;
+  const int n = characterCount();
+  startOffset = std::clamp(startOffset, 0, n);
+  endOffset = std::clamp(endOffset, startOffset, n);
+  if (endOffset > startOffset) b->setSelection(startOffset, endOffset - startOffset);
+  else b->setCursorPosition(startOffset);
+  b->insert(text);
 }
 
 }  // namespace pelorn

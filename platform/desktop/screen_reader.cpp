@@ -1,9 +1,28 @@
 #include "platform/desktop/screen_reader.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace pelorn {
 namespace {
+
+constexpr const char* kKeptFromReader = "pelorn_kept_from_screen_reader";
+constexpr const char* kFocusNewsHeld = "pelorn_focus_news_held";
+
+bool focus_news_held(QAccessibleEvent* event) {
+  return event->type() == QAccessible::Focus && event->object() && event->object()->property(kFocusNewsHeld).toBool();
+}
+
+// While a menu is open the focus is in the menus: moving from one menu of
+// the bar to the next, the window behind takes the activation back for a
+// moment and its box tells of the focus, which the reader then takes for
+// the newest and says over the menu's name.
+bool behind_an_open_menu(QAccessibleEvent* event) {
+  if (event->type() != QAccessible::Focus || !qobject_cast<QMenu*>(QApplication::activePopupWidget())) return false;
+  return !qobject_cast<QMenu*>(event->object()) && !qobject_cast<QMenuBar*>(event->object());
+}
 
 QPointer<QWidget>& box_in_preparation() {
   static QPointer<QWidget> box;
@@ -52,9 +71,22 @@ void pass_on(QAccessibleEvent* event) {
 }  // namespace
 
 bool passed_to_screen_reader(QAccessibleEvent* event) {
+  if (kept_from_screen_reader(event->object()) || behind_an_open_menu(event) || focus_news_held(event)) return false;
   if (!is_text_change(event->type())) return true;
   auto* box = qobject_cast<QWidget*>(event->object());
   return !box || (box->hasFocus() && box != box_in_preparation());
+}
+
+void keep_from_screen_reader(QWidget* w) {
+  w->setProperty(kKeptFromReader, true);
+  pass_text_changes_of_focus_only();
+}
+
+bool kept_from_screen_reader(const QObject* o) { return o && o->property(kKeptFromReader).toBool(); }
+
+void hold_focus_news(QWidget* w, bool held) {
+  w->setProperty(kFocusNewsHeld, held);
+  pass_text_changes_of_focus_only();
 }
 
 void pass_text_changes_of_focus_only() {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/desktop/calculator.h"
+#include "platform/desktop/screen_reader.h"
 #include "platform/messages.h"
 #include "period_forms.h"
 #include "program/shell/choice_screen.h"
@@ -155,13 +156,16 @@ void TelaCalculoAutomatico::monta_controles() {
   lblpa = rotulo(Frame1, "lblpa", "PA", tw(1740, 1020, 1200, 240));
   TxtPA = caixa(Frame1, "TxtPA", tw(1740, 1260, 1200, 315), shell::kCaixaDataSemLimite);
   // Focus stops between the PA, the due date and the amount; one pixel,
-  // out of the way, but able to take the focus.
+  // out of the way, but able to take the focus. The screen reader hears of
+  // neither, nor of the note they hold, from the start.
   txtAuxiliar = caixa(Frame1, "txtAuxiliar", tw(2955, 1800, 15, 15), 32767);
+  keep_from_screen_reader(txtAuxiliar);
   txtAuxiliar->setText(QString::fromUtf8("Este textbox está aqui somente \npara receber o foco quando sai do PA em direção ao Vencimento\n"));
   lblvcto = rotulo(Frame1, "lblvcto", "Vencimento", tw(3060, 1020, 1400, 240));
   cmbVcto = cria<QComboBox>(Frame1, "cmbVcto", tw(3060, 1260, 1400, 315));
   cmbVcto->hide();
   txtAuxiliar2 = caixa(Frame1, "txtAuxiliar2", tw(4470, 1800, 15, 15), 32767);
+  keep_from_screen_reader(txtAuxiliar2);
   txtAuxiliar2->setText(QString::fromUtf8(
       "Este textbox foi criado para facilitar a navegação do campo Valor para o campo Vencimento (Shift-TAB)\n"));
   txtvcto = caixa(Frame1, "txtvcto", tw(3060, 1260, 1400, 315), shell::kCaixaDataSemLimite);
@@ -271,31 +275,12 @@ void TelaCalculoAutomatico::nomeia_controles() {
       cmdincluir, "Disponível com o código da receita, o período de apuração, o valor e a data de pagamento preenchidos");
   shell::diz_quando_indisponivel(cmddarf, "Disponível quando houver linha calculada");
   shell::diz_quando_indisponivel(cmdRel, "Disponível quando houver linha calculada");
-  // The two lists of the slip options stand beside an option, not a label:
-  // the desktop's reader names a list box by its label (its own name only
-  // while it is empty), so each has a label of its own, not shown.
-  for (QComboBox* lista : {cmbnct, cmbreceita}) {
-    QLabel* oculto = rotulo(frmdarf, nullptr, "", lista->geometry());
-    oculto->setText(lista->accessibleName());
-    oculto->setBuddy(lista);
-    oculto->hide();
-  }
-  // Two one-pixel boxes that only pass the focus on.
-  for (QLineEdit* e : {txtAuxiliar, txtAuxiliar2})
-    e->setAccessibleDescription(QString::fromUtf8("Leva ao vencimento"));
   Label7->setAccessibleName(QString::fromUtf8("Página da TZV na Internet"));
   // The reader says a box by the label tied to it rather than by its name:
   // the label of the period, which shows the form to type, is tied to no
   // box (the form is the period box's description), and the label of the
-  // due date to the box only. The due-date list, whose chosen date the
-  // reader would not say after a label, has a label of its own, not shown,
-  // that says the date with the name.
-  QLabel* vencimento_escolhido = rotulo(Frame1, nullptr, "Vencimento", cmbVcto->geometry());
-  vencimento_escolhido->setBuddy(cmbVcto);
-  vencimento_escolhido->hide();
-  connect(cmbVcto, &QComboBox::currentTextChanged, vencimento_escolhido, [vencimento_escolhido](const QString& data) {
-    vencimento_escolhido->setText(data.isEmpty() ? QStringLiteral("Vencimento") : QStringLiteral("Vencimento, ") + data);
-  });
+  // due date to the box only. The lists say their names with the line
+  // chosen ("Vencimento, 30/06/2025"), and a new line as it is chosen.
 }
 
 void TelaCalculoAutomatico::montagrids() {

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/desktop/screen_reader.h"
+
 namespace pelorn::shell {
 namespace {
 
@@ -65,8 +67,12 @@ QWidget* tela_em_foco(QMdiArea* area) {
 // item have the focus, once the window behind has settled (its activation
 // reaches the reader after the menu is shown); the menu's name first, on
 // its own, as the reader passes over a name said together with the item.
+// The reader works through what it is told in order, and of two focus
+// changes waiting it says only the later: the item's focus as the menu
+// opens is held back, and the item is told once the reader has had the
+// time to say the menu's name.
 constexpr int kPausaDoMenu = 200;  // milliseconds
-constexpr int kPausaDoItem = 150;  // milliseconds, after the menu's name
+constexpr int kPausaDoItem = 350;  // milliseconds, after the menu's name
 
 void anuncia_filho(QWidget* w, int filho) {
   QAccessibleEvent foco(w, QAccessible::Focus);
@@ -75,6 +81,7 @@ void anuncia_filho(QWidget* w, int filho) {
 }
 
 void anuncia_item(QMenu* menu) {
+  hold_focus_news(menu, false);
   if (!menu->isVisible() || !menu->activeAction()) return;
   anuncia_filho(menu, static_cast<int>(menu->actions().indexOf(menu->activeAction())));
 }
@@ -116,9 +123,17 @@ class Resolucao : public QObject {
         // screen reader is told of its item last, not of the screen behind,
         // whose window takes the activation back as the menu before closes.
         if (auto* menu = qobject_cast<QMenu*>(alvo)) {
+          hold_focus_news(menu, true);
           QPointer<QMenuBar> barra = janela_ ? qobject_cast<QMenuBar*>(janela_->menuWidget()) : nullptr;
           QTimer::singleShot(kPausaDoMenu, menu, [menu, barra] { anuncia_menu(menu, barra); });
         }
+        break;
+      case QEvent::Hide:
+        // A submenu closed (Left, Escape): the reader is told of the item
+        // of the menu it came from, which the toolkit leaves untold.
+        if (auto* menu = qobject_cast<QMenu*>(alvo))
+          if (QPointer<QMenu> pai = qobject_cast<QMenu*>(menu->parentWidget()); pai && pai->isVisible())
+            QTimer::singleShot(0, pai, [pai] { anuncia_item(pai); });
         break;
       case QEvent::KeyPress: {
         if (alvo != QApplication::focusWidget()) break;

@@ -7,6 +7,7 @@
 #include "composition.h"
 #include "platform/desktop/download.h"
 #include "platform/desktop/line_edit_reading.h"
+#include "platform/desktop/list_reading.h"
 #include "platform/desktop/qt_messages.h"
 #include "platform/files.h"
 #include "program/shell/command_name.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("PelornVD"));
   pelorn::install_qt_message_handler();
   pelorn::read_line_edits_whole();
+  pelorn::read_lists_with_choice();
   pelorn::use_system_proxy();
   pelorn::shell::prepara_aparencia();
 

@@ -229,6 +229,7 @@ void MainWindow::monta_menus() {
   auto menu = [&](QMenu* pai, const char* nome, const QString& texto) {
     QMenu* m = pai ? pai->addMenu(texto) : barra->addMenu(texto);
     m->setObjectName(QString::fromLatin1(nome));
+    m->setAccessibleName(QString(texto).remove(QLatin1Char('&')).trimmed());
     m->menuAction()->setObjectName(QString::fromLatin1(nome));
     return m;
   };

@@ -3,12 +3,16 @@
 // the toolkit gives them.
 #include "platform/desktop/line_edit_reading.h"
 
+#include "platform/desktop/screen_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,6 +89,79 @@ TEST(LineEditReading, TheWholeTextIsReadWithTheBoxsNameAndStates) {
   // Typing through the reader reaches the box.
   leitura->editableTextInterface()->replaceText(0, caixa->text().size(), QStringLiteral("300,00"));
   EXPECT_EQ(caixa->text(), QStringLiteral("300,00"));
+}
+
+// An edit through the reader holds to what the keyboard may do in the box:
+// a read-only or disabled box keeps its text, the length limit drops what
+// does not fit, and an edit the validator finds invalid is undone.
+TEST(LineEditReading, EditsKeepToWhatTypingMayDo) {
+  int argc = 1;
+  char nome[] = "line_edit_reading_test";
+  char* argv[] = {nome, nullptr};
+  QApplication app(argc, argv);
+  read_line_edits_whole();
+
+  enum Caixa { kLivre, kSoLeitura, kDesabilitada, kLimite4, kSoDigitos, kPassagem };
+  enum Edicao { kInsere, kSubstitui, kApaga, kValor };
+  struct Caso {
+    const char* descricao;
+    Caixa caixa;
+    const char* antes;
+    Edicao edicao;
+    int inicio, fim;  // the span edited (insertion: at inicio)
+    const char* texto;
+    const char* depois;
+  };
+  const Caso casos[] = {
+      {"free box, insertion", kLivre, "1.000,00", kInsere, 0, 0, "2", "21.000,00"},
+      {"free box, span past the end", kLivre, "12", kSubstitui, 1, 99, "9", "19"},
+      // The figures of a DARF are read-only: nothing reaches them.
+      {"read-only, insertion", kSoLeitura, "1.234,56", kInsere, 0, 0, "9", "1.234,56"},
+      {"read-only, replacement", kSoLeitura, "1.234,56", kSubstitui, 0, 8, "0,01", "1.234,56"},
+      {"read-only, deletion", kSoLeitura, "1.234,56", kApaga, 0, 8, "", "1.234,56"},
+      {"read-only, value", kSoLeitura, "1.234,56", kValor, 0, 0, "0,01", "1.234,56"},
+      {"disabled, value", kDesabilitada, "8109", kValor, 0, 0, "0000", "8109"},
+      // The limit cuts the text inserted, not the text after it.
+      {"limit, insertion at the start", kLimite4, "123", kInsere, 0, 0, "98", "9123"},
+      {"limit, full box", kLimite4, "1234", kInsere, 2, 2, "5", "1234"},
+      {"limit, replacement", kLimite4, "1234", kSubstitui, 1, 2, "abc", "1a34"},
+      {"limit, value", kLimite4, "", kValor, 0, 0, "810900", "8109"},
+      {"validator, invalid insertion", kSoDigitos, "12", kInsere, 1, 1, "x", "12"},
+      {"validator, invalid value", kSoDigitos, "12", kValor, 0, 0, "1a", "12"},
+      {"validator, valid value", kSoDigitos, "12", kValor, 0, 0, "345", "345"},
+      {"validator, deletion", kSoDigitos, "123", kApaga, 0, 1, "", "23"},
+      {"focus passage, value", kPassagem, "nota", kValor, 0, 0, "x", "nota"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.descricao);
+    QLineEdit caixa;
+    if (c.caixa == kSoLeitura) caixa.setReadOnly(true);
+    if (c.caixa == kDesabilitada) caixa.setEnabled(false);
+    if (c.caixa == kLimite4) caixa.setMaxLength(4);
+    if (c.caixa == kPassagem) keep_from_screen_reader(&caixa);
+    if (c.caixa == kSoDigitos)
+      caixa.setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), &caixa));
+    caixa.setText(QString::fromUtf8(c.antes));
+    caixa.show();
+    QSignalSpy editada(&caixa, &QLineEdit::textEdited);
+    QAccessibleInterface* leitura = QAccessible::queryAccessibleInterface(&caixa);
+    ASSERT_NE(leitura, nullptr);
+    QAccessibleEditableTextInterface* edicao = leitura->editableTextInterface();
+    ASSERT_EQ(edicao == nullptr, c.caixa == kPassagem);
+    const QString texto = QString::fromUtf8(c.texto);
+    if (!edicao) {
+      ASSERT_EQ(c.edicao, kValor);
+    }
+    switch (c.edicao) {
+      case kInsere: edicao->insertText(c.inicio, texto); break;
+      case kSubstitui: edicao->replaceText(c.inicio, c.fim, texto); break;
+      case kApaga: edicao->deleteText(c.inicio, c.fim); break;
+      case kValor: leitura->setText(QAccessible::Value, texto); break;
+    }
+    EXPECT_EQ(caixa.text(), QString::fromUtf8(c.depois));
+    // A change reaches the screen's handlers as typing does.
+    EXPECT_EQ(editada.isEmpty(), caixa.text() == QString::fromUtf8(c.antes));
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 namespace pelorn {
@@ -39,6 +41,49 @@ TEST(ScreenReader, TextChangesOfTheFocusedBoxOnlyOutsideItsPreparation) {
     EXPECT_EQ(passam(), (std::vector<bool>{false, false, false, true}));
   }
   EXPECT_EQ(passam(), (std::vector<bool>{true, true, true, true}));  // typed in the focused box
+
+  // A box that only passes the focus on: nothing of it, focused or not.
+  keep_from_screen_reader(caixa);
+  EXPECT_EQ(passam(), (std::vector<bool>{false, false, false, false}));
+  QAccessibleEvent foco_outra(outra, QAccessible::Focus);
+  EXPECT_TRUE(passed_to_screen_reader(&foco_outra));
+}
+
+// While a menu is open, the focus of the window behind (which takes the
+// activation back between two menus of the bar) is not told; the menus'
+// own focus is, unless held back.
+TEST(ScreenReader, NoFocusBehindAnOpenMenu) {
+  int argc = 1;
+  char nome[] = "screen_reader_test";
+  char* argv[] = {nome, nullptr};
+  QApplication app(argc, argv);
+  QWidget janela;
+  auto* barra = new QMenuBar(&janela);
+  QMenu* editar = barra->addMenu(QStringLiteral("&Editar"));
+  editar->addAction(QStringLiteral("Recortar"));
+  auto* caixa = new QLineEdit(&janela);
+  janela.show();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  caixa->setFocus();
+  QAccessibleEvent foco_caixa(caixa, QAccessible::Focus);
+  QAccessibleEvent foco_barra(barra, QAccessible::Focus);
+  QAccessibleEvent foco_menu(editar, QAccessible::Focus);
+  EXPECT_TRUE(passed_to_screen_reader(&foco_caixa));  // no menu open
+  editar->popup(janela.mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(editar));
+  ASSERT_EQ(QApplication::activePopupWidget(), editar);
+  EXPECT_FALSE(passed_to_screen_reader(&foco_caixa));
+  EXPECT_TRUE(passed_to_screen_reader(&foco_barra));
+  EXPECT_TRUE(passed_to_screen_reader(&foco_menu));
+  // A menu just opened holds its item's focus back until its name is told.
+  hold_focus_news(editar, true);
+  EXPECT_FALSE(passed_to_screen_reader(&foco_menu));
+  EXPECT_TRUE(passed_to_screen_reader(&foco_barra));
+  hold_focus_news(editar, false);
+  EXPECT_TRUE(passed_to_screen_reader(&foco_menu));
+  editar->hide();
+  EXPECT_TRUE(passed_to_screen_reader(&foco_caixa));
 }
 
 }  // namespace

@@ -319,6 +319,49 @@ TEST_F(TelaTest, EachBoxIsHeardByItsNameAndTheListWithItsDate) {
   EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{});
 }
 
+// What the reader finds of the slip options and of the two boxes that
+// only pass the focus on: the list of lines says the line chosen, and a
+// new one as the arrows choose it; the two boxes are hidden from it, and
+// nothing in the screen reads out the note they hold.
+void colhe_textos(QAccessibleInterface* i, QStringList& textos) {
+  if (!i || !i->isValid()) return;
+  for (QAccessible::Text t : {QAccessible::Name, QAccessible::Value, QAccessible::Description})
+    textos << i->text(t);
+  if (QAccessibleTextInterface* texto = i->textInterface()) textos << texto->text(0, texto->characterCount());
+  for (int c = 0; c < i->childCount(); ++c) colhe_textos(i->child(c), textos);
+}
+
+TEST_F(TelaTest, TheReaderHearsTheLineChosenAndNotTheFocusPassages) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "150321", w.txtreceita);
+  entra_linha("1219", "1000");
+  entra_linha("1119", "1000");
+  ASSERT_EQ(w.linha_aux(), 2);
+  w.optctn->click();
+  QAccessibleInterface* lista = QAccessible::queryAccessibleInterface(w.cmbnct);
+  EXPECT_EQ(lista->text(QAccessible::Name), "Número da receita do DARF, 01");
+  w.cmbnct->setFocus();
+  QTest::keyClick(w.cmbnct, Qt::Key_Down);
+  EXPECT_EQ(w.cmbnct->currentText(), "02");
+  EXPECT_EQ(lista->text(QAccessible::Name), "Número da receita do DARF, 02");
+  ASSERT_NE(lista->valueInterface(), nullptr);
+  EXPECT_EQ(lista->valueInterface()->currentValue().toInt(), 2);
+
+  for (QLineEdit* passagem : {w.txtAuxiliar, w.txtAuxiliar2}) {
+    SCOPED_TRACE(passagem->objectName().toStdString());
+    ASSERT_FALSE(passagem->text().isEmpty());  // the note is still there
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(passagem);
+    EXPECT_TRUE(i->state().invisible);
+    EXPECT_FALSE(i->state().focusable);
+    EXPECT_TRUE(i->text(QAccessible::Name).isEmpty());
+    EXPECT_TRUE(i->text(QAccessible::Value).isEmpty());
+    EXPECT_EQ(i->textInterface(), nullptr);
+  }
+  QStringList textos;
+  colhe_textos(QAccessible::queryAccessibleInterface(&w), textos);
+  for (const QString& t : textos) EXPECT_FALSE(t.contains("textbox", Qt::CaseInsensitive)) << t.toStdString();
+}
+
 // The same lock when the payment date is left: the database's message
 // once, not again from the calculation service behind the holiday test.
 TEST_F(TelaTest, ADatabaseFailureInThePaymentDatesCheckIsSaidOnce) {

@@ -237,6 +237,14 @@ TEST_F(Acessibilidade, EveryInputHasANameOfItsOwnAndEveryGridColumnAHeading) {
     le_janela(&arquivos, leitura);
   }
 
+  // Each menu is named by its title, which the reader says as the arrows
+  // move along the bar and into a submenu.
+  for (QMenu* m : janela.menuBar()->findChildren<QMenu*>()) {
+    if (m->title().isEmpty()) continue;
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(m)->text(QAccessible::Name), sem_acelerador(m->title()))
+        << m->objectName().toStdString();
+  }
+
   // Every command of the menus: each window it opens, modal or not, is
   // read and closed.
   std::vector<QAction*> acoes;

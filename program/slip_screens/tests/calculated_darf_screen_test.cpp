@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +118,36 @@ TEST_F(TelaCalculada, TabWalksTheFiguresWithTheirCaptions) {
   QTest::keyClicks(caixa("TxtValReceita"), "9");
   EXPECT_EQ(caixa("TxtValReceita")->text(), "10.000,00");
   EXPECT_EQ(rotulo("LblTotal"), "14.251,00");
+}
+
+// A screen reader edits a box through the desktop's accessibility
+// interface as a user types: the figures of the calculation stay as they
+// are (a new principal would clear the fine and the interest, and the
+// slip could not be printed), and a box takes no more than its limit.
+TEST_F(TelaCalculada, TheReaderCannotRewriteTheFigures) {
+  abre(guia("0220", "1.234,56", "12,30", "4,05"));
+  const char* figuras[] = {"TxtPA", "TxtCodRec", "TxtDTvcto", "TxtValReceita", "TxtValMulta", "TxtValJuros"};
+  for (const char* nome : figuras) {
+    SCOPED_TRACE(nome);
+    QLineEdit* figura = caixa(nome);
+    const QString antes = figura->text();
+    QAccessibleInterface* leitura = QAccessible::queryAccessibleInterface(figura);
+    ASSERT_NE(leitura->editableTextInterface(), nullptr);
+    leitura->editableTextInterface()->replaceText(0, static_cast<int>(antes.size()), QStringLiteral("9,99"));
+    leitura->editableTextInterface()->insertText(0, QStringLiteral("1"));
+    leitura->editableTextInterface()->deleteText(0, 1);
+    leitura->setText(QAccessible::Value, QStringLiteral("0,01"));
+    EXPECT_EQ(figura->text(), antes);
+  }
+  EXPECT_EQ(caixa("TxtValMulta")->text(), "12,30");
+  EXPECT_EQ(caixa("TxtValJuros")->text(), "4,05");
+  QAccessible::queryAccessibleInterface(caixa("TxtNome"))->editableTextInterface()->insertText(0, QString(60, 'M'));
+  EXPECT_EQ(caixa("TxtNome")->text(), QString(50, 'M'));
+  digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCpf));
+  foca(caixa("Text1"));
+  clica("CmdImprimir");
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_GE(ocorrencias(texto_pdf(ambiente_.pdf()), "1.250,91"), 2);
 }
 
 // Tab from a full first remark line reaches the second one.

@@ -3,7 +3,9 @@
 // reader joins those runs into one that stops a character short, and says
 // the text it holds without its last character ("10.000,0" for 10.000,00,
 // "31/01/202" for 31/01/2025). The boxes are read here with their whole
-// text as one run, and otherwise as the toolkit reads them.
+// text as one run, and otherwise as the toolkit reads them. What the
+// reader writes into a box is written as typing writes it: never into a
+// read-only or disabled box, and within the box's limit and validator.
 #pragma once
 
 #include <QAccessibleInterface>
@@ -54,6 +56,7 @@ class LineEditReading : public QAccessibleWidget,
 
  private:
   QLineEdit* box() const;
+  void edit(int startOffset, int endOffset, const QString& text);
   bool shows_text() const;
 };
 

@@ -18,8 +18,20 @@ namespace pelorn {
 // nothing).
 void pass_text_changes_of_focus_only();
 
-// Whether the filter passes the event on to the screen reader.
+// Whether the filter passes the event on to the screen reader: also
+// nothing of a control kept from it, and no focus outside the menus while
+// a menu is open.
 bool passed_to_screen_reader(QAccessibleEvent* event);
+
+// Keeps a control that only passes the focus on (a focus stop of the
+// screen's own, never typed into) from the screen reader: the reader is
+// told nothing of it, and a box reads as hidden, with no name and no text.
+void keep_from_screen_reader(QWidget* w);
+bool kept_from_screen_reader(const QObject* o);
+
+// While held, the focus moving inside the control is not told: a menu that
+// has just opened, whose name is told first and its active item after.
+void hold_focus_news(QWidget* w, bool held);
 
 // While it lives, the text changes of the box are not passed on: the box
 // is being prepared as it takes the focus.
