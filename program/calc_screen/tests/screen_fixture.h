@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/database.h"
 #include "program/calc_screen/calc_screen.h"
+#include "program/shell/state.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/work_folder.h"
 
@@ -49,6 +51,17 @@ class TelaCalculoTest : public ::testing::Test {
   void clica(QPushButton* b) {
     QTest::mouseClick(b, Qt::LeftButton);
     processa();
+  }
+  // Two SELIC months past the shipped series, so that a payment up to
+  // December 2026 can be priced, and the installation in São Paulo (7107):
+  // called before SetUp opens the screen.
+  void prepara_sao_paulo_ate_dezembro() {
+    Connection(pasta_.banco().string(), OpenMode::ReadWrite)
+        .execute_script("INSERT INTO Historico_Indices VALUES ('SELIC', '2026-10-01', 1.0105);"
+                        "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-11-01', 1.0100);");
+    auto& e = pelorn::shell::estado();
+    e.cd_municipio = e.cd_municipio_fixo = "7107";
+    e.sg_uf_fixo = "SP";
   }
 
   pelorn::test_support::PastaDeTrabalho pasta_ = pelorn::test_support::PastaDeTrabalho::base_completa(

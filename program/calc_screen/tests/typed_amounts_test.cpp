@@ -29,13 +29,7 @@ constexpr const char* kComoEscrever = "Valor inválido. Escreva o valor como 100
 class ValoresDigitadosTest : public test_support::TelaCalculoTest {
  protected:
   void SetUp() override {
-    // SELIC months up to the payment of 30/10/2026.
-    Connection(pasta_.banco().string(), OpenMode::ReadWrite)
-        .execute_script("INSERT INTO Historico_Indices VALUES ('SELIC', '2026-10-01', 1.0105);"
-                        "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-11-01', 1.0100);");
-    auto& e = shell::estado();
-    e.cd_municipio = e.cd_municipio_fixo = "7107";
-    e.sg_uf_fixo = "SP";
+    prepara_sao_paulo_ate_dezembro();
     TelaCalculoTest::SetUp();
     auto& w = *tela_;
     digita(w.txtdtconsolidacao, "301026", w.txtreceita);

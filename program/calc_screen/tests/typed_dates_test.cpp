@@ -29,14 +29,7 @@ namespace teste = pelorn::test_support;
 class DatasDigitadasTest : public test_support::TelaCalculoTest {
  protected:
   void SetUp() override {
-    // Two SELIC months past the shipped series, so that December 2026 can
-    // be paid; and the installation's place for the holiday tests.
-    Connection(pasta_.banco().string(), OpenMode::ReadWrite)
-        .execute_script("INSERT INTO Historico_Indices VALUES ('SELIC', '2026-10-01', 1.0105);"
-                        "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-11-01', 1.0100);");
-    auto& e = shell::estado();
-    e.cd_municipio = e.cd_municipio_fixo = "7107";
-    e.sg_uf_fixo = "SP";
+    prepara_sao_paulo_ate_dezembro();
     TelaCalculoTest::SetUp();
   }
   // The line the acceptance names: PIS 8109 of 01/2025, due 25/02/2025,
