@@ -1,6 +1,8 @@
 #include "program/shell/data_folder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include "platform/desktop/data_folders.h"
 
@@ -53,6 +55,24 @@ QString arquivo_trava(const AmbienteInicio& ambiente) {
 
 QString arquivo_trava_selic(const AmbienteInicio& ambiente) {
   return QDir(pasta_empresa(ambiente)).filePath(QStringLiteral("PelornVD-selic.lock"));
+}
+
+QString arquivo_trava_copia(const AmbienteInicio& ambiente) {
+  return QDir(pasta_empresa(ambiente)).filePath(QStringLiteral("PelornVD-copia.lock"));
+}
+
+bool copia_em_atualizacao(const AmbienteInicio& ambiente) {
+  return SingleInstance(arquivo_trava_copia(ambiente)).acquire() == SingleInstance::Outcome::OtherCopy;
+}
+
+SingleInstance::Outcome adquire_esperando(SingleInstance& trava, int limite_ms) {
+  QElapsedTimer relogio;
+  relogio.start();
+  for (;;) {
+    const SingleInstance::Outcome r = trava.acquire();
+    if (r != SingleInstance::Outcome::OtherCopy || relogio.elapsed() >= limite_ms) return r;
+    QThread::msleep(50);
+  }
 }
 
 bool atualizacao_selic_em_curso(const AmbienteInicio& ambiente) {

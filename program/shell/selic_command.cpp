@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "platform/database_failures.h"
 #include "platform/desktop/download.h"
@@ -12,6 +13,7 @@
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/selic_update.h"
+#include "program/shell/working_copy.h"
 #include "selic_download_texts.h"
 
 namespace pelorn::shell {
@@ -56,7 +58,7 @@ std::string uso_atualizacao_selic() {
 }
 
 int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInicio& ambiente, Serial hoje,
-                               int limite_ms, std::ostream& saida, std::ostream& erros) {
+                               int limite_ms, std::ostream& saida, std::ostream& erros, int espera_copia_ms) {
   bool aceita_correcoes = false;
   QStringList arquivos;
   for (const QString& a : argumentos) {
@@ -86,6 +88,17 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
     case SingleInstance::Outcome::NotWritable:
       return recusa(erros, mensagem_trava_sem_gravacao(atualizacao));
   }
+  // A command bringing the working copy up to date holds the program's
+  // lock for that while only: waited for, not taken for the program.
+  std::optional<SingleInstance> atualizacao_da_copia(std::in_place, arquivo_trava_copia(ambiente));
+  switch (adquire_esperando(*atualizacao_da_copia, espera_copia_ms)) {
+    case SingleInstance::Outcome::Held:
+      break;
+    case SingleInstance::Outcome::OtherCopy:
+      return recusa(erros, kMensagemCopiaAindaEmAtualizacao);
+    case SingleInstance::Outcome::NotWritable:
+      return recusa(erros, mensagem_trava_sem_gravacao(*atualizacao_da_copia));
+  }
   SingleInstance instancia(arquivo_trava(ambiente));
   switch (instancia.acquire()) {
     case SingleInstance::Outcome::Held:
@@ -98,6 +111,7 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
 
   // The working copy, as a start leaves it.
   const PreparoDaCopia copia = prepara_copia_de_trabalho(ambiente);
+  atualizacao_da_copia.reset();
   if (copia.falha) return recusa(erros, *copia.falha);
   switch (copia.estado) {
     case CopiaDeTrabalho::Pronta:

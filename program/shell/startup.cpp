@@ -92,7 +92,16 @@ std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente) 
 
   // One copy per user.
   auto instancia = std::make_unique<SingleInstance>(arquivo_trava(ambiente));
-  switch (instancia->acquire()) {
+  SingleInstance::Outcome trava = instancia->acquire();
+  if (trava == SingleInstance::Outcome::OtherCopy && !atualizacao_selic_em_curso(ambiente) &&
+      copia_em_atualizacao(ambiente)) {
+    // A command holds the lock while it brings the working copy up to
+    // date: no other copy of the program, and soon done.
+    SingleInstance atualizacao(arquivo_trava_copia(ambiente));
+    if (adquire_esperando(atualizacao, kEsperaAtualizacaoMs) == SingleInstance::Outcome::Held)
+      trava = instancia->acquire();
+  }
+  switch (trava) {
     case SingleInstance::Outcome::Held:
       break;
     case SingleInstance::Outcome::OtherCopy:

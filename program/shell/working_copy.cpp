@@ -1,6 +1,8 @@
 #include "program/shell/working_copy.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <filesystem>
 #include <system_error>
@@ -31,12 +33,25 @@ constexpr const char* kGravaPersonalizacao =
     "INSERT INTO Personalizacao (cd_mun, no_usuario, cd_inicializacao, in_barras, pe_multa_padrao) "
     "VALUES (?, ?, ?, ?, ?)";
 
+// Which installed database a working copy was made from: the digest of
+// the installed file, written into every copy made of it. File dates miss
+// a data folder copied or restored after the install, and file systems
+// that keep no creation time.
+constexpr const char* kTabelaOrigem = "Origem_Copia";
+constexpr const char* kLeOrigem = "SELECT resumo_instalado FROM Origem_Copia";
+constexpr const char* kGravaOrigem =
+    "CREATE TABLE IF NOT EXISTS Origem_Copia (resumo_instalado TEXT NOT NULL);"
+    "DELETE FROM Origem_Copia;";
+constexpr const char* kInsereOrigem = "INSERT INTO Origem_Copia (resumo_instalado) VALUES (?)";
+
 // Why a step of a replacement could not be written, in words.
 constexpr const char* kCopiaNaoGravada = "a cópia não pôde ser gravada na pasta de dados";
 constexpr const char* kSemEspacoNoDisco = ", porque não há espaço livre suficiente no disco";
 constexpr const char* kPersonalizacaoNaoGravada = "a personalização não pôde ser gravada na cópia";
 constexpr const char* kSelicNaoGravada =
     "os meses da taxa SELIC que você acrescentou ou corrigiu não puderam ser gravados na cópia";
+constexpr const char* kOrigemNaoGravada =
+    "a identificação do banco de dados instalado não pôde ser gravada na cópia";
 constexpr const char* kConselhoSemEspaco =
     "Libere espaço no disco e abra o programa de novo, ou repita o comando: a cópia é tentada outra vez.";
 constexpr const char* kConselhoOutraVez = "Abra o programa de novo, ou repita o comando: a cópia é tentada outra vez.";
@@ -131,7 +146,9 @@ constexpr const char* kArquivosDoMotor[] = {"-journal", "-wal", "-shm"};
 // What the working copy needs.
 enum class Necessidade { Nenhuma, Primeira, Atualizacao, Reparo };
 
-Necessidade necessidade(const QString& instalado, const QString& trabalho) {
+// `resumo` is the installed copy's digest (none when it cannot be read:
+// the dates alone decide then).
+Necessidade necessidade(const QString& instalado, const QString& trabalho, const std::optional<std::string>& resumo) {
   if (!QFileInfo::exists(trabalho)) return Necessidade::Primeira;
   if (precisa_copiar(data_criacao(trabalho), data_criacao(instalado))) return Necessidade::Atualizacao;
   // A copy without a table of the installed one, or without the rows of a
@@ -140,9 +157,11 @@ Necessidade necessidade(const QString& instalado, const QString& trabalho) {
   std::vector<ExpectedTable> tabelas = tables_of(instalado.toStdString());
   for (ExpectedTable& t : tabelas)
     if (t.name == kTabelaPersonalizacao) t.has_rows = false;
-  return check_database(trabalho.toStdString(), kTabelaPersonalizacao, tabelas).health == DatabaseHealth::Damaged
-             ? Necessidade::Reparo
-             : Necessidade::Nenhuma;
+  if (check_database(trabalho.toStdString(), kTabelaPersonalizacao, tabelas).health == DatabaseHealth::Damaged)
+    return Necessidade::Reparo;
+  // Made from another installed copy, or before copies kept their origin.
+  if (resumo && origem_da_copia(trabalho) != resumo) return Necessidade::Atualizacao;
+  return Necessidade::Nenhuma;
 }
 
 // Why the copy of the installed file could not be made: the folder's disk
@@ -157,6 +176,28 @@ FalhaDaSubstituicao falha_na_copia(const QString& instalado, const QString& trab
 }
 
 }  // namespace
+
+std::optional<std::string> resumo_do_instalado(const QString& instalado) {
+  QFile f(instalado);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  if (!h.addData(&f) || f.error() != QFileDevice::NoError) return std::nullopt;
+  return h.result().toHex().toStdString();
+}
+
+std::optional<std::string> origem_da_copia(const QString& trabalho) {
+  try {
+    Connection cn(trabalho.toStdString());
+    if (Recordset(cn, "SELECT 1 AS n FROM sqlite_master WHERE type = 'table' AND name = ?", {Variant(kTabelaOrigem)})
+            .eof())
+      return std::nullopt;
+    Recordset rs(cn, kLeOrigem);
+    if (rs.eof()) return std::nullopt;
+    return rs.text("resumo_instalado");
+  } catch (const DbError&) {
+    return std::nullopt;
+  }
+}
 
 QDateTime data_criacao(const QString& arquivo) {
   const QFileInfo fi(arquivo);
@@ -188,7 +229,8 @@ CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QStri
   // Temporary copies of replacements that a crash cut short: full-size
   // files that nothing else would ever remove.
   remove_leftover_temporaries(trabalho.toStdString());
-  const Necessidade n = necessidade(instalado, trabalho);
+  const std::optional<std::string> resumo = resumo_do_instalado(instalado);
+  const Necessidade n = necessidade(instalado, trabalho, resumo);
   if (n == Necessidade::Nenhuma) return CopiaDeTrabalho::Pronta;
   if (check_database(instalado.toStdString(), kTabelaPersonalizacao).health != DatabaseHealth::Sound)
     return CopiaDeTrabalho::InstaladaIlegivel;
@@ -221,6 +263,17 @@ CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QStri
       selic::grava_transporte(cn, transporte);
     } catch (const DbError& e) {
       motivo = falha_no_banco(FalhaDaSubstituicao::Etapa::Selic, kSelicNaoGravada, e);
+      return false;
+    }
+    if (!resumo) return true;
+    try {
+      Connection cn(copia, OpenMode::ReadWrite);
+      cn.execute_script("BEGIN");
+      cn.execute_script(kGravaOrigem);
+      cn.execute(kInsereOrigem, {Variant(*resumo)});
+      cn.execute_script("COMMIT");
+    } catch (const DbError& e) {
+      motivo = falha_no_banco(FalhaDaSubstituicao::Etapa::Origem, kOrigemNaoGravada, e);
       return false;
     }
     return true;
@@ -262,7 +315,7 @@ PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente) {
   return p;
 }
 
-BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente) {
+BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente, int espera_ms) {
   BancoParaLeitura b;
   const QString instalado = QDir(ambiente.pasta_instalada).filePath(kArquivoBanco);
   if (!QFileInfo(instalado).isFile()) {
@@ -277,10 +330,29 @@ BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente) {
     return b;
   }
   b.pasta = pasta_dados;
-  if (necessidade(instalado, trabalho) == Necessidade::Nenhuma) return b;
+  const auto em_dia = [&] {
+    return necessidade(instalado, trabalho, resumo_do_instalado(instalado)) == Necessidade::Nenhuma;
+  };
+  if (em_dia()) return b;
+
+  // One command brings the copy up to date at a time; the others wait for
+  // it, and then find the copy up to date.
+  SingleInstance atualizacao(arquivo_trava_copia(ambiente));
+  switch (adquire_esperando(atualizacao, espera_ms)) {
+    case SingleInstance::Outcome::Held:
+      break;
+    case SingleInstance::Outcome::OtherCopy:
+      b.falha = kMensagemCopiaAindaEmAtualizacao;
+      return b;
+    case SingleInstance::Outcome::NotWritable:
+      b.falha = mensagem_trava_sem_gravacao(atualizacao);
+      return b;
+  }
+  if (em_dia()) return b;
 
   // The update writes: not while the program runs (or the command line's
-  // SELIC update, which holds the same lock), nor while it starts.
+  // SELIC update, which holds the same lock), nor while it starts. Another
+  // command's update holds it only inside the lock just taken.
   SingleInstance instancia(arquivo_trava(ambiente));
   switch (instancia.acquire()) {
     case SingleInstance::Outcome::Held:

@@ -330,6 +330,15 @@ class CopiaDanificada : public StartupSequence {
                          "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000)"
                          " INSERT INTO Municipios SELECT printf('%04d', n), 'MUNICIPIO ' || n, 'SP' FROM s;")
                             .toStdString());
+    marca_origem();
+  }
+  // The working copy records the installed copy as its origin, as the
+  // copies a start makes do.
+  void marca_origem() {
+    Connection cn(copia_de_trabalho().toStdString(), OpenMode::ReadWrite);
+    cn.execute_script("CREATE TABLE IF NOT EXISTS Origem_Copia (resumo_instalado TEXT NOT NULL);"
+                      "DELETE FROM Origem_Copia;");
+    cn.execute("INSERT INTO Origem_Copia VALUES (?)", {Variant(resumo_do_instalado(instalado()).value())});
   }
   // An update: an older working copy, changed by `sql_antiga`, then the
   // newer installed copy, which knows municipality 7107 (and what
@@ -640,8 +649,49 @@ TEST_F(CopiaDanificada, UpdateIsWholeOrNotAtAllWhereverTheDiskFills) {
         << mensagem;
   }
   EXPECT_TRUE(atualizada);
-  // The copy of the file, the personalisation and the months each failed.
-  EXPECT_EQ(etapas, (std::set<std::string>{"0", "1", "2"}));
+  // The copy of the file, the personalisation, the months and the origin
+  // each failed.
+  EXPECT_EQ(etapas, (std::set<std::string>{"0", "1", "2", "3"}));
+}
+
+// A working copy dated after the installed one that was made from another
+// installed copy (a data folder copied or restored after the install, a
+// file system without creation times) is brought up to date all the same,
+// with what the user keeps; one made from this installed copy stays.
+TEST_F(CopiaDanificada, CopyMadeFromAnotherInstalledCopyIsUpdatedWhateverTheDates) {
+  // The newer release's file, written before the user's copy is made.
+  const QString nova = QDir(programa_.path()).filePath("nova.db");
+  QFile::copy(QString::fromStdString(pasta_.banco().string()), nova);
+  Connection(nova.toStdString(), OpenMode::ReadWrite)
+      .execute_script("INSERT INTO Municipios VALUES ('7107', 'SAO PAULO', 'SP');"
+                      "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0110);");
+  QThread::msleep(20);
+  QFile::copy(QString::fromStdString(pasta_.banco().string()), instalado());
+  Connection(instalado().toStdString(), OpenMode::ReadWrite)
+      .execute_script("INSERT INTO Municipios VALUES ('7107', 'SAO PAULO', 'SP');"
+                      "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108);");
+  QThread::msleep(20);
+  { auto trava = verifica_inicio(ambiente_); }
+  EXPECT_EQ(origem_da_copia(copia_de_trabalho()), resumo_do_instalado(instalado()));
+  Connection(copia_de_trabalho().toStdString(), OpenMode::ReadWrite)
+      .execute_script("INSERT INTO Personalizacao VALUES ('7107', 'Maria', 3, 0, 75);"
+                      "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-10-01', 1.0107);");
+  // Another start on the same installed copy leaves the copy alone.
+  const QByteArray do_usuario = conteudo(copia_de_trabalho());
+  { auto trava = verifica_inicio(ambiente_); }
+  EXPECT_EQ(conteudo(copia_de_trabalho()), do_usuario);
+
+  // The newer release, its file dated before the working copy.
+  ASSERT_TRUE(QFile::remove(instalado()));
+  ASSERT_TRUE(QFile::rename(nova, instalado()));
+  ASSERT_LT(data_criacao(instalado()), data_criacao(copia_de_trabalho()));
+  PastaDeTrabalho::limpa_mensagens();
+  { auto trava = verifica_inicio(ambiente_); }
+  EXPECT_TRUE(mensagens_sem_aviso_de_instalacao().empty());
+  EXPECT_EQ(serie_selic(copia_de_trabalho()), "2026-09-01=1.011 2026-10-01=1.0107 ");
+  Connection cn(copia_de_trabalho().toStdString());
+  EXPECT_EQ(Recordset(cn, "SELECT cd_mun || '/' || no_usuario AS v FROM Personalizacao").text("v"), "7107/Maria");
+  EXPECT_EQ(origem_da_copia(copia_de_trabalho()), resumo_do_instalado(instalado()));
 }
 
 // The window's start: the months cannot be written into the new copy (here

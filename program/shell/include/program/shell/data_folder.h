@@ -1,7 +1,7 @@
 // Where the program and its commands work: the program folder with the
 // installed database, the user's data folder with the working copy, and the
 // lock files that keep one copy of the program (and one SELIC update of the
-// command line) at a time; the messages that name a data folder or a lock
+// command line, and one update of the working copy by a command) at a time; the messages that name a data folder or a lock
 // file that cannot be used.
 #pragma once
 
@@ -57,6 +57,18 @@ QString arquivo_trava(const AmbienteInicio& ambiente);
 // holds it now.
 QString arquivo_trava_selic(const AmbienteInicio& ambiente);
 bool atualizacao_selic_em_curso(const AmbienteInicio& ambiente);
+// The lock held by a command while it brings the working copy up to date
+// (with the program's lock inside it), and whether one holds it now: the
+// other commands wait for it, and a start waits for it rather than take
+// the command for an open program.
+QString arquivo_trava_copia(const AmbienteInicio& ambiente);
+bool copia_em_atualizacao(const AmbienteInicio& ambiente);
+// How long a command (or a start) waits for another one's update of the
+// working copy.
+inline constexpr int kEsperaAtualizacaoMs = 60000;
+// Takes the lock, trying again while another holds it, for up to
+// `limite_ms`; the last try's outcome.
+SingleInstance::Outcome adquire_esperando(SingleInstance& trava, int limite_ms);
 QString pasta_dados_do_usuario(const AmbienteInicio& ambiente);
 
 }  // namespace pelorn::shell
