@@ -18,11 +18,12 @@ QString pasta_empresa(const AmbienteInicio& ambiente) {
 
 }  // namespace
 
-std::string mensagem_pasta_sem_gravacao(const QString& pasta) {
-  return std::string(kMensagemPastaSemGravacao) + "\n" + pasta.toStdString() + "\n" + kConselhoPastaSemGravacao;
+std::string mensagem_pasta_sem_gravacao(const QString& pasta, Destino destino) {
+  return std::string(kMensagemPastaSemGravacao) + "\n" + pasta.toStdString() + "\n" +
+         (destino == Destino::Comando ? kConselhoPastaSemGravacaoComando : kConselhoPastaSemGravacao);
 }
 
-std::string mensagem_arquivo_de_bloqueio(const QString& arquivo, LockFileProblem problema) {
+std::string mensagem_arquivo_de_bloqueio(const QString& arquivo, LockFileProblem problema, Destino destino) {
   const char* defeito = kBloqueioIlegivel;
   switch (problema) {
     case LockFileProblem::Link: defeito = kBloqueioLink; break;
@@ -32,13 +33,13 @@ std::string mensagem_arquivo_de_bloqueio(const QString& arquivo, LockFileProblem
     case LockFileProblem::None: break;
   }
   return std::string(kMensagemArquivoDeBloqueio) + "\n" + arquivo.toStdString() + "\n" + defeito + "\n" +
-         kConselhoArquivoDeBloqueio;
+         (destino == Destino::Comando ? kConselhoArquivoDeBloqueioComando : kConselhoArquivoDeBloqueio);
 }
 
-std::string mensagem_trava_sem_gravacao(const SingleInstance& instancia) {
+std::string mensagem_trava_sem_gravacao(const SingleInstance& instancia, Destino destino) {
   if (const LockFileProblem problema = instancia.lock_file_problem(); problema != LockFileProblem::None)
-    return mensagem_arquivo_de_bloqueio(instancia.file(), problema);
-  return mensagem_pasta_sem_gravacao(instancia.folder());
+    return mensagem_arquivo_de_bloqueio(instancia.file(), problema, destino);
+  return mensagem_pasta_sem_gravacao(instancia.folder(), destino);
 }
 
 AmbienteInicio ambiente_do_sistema() {

@@ -86,7 +86,7 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
     case SingleInstance::Outcome::OtherCopy:
       return recusa(erros, kMensagemOutraAtualizacao);
     case SingleInstance::Outcome::NotWritable:
-      return recusa(erros, mensagem_trava_sem_gravacao(atualizacao));
+      return recusa(erros, mensagem_trava_sem_gravacao(atualizacao, Destino::Comando));
   }
   // A command bringing the working copy up to date holds the program's
   // lock for that while only: waited for, not taken for the program.
@@ -97,7 +97,7 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
     case SingleInstance::Outcome::OtherCopy:
       return recusa(erros, kMensagemCopiaAindaEmAtualizacao);
     case SingleInstance::Outcome::NotWritable:
-      return recusa(erros, mensagem_trava_sem_gravacao(*atualizacao_da_copia));
+      return recusa(erros, mensagem_trava_sem_gravacao(*atualizacao_da_copia, Destino::Comando));
   }
   SingleInstance instancia(arquivo_trava(ambiente));
   switch (instancia.acquire()) {
@@ -106,27 +106,26 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
     case SingleInstance::Outcome::OtherCopy:
       return recusa(erros, kMensagemProgramaAberto);
     case SingleInstance::Outcome::NotWritable:
-      return recusa(erros, mensagem_trava_sem_gravacao(instancia));
+      return recusa(erros, mensagem_trava_sem_gravacao(instancia, Destino::Comando));
   }
 
   // The working copy, as a start leaves it.
-  const PreparoDaCopia copia = prepara_copia_de_trabalho(ambiente);
+  const PreparoDaCopia copia = prepara_copia_de_trabalho(ambiente, Destino::Comando);
   atualizacao_da_copia.reset();
   if (copia.falha) return recusa(erros, *copia.falha);
+  if (const auto perdas = mensagem_perdas(copia)) saida << *perdas << "\n";
   switch (copia.estado) {
     case CopiaDeTrabalho::Pronta:
     case CopiaDeTrabalho::Reparada:
-      break;
     case CopiaDeTrabalho::ReparadaSemPersonalizacao:
-      saida << kMensagemPersonalizacaoPerdida << "\n";
       break;
     case CopiaDeTrabalho::EmUso:
-      return recusa(erros, kMensagemCopiaEmUso);
+      return recusa(erros, kMensagemCopiaEmUsoSemAtualizar);
     case CopiaDeTrabalho::InstaladaIlegivel:
       return recusa(erros, kMensagemErroAbertura);
     case CopiaDeTrabalho::NaoAtualizada:
     case CopiaDeTrabalho::NaoSubstituida:
-      return recusa(erros, mensagem_copia_nao_substituida(copia.estado, *copia.nao_substituida));
+      return recusa(erros, mensagem_copia_nao_substituida(copia.estado, *copia.nao_substituida, Destino::Comando));
   }
 
   try {

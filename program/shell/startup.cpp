@@ -146,12 +146,11 @@ std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente) 
     encerra_programa(1);
   }
   e.dados_usuario = copia.pasta_dados.toStdString();
+  if (const auto perdas = mensagem_perdas(copia)) message_box(e.titulo_aplicacao, *perdas, MsgIcon::Exclamation);
   switch (copia.estado) {
     case CopiaDeTrabalho::Pronta:
     case CopiaDeTrabalho::Reparada:
-      break;
     case CopiaDeTrabalho::ReparadaSemPersonalizacao:
-      message_box(e.titulo_aplicacao, kMensagemPersonalizacaoPerdida, MsgIcon::Exclamation);
       break;
     case CopiaDeTrabalho::EmUso:
       message_box(e.titulo_aplicacao, kMensagemCopiaEmUso, MsgIcon::Exclamation);

@@ -55,6 +55,9 @@ constexpr const char* kOrigemNaoGravada =
 constexpr const char* kConselhoSemEspaco =
     "Libere espaço no disco e abra o programa de novo, ou repita o comando: a cópia é tentada outra vez.";
 constexpr const char* kConselhoOutraVez = "Abra o programa de novo, ou repita o comando: a cópia é tentada outra vez.";
+constexpr const char* kConselhoSemEspacoComando =
+    "Libere espaço no disco e repita o comando: a cópia é tentada outra vez.";
+constexpr const char* kConselhoOutraVezComando = "Repita o comando: a cópia é tentada outra vez.";
 
 using LinhaPersonalizacao = std::vector<Variant>;
 
@@ -67,6 +70,7 @@ struct PersonalizacaoGuardada {
   selic::MesesDaBase selic;     // empty when they could not be read
   selic::MesesDaBase correcoes;  // the months the user corrected
   bool em_uso = false;  // another program kept the copy locked past the wait
+  bool selic_ilegivel = false;  // the SELIC months could not be read: the user's are lost
 };
 
 PersonalizacaoGuardada guarda_personalizacao(const std::string& banco) {
@@ -74,6 +78,13 @@ PersonalizacaoGuardada guarda_personalizacao(const std::string& banco) {
   try {
     g.conexao.emplace(banco, OpenMode::ReadWrite);
     g.conexao->execute_script("BEGIN");
+  } catch (const DbError& e) {
+    g.em_uso = e.failure() == DbFailure::Locked;
+    g.selic_ilegivel = !g.em_uso;
+    g.conexao.reset();
+    return g;
+  }
+  try {
     std::vector<LinhaPersonalizacao> linhas;
     for (Recordset rs(*g.conexao, kLePersonalizacao); !rs.eof(); rs.move_next()) {
       LinhaPersonalizacao linha;
@@ -82,15 +93,21 @@ PersonalizacaoGuardada guarda_personalizacao(const std::string& banco) {
     }
     g.linhas = std::move(linhas);
   } catch (const DbError& e) {
-    g.em_uso = e.failure() == DbFailure::Locked;
-    g.conexao.reset();
-    return g;
+    // Rows that no longer read stay behind; the months may still.
+    if (e.failure() == DbFailure::Locked) {
+      g.em_uso = true;
+      g.conexao.reset();
+      return g;
+    }
   }
   try {
     g.selic = selic::le_meses(*g.conexao);
     g.correcoes = selic::le_correcoes(*g.conexao);
   } catch (const DbError&) {
     // A damaged series: the new copy's own months only.
+    g.selic = {};
+    g.correcoes = {};
+    g.selic_ilegivel = true;
   }
   return g;
 }
@@ -225,7 +242,7 @@ bool substitui_copia_de_trabalho(const QString& instalado, const QString& trabal
 }
 
 CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho,
-                                           std::optional<FalhaDaSubstituicao>* falha) {
+                                           std::optional<FalhaDaSubstituicao>* falha, bool* selic_perdida) {
   // Temporary copies of replacements that a crash cut short: full-size
   // files that nothing else would ever remove.
   remove_leftover_temporaries(trabalho.toStdString());
@@ -285,20 +302,23 @@ CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QStri
     if (falha) *falha = motivo ? *motivo : falha_na_copia(instalado, trabalho);
     return nao_substituida;
   }
+  if (selic_perdida) *selic_perdida = guardada.selic_ilegivel;
   // After an update or a first copy without the rows the first-run
   // personalisation asks for them.
   if (n != Necessidade::Reparo) return CopiaDeTrabalho::Pronta;
   return mantida ? CopiaDeTrabalho::Reparada : CopiaDeTrabalho::ReparadaSemPersonalizacao;
 }
 
-std::string mensagem_copia_nao_substituida(CopiaDeTrabalho estado, const FalhaDaSubstituicao& falha) {
+std::string mensagem_copia_nao_substituida(CopiaDeTrabalho estado, const FalhaDaSubstituicao& falha, Destino destino) {
+  const bool comando = destino == Destino::Comando;
   const bool atualizacao = estado == CopiaDeTrabalho::NaoAtualizada;
   return std::string(atualizacao ? kMensagemNaoAtualizada : kMensagemNaoSubstituida) + " " + falha.motivo + ".\n" +
          (atualizacao ? std::string(kAnteriorMantido) + "\n" : std::string()) +
-         (falha.sem_espaco ? kConselhoSemEspaco : kConselhoOutraVez);
+         (falha.sem_espaco ? (comando ? kConselhoSemEspacoComando : kConselhoSemEspaco)
+                           : (comando ? kConselhoOutraVezComando : kConselhoOutraVez));
 }
 
-PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente) {
+PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente, Destino destino) {
   PreparoDaCopia p;
   const QString instalado = QDir(ambiente.pasta_instalada).filePath(kArquivoBanco);
   if (!QFileInfo::exists(instalado)) {
@@ -307,12 +327,20 @@ PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente) {
   }
   p.pasta_dados = pasta_dados_do_usuario(ambiente);
   if (!ensure_folder(p.pasta_dados) || !QFileInfo(p.pasta_dados).isWritable()) {
-    p.falha = mensagem_pasta_sem_gravacao(p.pasta_dados);
+    p.falha = mensagem_pasta_sem_gravacao(p.pasta_dados, destino);
     return p;
   }
   p.trabalho = QDir(p.pasta_dados).filePath(kArquivoBanco);
-  p.estado = atualiza_copia_de_trabalho(instalado, p.trabalho, &p.nao_substituida);
+  p.estado = atualiza_copia_de_trabalho(instalado, p.trabalho, &p.nao_substituida, &p.selic_perdida);
   return p;
+}
+
+std::optional<std::string> mensagem_perdas(const PreparoDaCopia& copia) {
+  if (copia.estado == CopiaDeTrabalho::ReparadaSemPersonalizacao)
+    return std::string(kMensagemPersonalizacaoPerdida) + (copia.selic_perdida ? std::string(" ") + kMensagemSelicPerdida : "");
+  if (!copia.selic_perdida) return std::nullopt;
+  return std::string(copia.estado == CopiaDeTrabalho::Reparada ? kMensagemCopiaDanificadaSubstituida : "") +
+         kMensagemSelicPerdida;
 }
 
 BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente, int espera_ms) {
@@ -345,7 +373,7 @@ BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente, int espera_m
       b.falha = kMensagemCopiaAindaEmAtualizacao;
       return b;
     case SingleInstance::Outcome::NotWritable:
-      b.falha = mensagem_trava_sem_gravacao(atualizacao);
+      b.falha = mensagem_trava_sem_gravacao(atualizacao, Destino::Comando);
       return b;
   }
   if (em_dia()) return b;
@@ -361,20 +389,19 @@ BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente, int espera_m
       b.falha = atualizacao_selic_em_curso(ambiente) ? kMensagemSelicEmCursoSemAtualizar : kMensagemAbertoSemAtualizar;
       return b;
     case SingleInstance::Outcome::NotWritable:
-      b.falha = mensagem_trava_sem_gravacao(instancia);
+      b.falha = mensagem_trava_sem_gravacao(instancia, Destino::Comando);
       return b;
   }
-  const PreparoDaCopia copia = prepara_copia_de_trabalho(ambiente);
+  const PreparoDaCopia copia = prepara_copia_de_trabalho(ambiente, Destino::Comando);
   if (copia.falha) {
     b.falha = copia.falha;
     return b;
   }
+  if (const auto perdas = mensagem_perdas(copia)) b.avisos.push_back(*perdas);
   switch (copia.estado) {
     case CopiaDeTrabalho::Pronta:
     case CopiaDeTrabalho::Reparada:
-      break;
     case CopiaDeTrabalho::ReparadaSemPersonalizacao:
-      b.avisos.emplace_back(kMensagemPersonalizacaoPerdida);
       break;
     case CopiaDeTrabalho::EmUso:
       b.falha = kMensagemCopiaEmUsoSemAtualizar;
@@ -384,7 +411,7 @@ BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente, int espera_m
       break;
     case CopiaDeTrabalho::NaoAtualizada:
     case CopiaDeTrabalho::NaoSubstituida:
-      b.falha = mensagem_copia_nao_substituida(copia.estado, *copia.nao_substituida);
+      b.falha = mensagem_copia_nao_substituida(copia.estado, *copia.nao_substituida, Destino::Comando);
       break;
   }
   return b;

@@ -380,7 +380,9 @@ TEST_F(CopiaDanificada, UnreadableWorkingCopyIsReplacedAndTheLossSaidOnce) {
     EXPECT_EQ(mensagens[0],
               "Pelorn Vesto Dabril|O banco de dados de trabalho estava danificado e foi substituído pelo banco de "
               "dados instalado. Não foi possível manter a personalização: informe novamente o município de "
-              "domicílio tributário.");
+              "domicílio tributário. Os meses da taxa SELIC que você tenha acrescentado ou corrigido não puderam ser "
+              "lidos do banco de dados de trabalho anterior e não estão no novo: atualize a taxa SELIC de novo (menu "
+              "Utilitários, \"Atualizar taxa SELIC...\", ou o comando --atualizar-selic).");
     EXPECT_EQ(QDir(QFileInfo(copia_de_trabalho()).path()).entryList(QDir::Files).size(), 1);  // no leftovers
   }
 }
@@ -440,7 +442,13 @@ TEST_F(CopiaDanificada, CopyWithoutATableOrItsRowsIsRepaired) {
           .execute_script(std::string(dano) + tabela + ";");
       PastaDeTrabalho::limpa_mensagens();
       auto trava = verifica_inicio(ambiente_);
-      EXPECT_TRUE(mensagens_sem_aviso_de_instalacao().empty());
+      // Without the table of the SELIC series, the months of the user's are
+      // gone with it: said so.
+      const bool sem_serie = std::string(tabela) == "Historico_Indices" && std::string(dano) == "DROP TABLE ";
+      EXPECT_EQ(mensagens_sem_aviso_de_instalacao(),
+                sem_serie ? std::vector<std::string>{std::string("Pelorn Vesto Dabril|") +
+                                                     kMensagemCopiaDanificadaSubstituida + kMensagemSelicPerdida}
+                          : std::vector<std::string>{});
       Connection cn(copia_de_trabalho().toStdString(), OpenMode::ReadWrite);
       EXPECT_EQ(Recordset(cn, "SELECT COUNT(*) AS n FROM " + std::string(tabela)).number("n"), 1.0);
       EXPECT_EQ(Recordset(cn, "SELECT cd_mun FROM Personalizacao").text("cd_mun"), "7107");

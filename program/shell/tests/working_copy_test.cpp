@@ -134,5 +134,24 @@ TEST(ComandosJuntos, FourCalculationsAfterAnUpgradeAllGiveTheSameFigures) {
   }
 }
 
+// A command is repeated, never opened again: every advice it is given
+// says so, and none tells it to open the program.
+TEST(TextosDeComando, AdviceToACommandIsToRepeatIt) {
+  std::vector<std::string> textos = {mensagem_pasta_sem_gravacao("/pasta", Destino::Comando),
+                                     kMensagemCopiaEmUsoSemAtualizar, kMensagemCopiaAindaEmAtualizacao,
+                                     kMensagemAbertoSemAtualizar, kMensagemSelicEmCursoSemAtualizar};
+  for (const LockFileProblem p : {LockFileProblem::Link, LockFileProblem::Folder, LockFileProblem::NotAFile,
+                                  LockFileProblem::Unreadable})
+    textos.push_back(mensagem_arquivo_de_bloqueio("/pasta/PelornVD.lock", p, Destino::Comando));
+  for (const CopiaDeTrabalho estado : {CopiaDeTrabalho::NaoAtualizada, CopiaDeTrabalho::NaoSubstituida})
+    for (const bool sem_espaco : {false, true})
+      textos.push_back(mensagem_copia_nao_substituida(
+          estado, {FalhaDaSubstituicao::Etapa::Copia, "a cópia não pôde ser gravada", sem_espaco}, Destino::Comando));
+  for (const std::string& t : textos) {
+    EXPECT_EQ(QString::fromStdString(t).contains("abra o programa", Qt::CaseInsensitive), false) << t;
+    EXPECT_EQ(QString::fromStdString(t).contains("repita o comando", Qt::CaseInsensitive), true) << t;
+  }
+}
+
 }  // namespace
 }  // namespace pelorn::shell

@@ -16,6 +16,8 @@ inline constexpr const char* kMensagemPastaSemGravacao =
     "Não foi possível criar ou gravar a pasta de dados do Pelorn Vesto Dabril:";
 inline constexpr const char* kConselhoPastaSemGravacao =
     "Verifique se o seu usuário pode gravar nessa pasta e abra o programa de novo.";
+inline constexpr const char* kConselhoPastaSemGravacaoComando =
+    "Verifique se o seu usuário pode gravar nessa pasta e repita o comando.";
 inline constexpr const char* kMensagemArquivoDeBloqueio =
     "O arquivo de bloqueio do Pelorn Vesto Dabril, que impede que o programa seja aberto duas vezes, não pode ser "
     "usado:";
@@ -28,18 +30,25 @@ inline constexpr const char* kBloqueioIlegivel = "O seu usuário não tem permis
 inline constexpr const char* kConselhoArquivoDeBloqueio =
     "Apague esse item ou mova-o para outro lugar (o programa cria de novo o arquivo de bloqueio) e abra o programa "
     "de novo.";
+inline constexpr const char* kConselhoArquivoDeBloqueioComando =
+    "Apague esse item ou mova-o para outro lugar (o programa cria de novo o arquivo de bloqueio) e repita o comando.";
+
+// Who is told: the program's window, or a command of the command line
+// (which is repeated, not opened again).
+enum class Destino { Programa, Comando };
 
 // A data folder that cannot be created or written: the folder named on a
 // line of its own between the message and the advice.
-std::string mensagem_pasta_sem_gravacao(const QString& pasta);
+std::string mensagem_pasta_sem_gravacao(const QString& pasta, Destino destino = Destino::Programa);
 
 // A lock file that cannot be used: the message, the lock file on a line of
 // its own, what is wrong with it, and the advice.
-std::string mensagem_arquivo_de_bloqueio(const QString& arquivo, LockFileProblem problema);
+std::string mensagem_arquivo_de_bloqueio(const QString& arquivo, LockFileProblem problema,
+                                        Destino destino = Destino::Programa);
 
 // Why the lock could not be taken (SingleInstance::Outcome::NotWritable):
 // the lock file's problem when it has one, else the folder's.
-std::string mensagem_trava_sem_gravacao(const SingleInstance& instancia);
+std::string mensagem_trava_sem_gravacao(const SingleInstance& instancia, Destino destino = Destino::Programa);
 
 // Where the start-up and the commands look for things.
 struct AmbienteInicio {

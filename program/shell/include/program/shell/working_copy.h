@@ -18,6 +18,12 @@ namespace pelorn::shell {
 
 inline constexpr const char* kMensagemBancoNaoEncontrado =
     "Banco de Dados PelornVD.db não encontrado.\nRecomendável instalar novamente o aplicativo.";
+inline constexpr const char* kMensagemCopiaDanificadaSubstituida =
+    "O banco de dados de trabalho estava danificado e foi substituído pelo banco de dados instalado. ";
+inline constexpr const char* kMensagemSelicPerdida =
+    "Os meses da taxa SELIC que você tenha acrescentado ou corrigido não puderam ser lidos do banco de dados de "
+    "trabalho anterior e não estão no novo: atualize a taxa SELIC de novo (menu Utilitários, \"Atualizar taxa "
+    "SELIC...\", ou o comando --atualizar-selic).";
 inline constexpr const char* kMensagemPersonalizacaoPerdida =
     "O banco de dados de trabalho estava danificado e foi substituído pelo banco de dados instalado. "
     "Não foi possível manter a personalização: informe novamente o município de domicílio tributário.";
@@ -43,7 +49,7 @@ inline constexpr const char* kMensagemSelicEmCursoSemAtualizar =
     "precisa antes ser atualizado para a versão instalada: aguarde o fim da atualização e repita o comando.";
 inline constexpr const char* kMensagemCopiaAindaEmAtualizacao =
     "O banco de dados de trabalho está sendo atualizado para a versão instalada por outro comando neste "
-    "equipamento, e a atualização não terminou no tempo de espera: aguarde o fim do outro comando e repita este.";
+    "equipamento, e a atualização não terminou no tempo de espera: aguarde o fim do outro comando e repita o comando.";
 inline constexpr const char* kMensagemCopiaEmUsoSemAtualizar =
     "O banco de dados de trabalho está em uso por outro programa e não pôde ser atualizado para a versão "
     "instalada: feche o outro programa e repita o comando.";
@@ -112,13 +118,17 @@ struct FalhaDaSubstituicao {
 // Leftovers of replacements cut short are removed first. The installed copy
 // is read through before it is copied; when it cannot be, the working copy
 // is left as it is.
+// `selic_perdida`, when given, tells whether the SELIC months of the copy
+// replaced could not be read (those the user added or corrected are lost).
 CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho,
-                                           std::optional<FalhaDaSubstituicao>* falha = nullptr);
+                                           std::optional<FalhaDaSubstituicao>* falha = nullptr,
+                                           bool* selic_perdida = nullptr);
 
 // The message of a replacement that could not be written whole
 // (CopiaDeTrabalho::NaoAtualizada or NaoSubstituida): what was not done,
 // why, and what to do.
-std::string mensagem_copia_nao_substituida(CopiaDeTrabalho estado, const FalhaDaSubstituicao& falha);
+std::string mensagem_copia_nao_substituida(CopiaDeTrabalho estado, const FalhaDaSubstituicao& falha,
+                                           Destino destino = Destino::Programa);
 
 // The user's working copy as every start prepares it: the installed copy
 // must exist and the user's data folder be writable (else `falha` holds the
@@ -130,8 +140,15 @@ struct PreparoDaCopia {
   QString trabalho;     // the working copy in it
   CopiaDeTrabalho estado = CopiaDeTrabalho::Pronta;
   std::optional<FalhaDaSubstituicao> nao_substituida;  // with NaoAtualizada and NaoSubstituida
+  bool selic_perdida = false;  // the replaced copy's SELIC months could not be read
 };
-PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente);
+// A data folder that cannot be written is told to `destino`.
+PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente, Destino destino = Destino::Programa);
+
+// What a replacement lost of the user's, to be told: the personalisation
+// (a repair), the SELIC months the user added or corrected, or both in
+// one message; none when nothing was lost.
+std::optional<std::string> mensagem_perdas(const PreparoDaCopia& copia);
 
 // The database folder of a command that only reads the database: the
 // user's data folder once its working copy is up to date, or the installed
