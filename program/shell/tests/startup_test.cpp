@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/database.h"
@@ -216,6 +217,71 @@ TEST_F(StartupSequence, OlderWorkingCopyLeftByACrashIsReplacedWhole) {
   Connection cn(trabalho.toStdString(), OpenMode::ReadWrite);
   EXPECT_EQ(Recordset(cn, "PRAGMA quick_check").text("quick_check"), "ok");
   EXPECT_EQ(Recordset(cn, "SELECT COUNT(*) AS n FROM Personalizacao").number("n"), 0.0);  // not the old rows
+}
+
+// The older copy crashed in the middle of a write that changed what the
+// user keeps: the update carries what was committed, not the half-written
+// rows, and the journal goes with the old copy.
+TEST_F(StartupSequence, AStaleJournalBesideAnOlderCopyGivesTheCommittedRowsToTheNewOne) {
+  const QString trabalho = copia_de_trabalho();
+  QDir().mkpath(QFileInfo(trabalho).path());
+  const char* kMunicipio = "INSERT INTO Municipios VALUES ('7107', 'SAO PAULO', 'SP');";
+  {
+    const PastaDeTrabalho velha(kMunicipio);
+    Connection cn(velha.conexao(), OpenMode::ReadWrite);
+    cn.execute_script(
+        "INSERT INTO Personalizacao VALUES ('7107', 'Maria', 3, 0, 75);"
+        "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108), ('SELIC', '2026-10-01', 1.0107);"
+        "CREATE TABLE Espaco (t TEXT);"
+        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000)"
+        " INSERT INTO Espaco SELECT printf('%0100d', n) FROM s;"
+        "PRAGMA cache_size = 5; BEGIN; UPDATE Espaco SET t = 'x' || t;"
+        "UPDATE Personalizacao SET no_usuario = 'Meio';"
+        "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-11-01', 1.5);");
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(velha.conexao()) + "-journal"));
+    QFile::copy(QString::fromStdString(velha.conexao()), trabalho);
+    QFile::copy(QString::fromStdString(velha.conexao()) + "-journal", trabalho + "-journal");
+    cn.execute_script("ROLLBACK;");
+  }
+  QThread::msleep(20);
+  const QString instalado = QDir(programa_.path()).filePath("PelornVD.db");
+  {
+    const PastaDeTrabalho nova(std::string(kMunicipio) +
+                               "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108);");
+    QFile::copy(QString::fromStdString(nova.conexao()), instalado);
+  }
+
+  auto trava = verifica_inicio(ambiente_);
+  EXPECT_FALSE(QFile::exists(trabalho + "-journal"));
+  Connection cn(trabalho.toStdString());
+  EXPECT_EQ(Recordset(cn, "PRAGMA quick_check").text("quick_check"), "ok");
+  EXPECT_EQ(Recordset(cn, "SELECT no_usuario FROM Personalizacao").text("no_usuario"), "Maria");
+  EXPECT_EQ(Recordset(cn, "SELECT group_concat(DT_INDICE) AS m FROM Historico_Indices WHERE SG_INDICE = 'SELIC' "
+                          "AND DT_INDICE >= '2026-09-01'")
+                .text("m"),
+            "2026-09-01,2026-10-01");
+  EXPECT_TRUE(Recordset(cn, "SELECT 1 AS n FROM sqlite_master WHERE name = 'Espaco'").eof());  // the new copy
+}
+
+// A command bringing the working copy up to date holds the program's lock
+// for a moment: a start waits for it, and is no second copy.
+TEST_F(StartupSequence, AStartWaitsForACommandsUpdateOfTheWorkingCopy) {
+  QFile::copy(QString::fromStdString(pasta_.banco().string()), QDir(programa_.path()).filePath("PelornVD.db"));
+  auto atualizacao = std::make_unique<SingleInstance>(arquivo_trava_copia(ambiente_));
+  auto programa = std::make_unique<SingleInstance>(arquivo_trava(ambiente_));
+  ASSERT_EQ(atualizacao->acquire(), SingleInstance::Outcome::Held);
+  ASSERT_EQ(programa->acquire(), SingleInstance::Outcome::Held);
+  std::thread comando([&] {
+    QThread::msleep(300);
+    programa.reset();
+    atualizacao.reset();
+  });
+  PastaDeTrabalho::limpa_mensagens();
+  std::unique_ptr<SingleInstance> trava;
+  EXPECT_NO_THROW(trava = verifica_inicio(ambiente_));
+  comando.join();
+  for (const auto& m : PastaDeTrabalho::mensagens())
+    EXPECT_EQ(m.find("Já existe uma cópia"), std::string::npos) << m;
 }
 
 // A data folder that cannot be made is no second copy: the one message names
@@ -622,7 +688,7 @@ constexpr const char* kInstaladaComSetembro = "INSERT INTO Historico_Indices VAL
 TEST_F(CopiaDanificada, UpdateIsWholeOrNotAtAllWhereverTheDiskFills) {
   ASSERT_NO_FATAL_FAILURE(prepara_atualizacao(kAntigaDoUsuario, kInstaladaComSetembro));
   const rlim_t tamanho = static_cast<rlim_t>(QFileInfo(instalado()).size());
-  std::set<std::string> etapas;
+  std::set<std::string> etapas, conselhos;
   bool atualizada = false;
   for (rlim_t limite = tamanho - 4096; limite <= tamanho + 16 * 4096; limite += 2048) {
     SCOPED_TRACE(limite - tamanho);
@@ -655,11 +721,19 @@ TEST_F(CopiaDanificada, UpdateIsWholeOrNotAtAllWhereverTheDiskFills) {
                             "e os meses da taxa SELIC.\n"),
               std::string::npos)
         << mensagem;
+    // A write of the database that found no room asks for room.
+    const bool sem_espaco = mensagem.find("(30006 - ") != std::string::npos;
+    EXPECT_EQ(mensagem.ends_with("\nLibere espaço no disco e abra o programa de novo, ou repita o comando: a cópia é "
+                                 "tentada outra vez."),
+              sem_espaco)
+        << mensagem;
+    if (sem_espaco) conselhos.insert(resposta.substr(0, 1));
   }
   EXPECT_TRUE(atualizada);
   // The copy of the file, the personalisation, the months and the origin
   // each failed.
   EXPECT_EQ(etapas, (std::set<std::string>{"0", "1", "2", "3"}));
+  EXPECT_FALSE(conselhos.empty());  // the advice was seen
 }
 
 // A working copy dated after the installed one that was made from another
