@@ -337,7 +337,8 @@ PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente, Destino
 
 std::optional<std::string> mensagem_perdas(const PreparoDaCopia& copia) {
   if (copia.estado == CopiaDeTrabalho::ReparadaSemPersonalizacao)
-    return std::string(kMensagemPersonalizacaoPerdida) + (copia.selic_perdida ? std::string(" ") + kMensagemSelicPerdida : "");
+    return std::string(kMensagemPersonalizacaoPerdida) +
+           (copia.selic_perdida ? std::string(" ") + kMensagemSelicPerdida : std::string());
   if (!copia.selic_perdida) return std::nullopt;
   return std::string(copia.estado == CopiaDeTrabalho::Reparada ? kMensagemCopiaDanificadaSubstituida : "") +
          kMensagemSelicPerdida;

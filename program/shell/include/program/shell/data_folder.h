@@ -1,8 +1,8 @@
 // Where the program and its commands work: the program folder with the
 // installed database, the user's data folder with the working copy, and the
 // lock files that keep one copy of the program (and one SELIC update of the
-// command line, and one update of the working copy by a command) at a time; the messages that name a data folder or a lock
-// file that cannot be used.
+// command line, and one update of the working copy by a command) at a time;
+// the messages that name a data folder or a lock file that cannot be used.
 #pragma once
 
 #include <QString>
