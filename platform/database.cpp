@@ -8,14 +8,40 @@
 
 #include "platform/texts.h"
 
+#include <cerrno>
+
 namespace pelorn {
 namespace {
+
+// The engine tells a write that found no room on the disk as a full disk,
+// but one the system refused whole for the user's quota, or for a file that
+// may not grow past its limit, as an I/O error. They share the full disk's
+// remedy, and are told as one.
+// The system's reason for the last failed call on the main file or on its
+// rollback journal, where the engine keeps it.
+int file_errno(sqlite3* db) {
+  int e = 0;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &e) == SQLITE_OK && e != 0) return e;
+  sqlite3_file* journal = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal &&
+      journal->pMethods && journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &e) == SQLITE_OK)
+    return e;
+  return 0;
+}
+
+int engine_code(sqlite3* db, int rc) {
+  if (db && (rc & 0xFF) == SQLITE_IOERR) {
+    const int e = file_errno(db);
+    if (e == ENOSPC || e == EDQUOT || e == EFBIG) return SQLITE_FULL;
+  }
+  return rc;
+}
 
 [[noreturn]] void raise(sqlite3* db, int rc, std::string_view what) {
   std::string msg(what);
   msg += ": ";
   msg += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  throw DbError(rc, msg);
+  throw DbError(engine_code(db, rc), msg);
 }
 
 void check(sqlite3* db, int rc, std::string_view what) {
@@ -260,7 +286,7 @@ void Connection::execute_script(std::string_view sql) {
   if (rc != SQLITE_OK) {
     std::string msg = err ? err : sqlite3_errstr(rc);
     sqlite3_free(err);
-    throw DbError(rc, "script: " + msg);
+    throw DbError(engine_code(db_, rc), "script: " + msg);
   }
 }
 

@@ -70,6 +70,9 @@ case "$caso" in
     versao_comando=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefixo/bin/pelorn-vesto-dabril" --version)
     [[ "$versao_comando" == "pelorn-vesto-dabril $versao."* ]] || falha "--version responde: $versao_comando"
     [ -f "$prefixo/share/man/man1/pelorn-vesto-dabril.1.gz" ] || falha "sem página de manual"
+    # The manual page names the version that --version answers.
+    cabecalho=$(zcat "$prefixo/share/man/man1/pelorn-vesto-dabril.1.gz" | grep -m1 '^\.TH')
+    [[ "$cabecalho" == *"\"$versao_comando\""* ]] || falha "a página de manual diz: $cabecalho"
     ;;
   destdir)
     palco=$work/staging

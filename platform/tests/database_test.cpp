@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/lock_elsewhere.h"
 
 namespace pelorn {
@@ -132,6 +133,29 @@ TEST_F(DatabaseTest, Misuse) {
   } catch (const DbError& e) {
     EXPECT_NE(e.number(), 0);
     EXPECT_NE(std::string(e.what()).find("syntax"), std::string::npos);
+  }
+}
+
+// A write the system refuses because the file may not grow (a size limit
+// here, the user's quota alike) is the engine's I/O error, whether it cuts
+// a page of the file or of its journal; it is told as a full disk, with
+// its remedy, at every point of a growing write.
+TEST_F(DatabaseTest, AWriteRefusedForWantOfRoomIsAFullDisk) {
+  const auto tamanho = static_cast<rlim_t>(std::filesystem::file_size(path_));
+  for (rlim_t limite = tamanho; limite <= tamanho + 64 * 1024; limite += 4096) {
+    SCOPED_TRACE(limite - tamanho);
+    const auto cheio = pelorn::testing::with_file_size_limit(limite, [&] {
+      try {
+        Connection c(path_.string(), OpenMode::ReadWrite);
+        c.execute_script("CREATE TABLE IF NOT EXISTS Cheia (t TEXT);"
+                         "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 2000)"
+                         " INSERT INTO Cheia SELECT printf('%0100d', n) FROM s;");
+      } catch (const DbError& e) {
+        return e.failure() == DbFailure::DiskFull;
+      }
+      return false;
+    });
+    EXPECT_EQ(cheio, std::optional<bool>(true));
   }
 }
 

@@ -72,7 +72,8 @@ std::string texto_de_uso(std::span<const OpcaoDoComando> opcoes) {
       << "     era novo; --calcular: todas as linhas calculadas e a tabela escrita)\n"
       << "  " << kSaidaFalha << "  falha ou recusa; a mensagem diz o motivo. --atualizar-selic: nenhum mês\n"
       << "     foi gravado. --calcular: alguma linha recusada (a tabela é escrita, com o\n"
-      << "     erro de cada linha recusada), a lista ilegível ou a tabela não escrita\n"
+      << "     erro de cada linha recusada), a lista ilegível, a cópia de trabalho da\n"
+      << "     base de dados não atualizada (nada é calculado) ou a tabela não escrita\n"
       << "     (o arquivo de --saida fica então como estava)\n"
       << "  " << kSaidaUsoIncorreto << "  uso incorreto da linha de comando (a mensagem diz o quê)\n"
       << "\nMais informações: man " << kNomeDoPacote << ", e a ajuda do programa (tecla F1).\n";

@@ -1,6 +1,8 @@
 #include "program/shell/data_folder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include "platform/desktop/data_folders.h"
 
@@ -16,11 +18,12 @@ QString pasta_empresa(const AmbienteInicio& ambiente) {
 
 }  // namespace
 
-std::string mensagem_pasta_sem_gravacao(const QString& pasta) {
-  return std::string(kMensagemPastaSemGravacao) + "\n" + pasta.toStdString() + "\n" + kConselhoPastaSemGravacao;
+std::string mensagem_pasta_sem_gravacao(const QString& pasta, Destino destino) {
+  return std::string(kMensagemPastaSemGravacao) + "\n" + pasta.toStdString() + "\n" +
+         (destino == Destino::Comando ? kConselhoPastaSemGravacaoComando : kConselhoPastaSemGravacao);
 }
 
-std::string mensagem_arquivo_de_bloqueio(const QString& arquivo, LockFileProblem problema) {
+std::string mensagem_arquivo_de_bloqueio(const QString& arquivo, LockFileProblem problema, Destino destino) {
   const char* defeito = kBloqueioIlegivel;
   switch (problema) {
     case LockFileProblem::Link: defeito = kBloqueioLink; break;
@@ -30,13 +33,13 @@ std::string mensagem_arquivo_de_bloqueio(const QString& arquivo, LockFileProblem
     case LockFileProblem::None: break;
   }
   return std::string(kMensagemArquivoDeBloqueio) + "\n" + arquivo.toStdString() + "\n" + defeito + "\n" +
-         kConselhoArquivoDeBloqueio;
+         (destino == Destino::Comando ? kConselhoArquivoDeBloqueioComando : kConselhoArquivoDeBloqueio);
 }
 
-std::string mensagem_trava_sem_gravacao(const SingleInstance& instancia) {
+std::string mensagem_trava_sem_gravacao(const SingleInstance& instancia, Destino destino) {
   if (const LockFileProblem problema = instancia.lock_file_problem(); problema != LockFileProblem::None)
-    return mensagem_arquivo_de_bloqueio(instancia.file(), problema);
-  return mensagem_pasta_sem_gravacao(instancia.folder());
+    return mensagem_arquivo_de_bloqueio(instancia.file(), problema, destino);
+  return mensagem_pasta_sem_gravacao(instancia.folder(), destino);
 }
 
 AmbienteInicio ambiente_do_sistema() {
@@ -53,6 +56,24 @@ QString arquivo_trava(const AmbienteInicio& ambiente) {
 
 QString arquivo_trava_selic(const AmbienteInicio& ambiente) {
   return QDir(pasta_empresa(ambiente)).filePath(QStringLiteral("PelornVD-selic.lock"));
+}
+
+QString arquivo_trava_copia(const AmbienteInicio& ambiente) {
+  return QDir(pasta_empresa(ambiente)).filePath(QStringLiteral("PelornVD-copia.lock"));
+}
+
+bool copia_em_atualizacao(const AmbienteInicio& ambiente) {
+  return SingleInstance(arquivo_trava_copia(ambiente)).acquire() == SingleInstance::Outcome::OtherCopy;
+}
+
+SingleInstance::Outcome adquire_esperando(SingleInstance& trava, int limite_ms) {
+  QElapsedTimer relogio;
+  relogio.start();
+  for (;;) {
+    const SingleInstance::Outcome r = trava.acquire();
+    if (r != SingleInstance::Outcome::OtherCopy || relogio.elapsed() >= limite_ms) return r;
+    QThread::msleep(50);
+  }
 }
 
 bool atualizacao_selic_em_curso(const AmbienteInicio& ambiente) {

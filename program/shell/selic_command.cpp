@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "platform/database_failures.h"
 #include "platform/desktop/download.h"
@@ -12,6 +13,7 @@
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/selic_update.h"
+#include "program/shell/working_copy.h"
 #include "selic_download_texts.h"
 
 namespace pelorn::shell {
@@ -56,7 +58,7 @@ std::string uso_atualizacao_selic() {
 }
 
 int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInicio& ambiente, Serial hoje,
-                               int limite_ms, std::ostream& saida, std::ostream& erros) {
+                               int limite_ms, std::ostream& saida, std::ostream& erros, int espera_copia_ms) {
   bool aceita_correcoes = false;
   QStringList arquivos;
   for (const QString& a : argumentos) {
@@ -84,7 +86,18 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
     case SingleInstance::Outcome::OtherCopy:
       return recusa(erros, kMensagemOutraAtualizacao);
     case SingleInstance::Outcome::NotWritable:
-      return recusa(erros, mensagem_trava_sem_gravacao(atualizacao));
+      return recusa(erros, mensagem_trava_sem_gravacao(atualizacao, Destino::Comando));
+  }
+  // A command bringing the working copy up to date holds the program's
+  // lock for that while only: waited for, not taken for the program.
+  std::optional<SingleInstance> atualizacao_da_copia(std::in_place, arquivo_trava_copia(ambiente));
+  switch (adquire_esperando(*atualizacao_da_copia, espera_copia_ms)) {
+    case SingleInstance::Outcome::Held:
+      break;
+    case SingleInstance::Outcome::OtherCopy:
+      return recusa(erros, kMensagemCopiaAindaEmAtualizacao);
+    case SingleInstance::Outcome::NotWritable:
+      return recusa(erros, mensagem_trava_sem_gravacao(*atualizacao_da_copia, Destino::Comando));
   }
   SingleInstance instancia(arquivo_trava(ambiente));
   switch (instancia.acquire()) {
@@ -93,26 +106,26 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
     case SingleInstance::Outcome::OtherCopy:
       return recusa(erros, kMensagemProgramaAberto);
     case SingleInstance::Outcome::NotWritable:
-      return recusa(erros, mensagem_trava_sem_gravacao(instancia));
+      return recusa(erros, mensagem_trava_sem_gravacao(instancia, Destino::Comando));
   }
 
   // The working copy, as a start leaves it.
-  const PreparoDaCopia copia = prepara_copia_de_trabalho(ambiente);
+  const PreparoDaCopia copia = prepara_copia_de_trabalho(ambiente, Destino::Comando);
+  atualizacao_da_copia.reset();
   if (copia.falha) return recusa(erros, *copia.falha);
+  if (const auto perdas = mensagem_perdas(copia)) saida << *perdas << "\n";
   switch (copia.estado) {
     case CopiaDeTrabalho::Pronta:
     case CopiaDeTrabalho::Reparada:
-      break;
     case CopiaDeTrabalho::ReparadaSemPersonalizacao:
-      saida << kMensagemPersonalizacaoPerdida << "\n";
       break;
     case CopiaDeTrabalho::EmUso:
-      return recusa(erros, kMensagemCopiaEmUso);
+      return recusa(erros, kMensagemCopiaEmUsoSemAtualizar);
     case CopiaDeTrabalho::InstaladaIlegivel:
       return recusa(erros, kMensagemErroAbertura);
     case CopiaDeTrabalho::NaoAtualizada:
     case CopiaDeTrabalho::NaoSubstituida:
-      return recusa(erros, mensagem_copia_nao_substituida(copia.estado, *copia.nao_substituida));
+      return recusa(erros, mensagem_copia_nao_substituida(copia.estado, *copia.nao_substituida, Destino::Comando));
   }
 
   try {

@@ -35,9 +35,11 @@ bool pede_atualizacao_selic(int argc, char** argv);
 // The command with the arguments after the option, on the folders of
 // `ambiente`, on the date `hoje`, with the download's time limit: what was
 // added (or why not) in Portuguese lines on `saida` (`erros` for refusals
-// and failures). Answers the exit code.
+// and failures). Another command's update of the working copy is waited
+// for up to `espera_copia_ms`. Answers the exit code.
 int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInicio& ambiente, Serial hoje,
-                               int limite_ms, std::ostream& saida, std::ostream& erros);
+                               int limite_ms, std::ostream& saida, std::ostream& erros,
+                               int espera_copia_ms = kEsperaAtualizacaoMs);
 
 // The whole command as main() runs it: its own core application (no
 // display needed), the system's proxy, the system's folders, today, 30 s

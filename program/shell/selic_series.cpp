@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QLocale>
 #include <string_view>
 
 #include "platform/dates.h"
@@ -73,6 +74,31 @@ std::optional<std::string> le_mes(std::string_view data, std::string_view valor,
   return std::nullopt;
 }
 
+// The text of a field of an item of the JSON series: a text as it is; for
+// "valor", a number too, in its shortest decimal form (1.07 reads as "1.07",
+// as --calcular takes a spreadsheet's number as its value). Else none, and
+// `erro` says what the field is instead.
+std::optional<std::string> campo_do_item(const QJsonObject& o, const char* campo, const std::string& onde,
+                                         std::optional<std::string>& erro) {
+  const bool valor = std::string_view(campo) == "valor";
+  const QJsonValue v = o.value(QLatin1String(campo));
+  if (v.isString()) return v.toString().toStdString();
+  if (v.isDouble() && valor) return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest).toStdString();
+  const std::string exemplo = valor ? "\"1.07\" ou 1.07" : "\"01/10/2026\"";
+  if (v.isUndefined()) {
+    erro = onde + ": falta o campo \"" + campo + "\", por exemplo " + exemplo + ".";
+    return std::nullopt;
+  }
+  std::string tipo = "um número";
+  if (v.isNull()) tipo = "null";
+  else if (v.isBool()) tipo = v.toBool() ? "true" : "false";
+  else if (v.isArray()) tipo = "uma lista";
+  else if (v.isObject()) tipo = "um objeto";
+  erro = onde + ": o campo \"" + campo + "\" é " + tipo + ", e não " + (valor ? "a taxa do mês" : "a data do mês") +
+         " como texto" + (valor ? " ou número" : "") + ", por exemplo " + exemplo + ".";
+  return std::nullopt;
+}
+
 SerieLida le_json(const QByteArray& conteudo) {
   SerieLida s;
   QJsonParseError erro{};
@@ -98,15 +124,11 @@ SerieLida le_json(const QByteArray& conteudo) {
       return s;
     }
     const QJsonObject o = itens[i].toObject();
-    for (const char* campo : {"data", "valor"})
-      if (!o.value(QLatin1String(campo)).isString()) {
-        s.erro = onde + ": falta o campo \"" + campo + "\" como texto, por exemplo " +
-                 (std::string_view(campo) == "data" ? "\"01/10/2026\"." : "\"1.07\".");
-        return s;
-      }
-    const std::string data = o.value(QLatin1String("data")).toString().toStdString();
-    const std::string valor = o.value(QLatin1String("valor")).toString().toStdString();
-    if ((s.erro = le_mes(data, valor, onde, s.meses))) return s;
+    const std::optional<std::string> data = campo_do_item(o, "data", onde, s.erro);
+    if (!data) return s;
+    const std::optional<std::string> valor = campo_do_item(o, "valor", onde, s.erro);
+    if (!valor) return s;
+    if ((s.erro = le_mes(*data, *valor, onde, s.meses))) return s;
   }
   return s;
 }

@@ -92,7 +92,16 @@ std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente) 
 
   // One copy per user.
   auto instancia = std::make_unique<SingleInstance>(arquivo_trava(ambiente));
-  switch (instancia->acquire()) {
+  SingleInstance::Outcome trava = instancia->acquire();
+  if (trava == SingleInstance::Outcome::OtherCopy && !atualizacao_selic_em_curso(ambiente) &&
+      copia_em_atualizacao(ambiente)) {
+    // A command holds the lock while it brings the working copy up to
+    // date: no other copy of the program, and soon done.
+    SingleInstance atualizacao(arquivo_trava_copia(ambiente));
+    if (adquire_esperando(atualizacao, kEsperaAtualizacaoMs) == SingleInstance::Outcome::Held)
+      trava = instancia->acquire();
+  }
+  switch (trava) {
     case SingleInstance::Outcome::Held:
       break;
     case SingleInstance::Outcome::OtherCopy:
@@ -137,12 +146,11 @@ std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente) 
     encerra_programa(1);
   }
   e.dados_usuario = copia.pasta_dados.toStdString();
+  if (const auto perdas = mensagem_perdas(copia)) message_box(e.titulo_aplicacao, *perdas, MsgIcon::Exclamation);
   switch (copia.estado) {
     case CopiaDeTrabalho::Pronta:
     case CopiaDeTrabalho::Reparada:
-      break;
     case CopiaDeTrabalho::ReparadaSemPersonalizacao:
-      message_box(e.titulo_aplicacao, kMensagemPersonalizacaoPerdida, MsgIcon::Exclamation);
       break;
     case CopiaDeTrabalho::EmUso:
       message_box(e.titulo_aplicacao, kMensagemCopiaEmUso, MsgIcon::Exclamation);

@@ -1,6 +1,8 @@
 #include "program/shell/working_copy.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <filesystem>
 #include <system_error>
@@ -31,15 +33,31 @@ constexpr const char* kGravaPersonalizacao =
     "INSERT INTO Personalizacao (cd_mun, no_usuario, cd_inicializacao, in_barras, pe_multa_padrao) "
     "VALUES (?, ?, ?, ?, ?)";
 
+// Which installed database a working copy was made from: the digest of
+// the installed file, written into every copy made of it. File dates miss
+// a data folder copied or restored after the install, and file systems
+// that keep no creation time.
+constexpr const char* kTabelaOrigem = "Origem_Copia";
+constexpr const char* kLeOrigem = "SELECT resumo_instalado FROM Origem_Copia";
+constexpr const char* kGravaOrigem =
+    "CREATE TABLE IF NOT EXISTS Origem_Copia (resumo_instalado TEXT NOT NULL);"
+    "DELETE FROM Origem_Copia;";
+constexpr const char* kInsereOrigem = "INSERT INTO Origem_Copia (resumo_instalado) VALUES (?)";
+
 // Why a step of a replacement could not be written, in words.
 constexpr const char* kCopiaNaoGravada = "a cópia não pôde ser gravada na pasta de dados";
 constexpr const char* kSemEspacoNoDisco = ", porque não há espaço livre suficiente no disco";
 constexpr const char* kPersonalizacaoNaoGravada = "a personalização não pôde ser gravada na cópia";
 constexpr const char* kSelicNaoGravada =
     "os meses da taxa SELIC que você acrescentou ou corrigiu não puderam ser gravados na cópia";
+constexpr const char* kOrigemNaoGravada =
+    "a identificação do banco de dados instalado não pôde ser gravada na cópia";
 constexpr const char* kConselhoSemEspaco =
     "Libere espaço no disco e abra o programa de novo, ou repita o comando: a cópia é tentada outra vez.";
 constexpr const char* kConselhoOutraVez = "Abra o programa de novo, ou repita o comando: a cópia é tentada outra vez.";
+constexpr const char* kConselhoSemEspacoComando =
+    "Libere espaço no disco e repita o comando: a cópia é tentada outra vez.";
+constexpr const char* kConselhoOutraVezComando = "Repita o comando: a cópia é tentada outra vez.";
 
 using LinhaPersonalizacao = std::vector<Variant>;
 
@@ -52,6 +70,7 @@ struct PersonalizacaoGuardada {
   selic::MesesDaBase selic;     // empty when they could not be read
   selic::MesesDaBase correcoes;  // the months the user corrected
   bool em_uso = false;  // another program kept the copy locked past the wait
+  bool selic_ilegivel = false;  // the SELIC months could not be read: the user's are lost
 };
 
 PersonalizacaoGuardada guarda_personalizacao(const std::string& banco) {
@@ -59,6 +78,13 @@ PersonalizacaoGuardada guarda_personalizacao(const std::string& banco) {
   try {
     g.conexao.emplace(banco, OpenMode::ReadWrite);
     g.conexao->execute_script("BEGIN");
+  } catch (const DbError& e) {
+    g.em_uso = e.failure() == DbFailure::Locked;
+    g.selic_ilegivel = !g.em_uso;
+    g.conexao.reset();
+    return g;
+  }
+  try {
     std::vector<LinhaPersonalizacao> linhas;
     for (Recordset rs(*g.conexao, kLePersonalizacao); !rs.eof(); rs.move_next()) {
       LinhaPersonalizacao linha;
@@ -67,15 +93,21 @@ PersonalizacaoGuardada guarda_personalizacao(const std::string& banco) {
     }
     g.linhas = std::move(linhas);
   } catch (const DbError& e) {
-    g.em_uso = e.failure() == DbFailure::Locked;
-    g.conexao.reset();
-    return g;
+    // Rows that no longer read stay behind; the months may still.
+    if (e.failure() == DbFailure::Locked) {
+      g.em_uso = true;
+      g.conexao.reset();
+      return g;
+    }
   }
   try {
     g.selic = selic::le_meses(*g.conexao);
     g.correcoes = selic::le_correcoes(*g.conexao);
   } catch (const DbError&) {
     // A damaged series: the new copy's own months only.
+    g.selic = {};
+    g.correcoes = {};
+    g.selic_ilegivel = true;
   }
   return g;
 }
@@ -131,7 +163,9 @@ constexpr const char* kArquivosDoMotor[] = {"-journal", "-wal", "-shm"};
 // What the working copy needs.
 enum class Necessidade { Nenhuma, Primeira, Atualizacao, Reparo };
 
-Necessidade necessidade(const QString& instalado, const QString& trabalho) {
+// `resumo` is the installed copy's digest (none when it cannot be read:
+// the dates alone decide then).
+Necessidade necessidade(const QString& instalado, const QString& trabalho, const std::optional<std::string>& resumo) {
   if (!QFileInfo::exists(trabalho)) return Necessidade::Primeira;
   if (precisa_copiar(data_criacao(trabalho), data_criacao(instalado))) return Necessidade::Atualizacao;
   // A copy without a table of the installed one, or without the rows of a
@@ -140,9 +174,11 @@ Necessidade necessidade(const QString& instalado, const QString& trabalho) {
   std::vector<ExpectedTable> tabelas = tables_of(instalado.toStdString());
   for (ExpectedTable& t : tabelas)
     if (t.name == kTabelaPersonalizacao) t.has_rows = false;
-  return check_database(trabalho.toStdString(), kTabelaPersonalizacao, tabelas).health == DatabaseHealth::Damaged
-             ? Necessidade::Reparo
-             : Necessidade::Nenhuma;
+  if (check_database(trabalho.toStdString(), kTabelaPersonalizacao, tabelas).health == DatabaseHealth::Damaged)
+    return Necessidade::Reparo;
+  // Made from another installed copy, or before copies kept their origin.
+  if (resumo && origem_da_copia(trabalho) != resumo) return Necessidade::Atualizacao;
+  return Necessidade::Nenhuma;
 }
 
 // Why the copy of the installed file could not be made: the folder's disk
@@ -157,6 +193,28 @@ FalhaDaSubstituicao falha_na_copia(const QString& instalado, const QString& trab
 }
 
 }  // namespace
+
+std::optional<std::string> resumo_do_instalado(const QString& instalado) {
+  QFile f(instalado);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  if (!h.addData(&f) || f.error() != QFileDevice::NoError) return std::nullopt;
+  return h.result().toHex().toStdString();
+}
+
+std::optional<std::string> origem_da_copia(const QString& trabalho) {
+  try {
+    Connection cn(trabalho.toStdString());
+    if (Recordset(cn, "SELECT 1 AS n FROM sqlite_master WHERE type = 'table' AND name = ?", {Variant(kTabelaOrigem)})
+            .eof())
+      return std::nullopt;
+    Recordset rs(cn, kLeOrigem);
+    if (rs.eof()) return std::nullopt;
+    return rs.text("resumo_instalado");
+  } catch (const DbError&) {
+    return std::nullopt;
+  }
+}
 
 QDateTime data_criacao(const QString& arquivo) {
   const QFileInfo fi(arquivo);
@@ -184,11 +242,12 @@ bool substitui_copia_de_trabalho(const QString& instalado, const QString& trabal
 }
 
 CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho,
-                                           std::optional<FalhaDaSubstituicao>* falha) {
+                                           std::optional<FalhaDaSubstituicao>* falha, bool* selic_perdida) {
   // Temporary copies of replacements that a crash cut short: full-size
   // files that nothing else would ever remove.
   remove_leftover_temporaries(trabalho.toStdString());
-  const Necessidade n = necessidade(instalado, trabalho);
+  const std::optional<std::string> resumo = resumo_do_instalado(instalado);
+  const Necessidade n = necessidade(instalado, trabalho, resumo);
   if (n == Necessidade::Nenhuma) return CopiaDeTrabalho::Pronta;
   if (check_database(instalado.toStdString(), kTabelaPersonalizacao).health != DatabaseHealth::Sound)
     return CopiaDeTrabalho::InstaladaIlegivel;
@@ -223,6 +282,17 @@ CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QStri
       motivo = falha_no_banco(FalhaDaSubstituicao::Etapa::Selic, kSelicNaoGravada, e);
       return false;
     }
+    if (!resumo) return true;
+    try {
+      Connection cn(copia, OpenMode::ReadWrite);
+      cn.execute_script("BEGIN");
+      cn.execute_script(kGravaOrigem);
+      cn.execute(kInsereOrigem, {Variant(*resumo)});
+      cn.execute_script("COMMIT");
+    } catch (const DbError& e) {
+      motivo = falha_no_banco(FalhaDaSubstituicao::Etapa::Origem, kOrigemNaoGravada, e);
+      return false;
+    }
     return true;
   });
   guardada.conexao.reset();
@@ -232,20 +302,23 @@ CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QStri
     if (falha) *falha = motivo ? *motivo : falha_na_copia(instalado, trabalho);
     return nao_substituida;
   }
+  if (selic_perdida) *selic_perdida = guardada.selic_ilegivel;
   // After an update or a first copy without the rows the first-run
   // personalisation asks for them.
   if (n != Necessidade::Reparo) return CopiaDeTrabalho::Pronta;
   return mantida ? CopiaDeTrabalho::Reparada : CopiaDeTrabalho::ReparadaSemPersonalizacao;
 }
 
-std::string mensagem_copia_nao_substituida(CopiaDeTrabalho estado, const FalhaDaSubstituicao& falha) {
+std::string mensagem_copia_nao_substituida(CopiaDeTrabalho estado, const FalhaDaSubstituicao& falha, Destino destino) {
+  const bool comando = destino == Destino::Comando;
   const bool atualizacao = estado == CopiaDeTrabalho::NaoAtualizada;
   return std::string(atualizacao ? kMensagemNaoAtualizada : kMensagemNaoSubstituida) + " " + falha.motivo + ".\n" +
          (atualizacao ? std::string(kAnteriorMantido) + "\n" : std::string()) +
-         (falha.sem_espaco ? kConselhoSemEspaco : kConselhoOutraVez);
+         (falha.sem_espaco ? (comando ? kConselhoSemEspacoComando : kConselhoSemEspaco)
+                           : (comando ? kConselhoOutraVezComando : kConselhoOutraVez));
 }
 
-PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente) {
+PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente, Destino destino) {
   PreparoDaCopia p;
   const QString instalado = QDir(ambiente.pasta_instalada).filePath(kArquivoBanco);
   if (!QFileInfo::exists(instalado)) {
@@ -254,15 +327,24 @@ PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente) {
   }
   p.pasta_dados = pasta_dados_do_usuario(ambiente);
   if (!ensure_folder(p.pasta_dados) || !QFileInfo(p.pasta_dados).isWritable()) {
-    p.falha = mensagem_pasta_sem_gravacao(p.pasta_dados);
+    p.falha = mensagem_pasta_sem_gravacao(p.pasta_dados, destino);
     return p;
   }
   p.trabalho = QDir(p.pasta_dados).filePath(kArquivoBanco);
-  p.estado = atualiza_copia_de_trabalho(instalado, p.trabalho, &p.nao_substituida);
+  p.estado = atualiza_copia_de_trabalho(instalado, p.trabalho, &p.nao_substituida, &p.selic_perdida);
   return p;
 }
 
-BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente) {
+std::optional<std::string> mensagem_perdas(const PreparoDaCopia& copia) {
+  if (copia.estado == CopiaDeTrabalho::ReparadaSemPersonalizacao)
+    return std::string(kMensagemPersonalizacaoPerdida) +
+           (copia.selic_perdida ? std::string(" ") + kMensagemSelicPerdida : std::string());
+  if (!copia.selic_perdida) return std::nullopt;
+  return std::string(copia.estado == CopiaDeTrabalho::Reparada ? kMensagemCopiaDanificadaSubstituida : "") +
+         kMensagemSelicPerdida;
+}
+
+BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente, int espera_ms) {
   BancoParaLeitura b;
   const QString instalado = QDir(ambiente.pasta_instalada).filePath(kArquivoBanco);
   if (!QFileInfo(instalado).isFile()) {
@@ -277,10 +359,29 @@ BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente) {
     return b;
   }
   b.pasta = pasta_dados;
-  if (necessidade(instalado, trabalho) == Necessidade::Nenhuma) return b;
+  const auto em_dia = [&] {
+    return necessidade(instalado, trabalho, resumo_do_instalado(instalado)) == Necessidade::Nenhuma;
+  };
+  if (em_dia()) return b;
+
+  // One command brings the copy up to date at a time; the others wait for
+  // it, and then find the copy up to date.
+  SingleInstance atualizacao(arquivo_trava_copia(ambiente));
+  switch (adquire_esperando(atualizacao, espera_ms)) {
+    case SingleInstance::Outcome::Held:
+      break;
+    case SingleInstance::Outcome::OtherCopy:
+      b.falha = kMensagemCopiaAindaEmAtualizacao;
+      return b;
+    case SingleInstance::Outcome::NotWritable:
+      b.falha = mensagem_trava_sem_gravacao(atualizacao, Destino::Comando);
+      return b;
+  }
+  if (em_dia()) return b;
 
   // The update writes: not while the program runs (or the command line's
-  // SELIC update, which holds the same lock), nor while it starts.
+  // SELIC update, which holds the same lock), nor while it starts. Another
+  // command's update holds it only inside the lock just taken.
   SingleInstance instancia(arquivo_trava(ambiente));
   switch (instancia.acquire()) {
     case SingleInstance::Outcome::Held:
@@ -289,20 +390,19 @@ BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente) {
       b.falha = atualizacao_selic_em_curso(ambiente) ? kMensagemSelicEmCursoSemAtualizar : kMensagemAbertoSemAtualizar;
       return b;
     case SingleInstance::Outcome::NotWritable:
-      b.falha = mensagem_trava_sem_gravacao(instancia);
+      b.falha = mensagem_trava_sem_gravacao(instancia, Destino::Comando);
       return b;
   }
-  const PreparoDaCopia copia = prepara_copia_de_trabalho(ambiente);
+  const PreparoDaCopia copia = prepara_copia_de_trabalho(ambiente, Destino::Comando);
   if (copia.falha) {
     b.falha = copia.falha;
     return b;
   }
+  if (const auto perdas = mensagem_perdas(copia)) b.avisos.push_back(*perdas);
   switch (copia.estado) {
     case CopiaDeTrabalho::Pronta:
     case CopiaDeTrabalho::Reparada:
-      break;
     case CopiaDeTrabalho::ReparadaSemPersonalizacao:
-      b.avisos.emplace_back(kMensagemPersonalizacaoPerdida);
       break;
     case CopiaDeTrabalho::EmUso:
       b.falha = kMensagemCopiaEmUsoSemAtualizar;
@@ -312,7 +412,7 @@ BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente) {
       break;
     case CopiaDeTrabalho::NaoAtualizada:
     case CopiaDeTrabalho::NaoSubstituida:
-      b.falha = mensagem_copia_nao_substituida(copia.estado, *copia.nao_substituida);
+      b.falha = mensagem_copia_nao_substituida(copia.estado, *copia.nao_substituida, Destino::Comando);
       break;
   }
   return b;

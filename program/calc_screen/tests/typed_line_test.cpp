@@ -3,6 +3,7 @@
 // refused line is told, the amounts and the due dates it may be given with.
 #include <gtest/gtest.h>
 
+#include "platform/database.h"
 #include "program/calc_screen/typed_line.h"
 #include "program/shell/database_access.h"
 #include "program/test_support/work_folder.h"
@@ -146,6 +147,19 @@ TEST_F(LinhaDigitadaTest, CapitalGainTakesTheSaleDateAndTheArt39Answer) {
 // tells it.
 TEST_F(LinhaDigitadaTest, ACodeOfTheManualDarfIsSentThere) {
   EXPECT_EQ(calcula({"0013", "01/2025", "25/02/2025", "100", "", ""}).erro, kReceitaDoDarfManual);
+}
+
+// A daily period is checked against the calendar of the municipality; a
+// calendar that cannot be read is told (the service's number and text),
+// never taken for a holiday ("não é dia útil") or a business day.
+TEST_F(LinhaDigitadaTest, ACalendarThatCannotBeReadForADailyPeriodIsTold) {
+  Connection(pasta_.banco().string(), OpenMode::ReadWrite)
+      .execute_script("INSERT INTO Receita_Vencimento (CD_RECEITA, IN_PERIODICIDADE, Periodo_Inicial, Periodo_Final, "
+                      "CD_TIPO_VCTO) VALUES ('8109', 'DI', NULL, NULL, '04');"
+                      "DROP TABLE Dias_Inuteis_Nacional_Fixos;");
+  const auto r = calcula({"8109", "15/01/2025", "", "100"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.erro.rfind("30004 - ", 0), 0u) << r.erro;
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ TEST(LinhaDeComando, UsageListsEachRowWithItsTextIndentedBelowAndTheExitCodes) {
                      "     era novo; --calcular: todas as linhas calculadas e a tabela escrita)\n"
                      "  1  falha ou recusa; a mensagem diz o motivo. --atualizar-selic: nenhum mês\n"
                      "     foi gravado. --calcular: alguma linha recusada (a tabela é escrita, com o\n"
-                     "     erro de cada linha recusada), a lista ilegível ou a tabela não escrita\n"
+                     "     erro de cada linha recusada), a lista ilegível, a cópia de trabalho da\n"
+                     "     base de dados não atualizada (nada é calculado) ou a tabela não escrita\n"
                      "     (o arquivo de --saida fica então como estava)\n"
                      "  2  uso incorreto da linha de comando (a mensagem diz o quê)\n"),
             std::string::npos)

@@ -31,6 +31,7 @@ TEST(SelicSeries, ReadsTheServiceJsonAndCsvInTheirForms) {
       {"CSV with a BOM and CRLF", "\xEF\xBB\xBF\"data\";\"valor\"\r\n\"01/10/2026\";\"1,07\"\r\n\"01/11/2026\";\"1,02\"\r\n\r\n"},
       {"CSV without quotes, with points", "data;valor\n01/10/2026;1.07\n 01/11/2026 ; 1.02 \n"},
       {"CSV without a header", "01/10/2026;1,07\n01/11/2026;1,02"},
+      {"JSON with numbers for the rates", R"([{"data":"01/10/2026","valor":1.07},{"data":"01/11/2026","valor":1.02}])"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.forma);
@@ -51,8 +52,12 @@ TEST(SelicSeries, TextsNotOfTheSeriesAreRefusedNamingTheLineAtFault) {
       {R"([{"data":"01/10/2026","valor":"1.07"})", "Os dados lidos não são um JSON válido"},
       {R"({"error":"Valor não encontrado"})", "O serviço respondeu: \"Valor não encontrado\"."},
       {R"([{"data":"01/10/2026","valor":"1.07"}, 5])", "Item 2: era esperado um objeto com \"data\" e \"valor\"."},
-      {R"([{"data":"01/10/2026"}])", "Item 1: falta o campo \"valor\""},
-      {R"([{"data":"01/10/2026","valor":1.07}])", "Item 1: falta o campo \"valor\" como texto"},
+      {R"([{"data":"01/10/2026"}])", "Item 1: falta o campo \"valor\", por exemplo \"1.07\" ou 1.07."},
+      {R"([{"data":"01/10/2026","valor":null}])", "Item 1: o campo \"valor\" é null, e não a taxa do mês"},
+      {R"([{"data":"01/10/2026","valor":true}])", "Item 1: o campo \"valor\" é true, e não a taxa do mês"},
+      {R"([{"data":"01/10/2026","valor":[1.07]}])", "Item 1: o campo \"valor\" é uma lista"},
+      {R"([{"data":20261001,"valor":"1.07"}])", "Item 1: o campo \"data\" é um número, e não a data do mês"},
+      {R"([{"data":"01/10/2026","valor":1.075}])", "Item 1 (10/2026): a taxa \"1.075\" não é um número"},
       {R"([{"data":"2026-10-01","valor":"1.07"}])", "Item 1: a data \"2026-10-01\" não é uma data no formato dd/mm/aaaa."},
       {"01/10/2026;1,07\n15/11/2026;1,02", "Linha 2: a data 15/11/2026 não é o primeiro dia de um mês."},
       {"01/10/2026;0,00", "Linha 1 (10/2026): a taxa \"0,00\" não é um número maior que 0 e menor que 10"},

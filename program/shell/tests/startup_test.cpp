@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/database.h"
@@ -218,6 +219,71 @@ TEST_F(StartupSequence, OlderWorkingCopyLeftByACrashIsReplacedWhole) {
   EXPECT_EQ(Recordset(cn, "SELECT COUNT(*) AS n FROM Personalizacao").number("n"), 0.0);  // not the old rows
 }
 
+// The older copy crashed in the middle of a write that changed what the
+// user keeps: the update carries what was committed, not the half-written
+// rows, and the journal goes with the old copy.
+TEST_F(StartupSequence, AStaleJournalBesideAnOlderCopyGivesTheCommittedRowsToTheNewOne) {
+  const QString trabalho = copia_de_trabalho();
+  QDir().mkpath(QFileInfo(trabalho).path());
+  const char* kMunicipio = "INSERT INTO Municipios VALUES ('7107', 'SAO PAULO', 'SP');";
+  {
+    const PastaDeTrabalho velha(kMunicipio);
+    Connection cn(velha.conexao(), OpenMode::ReadWrite);
+    cn.execute_script(
+        "INSERT INTO Personalizacao VALUES ('7107', 'Maria', 3, 0, 75);"
+        "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108), ('SELIC', '2026-10-01', 1.0107);"
+        "CREATE TABLE Espaco (t TEXT);"
+        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000)"
+        " INSERT INTO Espaco SELECT printf('%0100d', n) FROM s;"
+        "PRAGMA cache_size = 5; BEGIN; UPDATE Espaco SET t = 'x' || t;"
+        "UPDATE Personalizacao SET no_usuario = 'Meio';"
+        "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-11-01', 1.5);");
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(velha.conexao()) + "-journal"));
+    QFile::copy(QString::fromStdString(velha.conexao()), trabalho);
+    QFile::copy(QString::fromStdString(velha.conexao()) + "-journal", trabalho + "-journal");
+    cn.execute_script("ROLLBACK;");
+  }
+  QThread::msleep(20);
+  const QString instalado = QDir(programa_.path()).filePath("PelornVD.db");
+  {
+    const PastaDeTrabalho nova(std::string(kMunicipio) +
+                               "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108);");
+    QFile::copy(QString::fromStdString(nova.conexao()), instalado);
+  }
+
+  auto trava = verifica_inicio(ambiente_);
+  EXPECT_FALSE(QFile::exists(trabalho + "-journal"));
+  Connection cn(trabalho.toStdString());
+  EXPECT_EQ(Recordset(cn, "PRAGMA quick_check").text("quick_check"), "ok");
+  EXPECT_EQ(Recordset(cn, "SELECT no_usuario FROM Personalizacao").text("no_usuario"), "Maria");
+  EXPECT_EQ(Recordset(cn, "SELECT group_concat(DT_INDICE) AS m FROM Historico_Indices WHERE SG_INDICE = 'SELIC' "
+                          "AND DT_INDICE >= '2026-09-01'")
+                .text("m"),
+            "2026-09-01,2026-10-01");
+  EXPECT_TRUE(Recordset(cn, "SELECT 1 AS n FROM sqlite_master WHERE name = 'Espaco'").eof());  // the new copy
+}
+
+// A command bringing the working copy up to date holds the program's lock
+// for a moment: a start waits for it, and is no second copy.
+TEST_F(StartupSequence, AStartWaitsForACommandsUpdateOfTheWorkingCopy) {
+  QFile::copy(QString::fromStdString(pasta_.banco().string()), QDir(programa_.path()).filePath("PelornVD.db"));
+  auto atualizacao = std::make_unique<SingleInstance>(arquivo_trava_copia(ambiente_));
+  auto programa = std::make_unique<SingleInstance>(arquivo_trava(ambiente_));
+  ASSERT_EQ(atualizacao->acquire(), SingleInstance::Outcome::Held);
+  ASSERT_EQ(programa->acquire(), SingleInstance::Outcome::Held);
+  std::thread comando([&] {
+    QThread::msleep(300);
+    programa.reset();
+    atualizacao.reset();
+  });
+  PastaDeTrabalho::limpa_mensagens();
+  std::unique_ptr<SingleInstance> trava;
+  EXPECT_NO_THROW(trava = verifica_inicio(ambiente_));
+  comando.join();
+  for (const auto& m : PastaDeTrabalho::mensagens())
+    EXPECT_EQ(m.find("Já existe uma cópia"), std::string::npos) << m;
+}
+
 // A data folder that cannot be made is no second copy: the one message names
 // the folder, and the program ends.
 TEST_F(StartupSequence, DataFolderThatCannotBeMadeIsNamedAndEnds) {
@@ -330,6 +396,15 @@ class CopiaDanificada : public StartupSequence {
                          "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000)"
                          " INSERT INTO Municipios SELECT printf('%04d', n), 'MUNICIPIO ' || n, 'SP' FROM s;")
                             .toStdString());
+    marca_origem();
+  }
+  // The working copy records the installed copy as its origin, as the
+  // copies a start makes do.
+  void marca_origem() {
+    Connection cn(copia_de_trabalho().toStdString(), OpenMode::ReadWrite);
+    cn.execute_script("CREATE TABLE IF NOT EXISTS Origem_Copia (resumo_instalado TEXT NOT NULL);"
+                      "DELETE FROM Origem_Copia;");
+    cn.execute("INSERT INTO Origem_Copia VALUES (?)", {Variant(resumo_do_instalado(instalado()).value())});
   }
   // An update: an older working copy, changed by `sql_antiga`, then the
   // newer installed copy, which knows municipality 7107 (and what
@@ -371,7 +446,9 @@ TEST_F(CopiaDanificada, UnreadableWorkingCopyIsReplacedAndTheLossSaidOnce) {
     EXPECT_EQ(mensagens[0],
               "Pelorn Vesto Dabril|O banco de dados de trabalho estava danificado e foi substituído pelo banco de "
               "dados instalado. Não foi possível manter a personalização: informe novamente o município de "
-              "domicílio tributário.");
+              "domicílio tributário. Os meses da taxa SELIC que você tenha acrescentado ou corrigido não puderam ser "
+              "lidos do banco de dados de trabalho anterior e não estão no novo: atualize a taxa SELIC de novo (menu "
+              "Utilitários, \"Atualizar taxa SELIC...\", ou o comando --atualizar-selic).");
     EXPECT_EQ(QDir(QFileInfo(copia_de_trabalho()).path()).entryList(QDir::Files).size(), 1);  // no leftovers
   }
 }
@@ -431,7 +508,13 @@ TEST_F(CopiaDanificada, CopyWithoutATableOrItsRowsIsRepaired) {
           .execute_script(std::string(dano) + tabela + ";");
       PastaDeTrabalho::limpa_mensagens();
       auto trava = verifica_inicio(ambiente_);
-      EXPECT_TRUE(mensagens_sem_aviso_de_instalacao().empty());
+      // Without the table of the SELIC series, the months of the user's are
+      // gone with it: said so.
+      const bool sem_serie = std::string(tabela) == "Historico_Indices" && std::string(dano) == "DROP TABLE ";
+      EXPECT_EQ(mensagens_sem_aviso_de_instalacao(),
+                sem_serie ? std::vector<std::string>{std::string("Pelorn Vesto Dabril|") +
+                                                     kMensagemCopiaDanificadaSubstituida + kMensagemSelicPerdida}
+                          : std::vector<std::string>{});
       Connection cn(copia_de_trabalho().toStdString(), OpenMode::ReadWrite);
       EXPECT_EQ(Recordset(cn, "SELECT COUNT(*) AS n FROM " + std::string(tabela)).number("n"), 1.0);
       EXPECT_EQ(Recordset(cn, "SELECT cd_mun FROM Personalizacao").text("cd_mun"), "7107");
@@ -605,7 +688,7 @@ constexpr const char* kInstaladaComSetembro = "INSERT INTO Historico_Indices VAL
 TEST_F(CopiaDanificada, UpdateIsWholeOrNotAtAllWhereverTheDiskFills) {
   ASSERT_NO_FATAL_FAILURE(prepara_atualizacao(kAntigaDoUsuario, kInstaladaComSetembro));
   const rlim_t tamanho = static_cast<rlim_t>(QFileInfo(instalado()).size());
-  std::set<std::string> etapas;
+  std::set<std::string> etapas, conselhos;
   bool atualizada = false;
   for (rlim_t limite = tamanho - 4096; limite <= tamanho + 16 * 4096; limite += 2048) {
     SCOPED_TRACE(limite - tamanho);
@@ -638,10 +721,59 @@ TEST_F(CopiaDanificada, UpdateIsWholeOrNotAtAllWhereverTheDiskFills) {
                             "e os meses da taxa SELIC.\n"),
               std::string::npos)
         << mensagem;
+    // A write of the database that found no room asks for room.
+    const bool sem_espaco = mensagem.find("(30006 - ") != std::string::npos;
+    EXPECT_EQ(mensagem.ends_with("\nLibere espaço no disco e abra o programa de novo, ou repita o comando: a cópia é "
+                                 "tentada outra vez."),
+              sem_espaco)
+        << mensagem;
+    if (sem_espaco) conselhos.insert(resposta.substr(0, 1));
   }
   EXPECT_TRUE(atualizada);
-  // The copy of the file, the personalisation and the months each failed.
-  EXPECT_EQ(etapas, (std::set<std::string>{"0", "1", "2"}));
+  // The copy of the file, the personalisation, the months and the origin
+  // each failed.
+  EXPECT_EQ(etapas, (std::set<std::string>{"0", "1", "2", "3"}));
+  EXPECT_FALSE(conselhos.empty());  // the advice was seen
+}
+
+// A working copy dated after the installed one that was made from another
+// installed copy (a data folder copied or restored after the install, a
+// file system without creation times) is brought up to date all the same,
+// with what the user keeps; one made from this installed copy stays.
+TEST_F(CopiaDanificada, CopyMadeFromAnotherInstalledCopyIsUpdatedWhateverTheDates) {
+  // The newer release's file, written before the user's copy is made.
+  const QString nova = QDir(programa_.path()).filePath("nova.db");
+  QFile::copy(QString::fromStdString(pasta_.banco().string()), nova);
+  Connection(nova.toStdString(), OpenMode::ReadWrite)
+      .execute_script("INSERT INTO Municipios VALUES ('7107', 'SAO PAULO', 'SP');"
+                      "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0110);");
+  QThread::msleep(20);
+  QFile::copy(QString::fromStdString(pasta_.banco().string()), instalado());
+  Connection(instalado().toStdString(), OpenMode::ReadWrite)
+      .execute_script("INSERT INTO Municipios VALUES ('7107', 'SAO PAULO', 'SP');"
+                      "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108);");
+  QThread::msleep(20);
+  { auto trava = verifica_inicio(ambiente_); }
+  EXPECT_EQ(origem_da_copia(copia_de_trabalho()), resumo_do_instalado(instalado()));
+  Connection(copia_de_trabalho().toStdString(), OpenMode::ReadWrite)
+      .execute_script("INSERT INTO Personalizacao VALUES ('7107', 'Maria', 3, 0, 75);"
+                      "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-10-01', 1.0107);");
+  // Another start on the same installed copy leaves the copy alone.
+  const QByteArray do_usuario = conteudo(copia_de_trabalho());
+  { auto trava = verifica_inicio(ambiente_); }
+  EXPECT_EQ(conteudo(copia_de_trabalho()), do_usuario);
+
+  // The newer release, its file dated before the working copy.
+  ASSERT_TRUE(QFile::remove(instalado()));
+  ASSERT_TRUE(QFile::rename(nova, instalado()));
+  ASSERT_LT(data_criacao(instalado()), data_criacao(copia_de_trabalho()));
+  PastaDeTrabalho::limpa_mensagens();
+  { auto trava = verifica_inicio(ambiente_); }
+  EXPECT_TRUE(mensagens_sem_aviso_de_instalacao().empty());
+  EXPECT_EQ(serie_selic(copia_de_trabalho()), "2026-09-01=1.011 2026-10-01=1.0107 ");
+  Connection cn(copia_de_trabalho().toStdString());
+  EXPECT_EQ(Recordset(cn, "SELECT cd_mun || '/' || no_usuario AS v FROM Personalizacao").text("v"), "7107/Maria");
+  EXPECT_EQ(origem_da_copia(copia_de_trabalho()), resumo_do_instalado(instalado()));
 }
 
 // The window's start: the months cannot be written into the new copy (here

@@ -1,8 +1,8 @@
 // Where the program and its commands work: the program folder with the
 // installed database, the user's data folder with the working copy, and the
 // lock files that keep one copy of the program (and one SELIC update of the
-// command line) at a time; the messages that name a data folder or a lock
-// file that cannot be used.
+// command line, and one update of the working copy by a command) at a time;
+// the messages that name a data folder or a lock file that cannot be used.
 #pragma once
 
 #include <QString>
@@ -16,6 +16,8 @@ inline constexpr const char* kMensagemPastaSemGravacao =
     "Não foi possível criar ou gravar a pasta de dados do Pelorn Vesto Dabril:";
 inline constexpr const char* kConselhoPastaSemGravacao =
     "Verifique se o seu usuário pode gravar nessa pasta e abra o programa de novo.";
+inline constexpr const char* kConselhoPastaSemGravacaoComando =
+    "Verifique se o seu usuário pode gravar nessa pasta e repita o comando.";
 inline constexpr const char* kMensagemArquivoDeBloqueio =
     "O arquivo de bloqueio do Pelorn Vesto Dabril, que impede que o programa seja aberto duas vezes, não pode ser "
     "usado:";
@@ -28,18 +30,25 @@ inline constexpr const char* kBloqueioIlegivel = "O seu usuário não tem permis
 inline constexpr const char* kConselhoArquivoDeBloqueio =
     "Apague esse item ou mova-o para outro lugar (o programa cria de novo o arquivo de bloqueio) e abra o programa "
     "de novo.";
+inline constexpr const char* kConselhoArquivoDeBloqueioComando =
+    "Apague esse item ou mova-o para outro lugar (o programa cria de novo o arquivo de bloqueio) e repita o comando.";
+
+// Who is told: the program's window, or a command of the command line
+// (which is repeated, not opened again).
+enum class Destino { Programa, Comando };
 
 // A data folder that cannot be created or written: the folder named on a
 // line of its own between the message and the advice.
-std::string mensagem_pasta_sem_gravacao(const QString& pasta);
+std::string mensagem_pasta_sem_gravacao(const QString& pasta, Destino destino = Destino::Programa);
 
 // A lock file that cannot be used: the message, the lock file on a line of
 // its own, what is wrong with it, and the advice.
-std::string mensagem_arquivo_de_bloqueio(const QString& arquivo, LockFileProblem problema);
+std::string mensagem_arquivo_de_bloqueio(const QString& arquivo, LockFileProblem problema,
+                                        Destino destino = Destino::Programa);
 
 // Why the lock could not be taken (SingleInstance::Outcome::NotWritable):
 // the lock file's problem when it has one, else the folder's.
-std::string mensagem_trava_sem_gravacao(const SingleInstance& instancia);
+std::string mensagem_trava_sem_gravacao(const SingleInstance& instancia, Destino destino = Destino::Programa);
 
 // Where the start-up and the commands look for things.
 struct AmbienteInicio {
@@ -57,6 +66,18 @@ QString arquivo_trava(const AmbienteInicio& ambiente);
 // holds it now.
 QString arquivo_trava_selic(const AmbienteInicio& ambiente);
 bool atualizacao_selic_em_curso(const AmbienteInicio& ambiente);
+// The lock held by a command while it brings the working copy up to date
+// (with the program's lock inside it), and whether one holds it now: the
+// other commands wait for it, and a start waits for it rather than take
+// the command for an open program.
+QString arquivo_trava_copia(const AmbienteInicio& ambiente);
+bool copia_em_atualizacao(const AmbienteInicio& ambiente);
+// How long a command (or a start) waits for another one's update of the
+// working copy.
+inline constexpr int kEsperaAtualizacaoMs = 60000;
+// Takes the lock, trying again while another holds it, for up to
+// `limite_ms`; the last try's outcome.
+SingleInstance::Outcome adquire_esperando(SingleInstance& trava, int limite_ms);
 QString pasta_dados_do_usuario(const AmbienteInicio& ambiente);
 
 }  // namespace pelorn::shell

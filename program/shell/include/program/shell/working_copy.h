@@ -1,7 +1,7 @@
 // The user's working copy of the database, as every start of the program
 // and every command that reads or writes the database prepare it: a copy
-// created before the installed one (or missing, or damaged) is replaced by
-// the installed one, with what the user keeps in it carried over; the
+// created before the installed one, or made from another installed copy
+// (or missing, or damaged) is replaced by the installed one, with what the user keeps in it carried over; the
 // replacement is whole or not at all.
 #pragma once
 
@@ -18,6 +18,12 @@ namespace pelorn::shell {
 
 inline constexpr const char* kMensagemBancoNaoEncontrado =
     "Banco de Dados PelornVD.db não encontrado.\nRecomendável instalar novamente o aplicativo.";
+inline constexpr const char* kMensagemCopiaDanificadaSubstituida =
+    "O banco de dados de trabalho estava danificado e foi substituído pelo banco de dados instalado. ";
+inline constexpr const char* kMensagemSelicPerdida =
+    "Os meses da taxa SELIC que você tenha acrescentado ou corrigido não puderam ser lidos do banco de dados de "
+    "trabalho anterior e não estão no novo: atualize a taxa SELIC de novo (menu Utilitários, \"Atualizar taxa "
+    "SELIC...\", ou o comando --atualizar-selic).";
 inline constexpr const char* kMensagemPersonalizacaoPerdida =
     "O banco de dados de trabalho estava danificado e foi substituído pelo banco de dados instalado. "
     "Não foi possível manter a personalização: informe novamente o município de domicílio tributário.";
@@ -41,6 +47,9 @@ inline constexpr const char* kMensagemAbertoSemAtualizar =
 inline constexpr const char* kMensagemSelicEmCursoSemAtualizar =
     "A taxa SELIC está sendo atualizada pela linha de comando neste equipamento, e o banco de dados de trabalho "
     "precisa antes ser atualizado para a versão instalada: aguarde o fim da atualização e repita o comando.";
+inline constexpr const char* kMensagemCopiaAindaEmAtualizacao =
+    "O banco de dados de trabalho está sendo atualizado para a versão instalada por outro comando neste "
+    "equipamento, e a atualização não terminou no tempo de espera: aguarde o fim do outro comando e repita o comando.";
 inline constexpr const char* kMensagemCopiaEmUsoSemAtualizar =
     "O banco de dados de trabalho está em uso por outro programa e não pôde ser atualizado para a versão "
     "instalada: feche o outro programa e repita o comando.";
@@ -49,8 +58,14 @@ inline constexpr const char* kMensagemCopiaEmUsoSemAtualizar =
 // keeps no creation time).
 QDateTime data_criacao(const QString& arquivo);
 
-// Whether the working copy has to be replaced by the installed one: it is
-// missing, or it was created before the installed copy.
+// The digest that names an installed database by its bytes (none when the
+// file cannot be read), and the one a working copy recorded when it was
+// made (none in a copy that recorded none, or cannot be read).
+std::optional<std::string> resumo_do_instalado(const QString& instalado);
+std::optional<std::string> origem_da_copia(const QString& trabalho);
+
+// Whether the working copy has to be replaced by the installed one by the
+// dates: it is missing, or it was created before the installed copy.
 bool precisa_copiar(std::optional<QDateTime> criacao_trabalho, const QDateTime& criacao_instalada);
 
 // Puts a copy of the installed database in the working copy's place as one
@@ -77,6 +92,7 @@ struct FalhaDaSubstituicao {
     Copia,           // the copy of the installed file in the data folder
     Personalizacao,  // the personalisation rows into the new copy
     Selic,           // the SELIC months of the user's into the new copy
+    Origem,          // the installed copy's digest into the new copy
   };
   Etapa etapa = Etapa::Copia;
   std::string motivo;       // "a personalização não pôde ser gravada na cópia (30006 - ...)"
@@ -84,7 +100,8 @@ struct FalhaDaSubstituicao {
 };
 
 // Gives the user an up-to-date, readable working copy: one created before
-// the installed copy (or missing) is replaced by it, and so is one that
+// the installed copy (or missing), or one that does not record the digest
+// of the installed copy as its origin, is replaced by it, and so is one that
 // cannot be read through, lacks a table of the installed copy, or holds no
 // row of a table that the installed copy fills (the personalisation may be
 // empty). Either replacement keeps the personalisation rows when they can
@@ -101,13 +118,17 @@ struct FalhaDaSubstituicao {
 // Leftovers of replacements cut short are removed first. The installed copy
 // is read through before it is copied; when it cannot be, the working copy
 // is left as it is.
+// `selic_perdida`, when given, tells whether the SELIC months of the copy
+// replaced could not be read (those the user added or corrected are lost).
 CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QString& trabalho,
-                                           std::optional<FalhaDaSubstituicao>* falha = nullptr);
+                                           std::optional<FalhaDaSubstituicao>* falha = nullptr,
+                                           bool* selic_perdida = nullptr);
 
 // The message of a replacement that could not be written whole
 // (CopiaDeTrabalho::NaoAtualizada or NaoSubstituida): what was not done,
 // why, and what to do.
-std::string mensagem_copia_nao_substituida(CopiaDeTrabalho estado, const FalhaDaSubstituicao& falha);
+std::string mensagem_copia_nao_substituida(CopiaDeTrabalho estado, const FalhaDaSubstituicao& falha,
+                                           Destino destino = Destino::Programa);
 
 // The user's working copy as every start prepares it: the installed copy
 // must exist and the user's data folder be writable (else `falha` holds the
@@ -119,21 +140,30 @@ struct PreparoDaCopia {
   QString trabalho;     // the working copy in it
   CopiaDeTrabalho estado = CopiaDeTrabalho::Pronta;
   std::optional<FalhaDaSubstituicao> nao_substituida;  // with NaoAtualizada and NaoSubstituida
+  bool selic_perdida = false;  // the replaced copy's SELIC months could not be read
 };
-PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente);
+// A data folder that cannot be written is told to `destino`.
+PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente, Destino destino = Destino::Programa);
+
+// What a replacement lost of the user's, to be told: the personalisation
+// (a repair), the SELIC months the user added or corrected, or both in
+// one message; none when nothing was lost.
+std::optional<std::string> mensagem_perdas(const PreparoDaCopia& copia);
 
 // The database folder of a command that only reads the database: the
 // user's data folder once its working copy is up to date, or the installed
 // copy's folder while the program has never run. A working copy that has
 // to be replaced is brought up to date first, exactly as a start does, while
-// holding the program's lock. `falha` says why no database can be read now
-// (the installed copy missing, the program open, the update not possible);
+// holding the program's lock inside the lock of the copy's update; a
+// command that finds another one updating the copy waits up to `espera_ms`
+// for it. `falha` says why no database can be read now (the installed copy
+// missing, the program open, the update not possible);
 // `avisos` are what the update told that does not stop the command.
 struct BancoParaLeitura {
   std::optional<std::string> falha;
   QString pasta;
   std::vector<std::string> avisos;
 };
-BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente);
+BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente, int espera_ms = kEsperaAtualizacaoMs);
 
 }  // namespace pelorn::shell

@@ -1,0 +1,157 @@
+// Commands that find the working copy due for an update: one brings it up
+// to date, the others wait for it; an open program is named only when it
+// is the program's window that holds its lock.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "platform/database.h"
+#include "platform/desktop/single_instance.h"
+#include "program/shell/working_copy.h"
+#include "program/test_support/work_folder.h"
+
+namespace pelorn::shell {
+namespace {
+
+namespace fs = std::filesystem;
+namespace teste = pelorn::test_support;
+
+constexpr const char* kSetembro =
+    "SELECT VL_INDICE_SER_HIST AS v FROM Historico_Indices WHERE SG_INDICE = 'SELIC' AND DT_INDICE = '2026-09-01'";
+
+// A user's working copy of an older release (it records no origin, and its
+// 09/2026 rate differs from the installed one), personalised.
+void copia_antiga(const fs::path& instalado, const fs::path& trabalho) {
+  fs::create_directories(trabalho.parent_path());
+  fs::copy_file(instalado, trabalho, fs::copy_options::overwrite_existing);
+  Connection(trabalho.string(), OpenMode::ReadWrite)
+      .execute_script("INSERT INTO Personalizacao VALUES ('7107', 'Maria', 1, 0, 20);"
+                      "UPDATE Historico_Indices SET VL_INDICE_SER_HIST = 1.0300 "
+                      "WHERE SG_INDICE = 'SELIC' AND DT_INDICE = '2026-09-01';");
+}
+
+std::string setembro(const fs::path& banco) {
+  Connection cn(banco.string());
+  return Recordset(cn, kSetembro).text("v");
+}
+
+class CopiaDevida : public ::testing::Test {
+ protected:
+  CopiaDevida() {
+    ambiente_.pasta_programa = QString::fromLatin1(teste::kPastaDoPrograma);
+    ambiente_.pasta_instalada = QString::fromStdString(instalada_.pasta().string());
+    ambiente_.raiz_dados_usuario = QString::fromStdString((instalada_.pasta() / "casa").string());
+    copia_antiga(instalada_.banco(), trabalho());
+  }
+  fs::path trabalho() const { return instalada_.pasta() / "casa/Programas TZV/Pelorn Vesto Dabril/PelornVD.db"; }
+  // A lock of this process, as another process holds it.
+  std::unique_ptr<SingleInstance> trava(const QString& arquivo) {
+    auto t = std::make_unique<SingleInstance>(arquivo);
+    EXPECT_EQ(t->acquire(), SingleInstance::Outcome::Held);
+    return t;
+  }
+
+  teste::PastaDeTrabalho instalada_ = teste::PastaDeTrabalho::base_completa();
+  AmbienteInicio ambiente_;
+};
+
+// Another command updating the copy holds its lock and the program's: the
+// command waits for it, and reads the copy it left. The window alone holds
+// the program's lock: it is named, at once. An update that outlasts the
+// wait is named as such.
+TEST_F(CopiaDevida, ACommandWaitsForAnotherCommandsUpdateAndNamesOnlyTheWindowAsOpen) {
+  const std::string instalada = setembro(instalada_.banco());
+  ASSERT_NE(setembro(trabalho()), instalada);
+  {
+    auto janela = trava(arquivo_trava(ambiente_));
+    const BancoParaLeitura b = banco_para_leitura(ambiente_, 5000);
+    EXPECT_EQ(b.falha, std::optional<std::string>(kMensagemAbertoSemAtualizar));
+  }
+  {
+    auto atualizacao = trava(arquivo_trava_copia(ambiente_));
+    const BancoParaLeitura b = banco_para_leitura(ambiente_, 200);
+    EXPECT_EQ(b.falha, std::optional<std::string>(kMensagemCopiaAindaEmAtualizacao));
+  }
+  EXPECT_NE(setembro(trabalho()), instalada);
+
+  auto atualizacao = trava(arquivo_trava_copia(ambiente_));
+  auto programa = trava(arquivo_trava(ambiente_));
+  std::thread outro_comando([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    programa.reset();
+    atualizacao.reset();
+  });
+  const BancoParaLeitura b = banco_para_leitura(ambiente_, 10000);
+  outro_comando.join();
+  EXPECT_EQ(b.falha, std::nullopt) << *b.falha;
+  EXPECT_EQ(b.pasta.toStdString(), trabalho().parent_path().string());
+  EXPECT_EQ(setembro(trabalho()), instalada);
+  Connection cn(trabalho().string());
+  EXPECT_EQ(Recordset(cn, "SELECT cd_mun FROM Personalizacao").text("cd_mun"), "7107");
+}
+
+// Four commands started together right after an upgrade: all calculate,
+// on the installed release's rates, and give the same table.
+TEST(ComandosJuntos, FourCalculationsAfterAnUpgradeAllGiveTheSameFigures) {
+  QTemporaryDir casa;
+  const fs::path instalado = fs::path(teste::kPastaDoPrograma) / "PelornVD.db";
+  const fs::path trabalho = fs::path(casa.path().toStdString()) / "Programas TZV/Pelorn Vesto Dabril/PelornVD.db";
+  copia_antiga(instalado, trabalho);
+  const std::string entrada = (fs::path(casa.path().toStdString()) / "entrada.csv").string();
+  std::ofstream(entrada, std::ios::binary) << "receita;periodo;vencimento;valor\n8109;01/2025;25/02/2025;10.000,00\n";
+
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert("XDG_DATA_HOME", casa.path());
+  ambiente.insert("HOME", casa.path());
+  ambiente.insert("PELORN_PROGRAM_DIR", teste::kPastaDoPrograma);
+  const QStringList argumentos = {"--calcular", QString::fromStdString(entrada), "--pagamento", "30/10/2026"};
+  std::vector<std::unique_ptr<QProcess>> comandos;
+  for (int i = 0; i < 4; ++i) {
+    auto& p = comandos.emplace_back(std::make_unique<QProcess>());
+    p->setProcessEnvironment(ambiente);
+    p->start(QString::fromLatin1(teste::kPastaDoPrograma) + "/PelornVD", argumentos);
+  }
+  std::vector<std::string> tabelas, resumos;
+  for (auto& p : comandos) {
+    ASSERT_TRUE(p->waitForFinished(120000));
+    resumos.push_back(p->readAllStandardError().toStdString());
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0) << resumos.back();
+    tabelas.push_back(p->readAllStandardOutput().toStdString());
+  }
+  EXPECT_EQ(setembro(trabalho), setembro(instalado));
+  ASSERT_NE(tabelas[0], "");
+  for (std::size_t i = 1; i < tabelas.size(); ++i) {
+    EXPECT_EQ(tabelas[i], tabelas[0]);
+    EXPECT_EQ(resumos[i], resumos[0]);  // the count of lines, and no word of an open program
+  }
+}
+
+// A command is repeated, never opened again: every advice it is given
+// says so, and none tells it to open the program.
+TEST(TextosDeComando, AdviceToACommandIsToRepeatIt) {
+  std::vector<std::string> textos = {mensagem_pasta_sem_gravacao("/pasta", Destino::Comando),
+                                     kMensagemCopiaEmUsoSemAtualizar, kMensagemCopiaAindaEmAtualizacao,
+                                     kMensagemAbertoSemAtualizar, kMensagemSelicEmCursoSemAtualizar};
+  for (const LockFileProblem p : {LockFileProblem::Link, LockFileProblem::Folder, LockFileProblem::NotAFile,
+                                  LockFileProblem::Unreadable})
+    textos.push_back(mensagem_arquivo_de_bloqueio("/pasta/PelornVD.lock", p, Destino::Comando));
+  for (const CopiaDeTrabalho estado : {CopiaDeTrabalho::NaoAtualizada, CopiaDeTrabalho::NaoSubstituida})
+    for (const bool sem_espaco : {false, true})
+      textos.push_back(mensagem_copia_nao_substituida(
+          estado, {FalhaDaSubstituicao::Etapa::Copia, "a cópia não pôde ser gravada", sem_espaco}, Destino::Comando));
+  for (const std::string& t : textos) {
+    EXPECT_EQ(QString::fromStdString(t).contains("abra o programa", Qt::CaseInsensitive), false) << t;
+    EXPECT_EQ(QString::fromStdString(t).contains("repita o comando", Qt::CaseInsensitive), true) << t;
+  }
+}
+
+}  // namespace
+}  // namespace pelorn::shell
