@@ -441,7 +441,11 @@ void TelaCalculoAutomatico::liga_eventos() {
   };
   for (const auto& [botao, acao] : comandos) foco_->comando(botao, [this, acao = acao] { (this->*acao)(); });
 
-  connect(gridmostra, &QTableWidget::cellPressed, this, [this](int linha, int) { gridmostra_MouseDown(linha); });
+  // A line is loaded, as a command acts, only once the box left has been
+  // accepted: a refused box keeps the line being typed.
+  connect(gridmostra, &QTableWidget::cellPressed, this, [this](int linha, int) {
+    if (foco_->toma_foco(gridmostra)) gridmostra_MouseDown(linha);
+  });
   connect(gridcabec, &QHeaderView::sectionPressed, this, [this] { limpa_frmdarf(); });
   connect(Gridtotal, &QTableWidget::cellPressed, this, [this] { limpa_frmdarf(); });
 
