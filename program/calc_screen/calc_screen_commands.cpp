@@ -305,6 +305,10 @@ void TelaCalculoAutomatico::muda_domicilio(const std::string& municipio_antes, c
     QApplication::restoreOverrideCursor();
     marca_alterado();
     message_box(shell::estado().titulo_aplicacao, mensagem_novo_domicilio(nome, antes, linhas_), MsgIcon::Information);
+  } else if (!txtvcto->text().isEmpty() || cmbVcto->count() > 0) {
+    // Nothing calculated yet, but an entry with a due date (or a list of
+    // them) from the old calendar: it goes all the same.
+    cmdnovo_Click();
   }
   // The last payment date the SELIC series allows is a business day of the
   // new calendar too.
