@@ -763,6 +763,16 @@ void TelaCalculoAutomatico::habilita_entrada(bool sim) {
     w->setEnabled(sim);
 }
 
+// A code handed over by the manual DARF screen starts a new line. A line
+// loaded for editing is let go first: its code box is not the new line's.
+// With the screen full no new line can take the code.
+void TelaCalculoAutomatico::recebe_receita(const QString& codigo) {
+  if (!txtreceita->isEnabled() && !linhas_.cheia()) cmdnovo_Click();
+  if (!txtreceita->isEnabled()) return;
+  txtreceita->setText(codigo);
+  txtreceita->setFocus(Qt::OtherFocusReason);
+}
+
 void TelaCalculoAutomatico::cmdnovo_Click() {
   if (!txtreceita->isEnabled()) {
     txtreceita->setEnabled(true);
