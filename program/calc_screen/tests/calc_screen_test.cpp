@@ -834,6 +834,24 @@ TEST_F(DomicilioTest, AnEntryTypedBeforeTheMoveDoesNotKeepTheOldDueDate) {
   EXPECT_EQ(celula(w.gridmostra, 0, kColVencimento), "19/01/2026");
 }
 
+// A code alone in the entry (as the manual DARF screen hands one over) has
+// no due date of the old calendar yet: it stays while the lines are
+// carried over.
+TEST_F(DomicilioTest, ACodeTypedAloneStaysWhileTheLinesAreCarriedOver) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "270226", w.txtreceita);
+  linha_1708();
+  ASSERT_EQ(w.linha_aux(), 1);
+  w.txtreceita->setFocus();
+  processa();
+  QTest::keyClicks(w.txtreceita, "8109");
+
+  muda_para("7107", "SP");
+  EXPECT_EQ(celula(w.gridmostra, 0, kColVencimento), "20/01/2026");
+  EXPECT_EQ(w.txtreceita->text(), "8109");
+  EXPECT_TRUE(w.txtreceita->isEnabled());
+}
+
 // Changed while another screen is current (this one hidden): the lines are
 // brought under the new municipality once the screen is shown again.
 TEST_F(DomicilioTest, AScreenHiddenMeanwhileCarriesItsLinesOverWhenShown) {
