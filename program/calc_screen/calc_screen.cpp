@@ -441,7 +441,11 @@ void TelaCalculoAutomatico::liga_eventos() {
   };
   for (const auto& [botao, acao] : comandos) foco_->comando(botao, [this, acao = acao] { (this->*acao)(); });
 
-  connect(gridmostra, &QTableWidget::cellPressed, this, [this](int linha, int) { gridmostra_MouseDown(linha); });
+  // A line is loaded, as a command acts, only once the box left has been
+  // accepted: a refused box keeps the line being typed.
+  connect(gridmostra, &QTableWidget::cellPressed, this, [this](int linha, int) {
+    if (foco_->toma_foco(gridmostra)) gridmostra_MouseDown(linha);
+  });
   connect(gridcabec, &QHeaderView::sectionPressed, this, [this] { limpa_frmdarf(); });
   connect(Gridtotal, &QTableWidget::cellPressed, this, [this] { limpa_frmdarf(); });
 
@@ -757,6 +761,16 @@ void TelaCalculoAutomatico::habilita_entrada(bool sim) {
   for (QWidget* w : std::initializer_list<QWidget*>{txtreceita, Label1, Command2, lbltipo, cmbtipoperiodo, lblpa,
                                                     TxtPA, lblvcto, txtvcto, cmbVcto, Label3, txtvalor})
     w->setEnabled(sim);
+}
+
+// A code handed over by the manual DARF screen starts a new line. A line
+// loaded for editing is let go first: its code box is not the new line's.
+// With the screen full no new line can take the code.
+void TelaCalculoAutomatico::recebe_receita(const QString& codigo) {
+  if (!txtreceita->isEnabled() && !linhas_.cheia()) cmdnovo_Click();
+  if (!txtreceita->isEnabled()) return;
+  txtreceita->setText(codigo);
+  txtreceita->setFocus(Qt::OtherFocusReason);
 }
 
 void TelaCalculoAutomatico::cmdnovo_Click() {

@@ -289,6 +289,9 @@ void TelaCalculoAutomatico::muda_domicilio(const std::string& municipio_antes, c
   if (municipio.empty() || fixed_text(municipio, 4) == fixed_text(municipio_antes, 4)) return;
   std::string nome;
   if (const auto m = shell::le_municipio(municipio); !m.falhou() && *m) nome = (*m)->nome + " - " + (*m)->uf;
+  // An entry with a due date (or a list of them) from the old calendar, or
+  // a line loaded for editing, goes; a code typed alone stays.
+  const bool entrada_antiga = !txtvcto->text().isEmpty() || cmbVcto->count() > 0 || !txtreceita->isEnabled();
   if (linhas_.linha_aux() > 0) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<Linha> antes;
@@ -300,11 +303,12 @@ void TelaCalculoAutomatico::muda_domicilio(const std::string& municipio_antes, c
                                                          vencimentos_legais_da_linha(l, municipio_antes, uf_antes),
                                                          vencimentos_legais_da_linha(l, municipio, uf)));
     }
-    // An entry half typed had its due date from the old calendar: it goes.
-    refaz_calculo(true, &vencimentos);
+    refaz_calculo(entrada_antiga, &vencimentos);
     QApplication::restoreOverrideCursor();
     marca_alterado();
     message_box(shell::estado().titulo_aplicacao, mensagem_novo_domicilio(nome, antes, linhas_), MsgIcon::Information);
+  } else if (entrada_antiga) {
+    cmdnovo_Click();
   }
   // The last payment date the SELIC series allows is a business day of the
   // new calendar too.

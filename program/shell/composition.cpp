@@ -48,10 +48,8 @@ slip::Vizinhos vizinhos_do_darf_manual() {
   slip::Vizinhos v;
   v.entrega_ao_calculo = [](const std::string& codigo) {
     if (!mostra_tela(Tela::frm_5cts)) return false;
-    if (QLineEdit* campo = campo_receita(Tela::frm_5cts)) {
-      campo->setText(QString::fromStdString(codigo));
-      campo->setFocus(Qt::OtherFocusReason);
-    }
+    if (auto* calculo = dynamic_cast<calc::TelaCalculoAutomatico*>(tela_existente(Tela::frm_5cts)))
+      calculo->recebe_receita(QString::fromStdString(codigo));
     return true;
   };
   v.esconde_calculo = [] { esconde_tela(Tela::frm_5cts); };

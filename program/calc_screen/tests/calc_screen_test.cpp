@@ -813,6 +813,45 @@ TEST_F(DomicilioTest, LinesCarriedToTheNewMunicipalityTakeItsDueDates) {
   }
 }
 
+// With no line calculated yet, an entry typed in São Paulo holds that
+// calendar's due date (20/01/2026, a holiday in Rio): after the move it
+// goes as it does beside calculated lines, and the debt typed again takes
+// Rio's date.
+TEST_F(DomicilioTest, AnEntryTypedBeforeTheMoveDoesNotKeepTheOldDueDate) {
+  auto& w = *tela_;
+  instala("7107", "SP");
+  digita(w.txtdtconsolidacao, "270226", w.txtreceita);
+  digita(w.txtreceita, "1708", w.TxtPA);
+  digita(w.TxtPA, "1225", w.txtAuxiliar);
+  ASSERT_EQ(w.txtvcto->text(), "20/01/2026");
+  ASSERT_EQ(w.linha_aux(), 0);
+
+  muda_para("6001", "RJ");
+  EXPECT_TRUE(w.txtvcto->text().isEmpty());
+  EXPECT_TRUE(w.txtreceita->text().isEmpty());
+  linha_1708();
+  ASSERT_EQ(w.linha_aux(), 1);
+  EXPECT_EQ(celula(w.gridmostra, 0, kColVencimento), "19/01/2026");
+}
+
+// A code alone in the entry (as the manual DARF screen hands one over) has
+// no due date of the old calendar yet: it stays while the lines are
+// carried over.
+TEST_F(DomicilioTest, ACodeTypedAloneStaysWhileTheLinesAreCarriedOver) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "270226", w.txtreceita);
+  linha_1708();
+  ASSERT_EQ(w.linha_aux(), 1);
+  w.txtreceita->setFocus();
+  processa();
+  QTest::keyClicks(w.txtreceita, "8109");
+
+  muda_para("7107", "SP");
+  EXPECT_EQ(celula(w.gridmostra, 0, kColVencimento), "20/01/2026");
+  EXPECT_EQ(w.txtreceita->text(), "8109");
+  EXPECT_TRUE(w.txtreceita->isEnabled());
+}
+
 // Changed while another screen is current (this one hidden): the lines are
 // brought under the new municipality once the screen is shown again.
 TEST_F(DomicilioTest, AScreenHiddenMeanwhileCarriesItsLinesOverWhenShown) {

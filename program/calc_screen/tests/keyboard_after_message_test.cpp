@@ -535,5 +535,43 @@ TEST_F(TecladoTest, ATypedDueDateIsCheckedAgainstThePeriodWhicheverWayItIsLeft) 
     }
 }
 
+// A press on a calculated line while the amount of a new line is refused:
+// the refusal keeps the line being typed, and the calculated line is not
+// loaded over it once the message is closed.
+TEST_F(TecladoTest, ALinePressedWhileTheAmountIsRefusedIsNotLoadedOverTheTypedLine) {
+  auto& w = *tela_;
+  linha_0561();
+  escreve("1000");
+  tecla(Qt::Key_Return);
+  ASSERT_EQ(w.linha_aux(), 1);
+  ASSERT_EQ(QApplication::focusWidget(), w.txtreceita);
+  escreve("0561");
+  tecla(Qt::Key_Tab);
+  escreve("0424");
+  tecla(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w.txtvalor);
+  escreve("10.000,5");
+  {
+    teste::CaixasNaTela caixas;
+    clica_na_linha(0);
+  }
+  EXPECT_EQ(mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|Valor inválido. Escreva o valor como 10000,50 ou 10.000,50."});
+  EXPECT_EQ(QApplication::focusWidget(), w.txtvalor);
+  EXPECT_EQ(w.TxtPA->text().toStdString(), "04/2024");
+  EXPECT_EQ(w.txtvalor->text().toStdString(), "10.000,5");
+  EXPECT_TRUE(w.txtreceita->isEnabled());
+  EXPECT_FALSE(w.cmdatualizar->isEnabled());
+  mensagens().clear();
+
+  // Corrected, the line is calculated as a new one.
+  tecla(Qt::Key_A, Qt::ControlModifier);
+  escreve("10000,5");
+  tecla(Qt::Key_Return);
+  EXPECT_EQ(mensagens(), std::vector<std::string>{});
+  ASSERT_EQ(w.linha_aux(), 2);
+  EXPECT_EQ(celulas(0)[2], "1.000,00");
+  EXPECT_EQ(celulas(1)[2], "10.000,50");
+}
+
 }  // namespace
 }  // namespace pelorn::calc

@@ -121,6 +121,41 @@ TEST_F(Composicao, ManualDarfHandsACalculatedCodeToTheCalculation) {
   EXPECT_EQ(campo_receita(Tela::frm_5cts)->text(), "0190");
 }
 
+// A code handed over while a calculated line is loaded for editing starts
+// a new line: it never lands in the loaded line's (disabled) code box, where
+// "Atualizar" would recalculate that line under the new code with its old
+// due date.
+TEST_F(Composicao, AHandedOverCodeStartsANewLineRatherThanRenamingTheEditedOne) {
+  const ComposicaoPrograma programa;
+  MainWindow janela;
+  auto* calculo = abre_calculo(janela);
+  ASSERT_NE(calculo, nullptr);
+  digita(calculo->txtdtconsolidacao, "150321", calculo->txtreceita);
+  digita(calculo->txtreceita, "0190", calculo->TxtPA);
+  digita(calculo->TxtPA, "1219", calculo->txtAuxiliar);
+  digita(calculo->txtvalor, "1000", calculo->cmdincluir);
+  QTest::mouseClick(calculo->cmdincluir, Qt::LeftButton);
+  assenta();
+  ASSERT_EQ(calculo->linha_aux(), 1);
+  const QRect celula = calculo->gridmostra->visualItemRect(calculo->gridmostra->item(0, 0));
+  QTest::mouseClick(calculo->gridmostra->viewport(), Qt::LeftButton, {}, celula.center());
+  assenta();
+  ASSERT_FALSE(calculo->txtreceita->isEnabled());
+
+  janela.acao("bmdarfmanual")->trigger();
+  assenta();
+  ASSERT_TRUE(tela_visivel(Tela::Frm_darf));
+  PastaDeTrabalho::limpa_mensagens();
+  digita(filho<QLineEdit>(Tela::Frm_darf, "TxtCodRec"), "1708", filho<QLineEdit>(Tela::Frm_darf, "TxtRef"));
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  ASSERT_TRUE(tela_visivel(Tela::frm_5cts));
+  EXPECT_EQ(calculo->txtreceita->text(), "1708");
+  EXPECT_TRUE(calculo->txtreceita->isEnabled());
+  EXPECT_FALSE(calculo->cmdatualizar->isEnabled());
+  EXPECT_TRUE(calculo->TxtPA->text().isEmpty());
+  EXPECT_EQ(calculo->linhas()[0].celulas[0], "0190");
+}
+
 // After the hand-over the calculation screen keeps the front and its code
 // box the focus: the manual screen's unload leaves an open choice screen
 // where it is, and opens a closed one behind the calculation screen.

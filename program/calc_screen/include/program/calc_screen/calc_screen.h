@@ -55,6 +55,8 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void refaz_calculo() override { refaz_calculo(true); }
   void muda_domicilio(const std::string& municipio_antes, const std::string& uf_antes) override;
   void atualiza_limite_selic() override { ultima_data_selic(); }
+  // A revenue code handed over by the manual DARF screen.
+  void recebe_receita(const QString& codigo);
   // The export: the dialog, then the file; exporta_para answers the
   // message of a failure (nothing when written).
   void exporta_planilha() override;
