@@ -292,6 +292,10 @@ void TelaCalculoAutomatico::muda_domicilio(const std::string& municipio_antes, c
   // An entry with a due date (or a list of them) from the old calendar, or
   // a line loaded for editing, goes; a code typed alone stays.
   const bool entrada_antiga = !txtvcto->text().isEmpty() || cmbVcto->count() > 0 || !txtreceita->isEnabled();
+  const std::string descartada =
+      entrada_antiga
+          ? aviso_entrada_descartada(std::string(trim_white_space(t(txtreceita))), !txtreceita->isEnabled())
+          : std::string();
   if (linhas_.linha_aux() > 0) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<Linha> antes;
@@ -306,9 +310,12 @@ void TelaCalculoAutomatico::muda_domicilio(const std::string& municipio_antes, c
     refaz_calculo(entrada_antiga, &vencimentos);
     QApplication::restoreOverrideCursor();
     marca_alterado();
-    message_box(shell::estado().titulo_aplicacao, mensagem_novo_domicilio(nome, antes, linhas_), MsgIcon::Information);
+    std::string texto = mensagem_novo_domicilio(nome, antes, linhas_);
+    if (!descartada.empty()) texto += "\n\n" + descartada;
+    message_box(shell::estado().titulo_aplicacao, texto, MsgIcon::Information);
   } else if (entrada_antiga) {
     cmdnovo_Click();
+    message_box(shell::estado().titulo_aplicacao, descartada, MsgIcon::Information);
   }
   // The last payment date the SELIC series allows is a business day of the
   // new calendar too.

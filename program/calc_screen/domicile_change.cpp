@@ -41,4 +41,12 @@ std::string mensagem_novo_domicilio(const std::string& municipio, const std::vec
   return texto + "\n\nLinhas alteradas:" + alteradas;
 }
 
+std::string aviso_entrada_descartada(const std::string& receita, bool linha_carregada) {
+  if (linha_carregada)
+    return "A alteração que estava sendo feita na linha carregada foi desfeita, pois o seu vencimento era o do "
+           "município anterior: carregue a linha de novo para alterá-la.";
+  return "A linha que estava sendo digitada" + (receita.empty() ? std::string() : " (receita " + receita + ")") +
+         " foi limpa, pois o seu vencimento era o do município anterior: digite-a de novo.";
+}
+
 }  // namespace pelorn::calc

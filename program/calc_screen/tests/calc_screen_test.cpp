@@ -829,6 +829,10 @@ TEST_F(DomicilioTest, AnEntryTypedBeforeTheMoveDoesNotKeepTheOldDueDate) {
   muda_para("6001", "RJ");
   EXPECT_TRUE(w.txtvcto->text().isEmpty());
   EXPECT_TRUE(w.txtreceita->text().isEmpty());
+  // Cleared, but not without a word.
+  EXPECT_EQ(teste::PastaDeTrabalho::mensagens(),
+            std::vector<std::string>{"Pelorn Vesto Dabril|A linha que estava sendo digitada (receita 1708) foi limpa, "
+                                     "pois o seu vencimento era o do município anterior: digite-a de novo."});
   linha_1708();
   ASSERT_EQ(w.linha_aux(), 1);
   EXPECT_EQ(celula(w.gridmostra, 0, kColVencimento), "19/01/2026");

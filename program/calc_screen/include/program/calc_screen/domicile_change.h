@@ -27,4 +27,9 @@ std::string vencimento_no_novo_domicilio(const std::string& vencimento, const st
 std::string mensagem_novo_domicilio(const std::string& municipio, const std::vector<Linha>& antes,
                                     const LinhasCalculadas& depois);
 
+// What the message says of the entry cleared with the move: a line being
+// typed (its code, when there is one) or the changes to a loaded line, whose
+// due date came from the old calendar.
+std::string aviso_entrada_descartada(const std::string& receita, bool linha_carregada);
+
 }  // namespace pelorn::calc
