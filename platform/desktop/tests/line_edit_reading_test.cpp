@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -162,6 +163,34 @@ TEST(LineEditReading, EditsKeepToWhatTypingMayDo) {
     // A change reaches the screen's handlers as typing does.
     EXPECT_EQ(editada.isEmpty(), caixa.text() == QString::fromUtf8(c.antes));
   }
+}
+
+// While a dialog holds the keyboard, the boxes of the screen behind it are
+// out of the reader's reach too; the dialog's own are not.
+TEST(LineEditReading, NoEditBehindAnOpenDialog) {
+  int argc = 1;
+  char nome[] = "line_edit_reading_test";
+  char* argv[] = {nome, nullptr};
+  QApplication app(argc, argv);
+  read_line_edits_whole();
+
+  QWidget tela;
+  auto* atras = new QLineEdit(QStringLiteral("30/10/2026"), &tela);
+  tela.show();
+  QDialog dialogo(&tela);
+  auto* no_dialogo = new QLineEdit(&dialogo);
+  dialogo.setWindowModality(Qt::ApplicationModal);
+  dialogo.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &dialogo);
+
+  QAccessible::queryAccessibleInterface(atras)->setText(QAccessible::Value, QStringLiteral("666"));
+  EXPECT_EQ(atras->text(), QStringLiteral("30/10/2026"));
+  QAccessible::queryAccessibleInterface(no_dialogo)->setText(QAccessible::Value, QStringLiteral("8109"));
+  EXPECT_EQ(no_dialogo->text(), QStringLiteral("8109"));
+
+  dialogo.hide();
+  QAccessible::queryAccessibleInterface(atras)->setText(QAccessible::Value, QStringLiteral("29/09/2026"));
+  EXPECT_EQ(atras->text(), QStringLiteral("29/09/2026"));
 }
 
 }  // namespace
