@@ -24,6 +24,8 @@ namespace pelorn::shell {
 namespace {
 
 constexpr const char* kUsuarioPadrao = "Vesto Dabril";
+// The program's own municipality codes have four digits.
+constexpr std::size_t kDigitosCodigoMunicipio = 4;
 
 QPointer<FrmPersp>& instancia() {
   static QPointer<FrmPersp> f;
@@ -88,7 +90,6 @@ FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
   label2->setGeometry(tw(120, 2220, 5000, 255));
   txtMun = new QLineEdit(this);
   txtMun->setObjectName(QStringLiteral("txtMun"));
-  txtMun->setMaxLength(4);
   txtMun->setGeometry(tw(120, 2520, 900, 315));
   Command3 = new QPushButton(QStringLiteral("Procurar..."), this);
   Command3->setObjectName(QStringLiteral("Command3"));
@@ -163,10 +164,14 @@ FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
 
 FrmPersp::~FrmPersp() = default;
 
+// The box has no length limit: a code pasted with blanks around it would
+// be cut before them, so the check trims it and refuses a longer one.
 void FrmPersp::entra_codigo() {
-  txtMun->setText(txtMun->text().left(4));
-  txtMun->setMaxLength(4);
   QTimer::singleShot(0, txtMun, [this] { txtMun->selectAll(); });
+}
+
+std::string FrmPersp::codigo_digitado() const {
+  return std::string(trim_white_space(txtMun->text().toStdString()));
 }
 
 void FrmPersp::keyPressEvent(QKeyEvent* event) {
@@ -196,7 +201,9 @@ void FrmPersp::recusa(const char* mensagem) {
 bool FrmPersp::verifica_codigo() {
   Municipio m;
   std::optional<DbError> falha;
-  const CodigoMunicipio r = critica_codigo_municipio(txtMun->text().toStdString(), m, &falha);
+  const std::string codigo = codigo_digitado();
+  const CodigoMunicipio r = codigo.size() > kDigitosCodigoMunicipio ? CodigoMunicipio::Invalido
+                                                                    : critica_codigo_municipio(codigo, m, &falha);
   if (r == CodigoMunicipio::FalhaBanco) {
     // The municipality of an earlier code is not this code's: it goes
     // before the database's message, which is all that is said. The code
@@ -213,6 +220,7 @@ bool FrmPersp::verifica_codigo() {
     recusa(mensagem_codigo_municipio(r));
     return false;
   }
+  txtMun->setText(QString::fromStdString(codigo));
   txtmunicipio->setText(QString::fromStdString(m.nome));
   txtUF->setText(QString::fromStdString(m.uf));
   return true;
@@ -223,14 +231,14 @@ void FrmPersp::Command1_Click() {
   if (!qobject_cast<QAbstractButton*>(QApplication::focusWidget()) ||
       QApplication::focusWidget()->window() != this)
     return;
-  if (txtMun->text().isEmpty()) {
+  if (codigo_digitado().empty()) {
     recusa("Informe o Código do Município .");
     return;
   }
   // Only a code that names a municipality is stored: the main window relies
   // on it at every activation.
   if (!verifica_codigo()) return;
-  if (!grava_personalizacao(txtMun->text().toStdString())) return;
+  if (!grava_personalizacao(codigo_digitado())) return;
   accept();
 }
 

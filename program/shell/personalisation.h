@@ -55,6 +55,8 @@ class FrmPersp : public QDialog {
   void sai_codigo(QWidget* agora);
   // Runs the check of the code; false (message shown, focus back) when refused.
   bool verifica_codigo();
+  // The code as typed, without the blanks around it.
+  std::string codigo_digitado() const;
   void recusa(const char* mensagem);
 };
 

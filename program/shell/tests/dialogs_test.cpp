@@ -111,6 +111,46 @@ TEST(Personalisation, OkRefusesACodeThatNamesNoMunicipality) {
   EXPECT_EQ(estado().cd_municipio, "7107");  // published when the dialog unloads
 }
 
+// A code pasted with blanks, a tab or a no-break space around it is that
+// code (the box no longer cuts it at four characters, blank included); a
+// longer code is refused, not cut.
+TEST(Personalisation, APastedCodeIsReadWithoutTheBlanksAroundIt) {
+  PastaDeTrabalho pasta(kMunicipios);
+  FrmPersp d;
+  d.show();
+  QApplication::setActiveWindow(&d);
+  struct Case { const char* colado; const char* municipio; const char* mensagem; };
+  const Case cases[] = {
+      {" 6001", "Rio de Janeiro", nullptr},
+      {"6001\t", "Rio de Janeiro", nullptr},
+      {"\u00A06001 ", "Rio de Janeiro", nullptr},
+      {"60011", "", "Código Inválido"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.colado);
+    PastaDeTrabalho::limpa_mensagens();
+    d.txtmunicipio->clear();
+    d.txtMun->setFocus();
+    d.txtMun->selectAll();
+    d.txtMun->insert(QString::fromUtf8(c.colado));  // as a paste puts it
+    d.Command1->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.txtmunicipio->text().toStdString(), c.municipio);
+    if (c.mensagem) {
+      ASSERT_FALSE(PastaDeTrabalho::mensagens().empty());
+      EXPECT_EQ(PastaDeTrabalho::mensagens().back(), std::string("Pelorn Vesto Dabril|") + c.mensagem);
+      EXPECT_EQ(d.txtMun->text().toStdString(), c.colado);
+    } else {
+      EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
+      EXPECT_EQ(d.txtMun->text(), "6001");
+    }
+  }
+  d.txtMun->setText(" 7107 ");
+  d.Command1->setFocus();
+  d.Command1_Click();
+  EXPECT_EQ(linha(pasta), "7107|Vesto Dabril|1|1|100.0");
+}
+
 TEST(Personalisation, LeavingTheCodeBoxChecksItExceptTowardsCancel) {
   PastaDeTrabalho pasta(kMunicipios);
   FrmPersp d;
