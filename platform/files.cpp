@@ -438,7 +438,7 @@ bool replace_file(const fs::path& target, const std::function<bool(const fs::pat
 }
 
 void remove_temporaries_on_stop_signals() {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     struct sigaction current{};
     // A signal that the caller ignores or handles stays so.
     if (::sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
