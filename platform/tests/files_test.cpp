@@ -399,7 +399,8 @@ TEST_F(ReplaceFileTest, LinkOfAnotherUserInASharedFolderIsNotFollowed) {
       if (c.followed) {
         EXPECT_EQ(read(real), "new");
       } else {
-        EXPECT_EQ(errno, EACCES);
+        // Told as another user's, not as a file the user may not write.
+        EXPECT_EQ(errno, EPERM);
         EXPECT_FALSE(filled);
         EXPECT_EQ(fs::exists(real), !dangling);
         if (!dangling) {

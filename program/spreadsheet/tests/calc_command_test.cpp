@@ -780,7 +780,8 @@ TEST_F(Comando, OutputThatMayNotBeReplacedIsRefusedWithTheReason) {
   const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", link.string()},
                       std::string("receita;periodo;vencimento;valor\n") + kBoas);
   EXPECT_EQ(r.codigo, 1);
-  EXPECT_NE(r.erros.find("Não foi possível gravar o arquivo " + link.string() + ": sem permissão de gravação."),
+  EXPECT_NE(r.erros.find("Não foi possível gravar o arquivo " + link.string() +
+                         ": sem permissão: o arquivo, um atalho do caminho ou a pasta é de outro usuário."),
             std::string::npos)
       << r.erros;
   std::ifstream meu(arquivo("meu.csv"));
