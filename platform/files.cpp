@@ -301,7 +301,8 @@ class Temporary {
 // Whether every link on the way to path may be followed: the links that
 // stand for folders of the path as well as those at its end, each checked
 // in the folder where the walk meets it. False, with errno, when one may
-// not be (EACCES) or there are more than the system follows (ELOOP).
+// not be (EPERM: the link is another user's) or there are more than the
+// system follows (ELOOP).
 bool every_link_may_be_followed(const fs::path& path) {
   std::error_code ec;
   fs::path walked = path.is_absolute() ? path.root_path() : fs::current_path(ec);
@@ -332,7 +333,7 @@ bool every_link_may_be_followed(const fs::path& path) {
       return false;
     }
     if (!may_follow(next, st.st_uid)) {
-      errno = EACCES;
+      errno = EPERM;
       return false;
     }
     const fs::path named = fs::read_symlink(next, ec);
@@ -358,7 +359,7 @@ fs::path resolve(const fs::path& target) {
       return {};
     }
     if (!may_follow(file, st.st_uid)) {
-      errno = EACCES;
+      errno = EPERM;
       return {};
     }
     std::error_code ec;
@@ -438,7 +439,7 @@ bool replace_file(const fs::path& target, const std::function<bool(const fs::pat
 }
 
 void remove_temporaries_on_stop_signals() {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     struct sigaction current{};
     // A signal that the caller ignores or handles stays so.
     if (::sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;

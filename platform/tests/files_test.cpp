@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/acl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -398,7 +399,8 @@ TEST_F(ReplaceFileTest, LinkOfAnotherUserInASharedFolderIsNotFollowed) {
       if (c.followed) {
         EXPECT_EQ(read(real), "new");
       } else {
-        EXPECT_EQ(errno, EACCES);
+        // Told as another user's, not as a file the user may not write.
+        EXPECT_EQ(errno, EPERM);
         EXPECT_FALSE(filled);
         EXPECT_EQ(fs::exists(real), !dangling);
         if (!dangling) {
@@ -556,6 +558,9 @@ pid_t start_a_save_that_hangs(const fs::path& target, bool remove_on_stop) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(ready[0]);
+    // A signal that dumps core (SIGQUIT) leaves no core file behind.
+    const struct rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
     if (remove_on_stop) remove_temporaries_on_stop_signals();
     replace_file(target, [&](const fs::path& t) {
       write(t, std::string(100000, 'x'));
@@ -605,9 +610,9 @@ TEST_F(ReplaceFileTest, SaveKilledHalfWayLeavesNothingAfterTheNextSave) {
 }
 
 // A stop signal during a save removes its temporary file at once, and
-// ends the process as the signal does.
+// ends the process as the signal does (the quit key of a terminal too).
 TEST_F(ReplaceFileTest, StopSignalDuringASaveRemovesItsTemporaryFile) {
-  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal_number);
     write(target_, "old");
     const pid_t child = start_a_save_that_hangs(target_, true);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/dates.h"
+#include "platform/json_keys.h"
 #include "platform/numbers.h"
 #include "platform/texts.h"
 
@@ -114,6 +115,16 @@ SerieLida le_json(const QByteArray& conteudo) {
     if (const auto detalhe = detalhe_do_servico(conteudo))
       return {{}, erro_texto + " O serviço respondeu: " + *detalhe + "."};
     s.erro = erro_texto;
+    return s;
+  }
+  // A month edited by hand with a key given twice: the parser would keep
+  // the last silently.
+  if (const auto repetida = repeated_json_key(std::string_view(conteudo.constData(), conteudo.size()))) {
+    const std::string campo = "o campo \"" + repetida->key + "\" aparece mais de uma vez.";
+    if (repetida->place.size() == 1)
+      s.erro = "Item " + std::to_string(repetida->place[0].item + 1) + ": " + campo;
+    else
+      s.erro = "Os dados lidos não são a série do Banco Central: " + campo;
     return s;
   }
   const QJsonArray itens = doc.array();

@@ -83,6 +83,8 @@ int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, s
                   std::ostream& erros) {
   const bool padrao = pedido.entrada == kEntradaPadrao;
   const std::string nome = padrao ? "entrada padrão" : pedido.entrada;
+  // The input as the subject that opens a sentence.
+  const std::string sujeito = padrao ? "A entrada padrão" : pedido.entrada;
   const std::string ilegivel = padrao ? "Não foi possível ler a entrada padrão."
                                       : "Não foi possível ler o arquivo " + pedido.entrada + ".";
   QFile arquivo;
@@ -110,11 +112,11 @@ int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, s
   const ExameDaLista exame = examina_lista(arquivo, sequencial ? &copia : nullptr, kMaximoDeDebitos);
   if (exame.erro) return recusa(erros, nome + ", " + *exame.erro);
   if (exame.linhas_demais)
-    return recusa(erros, nome + " tem mais de " + quantidade(kMaximoDeLinhasDoArquivo) +
+    return recusa(erros, sujeito + " tem mais de " + quantidade(kMaximoDeLinhasDoArquivo) +
                              " linhas, contadas as em branco, e uma planilha comporta " + quantidade(kLinhasDaPlanilha) +
                              ": confira se este é o arquivo da lista de débitos.");
   if (exame.demais)
-    return recusa(erros, nome + " tem mais de " + quantidade(kMaximoDeDebitos) +
+    return recusa(erros, sujeito + " tem mais de " + quantidade(kMaximoDeDebitos) +
                              " linhas de débitos, o máximo que uma planilha comporta (além do cabeçalho e da linha de "
                              "totais): divida a lista em arquivos menores.");
   QFile& fonte = sequencial ? static_cast<QFile&>(copia) : arquivo;

@@ -8,7 +8,7 @@
 // written. The temporary file is "<name>.partial-<6 letters or digits>"
 // beside the target, held locked while its save runs; a save killed on
 // the way leaves it, and the next save of the same file removes it (never
-// one that a running save holds). A stop signal (SIGINT, SIGTERM, SIGHUP)
+// one that a running save holds). A stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
 // removes it at once where remove_temporaries_on_stop_signals was called.
 //
 // A target that is a symbolic link stays one: the file at the end of its
@@ -88,7 +88,7 @@ std::filesystem::perms new_file_permissions();
 // removed.
 int remove_leftover_temporaries(const std::filesystem::path& target);
 
-// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of the saves
+// Makes SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the temporary files of the saves
 // running when they come, then end the process as they would have. A
 // signal that the process ignores or handles already stays so.
 void remove_temporaries_on_stop_signals();

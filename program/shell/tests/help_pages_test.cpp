@@ -264,6 +264,13 @@ TEST(HelpPages, PagesSayWhatTheProgramReallyDoes) {
       {"28.html", "Sempre que a janela principal volta a ficar ativa", nullptr},
       {"27.html", "a opção inicial é a última escolha feita na tela Preenchimento de DARF",
        "a opção inicial é a do menu Personalizar"},
+      // The list command reads 4600's two alienation columns, every due-date
+      // form of the date box, cells padded as spreadsheets pad them, and "-".
+      {"145.html", "alienacao_art39", "dd/mm/aaaa. Onde a tela"},
+      {"145.html", "250225 vale 25/02/2025", nullptr},
+      {"145.html", "espaços sem quebra em volta de uma célula", nullptr},
+      {"145.html", "10.000,00;;", nullptr},
+      {"145.html", "a lista é lida da entrada padrão", nullptr},
   };
   if (!simples_calculado) {
     for (const char* pagina : {"27.html", "28.html", "32.html", "60.html", "109.html", "110.html"})

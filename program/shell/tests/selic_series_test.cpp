@@ -52,6 +52,10 @@ TEST(SelicSeries, TextsNotOfTheSeriesAreRefusedNamingTheLineAtFault) {
       {R"([{"data":"01/10/2026","valor":"1.07"})", "Os dados lidos não são um JSON válido"},
       {R"({"error":"Valor não encontrado"})", "O serviço respondeu: \"Valor não encontrado\"."},
       {R"([{"data":"01/10/2026","valor":"1.07"}, 5])", "Item 2: era esperado um objeto com \"data\" e \"valor\"."},
+      // A key given twice: which of the two was meant cannot be known.
+      {R"([{"data":"01/10/2026","valor":"1.07","data":"01/11/2026"}])", "Item 1: o campo \"data\" aparece mais de uma vez."},
+      {R"([{"data":"01/10/2026","valor":"1.07"},{"data":"01/11/2026","valor":"1.02","val\u006fr":"1.05"}])",
+       "Item 2: o campo \"valor\" aparece mais de uma vez."},
       {R"([{"data":"01/10/2026"}])", "Item 1: falta o campo \"valor\", por exemplo \"1.07\" ou 1.07."},
       {R"([{"data":"01/10/2026","valor":null}])", "Item 1: o campo \"valor\" é null, e não a taxa do mês"},
       {R"([{"data":"01/10/2026","valor":true}])", "Item 1: o campo \"valor\" é true, e não a taxa do mês"},

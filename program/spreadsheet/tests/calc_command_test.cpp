@@ -662,6 +662,14 @@ TEST_F(Programa, ADashIsTheStandardInput) {
   escritor.join();
   EXPECT_EQ(de_cano.codigo, 1);
   EXPECT_NE(de_cano.erros.find("entrada padrão, linha 2: Valor inválido: abc."), std::string::npos) << de_cano.erros;
+
+  // A refusal of the whole input names it as a sentence begins.
+  std::ofstream(arquivo("entrada.csv"), std::ios::binary)
+      << "receita;periodo;vencimento;valor\n" << std::string(2'100'000, '\n');
+  const Processo brancas = executa(opcoes, "/dev/null", -1, -1, arquivo("entrada.csv"));
+  EXPECT_EQ(brancas.codigo, 1);
+  EXPECT_EQ(brancas.erros.rfind("A entrada padrão tem mais de 2.097.152 linhas, contadas as em branco", 0), 0u)
+      << brancas.erros;
 }
 
 // "> ENTRADA" (here without emptying it first, as ">>" does): a wrong use,
@@ -772,7 +780,8 @@ TEST_F(Comando, OutputThatMayNotBeReplacedIsRefusedWithTheReason) {
   const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", link.string()},
                       std::string("receita;periodo;vencimento;valor\n") + kBoas);
   EXPECT_EQ(r.codigo, 1);
-  EXPECT_NE(r.erros.find("Não foi possível gravar o arquivo " + link.string() + ": sem permissão de gravação."),
+  EXPECT_NE(r.erros.find("Não foi possível gravar o arquivo " + link.string() +
+                         ": sem permissão: o arquivo, um atalho do caminho ou a pasta é de outro usuário."),
             std::string::npos)
       << r.erros;
   std::ifstream meu(arquivo("meu.csv"));
