@@ -143,6 +143,25 @@ class StartupSequence : public ::testing::Test {
   // The start-up sets the program's title as the default caption of the
   // message boxes; the other tests of this program expect none.
   void TearDown() override { set_default_caption(""); }
+  // A working copy whose program crashed in the middle of a write: the
+  // copy (made from the rows `guardado`) holds the changed pages of an
+  // unfinished transaction, which also ran `no_meio`, and its rollback
+  // journal the original ones.
+  void copia_cortada_no_meio(const std::string& guardado, const std::string& no_meio) const {
+    const QString trabalho = copia_de_trabalho();
+    QDir().mkpath(QFileInfo(trabalho).path());
+    const PastaDeTrabalho velha(guardado);
+    Connection cn(velha.conexao(), OpenMode::ReadWrite);
+    cn.execute_script(
+        "CREATE TABLE Espaco (t TEXT);"
+        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000)"
+        " INSERT INTO Espaco SELECT printf('%0100d', n) FROM s;"
+        "PRAGMA cache_size = 5; BEGIN; UPDATE Espaco SET t = 'x' || t;" + no_meio);
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(velha.conexao()) + "-journal"));
+    QFile::copy(QString::fromStdString(velha.conexao()), trabalho);
+    QFile::copy(QString::fromStdString(velha.conexao()) + "-journal", trabalho + "-journal");
+    cn.execute_script("ROLLBACK;");
+  }
   QString copia_de_trabalho() const {
     return QDir(ambiente_.raiz_dados_usuario).filePath("Programas TZV/Pelorn Vesto Dabril/PelornVD.db");
   }
@@ -193,20 +212,7 @@ TEST_F(StartupSequence, OlderWorkingCopyLeftByACrashIsReplacedWhole) {
   // The old working copy crashed in the middle of a write: its file holds
   // changed pages and its rollback journal the original ones.
   const QString trabalho = copia_de_trabalho();
-  QDir().mkpath(QFileInfo(trabalho).path());
-  {
-    const PastaDeTrabalho velha("INSERT INTO Personalizacao (no_usuario) VALUES ('VELHO');");
-    Connection cn(velha.conexao(), OpenMode::ReadWrite);
-    cn.execute_script(
-        "CREATE TABLE Espaco (t TEXT);"
-        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000)"
-        " INSERT INTO Espaco SELECT printf('%0100d', n) FROM s;"
-        "PRAGMA cache_size = 5; BEGIN; UPDATE Espaco SET t = 'x' || t;");
-    ASSERT_TRUE(QFile::exists(QString::fromStdString(velha.conexao()) + "-journal"));
-    QFile::copy(QString::fromStdString(velha.conexao()), trabalho);
-    QFile::copy(QString::fromStdString(velha.conexao()) + "-journal", trabalho + "-journal");
-    cn.execute_script("ROLLBACK;");
-  }
+  ASSERT_NO_FATAL_FAILURE(copia_cortada_no_meio("INSERT INTO Personalizacao (no_usuario) VALUES ('VELHO');", ""));
   QThread::msleep(20);
   const QString instalado = QDir(programa_.path()).filePath("PelornVD.db");
   QFile::copy(QString::fromStdString(pasta_.banco().string()), instalado);
@@ -224,25 +230,13 @@ TEST_F(StartupSequence, OlderWorkingCopyLeftByACrashIsReplacedWhole) {
 // rows, and the journal goes with the old copy.
 TEST_F(StartupSequence, AStaleJournalBesideAnOlderCopyGivesTheCommittedRowsToTheNewOne) {
   const QString trabalho = copia_de_trabalho();
-  QDir().mkpath(QFileInfo(trabalho).path());
   const char* kMunicipio = "INSERT INTO Municipios VALUES ('7107', 'SAO PAULO', 'SP');";
-  {
-    const PastaDeTrabalho velha(kMunicipio);
-    Connection cn(velha.conexao(), OpenMode::ReadWrite);
-    cn.execute_script(
-        "INSERT INTO Personalizacao VALUES ('7107', 'Maria', 3, 0, 75);"
-        "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108), ('SELIC', '2026-10-01', 1.0107);"
-        "CREATE TABLE Espaco (t TEXT);"
-        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000)"
-        " INSERT INTO Espaco SELECT printf('%0100d', n) FROM s;"
-        "PRAGMA cache_size = 5; BEGIN; UPDATE Espaco SET t = 'x' || t;"
-        "UPDATE Personalizacao SET no_usuario = 'Meio';"
-        "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-11-01', 1.5);");
-    ASSERT_TRUE(QFile::exists(QString::fromStdString(velha.conexao()) + "-journal"));
-    QFile::copy(QString::fromStdString(velha.conexao()), trabalho);
-    QFile::copy(QString::fromStdString(velha.conexao()) + "-journal", trabalho + "-journal");
-    cn.execute_script("ROLLBACK;");
-  }
+  ASSERT_NO_FATAL_FAILURE(copia_cortada_no_meio(
+      std::string(kMunicipio) +
+          "INSERT INTO Personalizacao VALUES ('7107', 'Maria', 3, 0, 75);"
+          "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-09-01', 1.0108), ('SELIC', '2026-10-01', 1.0107);",
+      "UPDATE Personalizacao SET no_usuario = 'Meio';"
+      "INSERT INTO Historico_Indices VALUES ('SELIC', '2026-11-01', 1.5);"));
   QThread::msleep(20);
   const QString instalado = QDir(programa_.path()).filePath("PelornVD.db");
   {
