@@ -18,7 +18,7 @@ TEST(WriteFailures, EachErrorNumberIsToldInPortuguese) {
       {EDQUOT, "a cota de disco do usuário acabou"},
       {EFBIG, "o arquivo passa do tamanho máximo permitido"},
       {EACCES, "sem permissão de gravação"},
-      {EPERM, "sem permissão: o arquivo, um atalho do caminho ou a pasta é de outro usuário"},
+      {EPERM, "sem permissão: o arquivo, um atalho do caminho ou a pasta é de outro usuário ou de um grupo que não é o seu"},
       {EROFS, "o disco só permite leitura"},
       {ELOOP, "o caminho passa por atalhos (links simbólicos) que formam um ciclo ou são numerosos demais"},
       {ENOENT, "a pasta não existe"},

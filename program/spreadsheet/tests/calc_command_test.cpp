@@ -781,7 +781,8 @@ TEST_F(Comando, OutputThatMayNotBeReplacedIsRefusedWithTheReason) {
                       std::string("receita;periodo;vencimento;valor\n") + kBoas);
   EXPECT_EQ(r.codigo, 1);
   EXPECT_NE(r.erros.find("Não foi possível gravar o arquivo " + link.string() +
-                         ": sem permissão: o arquivo, um atalho do caminho ou a pasta é de outro usuário."),
+                         ": sem permissão: o arquivo, um atalho do caminho ou a pasta é de outro usuário ou de "
+                         "um grupo que não é o seu."),
             std::string::npos)
       << r.erros;
   std::ifstream meu(arquivo("meu.csv"));
