@@ -295,9 +295,6 @@ class Temporary {
   bool renamed_ = false;
 };
 
-// Resolves target to the file a replacement writes: empty, with errno,
-// when the chain of links does not end or leads through a link that may
-// not be followed.
 // Whether every link on the way to path may be followed: the links that
 // stand for folders of the path as well as those at its end, each checked
 // in the folder where the walk meets it. False, with errno, when one may
@@ -348,6 +345,9 @@ bool every_link_may_be_followed(const fs::path& path) {
   return true;
 }
 
+// Resolves target to the file a replacement writes: empty, with errno,
+// when the chain of links does not end or leads through a link that may
+// not be followed.
 fs::path resolve(const fs::path& target) {
   if (!every_link_may_be_followed(target)) return {};
   fs::path file = target;

@@ -19,6 +19,14 @@ QAccessibleInterface* reading_of(const QString& class_name, QObject* object) {
   return box ? new LineEditReading(box) : nullptr;
 }
 
+// Whether a window that holds the keyboard for itself (a dialog open over
+// the screen) stands in front of the box: the keyboard cannot reach it, so
+// neither may the reader.
+bool behind_a_modal_window(const QWidget* b) {
+  const QWidget* modal = QApplication::activeModalWidget();
+  return modal && b->window() != modal && !modal->isAncestorOf(b);
+}
+
 }  // namespace
 
 void read_line_edits_whole() {
@@ -165,22 +173,12 @@ void LineEditReading::replaceText(int startOffset, int endOffset, const QString&
   edit(startOffset, endOffset, text);
 }
 
-// Whether a window that holds the keyboard for itself (a dialog open over
-// the screen) stands in front of the box: the keyboard cannot reach it, so
-// neither may the reader.
-namespace {
-bool behind_a_modal_window(const QWidget* b) {
-  const QWidget* modal = QApplication::activeModalWidget();
-  return modal && b->window() != modal && !modal->isAncestorOf(b);
-}
-}  // namespace
-
 // An edit from the reader is made as the keyboard makes it: nothing in a
-// box that is read-only, disabled or behind a dialog; otherwise the span is selected and
-// the text typed over it, so the box's own editing keeps its length limit
-// (the text that does not fit is dropped), its validator (an edit it
-// finds invalid is undone) and its input mask, and tells its handlers the
-// text was edited.
+// box that is read-only, disabled or behind a dialog; otherwise the span
+// is selected and the text typed over it, so the box's own editing keeps
+// its length limit (the text that does not fit is dropped), its validator
+// (an edit it finds invalid is undone) and its input mask, and tells its
+// handlers the text was edited.
 void LineEditReading::edit(int startOffset, int endOffset, const QString& text) {
   QLineEdit* b = box();
   if (b->isReadOnly() || !b->isEnabled() || kept_from_screen_reader(b) || behind_a_modal_window(b)) return;

@@ -54,7 +54,7 @@ std::optional<std::string> formata_valor(std::string_view digitado) {
 }
 
 Resultado critica_txtvalor(std::string_view texto) {
-  if (shell::tem_espaco_rigido(trim_white_space(texto))) return {3, {}};
+  if (shell::tem_espaco_rigido(texto)) return {3, {}};
   // The grid's form (10.000,50) is read as the same amount typed.
   const std::string valor = shell::valor_para_digitar(texto);
   if (leading_number(valor) > 9999999 || acima_do_limite_em_digitos(valor)) return {1, {}};

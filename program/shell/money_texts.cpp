@@ -146,7 +146,9 @@ std::string valor_invalido(std::string_view texto) {
 }
 
 bool tem_espaco_rigido(std::string_view texto) {
-  return texto.find("\xC2\xA0") != std::string_view::npos || texto.find("\xE2\x80\xAF") != std::string_view::npos;
+  // Those around it are only white space, dropped as every amount's are.
+  const std::string_view t = trim_white_space(texto);
+  return t.find("\xC2\xA0") != std::string_view::npos || t.find("\xE2\x80\xAF") != std::string_view::npos;
 }
 
 std::optional<std::string> critica_percentual(std::string_view texto) {

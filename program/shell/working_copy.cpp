@@ -359,9 +359,10 @@ BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente, int espera_m
     return b;
   }
   b.pasta = pasta_dados;
-  const auto em_dia = [&] {
-    return necessidade(instalado, trabalho, resumo_do_instalado(instalado)) == Necessidade::Nenhuma;
-  };
+  // The installed copy is read once: the wait below changes only the
+  // working copy.
+  const std::optional<std::string> resumo = resumo_do_instalado(instalado);
+  const auto em_dia = [&] { return necessidade(instalado, trabalho, resumo) == Necessidade::Nenhuma; };
   if (em_dia()) return b;
 
   // One command brings the copy up to date at a time; the others wait for

@@ -44,7 +44,7 @@ ValorAceito critica_valor_digitado(std::string_view texto, bool principal) {
   const bool vazio = principal ? trim_blanks(texto).empty() : texto.empty();
   std::string cents = "0";
   if (!vazio) {
-    if (shell::tem_espaco_rigido(trim_white_space(texto))) {
+    if (shell::tem_espaco_rigido(texto)) {
       r.resultado = CriticaValor::EspacoRigido;
       return r;
     }
@@ -71,7 +71,7 @@ ValorAceito critica_valor_digitado(std::string_view texto, bool principal) {
 }
 
 ReceitaBruta le_receita_bruta(std::string_view texto) {
-  if (shell::tem_espaco_rigido(trim_white_space(texto))) return {{}, shell::kValorComEspacoRigido};
+  if (shell::tem_espaco_rigido(texto)) return {{}, shell::kValorComEspacoRigido};
   const auto lido = shell::le_forma_do_valor(texto);
   const auto cents = lido ? shell::normaliza_valor(*lido) : std::nullopt;
   const auto valor = lido ? parse_number_br(*lido) : std::nullopt;

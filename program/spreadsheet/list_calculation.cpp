@@ -28,6 +28,11 @@ struct Contagem {
   std::int64_t calculadas = 0, recusadas = 0;
 };
 
+// The input as a message names it: its file, or the standard input.
+std::string nome_da_entrada(const PedidoDaLista& pedido) {
+  return pedido.entrada == kEntradaPadrao ? "entrada padrão" : pedido.entrada;
+}
+
 Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, const PedidoDaLista& pedido,
                         calc::ContextoLinhas& contexto, std::ostream& erros) {
   Contagem contagem;
@@ -49,7 +54,7 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
     } else {
       for (std::size_t k = 0; k < linha.dada.size(); ++k) linha.dada[k] = l->campos[k];
       ++contagem.recusadas;
-      erros << (pedido.entrada == kEntradaPadrao ? "entrada padrão" : pedido.entrada) << ", linha " << l->numero << ": " << r.erro << "\n";
+      erros << nome_da_entrada(pedido) << ", linha " << l->numero << ": " << r.erro << "\n";
     }
     escritor.linha(tabela.linha(linha));
   }
@@ -82,7 +87,7 @@ int recusa(std::ostream& erros, const std::string& motivo) {
 int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, std::ostream& saida,
                   std::ostream& erros) {
   const bool padrao = pedido.entrada == kEntradaPadrao;
-  const std::string nome = padrao ? "entrada padrão" : pedido.entrada;
+  const std::string nome = nome_da_entrada(pedido);
   // The input as the subject that opens a sentence.
   const std::string sujeito = padrao ? "A entrada padrão" : pedido.entrada;
   const std::string ilegivel = padrao ? "Não foi possível ler a entrada padrão."

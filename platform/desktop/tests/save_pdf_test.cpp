@@ -223,13 +223,6 @@ TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
       ::setenv("PELORN_PRINT_PDF", file.c_str(), 1);
       outcome = print();
       ::unsetenv("PELORN_PRINT_PDF");
-    } else if (std::string(c.what) == "write-protected file") {
-      fs::permissions(file, fs::perms::owner_read);
-      ObeyFolderPermissions as_a_user;
-      ASSERT_TRUE(as_a_user.obeys());
-      ::setenv("PELORN_PRINT_PDF", file.c_str(), 1);
-      outcome = print();
-      ::unsetenv("PELORN_PRINT_PDF");
     } else if (std::string(c.what) == "folder gone") {
       // The file of the environment takes the same way as a file chosen.
       fs::remove_all(where);

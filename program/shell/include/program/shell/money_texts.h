@@ -64,9 +64,10 @@ std::string valor_para_digitar(std::string_view texto);
 // decimals, a currency symbol, blanks inside.
 std::optional<std::string> le_forma_do_valor(std::string_view texto);
 
-// Whether a no-break space (U+00A0, U+202F) stands inside the text: some
-// programs write one between thousands, and it looks like a blank. An
-// amount holding one is refused with a message of its own.
+// Whether a no-break space (U+00A0, U+202F) stands inside the text, not
+// among the white space around it: some programs write one between
+// thousands, and it looks like a blank. An amount holding one is refused
+// with a message of its own.
 bool tem_espaco_rigido(std::string_view texto);
 inline constexpr const char* kEspacoRigidoNoValor =
     "O valor tem um espaço não separável entre os algarismos: apague-o e escreva o valor como 10000,50 ou "
