@@ -1,10 +1,13 @@
 #include "selic_command.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/database_failures.h"
 #include "platform/desktop/download.h"
@@ -59,17 +62,26 @@ std::string uso_atualizacao_selic() {
 
 int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInicio& ambiente, Serial hoje,
                                int limite_ms, std::ostream& saida, std::ostream& erros, int espera_copia_ms) {
+  std::vector<std::string> bytes;
+  for (const QString& a : argumentos) bytes.push_back(a.toStdString());
+  return atualiza_selic_por_comando(bytes, ambiente, hoje, limite_ms, saida, erros, espera_copia_ms);
+}
+
+int atualiza_selic_por_comando(const std::vector<std::string>& argumentos, const AmbienteInicio& ambiente,
+                               Serial hoje, int limite_ms, std::ostream& saida, std::ostream& erros,
+                               int espera_copia_ms) {
   bool aceita_correcoes = false;
-  QStringList arquivos;
-  for (const QString& a : argumentos) {
-    if (a == QLatin1String(kOpcaoAceitarCorrecoes)) {
+  std::vector<std::string> arquivos;
+  for (const std::string& a : argumentos) {
+    if (a == kOpcaoAceitarCorrecoes) {
       aceita_correcoes = true;
-    } else if (a.startsWith(QLatin1String("--"))) {
+    } else if (a.starts_with("--")) {
       // A mistyped option is not a file's name ("./--nome" is).
-      erros << "Opção desconhecida: " << a.toStdString() << "\n" << uso_atualizacao_selic() << "\n";
+      erros << "Opção desconhecida: " << QString::fromLocal8Bit(a).toStdString() << "\n" << uso_atualizacao_selic()
+            << "\n";
       return kSaidaUso;
     } else {
-      arquivos << a;
+      arquivos.push_back(a);
     }
   }
   if (arquivos.size() > 1) {
@@ -134,7 +146,7 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
     if (base.empty()) return recusa(erros, kSemSelicNoBanco);
 
     selic::SerieLida serie;
-    const bool do_servico = arquivos.isEmpty();
+    const bool do_servico = arquivos.empty();
     const std::int32_t desde = selic::primeiro_mes_pedido(base);
     if (!do_servico) {
       serie = selic::le_arquivo(arquivos.front());
@@ -159,7 +171,7 @@ int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInic
                                "\nPara gravar as taxas do Banco Central no lugar das da base de dados, repita o comando "
                                "com " + kOpcaoAceitarCorrecoes + ": " + nome_do_comando() + " " + kOpcaoAtualizarSelic +
                                " " + kOpcaoAceitarCorrecoes +
-                               (do_servico ? "" : " " + para_o_terminal(arquivos.front().toStdString())) + ".");
+                               (do_servico ? "" : " " + para_o_terminal(QString::fromLocal8Bit(arquivos.front()).toStdString())) + ".");
     if (plano.em_curso) saida << selic::texto_em_curso(*plano.em_curso) << "\n";
     if (!plano.correcoes.empty()) saida << selic::texto_corrigidos(plano.correcoes) << "\n";
     if (!plano.novos.empty()) saida << selic::texto_adicionados(plano.novos) << "\n";
@@ -178,7 +190,9 @@ int executa_atualizacao_selic(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("PelornVD"));
   use_system_proxy();
-  QStringList argumentos = QCoreApplication::arguments().mid(2);
+  // The arguments as given: the toolkit's own list would turn the bytes of
+  // a name that is not UTF-8 into others.
+  const std::vector<std::string> argumentos(argv + std::min(argc, 2), argv + argc);
   return atualiza_selic_por_comando(argumentos, ambiente_do_sistema(), today(), selic::kLimiteDownloadMs, std::cout,
                                     std::cerr);
 }

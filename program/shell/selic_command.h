@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/dates.h"
 #include "startup.h"
@@ -39,6 +40,11 @@ bool pede_atualizacao_selic(int argc, char** argv);
 // for up to `espera_copia_ms`. Answers the exit code.
 int atualiza_selic_por_comando(const QStringList& argumentos, const AmbienteInicio& ambiente, Serial hoje,
                                int limite_ms, std::ostream& saida, std::ostream& erros,
+                               int espera_copia_ms = kEsperaAtualizacaoMs);
+// The same, the arguments as the system's bytes (a file's name need not be
+// UTF-8; a list of texts above is taken as UTF-8).
+int atualiza_selic_por_comando(const std::vector<std::string>& argumentos, const AmbienteInicio& ambiente,
+                               Serial hoje, int limite_ms, std::ostream& saida, std::ostream& erros,
                                int espera_copia_ms = kEsperaAtualizacaoMs);
 
 // The whole command as main() runs it: its own core application (no

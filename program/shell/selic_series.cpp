@@ -1,7 +1,9 @@
 #include "program/shell/selic_series.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -216,16 +218,24 @@ std::optional<std::string> detalhe_do_servico(const QByteArray& corpo) {
   return std::nullopt;
 }
 
-SerieLida le_arquivo(const QString& caminho) {
-  const QFileInfo info(caminho);
-  const std::string nome = citacao(caminho.toStdString(), true);
+SerieLida le_arquivo(const QString& caminho) { return le_arquivo(QFile::encodeName(caminho).toStdString()); }
+
+SerieLida le_arquivo(const std::string& caminho) {
+  const std::string nome = citacao(QString::fromLocal8Bit(caminho).toStdString(), true);
   auto erro = [](std::string texto) { return SerieLida{{}, std::move(texto)}; };
-  if (!info.exists()) return erro("O arquivo " + nome + " não foi encontrado.");
-  if (!info.isFile()) return erro(nome + " não é um arquivo.");
+  struct stat info {};
+  if (::stat(caminho.c_str(), &info) != 0) return erro("O arquivo " + nome + " não foi encontrado.");
+  if (!S_ISREG(info.st_mode)) return erro(nome + " não é um arquivo.");
   const std::string grande = "O arquivo " + nome + " tem mais de 1 MB: não é uma série da taxa SELIC do Banco Central.";
-  if (info.size() > kTamanhoMaximo) return erro(grande);
-  QFile f(caminho);
-  if (!f.open(QIODevice::ReadOnly)) return erro("Não foi possível ler o arquivo " + nome + ".");
+  if (info.st_size > kTamanhoMaximo) return erro(grande);
+  // Opened by its bytes: a name that is not UTF-8 would not survive a
+  // round through a QString.
+  const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+  QFile f;
+  if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0) ::close(fd);
+    return erro("Não foi possível ler o arquivo " + nome + ".");
+  }
   const QByteArray conteudo = f.read(kTamanhoMaximo + 1);
   if (conteudo.size() > kTamanhoMaximo) return erro(grande);
   return le_serie(conteudo);

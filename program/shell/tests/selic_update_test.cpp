@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 #include <sstream>
 
 #include "data/testing/fixture_db.h"
@@ -279,6 +280,21 @@ TEST_F(ComandoSelic, ReadsAFileSavedFromTheService) {
             "Meses adicionados à taxa SELIC: 10/2026 (1,07 %) e 11/2026 (1,02 %).\n"
             "A taxa SELIC da base de dados vai até 11/2026: o cálculo aceita pagamentos até o último dia útil de 12/2026.\n");
   EXPECT_EQ(serie(trabalho()), std::string(kSerieDaBase) + "2026-10-01=1.0107 2026-11-01=1.0102 ");
+}
+
+// A file whose name is not UTF-8 (a Latin-1 "não.csv" copied from an old
+// system) is read by the bytes the system gave.
+TEST_F(ComandoSelic, ReadsAFileWhoseNameIsNotUtf8) {
+  const std::string nome = QFile::encodeName(usuario_.path()).toStdString() + "/n\xE3o.csv";
+  {
+    std::ofstream f(nome, std::ios::binary);
+    f << "\"data\";\"valor\"\n\"01/10/2026\";\"1,07\"\n";
+  }
+  saida_.str({});
+  erros_.str({});
+  ASSERT_EQ(atualiza_selic_por_comando(std::vector<std::string>{nome}, ambiente_, kHoje, kLimiteMs, saida_, erros_), 0)
+      << erros_.str();
+  EXPECT_EQ(serie(trabalho()), std::string(kSerieDaBase) + "2026-10-01=1.0107 ");
 }
 
 // A month we hold at another rate than the central bank's (here one added

@@ -55,6 +55,8 @@ std::optional<std::string> detalhe_do_servico(const QByteArray& corpo);
 // Reads a file saved from the service: a regular file of at most
 // kTamanhoMaximo bytes.
 SerieLida le_arquivo(const QString& caminho);
+// The same, the name as the system's bytes (they need not be UTF-8).
+SerieLida le_arquivo(const std::string& caminho);
 
 // "10/2026".
 std::string texto_mes(std::int32_t mes);
