@@ -542,7 +542,9 @@ Given give_access(int fd, const Access& access) {
   const uid_t owner = access.st.st_uid != st.st_uid ? access.st.st_uid : static_cast<uid_t>(-1);
   const gid_t group = access.st.st_gid != st.st_gid ? access.st.st_gid : static_cast<gid_t>(-1);
   if ((owner != static_cast<uid_t>(-1) || group != static_cast<gid_t>(-1)) && ::fchown(fd, owner, group) != 0)
-    return errno == EPERM ? Given::OnlyInPlace : Given::No;
+    // EINVAL: an owner the system cannot give here (of no user of this
+    // user namespace).
+    return errno == EPERM || errno == EINVAL ? Given::OnlyInPlace : Given::No;
   for (const auto& [name, value] : access.attributes) {
     if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) == 0) continue;
     const bool users = name.starts_with("user.");
@@ -670,9 +672,6 @@ class Temporary {
     return false;
   }
 
-  // Gives it back the mode it was created with, where the owner's rights
-  // were added for the time it was filled.
-  bool restore_created_mode() { return created_mode_ == restored_mode_ || ::fchmod(fd_, created_mode_) == 0; }
 
   // Renames it over target.
   bool replace(const std::string& target) {
@@ -682,16 +681,25 @@ class Temporary {
     return true;
   }
 
-  // Gives it the name target, which no file has (else EEXIST).
-  bool place_as_new(const std::string& target) {
+  // Gives it the name target, which no file has (else EEXIST); with the
+  // mode it was created with, where restore_mode, if the owner's rights
+  // were added for the time it was filled.
+  bool place_as_new(const std::string& target, bool restore_mode) {
+    const bool restore = restore_mode && filled_mode_ != created_mode_;
     if (name_.empty()) {
+      if (restore && ::fchmod(fd_, created_mode_) != 0) return false;
       if (::linkat(AT_FDCWD, path_of(fd_).c_str(), folder_, target.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
-    } else if (::renameat2(folder_, name_.c_str(), folder_, target.c_str(), RENAME_NOREPLACE) != 0) {
+      placed();
+      return true;
+    }
+    if (::renameat2(folder_, name_.c_str(), folder_, target.c_str(), RENAME_NOREPLACE) != 0) {
       // A file system that cannot rename without replacing.
       if ((errno != EINVAL && errno != ENOSYS) || ::renameat(folder_, name_.c_str(), folder_, target.c_str()) != 0)
         return false;
     }
+    // The mark goes first: without the owner's writing, he may not remove it.
     placed();
+    if (restore) static_cast<void>(::fchmod(fd_, created_mode_));
     return true;
   }
 
@@ -715,8 +723,8 @@ class Temporary {
   void let_owner_write() {
     struct stat st{};
     if (::fstat(fd_, &st) != 0) return;
-    created_mode_ = restored_mode_ = st.st_mode & 07777;
-    if ((created_mode_ & 0600) != 0600 && ::fchmod(fd_, created_mode_ | 0600) == 0) restored_mode_ |= 0600;
+    created_mode_ = filled_mode_ = st.st_mode & 07777;
+    if ((created_mode_ & 0600) != 0600 && ::fchmod(fd_, created_mode_ | 0600) == 0) filled_mode_ |= 0600;
   }
 
   // Holds it and marks it as a temporary file of a save of target. A
@@ -760,7 +768,7 @@ class Temporary {
   int fd_ = -1;
   std::string name_;
   std::string target_;
-  mode_t created_mode_ = 0, restored_mode_ = 0;
+  mode_t created_mode_ = 0, filled_mode_ = 0;
   int slot_ = -1;
   bool placed_ = false;
 };
@@ -825,8 +833,8 @@ bool replace(const fs::path& target, const std::function<bool(const fs::path& te
   const int fd = temporary.fd();
   if (!keeps_access) {
     // The program's copy keeps the owner's rights it was filled with.
-    if (kind == Kind::Save && !temporary.restore_created_mode()) return false;
-    if (::fsync(fd) != 0 || !(exists ? temporary.replace(name) : temporary.place_as_new(name))) return false;
+    if (::fsync(fd) != 0 || !(exists ? temporary.replace(name) : temporary.place_as_new(name, kind == Kind::Save)))
+      return false;
   } else {
     switch (give_access(fd, access)) {
       case Given::No:

@@ -717,6 +717,7 @@ TEST_F(ReplaceFileTest, GroupOfTheFileReplacedIsKept) {
 // A new file gets what any program's new file gets there (what `touch`
 // gives): the umask's permissions, or the folder's default access list,
 // and the group of a folder that gives its own; nothing is changed after.
+// So for the superuser and for an ordinary user.
 TEST_F(ReplaceFileTest, NewFileGetsWhatANewFileGetsThere) {
   const bool root = ::geteuid() == 0;
   const struct {
@@ -732,37 +733,40 @@ TEST_F(ReplaceFileTest, NewFileGetsWhatANewFileGetsThere) {
       {"default list naming a user", "user::rwx,user:daemon:rw-,group::r-x,mask::rwx,other::r--", 077},
       {"folder that gives its group", nullptr, 022, true},
   };
-  for (const std::string& way : kBothWays) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + " " + way);
-      if (c.setgid_folder && !root) continue;
-      const fs::path folder = folder_ / "f";
-      fs::remove_all(folder);
-      fs::create_directory(folder);
-      if (c.default_acl && !set_acl(folder, c.default_acl, ACL_TYPE_DEFAULT)) GTEST_SKIP() << "no access lists here";
-      if (c.setgid_folder) {
-        ASSERT_EQ(::chown(folder.c_str(), static_cast<uid_t>(-1), 4242), 0);
-        ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+  for (const bool ordinary_user : {false, true}) {
+    for (const std::string& way : kBothWays) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + way + (ordinary_user ? " as an ordinary user" : ""));
+        if ((c.setgid_folder || ordinary_user) && !root) continue;
+        const fs::path folder = folder_ / "f";
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        if (c.default_acl && !set_acl(folder, c.default_acl, ACL_TYPE_DEFAULT)) GTEST_SKIP() << "no access lists here";
+        const uid_t owner = ordinary_user ? 65534 : static_cast<uid_t>(-1);
+        const gid_t group = c.setgid_folder ? 4242 : static_cast<gid_t>(-1);
+        ASSERT_EQ(::chown(folder.c_str(), owner, group), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.setgid_folder ? 02775 : 0755), 0);
+        const fs::path touched = folder / "touched", saved = folder / "saved";
+        const auto make_both = [&] {
+          const Umask mask(c.mask);
+          const int fd = ::open(touched.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666);
+          if (fd < 0) return errno;
+          ::close(fd);
+          const FailingCalls calls(way);
+          errno = 0;
+          return replace_file(saved, writes("new")) ? 0 : errno;
+        };
+        const int reason = ordinary_user ? as_ordinary_user(make_both) : make_both();
+        ASSERT_EQ(reason, 0) << std::strerror(reason);
+        EXPECT_EQ(mode_of(saved), mode_of(touched));
+        EXPECT_EQ(stat_of(saved).st_uid, stat_of(touched).st_uid);
+        EXPECT_EQ(stat_of(saved).st_gid, stat_of(touched).st_gid);
+        EXPECT_EQ(acl_text(saved), acl_text(touched));
+        EXPECT_EQ(read(saved), "new");
+        // No attribute of the save's own.
+        EXPECT_EQ(::listxattr(saved.c_str(), nullptr, 0), ::listxattr(touched.c_str(), nullptr, 0));
+        EXPECT_EQ(temporaries_under(folder_), 0);
       }
-      const fs::path touched = folder / "touched", saved = folder / "saved";
-      bool ok = false;
-      {
-        const Umask mask(c.mask);
-        const int fd = ::open(touched.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
-        const FailingCalls calls(way);
-        ok = replace_file(saved, writes("new"));
-      }
-      ASSERT_TRUE(ok) << std::strerror(errno);
-      EXPECT_EQ(mode_of(saved), mode_of(touched));
-      EXPECT_EQ(stat_of(saved).st_uid, stat_of(touched).st_uid);
-      EXPECT_EQ(stat_of(saved).st_gid, stat_of(touched).st_gid);
-      EXPECT_EQ(acl_text(saved), acl_text(touched));
-      EXPECT_EQ(read(saved), "new");
-      // No attribute of the save's own.
-      EXPECT_EQ(::listxattr(saved.c_str(), nullptr, 0), ::listxattr(touched.c_str(), nullptr, 0));
-      EXPECT_EQ(temporaries_under(folder_), 0);
     }
   }
 }
