@@ -372,9 +372,7 @@ bool may_follow(const fs::path& link, uid_t link_owner) {
   if (link_owner == file_system_user()) return true;
   struct stat folder{};
   if (::stat(folder_of(link).c_str(), &folder) != 0) return false;
-  const mode_t shared_sticky = S_ISVTX | S_IWOTH;
-  if ((folder.st_mode & shared_sticky) != shared_sticky) return true;
-  return link_owner == folder.st_uid;
+  return !is_shared_sticky(folder) || link_owner == folder.st_uid;
 }
 
 // As many links as the system itself follows before it gives up.
