@@ -542,6 +542,8 @@ TEST_F(ReplaceFileTest, LinksAreKeptAndTheirFileReplacedWithItsPermissions) {
       EXPECT_EQ(read(file), "new");
       EXPECT_EQ(mode_of(file), c.after);
       EXPECT_EQ(read(written), "new");
+    } else if (c.before) {
+      EXPECT_EQ(read(file), "old");
     } else {
       EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));  // nothing created
     }
