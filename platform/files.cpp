@@ -670,7 +670,6 @@ class Temporary {
     return false;
   }
 
-
   // Renames it over target.
   bool replace(const std::string& target) {
     if (name_.empty() && !give_name()) return false;
