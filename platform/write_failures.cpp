@@ -29,6 +29,7 @@ constexpr Reason kReasons[] = {
     {EPIPE, "a saída foi fechada antes do fim"},
     {EBADF, "a saída está fechada"},
     {EINVAL, "o sistema de arquivos não aceita o nome ou a operação"},
+    {EOPNOTSUPP, "o sistema de arquivos não aceita a operação"},
     {EMFILE, "há arquivos abertos demais"},
     {ENFILE, "há arquivos abertos demais no sistema"},
     {EIO, "erro de leitura ou gravação no disco"},

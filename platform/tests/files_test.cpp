@@ -4,18 +4,21 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/acl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <cstring>
-#include <functional>
-
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -42,16 +45,22 @@ void write(const fs::path& p, const std::string& text) {
   out << text;
 }
 
-ino_t inode(const fs::path& p) {
+struct stat stat_of(const fs::path& p) {
   struct stat st{};
   ::stat(p.c_str(), &st);
-  return st.st_ino;
+  return st;
 }
 
-mode_t mode_of(const fs::path& p) {
-  struct stat st{};
-  ::stat(p.c_str(), &st);
-  return st.st_mode & 07777;
+ino_t inode(const fs::path& p) { return stat_of(p).st_ino; }
+
+mode_t mode_of(const fs::path& p) { return stat_of(p).st_mode & 07777; }
+
+// A fill that writes text.
+std::function<bool(const fs::path&)> writes(const std::string& text) {
+  return [text](const fs::path& t) {
+    write(t, text);
+    return true;
+  };
 }
 
 // Sets the process's umask for as long as it lives.
@@ -66,45 +75,114 @@ class Umask {
   mode_t old_;
 };
 
-// The temporary files of replacements anywhere under folder.
+// Makes system calls fail, for as long as it lives, as the test program's
+// stand-ins for them are told (platform/testing/failing_calls.cpp): for
+// example "flock=ENOLCK". Empty: every call is the system's own.
+class FailingCalls {
+ public:
+  explicit FailingCalls(const std::string& calls) {
+    if (!calls.empty()) ::setenv("PELORN_FAILING_CALLS", calls.c_str(), 1);
+  }
+  ~FailingCalls() { ::unsetenv("PELORN_FAILING_CALLS"); }
+  FailingCalls(const FailingCalls&) = delete;
+  FailingCalls& operator=(const FailingCalls&) = delete;
+};
+
+// The names in folder, but the target's.
+std::vector<std::string> names_in(const fs::path& folder, const fs::path& but = {}) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path() != but) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The temporary files of saves anywhere under folder.
 int temporaries_under(const fs::path& folder) {
   int n = 0;
   for (const auto& e : fs::recursive_directory_iterator(folder))
-    if (e.path().filename().string().find(".partial-") != std::string::npos) ++n;
+    if (e.path().filename().string().starts_with(".partial-")) ++n;
   return n;
 }
 
+std::string acl_text(const fs::path& p, acl_type_t type = ACL_TYPE_ACCESS) {
+  acl_t acl = ::acl_get_file(p.c_str(), type);
+  if (!acl) return "no acl: " + std::to_string(errno);
+  char* text = ::acl_to_any_text(acl, nullptr, ',', 0);
+  std::string result = text ? text : "";
+  ::acl_free(text);
+  ::acl_free(acl);
+  return result;
+}
+
+// Sets an access list; false where the file system has none.
+bool set_acl(const fs::path& p, const char* text, acl_type_t type = ACL_TYPE_ACCESS) {
+  acl_t acl = ::acl_from_text(text);
+  if (!acl) return false;
+  const int set = ::acl_set_file(p.c_str(), type, acl);
+  ::acl_free(acl);
+  return set == 0;
+}
+
+// Runs check in a child process as an ordinary user (uid and gid 65534,
+// and the further groups given), and answers what it answered.
+int as_ordinary_user(const std::function<int()>& check, const std::vector<gid_t>& groups = {}) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+        ::setresuid(65534, 65534, 65534) != 0)
+      ::_exit(255);
+    ::_exit(check());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A save runs with the system's unnamed files, or, as on file systems
+// without them, with named temporary files from the start.
+const char* const kWithoutUnnamedFiles = "o_tmpfile=EOPNOTSUPP";
+const std::vector<std::string> kBothWays = {"", kWithoutUnnamedFiles};
+
 class ReplaceFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("pelorn-files-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    target_ = folder_ / "data.db";
-  }
+  void SetUp() override { make_folder(fs::temp_directory_path()); }
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(folder_, ec);
   }
-  // Files in the folder besides the target.
-  int others() const {
-    int n = 0;
-    for (const auto& e : fs::directory_iterator(folder_))
-      if (e.path() != target_) ++n;
-    return n;
+  void make_folder(const fs::path& base) {
+    std::error_code ec;
+    if (!folder_.empty()) fs::remove_all(folder_, ec);
+    folder_ = base / ("pelorn-files-" + std::to_string(::getpid()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    target_ = folder_ / "data.db";
   }
+  // Files in the folder besides the target.
+  int others() const { return static_cast<int>(names_in(folder_, target_).size()); }
   fs::path folder_;
   fs::path target_;
 };
+
+// The folders a test that writes leftovers runs in: the usual temporary
+// folder and a memory file system, where there is one.
+std::vector<fs::path> bases() {
+  std::vector<fs::path> b = {fs::temp_directory_path()};
+  struct statfs shm{};
+  if (::statfs("/dev/shm", &shm) == 0 && shm.f_type == TMPFS_MAGIC && ::access("/dev/shm", W_OK) == 0)
+    b.emplace_back("/dev/shm");
+  return b;
+}
 
 TEST_F(ReplaceFileTest, OldFileStaysWholeUntilTheNewOneTakesItsPlace) {
   write(target_, "old");
   const ino_t old_inode = inode(target_);
   ASSERT_TRUE(replace_file(target_, [&](const fs::path& temporary) {
-    EXPECT_EQ(temporary.parent_path(), folder_);
     EXPECT_EQ(read(target_), "old");  // nothing removed or truncated yet
+    EXPECT_EQ(others(), 0);           // nor a name taken beside it
     write(temporary, "new content");
     return true;
   }));
@@ -114,37 +192,43 @@ TEST_F(ReplaceFileTest, OldFileStaysWholeUntilTheNewOneTakesItsPlace) {
 }
 
 TEST_F(ReplaceFileTest, MissingTargetIsCreated) {
-  ASSERT_TRUE(replace_file(target_, [](const fs::path& t) {
-    write(t, "x");
-    return true;
-  }));
-  EXPECT_EQ(read(target_), "x");
+  for (const std::string& way : kBothWays) {
+    SCOPED_TRACE(way);
+    const FailingCalls calls(way);
+    fs::remove(target_);
+    ASSERT_TRUE(replace_file(target_, writes("x")));
+    EXPECT_EQ(read(target_), "x");
+    EXPECT_EQ(others(), 0);
+  }
 }
 
 TEST_F(ReplaceFileTest, FailedOrThrowingFillLeavesTargetAndNoTemporary) {
   write(target_, "old");
-  EXPECT_FALSE(replace_file(target_, [](const fs::path& t) {
-    write(t, "half");
-    return false;
-  }));
-  EXPECT_THROW(replace_file(target_,
-                            [](const fs::path& t) -> bool {
-                              write(t, "half");
-                              throw std::runtime_error("disk full");
-                            }),
-               std::runtime_error);
-  EXPECT_EQ(read(target_), "old");
-  EXPECT_EQ(others(), 0);
+  for (const std::string& way : kBothWays) {
+    SCOPED_TRACE(way);
+    const FailingCalls calls(way);
+    EXPECT_FALSE(replace_file(target_, [](const fs::path& t) {
+      write(t, "half");
+      return false;
+    }));
+    EXPECT_THROW(replace_file(target_,
+                              [](const fs::path& t) -> bool {
+                                write(t, "half");
+                                throw std::runtime_error("disk full");
+                              }),
+                 std::runtime_error);
+    EXPECT_EQ(read(target_), "old");
+    EXPECT_EQ(others(), 0);
+  }
 }
 
-TEST_F(ReplaceFileTest, RenameThatCannotBeDoneLeavesTarget) {
-  // The target's name is taken by a folder that is not empty: the rename
-  // fails after the new content was written.
+TEST_F(ReplaceFileTest, AFolderOfTheTargetsNameIsNotReplaced) {
   fs::create_directories(target_ / "inner");
-  EXPECT_FALSE(replace_file(target_, [](const fs::path& t) {
-    write(t, "new");
-    return true;
-  }));
+  bool filled = false;
+  errno = 0;
+  EXPECT_FALSE(replace_file(target_, [&](const fs::path&) { return filled = true; }));
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_FALSE(filled);
   EXPECT_TRUE(fs::is_directory(target_ / "inner"));
   EXPECT_EQ(others(), 0);
 }
@@ -183,15 +267,21 @@ TEST_F(ReplaceFileTest, CopyAdjustedBeforeItTakesThePlace) {
   const fs::path source = folder_ / "installed.db";
   write(source, "installed");
   write(target_, "working");
-  ASSERT_TRUE(replace_file_with_copy(source, target_, [&](const fs::path& copy) {
-    EXPECT_EQ(read(target_), "working");
-    std::ofstream(copy, std::ios::app) << " + kept";
-    return true;
-  }));
-  EXPECT_EQ(read(target_), "installed + kept");
-  EXPECT_FALSE(replace_file_with_copy(source, target_, [](const fs::path&) { return false; }));
-  EXPECT_EQ(read(target_), "installed + kept");
-  EXPECT_EQ(others(), 1);  // the source only
+  for (const std::string& way : kBothWays) {
+    SCOPED_TRACE(way);
+    const FailingCalls calls(way);
+    write(target_, "working");
+    ASSERT_TRUE(replace_file_with_copy(source, target_, [&](const fs::path& copy) {
+      EXPECT_EQ(read(target_), "working");
+      EXPECT_EQ(copy.parent_path(), folder_);  // a name that a database engine can open by
+      std::ofstream(copy, std::ios::app) << " + kept";
+      return true;
+    }));
+    EXPECT_EQ(read(target_), "installed + kept");
+    EXPECT_FALSE(replace_file_with_copy(source, target_, [](const fs::path&) { return false; }));
+    EXPECT_EQ(read(target_), "installed + kept");
+    EXPECT_EQ(others(), 1);  // the source only
+  }
 }
 
 TEST_F(ReplaceFileTest, CopyOfAMissingSourceLeavesTarget) {
@@ -201,73 +291,196 @@ TEST_F(ReplaceFileTest, CopyOfAMissingSourceLeavesTarget) {
   EXPECT_EQ(others(), 0);
 }
 
-// A crash between the creation of the temporary file and its rename leaves
-// it behind, sometimes with the journal of the engine that was writing it.
-// Whatever else lies beside the target is the user's and stays, whatever
-// its name looks like.
-TEST_F(ReplaceFileTest, LeftoversOfCutShortReplacementsAreRemovedAndNothingElse) {
-  const struct {
-    const char* name;
-    bool removed;
-  } files[] = {
-      // What a replacement leaves.
-      {"data.db.partial-Ab12Cd", true},
-      {"data.db.partial-Ab12Cd-journal", true},
-      {"data.db.partial-q8w7e6-wal", true},
-      {"data.db.partial-q8w7e6-shm", true},
-      {"data.db.partial-202412", true},
-      // The user's: words of mixed case, dates and numbers, backups.
-      {"data.db.Backup", false},
-      {"data.db.BackUp", false},
-      {"data.db.202412", false},
-      {"data.db.000001", false},
-      {"data.db.copy01", false},
-      {"data.db.old123", false},
-      {"data.db.a1B2c3", false},
-      {"data.db.Xy9Z00-journal", false},
-      {"data.db.backup", false},
-      {"data.db.bak", false},
-      {"data.db-journal", false},
-      {"data.db-wal", false},
-      // Near the form of a leftover, but not it.
-      {"data.db.partial-Ab12C", false},
-      {"data.db.partial-Ab12Cd7", false},
-      {"data.db.partial-Ab-2Cd", false},
-      {"data.db.partial-Ab12Cd-journal2", false},
-      {"data.db.partial-Ab12Cd.bak", false},
-      {"data.db.Partial-Ab12Cd", false},
-      {"data.db.partialAb12Cd", false},
-      {"other.db.partial-Ab12Cd", false},
-      {"xdata.db.partial-Ab12Cd", false},
-  };
-  write(target_, "working");
-  for (const auto& f : files) write(folder_ / f.name, "x");
-  fs::create_directory(folder_ / "data.db.partial-folder");  // not a file
-  fs::create_symlink(target_, folder_ / "data.db.partial-link00");  // nor a link to the target
+// ---- Saves cut short and the files beside the target ----------------------------
 
-  EXPECT_EQ(remove_leftover_temporaries(target_), 5);
-  EXPECT_EQ(read(target_), "working");
-  for (const auto& f : files) EXPECT_EQ(fs::exists(folder_ / f.name), !f.removed) << f.name;
-  EXPECT_TRUE(fs::is_directory(folder_ / "data.db.partial-folder"));
-  EXPECT_TRUE(fs::is_symlink(folder_ / "data.db.partial-link00"));
+// A child process that saves target and stops half way (in fill, or in
+// adjust for a copy, which has its name then, beside a journal of the
+// database engine) until it is ended.
+pid_t start_a_save_that_hangs(const fs::path& target, bool remove_on_stop, bool copy = false) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    // The test may run with stop signals ignored or blocked (a job in the
+    // background): the save's process takes them as a program does.
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_UNBLOCK, &all, nullptr);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(s, SIG_DFL);
+    // A signal that dumps core (SIGQUIT) leaves no core file behind.
+    const struct rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    if (remove_on_stop) remove_temporaries_on_stop_signals();
+    const auto hang = [&](const fs::path& t) {
+      if (copy) write(t.string() + "-journal", "the engine's");
+      else write(t, std::string(100000, 'x'));
+      static_cast<void>(::write(ready[1], "r", 1));
+      for (;;) ::pause();
+      return true;
+    };
+    if (copy) {
+      const fs::path source = target.parent_path() / "source.db";
+      write(source, "installed");
+      replace_file_with_copy(source, target, hang);
+    } else {
+      replace_file(target, hang);
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char c = 0;
+  const bool started = ::read(ready[0], &c, 1) == 1;
+  ::close(ready[0]);
+  return started ? child : -1;
+}
+
+int end_child(pid_t child, int signal_number) {
+  ::kill(child, signal_number);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+
+// What saves killed half way leave: the named temporary file of a copy
+// (with the engine's journal) and, without unnamed files, that of a save.
+// Both run at once: each save removes the leftovers of those before it.
+void leave_leftovers(const fs::path& target) {
+  std::vector<pid_t> saves;
+  for (const std::string& way : kBothWays) {
+    const FailingCalls calls(way);
+    saves.push_back(start_a_save_that_hangs(target, false, way.empty()));
+    ASSERT_GT(saves.back(), 0);
+  }
+  for (const pid_t save : saves) EXPECT_EQ(end_child(save, SIGKILL), SIGKILL);
+  fs::remove(target.parent_path() / "source.db");
+}
+
+// Only what a save left is removed by the next save, also by one that
+// fails; every file of the user's stays, whatever its name looks like.
+TEST_F(ReplaceFileTest, LeftoversOfSavesKilledHalfWayGoAndTheUsersFilesStay) {
+  const std::vector<std::string> users = {
+      "saida.csv.partial-backup", "data.db.partial-Ab12Cd", "data.db.partial-Ab12Cd-journal", ".partial-Ab12Cd",
+      ".partial-Ab12Cd-journal",  ".partial-q8w7e6-wal",    "data.db.Backup",                 "data.db-journal",
+      "data.db.202412",           ".partial-backup"};
+  for (const fs::path& base : bases()) {
+    SCOPED_TRACE(base.string());
+    make_folder(base);
+    write(target_, "working");
+    for (const std::string& name : users) write(folder_ / name, "the user's");
+    const std::vector<std::string> before = names_in(folder_);
+    leave_leftovers(target_);
+    EXPECT_EQ(names_in(folder_).size(), before.size() + 3);  // two temporary files and a journal
+
+    // A save that fails removes them too, and only them.
+    EXPECT_FALSE(replace_file(target_, [](const fs::path&) { return false; }));
+    EXPECT_EQ(names_in(folder_), before);
+    for (const std::string& name : users) EXPECT_EQ(read(folder_ / name), "the user's") << name;
+
+    leave_leftovers(target_);
+    EXPECT_EQ(remove_leftover_temporaries(target_), 3);
+    EXPECT_EQ(names_in(folder_), before);
+    ASSERT_TRUE(replace_file(folder_ / "saida.csv", writes("new")));
+    EXPECT_EQ(read(folder_ / "saida.csv.partial-backup"), "the user's");
+    EXPECT_EQ(read(target_), "working");
+  }
   EXPECT_EQ(remove_leftover_temporaries(folder_ / "missing" / "data.db"), 0);
 }
 
-// The temporary copy that a replacement makes is a file that the clean-up
-// takes for a leftover, had a crash left it.
-TEST_F(ReplaceFileTest, TemporaryCopyHasTheNameThatTheCleanUpRemoves) {
-  fs::path temporary_name;
-  ASSERT_TRUE(replace_file(target_, [&](const fs::path& temporary) {
-    temporary_name = temporary.filename();
-    write(temporary, "new");
-    return true;
-  }));
-  write(folder_ / temporary_name, "left by a crash");
-  write(folder_ / (temporary_name.string() + "-journal"), "its journal");
-  EXPECT_EQ(remove_leftover_temporaries(target_), 2);
-  EXPECT_EQ(others(), 0);
-  EXPECT_EQ(read(target_), "new");
+TEST_F(ReplaceFileTest, LeftoversBesideTheFileALinkLeadsTo) {
+  fs::create_directories(folder_ / "sub");
+  fs::create_symlink("sub/real.db", target_);
+  leave_leftovers(folder_ / "sub" / "real.db");
+  EXPECT_EQ(remove_leftover_temporaries(target_), 3);
+  EXPECT_TRUE(fs::is_symlink(target_));
+  EXPECT_EQ(temporaries_under(folder_), 0);
 }
+
+// A save killed half way leaves nothing once the same file is saved
+// again, but the next save never removes the file of a save still running.
+TEST_F(ReplaceFileTest, SaveKilledHalfWayLeavesNothingAfterTheNextSave) {
+  for (const std::string& way : kBothWays) {
+    for (const bool copy : {false, true}) {
+      SCOPED_TRACE(way + (copy ? " copy" : " save"));
+      const FailingCalls calls(way);
+      const bool named = copy || !way.empty();
+      write(target_, "old");
+      const pid_t killed = start_a_save_that_hangs(target_, false, copy);
+      ASSERT_GT(killed, 0);
+      EXPECT_EQ(end_child(killed, SIGKILL), SIGKILL);
+      EXPECT_EQ(temporaries_under(folder_), named ? 1 + copy : 0);
+
+      const pid_t running = start_a_save_that_hangs(target_, false, copy);
+      ASSERT_GT(running, 0);
+      ASSERT_TRUE(replace_file(target_, writes("first")));
+      EXPECT_EQ(temporaries_under(folder_), named ? 1 + copy : 0);  // the running save's
+      EXPECT_EQ(end_child(running, SIGKILL), SIGKILL);
+      ASSERT_TRUE(replace_file(target_, writes("second")));
+      EXPECT_EQ(read(target_), "second");
+      fs::remove(folder_ / "source.db");
+      EXPECT_EQ(others(), 0);
+    }
+  }
+}
+
+// A stop signal during a save removes its temporary file at once, and
+// ends the process as the signal does (the quit key of a terminal too).
+// The test holds when it runs with the signals ignored, as a job in the
+// background does.
+TEST_F(ReplaceFileTest, StopSignalDuringASaveRemovesItsTemporaryFile) {
+  struct sigaction ignore{}, old_interrupt{}, old_quit{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGINT, &ignore, &old_interrupt);
+  ::sigaction(SIGQUIT, &ignore, &old_quit);
+  for (const std::string& way : kBothWays) {
+    for (const bool copy : {false, true}) {
+      for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(way + (copy ? " copy " : " save ") + std::to_string(signal_number));
+        const FailingCalls calls(way);
+        write(target_, "old");
+        const pid_t child = start_a_save_that_hangs(target_, true, copy);
+        ASSERT_GT(child, 0);
+        EXPECT_EQ(temporaries_under(folder_), copy || !way.empty() ? 1 + copy : 0);
+        EXPECT_EQ(end_child(child, signal_number), signal_number);
+        fs::remove(folder_ / "source.db");
+        EXPECT_EQ(others(), 0);
+        EXPECT_EQ(read(target_), "old");
+      }
+    }
+  }
+  ::sigaction(SIGINT, &old_interrupt, nullptr);
+  ::sigaction(SIGQUIT, &old_quit, nullptr);
+}
+
+// Where no lock can be taken (flock, or every lock, refused as on some
+// network file systems), a save goes on and leaves nothing; the clean-up
+// still leaves the file of a save that runs.
+TEST_F(ReplaceFileTest, SavesWorkWhereLocksDoNot) {
+  for (const char* locks : {"flock=ENOLCK", "flock=ENOLCK,ofd_lock=ENOLCK", "fsetxattr=ENOTSUP"}) {
+    for (const std::string& way : kBothWays) {
+      SCOPED_TRACE(std::string(locks) + " " + way);
+      const FailingCalls calls(locks + std::string(way.empty() ? "" : ",") + way);
+      fs::remove(target_);
+      ASSERT_TRUE(replace_file(target_, writes("new"))) << std::strerror(errno);
+      ASSERT_TRUE(replace_file(target_, writes("newer"))) << std::strerror(errno);
+      EXPECT_EQ(read(target_), "newer");
+      EXPECT_EQ(others(), 0);
+      if (std::string(locks).starts_with("fsetxattr")) continue;  // unmarked files are left alone
+
+      const pid_t running = start_a_save_that_hangs(target_, false, true);
+      ASSERT_GT(running, 0);
+      ASSERT_TRUE(replace_file(target_, writes("first")));
+      EXPECT_EQ(temporaries_under(folder_), 2);  // the running copy's, with its journal
+      EXPECT_EQ(end_child(running, SIGKILL), SIGKILL);
+      ASSERT_TRUE(replace_file(target_, writes("second")));
+      fs::remove(folder_ / "source.db");
+      EXPECT_EQ(others(), 0);
+    }
+  }
+}
+
+// ---- Access -----------------------------------------------------------------------
 
 // Saving through a link writes the file at the end of its chain and keeps
 // every link; the file replaced keeps its permissions, a new one gets
@@ -329,6 +542,8 @@ TEST_F(ReplaceFileTest, LinksAreKeptAndTheirFileReplacedWithItsPermissions) {
       EXPECT_EQ(read(file), "new");
       EXPECT_EQ(mode_of(file), c.after);
       EXPECT_EQ(read(written), "new");
+    } else if (c.before) {
+      EXPECT_EQ(read(file), "old");
     } else {
       EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));  // nothing created
     }
@@ -373,12 +588,25 @@ TEST_F(ReplaceFileTest, LinkOfAnotherUserInASharedFolderIsNotFollowed) {
       {"own link as a folder", 01777, 0, {{"shared/pasta", "..", 0}}, true, "shared/pasta/real.csv"},
       {"own link to another's folder link", 01777, 0,
        {{"saida.csv", "shared/pasta/real.csv", 0}, {"shared/pasta", "..", kOther}}, false},
+      // Links that climb with ".." into the shared folder, or out of it.
+      {"own link climbing into the shared folder to another's", 01777, 0,
+       {{"mine/saida.csv", "../shared/inner", 0}, {"shared/inner", "../real.csv", kOther}}, false},
+      {"own link climbing through a folder link into the shared folder", 01777, 0,
+       {{"mine/saida.csv", "../mine/up/shared/inner", 0}, {"mine/up", "..", 0}, {"shared/inner", "../real.csv", kOther}},
+       false},
+      {"own link climbing into the shared folder to an own link", 01777, 0,
+       {{"mine/saida.csv", "../shared/inner", 0}, {"shared/inner", "../real.csv", 0}}, true},
+      {"another's link climbing out of the shared folder", 01777, 0,
+       {{"shared/saida.csv", "../mine/../real.csv", kOther}}, false},
+      {"path climbing from an own folder into another's link", 01777, 0,
+       {{"shared/inner", "../real.csv", kOther}}, false, "mine/../shared/inner"},
   };
   for (const bool dangling : {false, true}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (dangling ? ", dangling" : ""));
       fs::remove_all(folder_);
       fs::create_directories(folder_ / "shared");
+      fs::create_directories(folder_ / "mine");
       ASSERT_EQ(::chmod((folder_ / "shared").c_str(), c.shared_mode), 0);
       ASSERT_EQ(::chown((folder_ / "shared").c_str(), c.shared_owner, static_cast<gid_t>(-1)), 0);
       for (const Step& l : c.links) {
@@ -412,16 +640,6 @@ TEST_F(ReplaceFileTest, LinkOfAnotherUserInASharedFolderIsNotFollowed) {
       EXPECT_EQ(temporaries_under(folder_), 0);
     }
   }
-}
-
-std::string acl_text(const fs::path& p) {
-  acl_t acl = ::acl_get_file(p.c_str(), ACL_TYPE_ACCESS);
-  if (!acl) return "no acl: " + std::to_string(errno);
-  char* text = ::acl_to_any_text(acl, nullptr, ',', 0);
-  std::string result = text ? text : "";
-  ::acl_free(text);
-  ::acl_free(acl);
-  return result;
 }
 
 // The file replaced keeps its access list exactly, group entry and mask
@@ -479,151 +697,6 @@ TEST_F(ReplaceFileTest, OwnerOfTheFileReplacedIsKeptAndSetIdBitsDropped) {
   }
 }
 
-// Runs check in a child process as an ordinary user (uid and gid 65534),
-// and answers what it answered.
-int as_ordinary_user(const std::function<int()>& check) {
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
-      ::_exit(255);
-    ::_exit(check());
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// An ordinary user's save is refused, with the reason of the call that
-// failed, where the file is not his to replace or the folder not his to
-// write; the old file stays as it was.
-TEST_F(ReplaceFileTest, SaveTheUserMayNotMakeIsRefusedWithItsReason) {
-  if (::geteuid() != 0) GTEST_SKIP() << "the files of another user are made by the superuser";
-  constexpr uid_t kUser = 65534, kOther = 65533;
-  const struct {
-    const char* what;
-    const char* file;  // in the user's folder "mine"
-    std::optional<mode_t> mode;
-    uid_t owner;
-    mode_t folder_mode;
-    int reason;  // 0: saved
-  } cases[] = {
-      {"own file", "mine/out.csv", 0644, kUser, 0755, 0},
-      {"new file", "mine/out.csv", std::nullopt, kUser, 0755, 0},
-      {"own read-only file", "mine/out.csv", 0444, kUser, 0755, EACCES},
-      {"another's file", "mine/out.csv", 0644, kOther, 0755, EACCES},
-      {"another's file that everyone may write", "mine/out.csv", 0666, kOther, 0755, EPERM},
-      {"folder not writable", "mine/out.csv", std::nullopt, kUser, 0555, EACCES},
-      {"own file in a folder not writable", "mine/out.csv", 0644, kUser, 0555, EACCES},
-      {"missing folder", "mine/none/out.csv", std::nullopt, kUser, 0755, ENOENT},
-  };
-  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const fs::path mine = folder_ / "mine";
-    fs::remove_all(mine);
-    fs::create_directory(mine);
-    ASSERT_EQ(::chown(mine.c_str(), kUser, kUser), 0);
-    const fs::path file = folder_ / c.file;
-    if (c.mode) {
-      write(file, "old");
-      ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0);
-      ASSERT_EQ(::chmod(file.c_str(), *c.mode), 0);
-    }
-    ASSERT_EQ(::chmod(mine.c_str(), c.folder_mode), 0);
-    const int reason = as_ordinary_user([&] {
-      errno = 0;
-      const bool saved = replace_file(file, [](const fs::path& t) {
-        write(t, "new");
-        return true;
-      });
-      return saved ? 0 : errno;
-    });
-    EXPECT_EQ(reason, c.reason) << std::strerror(reason);
-    if (c.reason == 0) {
-      EXPECT_EQ(read(file), "new");
-    } else if (c.mode) {
-      EXPECT_EQ(read(file), "old");
-    }
-    EXPECT_EQ(temporaries_under(folder_), 0);
-  }
-}
-
-// A child process that saves target and stops half way, in fill, until it
-// is ended; the temporary file is written in part.
-pid_t start_a_save_that_hangs(const fs::path& target, bool remove_on_stop) {
-  int ready[2];
-  if (::pipe(ready) != 0) return -1;
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ready[0]);
-    // A signal that dumps core (SIGQUIT) leaves no core file behind.
-    const struct rlimit no_core{0, 0};
-    ::setrlimit(RLIMIT_CORE, &no_core);
-    if (remove_on_stop) remove_temporaries_on_stop_signals();
-    replace_file(target, [&](const fs::path& t) {
-      write(t, std::string(100000, 'x'));
-      static_cast<void>(::write(ready[1], "r", 1));
-      for (;;) ::pause();
-      return true;
-    });
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  char c = 0;
-  const bool started = ::read(ready[0], &c, 1) == 1;
-  ::close(ready[0]);
-  return started ? child : -1;
-}
-
-int end_child(pid_t child, int signal_number) {
-  ::kill(child, signal_number);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
-}
-
-// A save killed half way leaves its temporary file; the next save of the
-// same file removes it, but never the one of a save still running.
-TEST_F(ReplaceFileTest, SaveKilledHalfWayLeavesNothingAfterTheNextSave) {
-  write(target_, "old");
-  const auto save = [&](const std::string& text) {
-    return replace_file(target_, [&](const fs::path& t) {
-      write(t, text);
-      return true;
-    });
-  };
-  const pid_t killed = start_a_save_that_hangs(target_, false);
-  ASSERT_GT(killed, 0);
-  EXPECT_EQ(end_child(killed, SIGKILL), SIGKILL);
-  EXPECT_EQ(temporaries_under(folder_), 1);
-
-  const pid_t running = start_a_save_that_hangs(target_, false);
-  ASSERT_GT(running, 0);
-  ASSERT_TRUE(save("first"));
-  EXPECT_EQ(temporaries_under(folder_), 1);  // the running save's
-  EXPECT_EQ(end_child(running, SIGKILL), SIGKILL);
-  ASSERT_TRUE(save("second"));
-  EXPECT_EQ(read(target_), "second");
-  EXPECT_EQ(others(), 0);
-}
-
-// A stop signal during a save removes its temporary file at once, and
-// ends the process as the signal does (the quit key of a terminal too).
-TEST_F(ReplaceFileTest, StopSignalDuringASaveRemovesItsTemporaryFile) {
-  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
-    SCOPED_TRACE(signal_number);
-    write(target_, "old");
-    const pid_t child = start_a_save_that_hangs(target_, true);
-    ASSERT_GT(child, 0);
-    EXPECT_EQ(temporaries_under(folder_), 1);
-    EXPECT_EQ(end_child(child, signal_number), signal_number);
-    EXPECT_EQ(others(), 0);
-    EXPECT_EQ(read(target_), "old");
-  }
-}
-
 // The group of the file replaced stays where the user may give it (a
 // group he belongs to).
 TEST_F(ReplaceFileTest, GroupOfTheFileReplacedIsKept) {
@@ -643,23 +716,426 @@ TEST_F(ReplaceFileTest, GroupOfTheFileReplacedIsKept) {
   EXPECT_EQ(st.st_gid, groups.front());
 }
 
-// The copy that replaces the working database stays the owner's to write,
-// whatever the permissions of the file it replaces.
-TEST_F(ReplaceFileTest, CopyReplacingAReadOnlyFileIsWritable) {
-  const fs::path source = folder_ / "installed.db";
-  write(source, "installed");
-  write(target_, "working");
-  fs::permissions(target_, fs::perms::owner_read | fs::perms::group_read);
-  ASSERT_TRUE(replace_file_with_copy(source, target_));
-  EXPECT_EQ(mode_of(target_), 0640u);
+// A new file gets what any program's new file gets there (what `touch`
+// gives): the umask's permissions, or the folder's default access list,
+// and the group of a folder that gives its own; nothing is changed after.
+// So for the superuser and for an ordinary user.
+TEST_F(ReplaceFileTest, NewFileGetsWhatANewFileGetsThere) {
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* what;
+    const char* default_acl;  // none: the umask decides
+    mode_t mask;
+    bool setgid_folder = false;  // of group 4242, made by the superuser
+  } cases[] = {
+      {"umask 022", nullptr, 022},
+      {"umask 077", nullptr, 077},
+      {"umask that takes the owner's writing", nullptr, 0277},
+      {"default list closing group and others", "user::rwx,group::---,other::---", 022},
+      {"default list naming a user", "user::rwx,user:daemon:rw-,group::r-x,mask::rwx,other::r--", 077},
+      {"folder that gives its group", nullptr, 022, true},
+  };
+  for (const bool ordinary_user : {false, true}) {
+    for (const std::string& way : kBothWays) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + way + (ordinary_user ? " as an ordinary user" : ""));
+        if ((c.setgid_folder || ordinary_user) && !root) continue;
+        const fs::path folder = folder_ / "f";
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        if (c.default_acl && !set_acl(folder, c.default_acl, ACL_TYPE_DEFAULT)) GTEST_SKIP() << "no access lists here";
+        const uid_t owner = ordinary_user ? 65534 : static_cast<uid_t>(-1);
+        const gid_t group = c.setgid_folder ? 4242 : static_cast<gid_t>(-1);
+        ASSERT_EQ(::chown(folder.c_str(), owner, group), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.setgid_folder ? 02775 : 0755), 0);
+        const fs::path touched = folder / "touched", saved = folder / "saved";
+        const auto make_both = [&] {
+          const Umask mask(c.mask);
+          const int fd = ::open(touched.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666);
+          if (fd < 0) return errno;
+          ::close(fd);
+          const FailingCalls calls(way);
+          errno = 0;
+          return replace_file(saved, writes("new")) ? 0 : errno;
+        };
+        const int reason = ordinary_user ? as_ordinary_user(make_both) : make_both();
+        ASSERT_EQ(reason, 0) << std::strerror(reason);
+        EXPECT_EQ(mode_of(saved), mode_of(touched));
+        EXPECT_EQ(stat_of(saved).st_uid, stat_of(touched).st_uid);
+        EXPECT_EQ(stat_of(saved).st_gid, stat_of(touched).st_gid);
+        EXPECT_EQ(acl_text(saved), acl_text(touched));
+        EXPECT_EQ(read(saved), "new");
+        // No attribute of the save's own.
+        EXPECT_EQ(::listxattr(saved.c_str(), nullptr, 0), ::listxattr(touched.c_str(), nullptr, 0));
+        EXPECT_EQ(temporaries_under(folder_), 0);
+      }
+    }
+  }
 }
 
-TEST_F(ReplaceFileTest, LeftoversBesideTheFileALinkLeadsTo) {
-  fs::create_directories(folder_ / "sub");
-  fs::create_symlink("sub/real.db", target_);
-  write(folder_ / "sub" / "real.db.partial-Ab12Cd", "left by a crash");
-  EXPECT_EQ(remove_leftover_temporaries(target_), 1);
-  EXPECT_TRUE(fs::is_symlink(target_));
+// A file replaced keeps exactly its own access: no more than it had (an
+// access list the folder would give a new file is not taken), no less
+// (its own list and its attributes, desktop tags among them). While it is
+// filled, the new file is its owner's alone.
+TEST_F(ReplaceFileTest, FileReplacedKeepsExactlyItsAccess) {
+  const char* folder_default = "user::rwx,user:daemon:rwx,group::r-x,mask::rwx,other::r-x";
+  const struct {
+    const char* what;
+    mode_t mode;
+    const char* acl;  // its own list, if any
+  } cases[] = {
+      {"0640 without a list", 0640, nullptr},
+      {"0600 without a list", 0600, nullptr},
+      {"a list of its own", 0660, "user::rw-,user:bin:r--,group::r--,mask::rw-,other::---"},
+  };
+  for (const std::string& way : kBothWays) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " " + way);
+      fs::remove_all(folder_);
+      fs::create_directories(folder_);
+      write(target_, "old");
+      ASSERT_EQ(::chmod(target_.c_str(), c.mode), 0);
+      if (!set_acl(folder_, folder_default, ACL_TYPE_DEFAULT) || (c.acl && !set_acl(target_, c.acl)))
+        GTEST_SKIP() << "no access lists here";
+      ASSERT_EQ(::setxattr(target_.c_str(), "user.xdg.tags", "trabalho,2025", 13, 0), 0);
+      const std::string acl_before = acl_text(target_);
+      const FailingCalls calls(way);
+      ASSERT_TRUE(replace_file(target_, [](const fs::path& t) {
+        EXPECT_EQ(mode_of(t) & 077, 0u);
+        write(t, "new");
+        return true;
+      }));
+      EXPECT_EQ(read(target_), "new");
+      EXPECT_EQ(mode_of(target_), c.mode);
+      EXPECT_EQ(acl_text(target_), acl_before);
+      char tags[64] = {};
+      EXPECT_EQ(::getxattr(target_.c_str(), "user.xdg.tags", tags, sizeof tags), 13);
+      EXPECT_STREQ(tags, "trabalho,2025");
+      EXPECT_EQ(::getxattr(target_.c_str(), "user.pelorn.partial", nullptr, 0), -1);
+      EXPECT_EQ(others(), 0);
+    }
+  }
+}
+
+// Failures to read or to give an access list: the save is refused with
+// the system's reason and the old file stays; a file system without lists
+// saves.
+TEST_F(ReplaceFileTest, AccessListThatCannotBeReadOrGivenRefusesTheSave) {
+  write(target_, "old");
+  if (!set_acl(target_, "user::rw-,user:daemon:r--,group::r--,mask::r--,other::---"))
+    GTEST_SKIP() << "no access lists here";
+  const struct {
+    const char* calls;
+    int reason;  // 0: saved
+  } cases[] = {
+      {"acl_get_file=EIO", EIO},
+      {"acl_get_file=ENOMEM", ENOMEM},
+      {"acl_set_fd=EIO", EIO},
+      {"acl_set_fd=EPERM", EPERM},
+      {"acl_get_file=ENOTSUP", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.calls);
+    bool saved = false;
+    errno = 0;
+    {
+      const FailingCalls calls(c.calls);
+      saved = replace_file(target_, writes("new"));
+    }
+    EXPECT_EQ(saved ? 0 : errno, c.reason);
+    if (c.reason != 0) {
+      EXPECT_EQ(read(target_), "old");
+      EXPECT_EQ(acl_text(target_), "user::rw-,user:daemon:r--,group::r--,mask::r--,other::---");
+    }
+    EXPECT_EQ(others(), 0);
+  }
+}
+
+// An ordinary user's save is refused, with the reason of the call that
+// failed, where the file is not his to write or the folder not his to
+// write; the old file stays as it was.
+TEST_F(ReplaceFileTest, SaveTheUserMayNotMakeIsRefusedWithItsReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the files of another user are made by the superuser";
+  constexpr uid_t kUser = 65534, kOther = 65533;
+  const struct {
+    const char* what;
+    const char* file;  // in the user's folder "mine"
+    std::optional<mode_t> mode;
+    uid_t owner;
+    mode_t folder_mode;
+    int reason;  // 0: saved
+  } cases[] = {
+      {"own file", "mine/out.csv", 0644, kUser, 0755, 0},
+      {"new file", "mine/out.csv", std::nullopt, kUser, 0755, 0},
+      {"own read-only file", "mine/out.csv", 0444, kUser, 0755, EACCES},
+      {"another's file", "mine/out.csv", 0644, kOther, 0755, EACCES},
+      {"folder not writable", "mine/out.csv", std::nullopt, kUser, 0555, EACCES},
+      {"own file in a folder not writable", "mine/out.csv", 0644, kUser, 0555, EACCES},
+      {"missing folder", "mine/none/out.csv", std::nullopt, kUser, 0755, ENOENT},
+      // The system's rule on shared folders (as /tmp): even in his own.
+      {"another's file in a shared folder of the user's", "mine/out.csv", 0666, kOther, 01777, EACCES},
+  };
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path mine = folder_ / "mine";
+    fs::remove_all(mine);
+    fs::create_directory(mine);
+    ASSERT_EQ(::chown(mine.c_str(), kUser, kUser), 0);
+    const fs::path file = folder_ / c.file;
+    if (c.mode) {
+      write(file, "old");
+      ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0);
+      ASSERT_EQ(::chmod(file.c_str(), *c.mode), 0);
+    }
+    ASSERT_EQ(::chmod(mine.c_str(), c.folder_mode), 0);
+    const int reason = as_ordinary_user([&] {
+      errno = 0;
+      return replace_file(file, writes("new")) ? 0 : errno;
+    });
+    EXPECT_EQ(reason, c.reason) << std::strerror(reason);
+    if (c.reason == 0) {
+      EXPECT_EQ(read(file), "new");
+    } else if (c.mode) {
+      EXPECT_EQ(read(file), "old");
+    }
+    EXPECT_EQ(temporaries_under(folder_), 0);
+  }
+}
+
+// In a folder that everyone may write and that has the sticky bit (as
+// /tmp), another user's file is written only by its owner or the folder's
+// owner, as the system's rule has it, even by the superuser.
+TEST_F(ReplaceFileTest, AnotherUsersFileInASharedFolderIsNotWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the files of another user are made by the superuser";
+  constexpr uid_t kOther = 65534;
+  const struct {
+    const char* what;
+    mode_t folder_mode;
+    uid_t folder_owner, file_owner;
+    int reason;  // 0: saved
+  } cases[] = {
+      {"another's file", 01777, 0, kOther, EACCES},
+      {"own file", 01777, 0, 0, 0},
+      {"the folder owner's file", 01777, kOther, kOther, 0},
+      {"another's file, folder without sticky bit", 0777, 0, kOther, 0},
+      {"another's file, folder not everyone's", 01775, 0, kOther, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path shared = folder_ / "shared", file = shared / "out.csv";
+    fs::remove_all(shared);
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), c.folder_owner, 0), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folder_mode), 0);
+    write(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), c.file_owner, c.file_owner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    bool filled = false;
+    errno = 0;
+    const bool saved = replace_file(file, [&](const fs::path& t) {
+      filled = true;
+      write(t, "new");
+      return true;
+    });
+    EXPECT_EQ(saved ? 0 : errno, c.reason);
+    EXPECT_EQ(read(file), c.reason ? "old" : "new");
+    EXPECT_EQ(filled, c.reason == 0);
+    EXPECT_EQ(stat_of(file).st_uid, c.file_owner);
+    EXPECT_EQ(temporaries_under(folder_), 0);
+  }
+}
+
+// A save the user may make, where the owner or the group of the file
+// cannot be given to a new one, writes the file in place once the new
+// content is whole: the file keeps its owner, group, permissions, access
+// list, attributes and other names. Where the room for it cannot be
+// reserved, or the content was not whole, the old file stays as it was.
+TEST_F(ReplaceFileTest, FileWhoseOwnerOrGroupCannotBeGivenIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the files of another user are made by the superuser";
+  constexpr uid_t kUser = 65534, kColleague = 65533;
+  constexpr gid_t kTeam = 4242;
+  const struct {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    uid_t folder_owner;
+    mode_t folder_mode;
+    std::vector<gid_t> user_groups;
+  } cases[] = {
+      {"own file of the superuser's group (cp -p)", kUser, 0, 0640, kUser, 0755, {}},
+      {"a colleague's file in a team folder", kColleague, kTeam, 0660, kColleague, 02775, {kTeam}},
+      {"another's file that everyone may write", kColleague, kColleague, 0666, kUser, 0755, {}},
+  };
+  const std::string old_content = "the old content, longer than the new";
+  for (const std::string& way : kBothWays) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " " + way);
+      const fs::path team = folder_ / "team", file = team / "out.csv", second = team / "second name.csv";
+      fs::remove_all(team);
+      fs::create_directory(team);
+      ASSERT_EQ(::chown(team.c_str(), c.folder_owner, kTeam), 0);
+      ASSERT_EQ(::chmod(team.c_str(), c.folder_mode), 0);
+      write(file, old_content);
+      ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
+      ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+      const bool lists = set_acl(file, c.mode == 0640 ? "user::rw-,user:daemon:r--,group::r--,mask::r--,other::---"
+                                                      : "user::rw-,user:daemon:r--,group::rw-,mask::rw-,other::rw-");
+      ASSERT_EQ(::setxattr(file.c_str(), "user.xdg.tags", "equipe", 6, 0), 0);
+      fs::create_hard_link(file, second);
+      const struct stat before = stat_of(file);
+      const std::string acl_before = acl_text(file);
+      const FailingCalls calls(way);
+
+      // Refused while there is no room for the new content, or it is not whole.
+      for (const char* failing : {"fallocate=ENOSPC", "fallocate=EOPNOTSUPP"}) {
+        const FailingCalls more(way + (way.empty() ? "" : ",") + failing);
+        const int reason = as_ordinary_user(
+            [&] {
+              errno = 0;
+              return replace_file(file, writes(std::string(100, 'n'))) ? 0 : errno;
+            },
+            c.user_groups);
+        EXPECT_EQ(reason, std::string(failing).ends_with("ENOSPC") ? ENOSPC : EOPNOTSUPP) << failing;
+        EXPECT_EQ(read(file), old_content);
+      }
+      const std::optional<bool> cut = pelorn::testing::with_file_size_limit(100, [&] {
+        if (::setgroups(c.user_groups.size(), c.user_groups.data()) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+            ::setresuid(kUser, kUser, kUser) != 0)
+          return true;
+        return replace_file(file, [](const fs::path& t) {
+          std::ofstream out(t, std::ios::binary);
+          out << std::string(1000, 'x');
+          out.close();
+          return static_cast<bool>(out);
+        });
+      });
+      EXPECT_EQ(cut, false);
+      EXPECT_EQ(read(file), old_content);
+
+      const int reason = as_ordinary_user(
+          [&] {
+            errno = 0;
+            return replace_file(file, writes("new")) ? 0 : errno;
+          },
+          c.user_groups);
+      EXPECT_EQ(reason, 0) << std::strerror(reason);
+      const struct stat after = stat_of(file);
+      EXPECT_EQ(read(file), "new");
+      EXPECT_EQ(read(second), "new");
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_uid, c.owner);
+      EXPECT_EQ(after.st_gid, c.group);
+      EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+      if (lists) {
+        EXPECT_EQ(acl_text(file), acl_before);
+      }
+      char tags[16] = {};
+      EXPECT_EQ(::getxattr(file.c_str(), "user.xdg.tags", tags, sizeof tags), 6);
+      EXPECT_EQ(names_in(team), (std::vector<std::string>{"out.csv", "second name.csv"}));
+    }
+  }
+}
+
+// A stop signal that comes while a file is written in place ends the
+// program once the file is whole, never half written.
+TEST_F(ReplaceFileTest, StopSignalWaitsForAWriteInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the files of another user are made by the superuser";
+  const fs::path file = folder_ / "out.csv";
+  ASSERT_EQ(::chmod(folder_.c_str(), 0777), 0);
+  write(file, "old");
+  ASSERT_EQ(::chown(file.c_str(), 65534, 0), 0);  // of a group the user is not in
+  const std::string content(1 << 20, 'n');
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_UNBLOCK, &all, nullptr);
+    ::signal(SIGTERM, SIG_DFL);
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+      ::_exit(255);
+    remove_temporaries_on_stop_signals();
+    ::setenv("PELORN_FAILING_CALLS", "fallocate=SIGSTOP", 1);  // stops just before the write in place
+    ::_exit(replace_file(file, writes(content)) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ::kill(child, SIGTERM);
+  ::kill(child, SIGCONT);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_EQ(read(file) == content, true);
+}
+
+// The program's working copy, refreshed, is the user's own: his owner and
+// group (as a new file of his gets), a new file's permissions with his
+// reading and writing, and no access list or group of the old copy's,
+// which may have been restored as another's.
+TEST_F(ReplaceFileTest, CopyIsTheUsersOwn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the files of another user are made by the superuser";
+  ASSERT_EQ(::chown(folder_.c_str(), 65534, 65534), 0);
+  const fs::path source = folder_ / "installed.db";
+  write(source, "installed");
+  const struct {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+  } cases[] = {
+      {"old copy of a group the user is not in", 65534, 4242, 0440},
+      {"old copy of another user", 65533, 65533, 0600},
+      {"old copy with an access list", 65534, 65534, 0660},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write(target_, "working");
+    ASSERT_EQ(::chown(target_.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(target_.c_str(), c.mode), 0);
+    set_acl(target_, "user::rw-,user:daemon:rw-,group::rw-,mask::rw-,other::---");
+    const int reason = as_ordinary_user([&] {
+      ::umask(027);
+      errno = 0;
+      return replace_file_with_copy(source, target_) ? 0 : errno;
+    });
+    EXPECT_EQ(reason, 0) << std::strerror(reason);
+    EXPECT_EQ(read(target_), "installed");
+    EXPECT_EQ(stat_of(target_).st_uid, 65534u);
+    EXPECT_EQ(stat_of(target_).st_gid, 65534u);
+    EXPECT_EQ(mode_of(target_), 0640u);
+    EXPECT_EQ(acl_text(target_), "user::rw-,group::r--,other::---");
+    EXPECT_EQ(others(), 1);  // the source
+  }
+}
+
+// Names up to the system's limits are saved: a file name of 255 bytes, a
+// path of 4095.
+TEST_F(ReplaceFileTest, NamesUpToTheSystemsLimitsAreSaved) {
+  fs::path deep = folder_;
+  while (PATH_MAX - 2 - deep.native().size() > 250) deep /= std::string(200, 'p');
+  fs::create_directories(deep);
+  const struct {
+    const char* what;
+    fs::path file;
+  } cases[] = {
+      {"name of 250 bytes", folder_ / std::string(250, 'n')},
+      {"name of 255 bytes", folder_ / (std::string(251, 'n') + ".csv")},
+      {"path of 4095 bytes", deep / std::string(PATH_MAX - 2 - deep.native().size(), 'n')},
+  };
+  for (const std::string& way : kBothWays) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " " + way);
+      ASSERT_LE(c.file.native().size(), static_cast<std::size_t>(PATH_MAX - 1));
+      const FailingCalls calls(way);
+      fs::remove(c.file);
+      ASSERT_TRUE(replace_file(c.file, writes("first"))) << std::strerror(errno);
+      ASSERT_TRUE(replace_file(c.file, writes("second"))) << std::strerror(errno);
+      EXPECT_EQ(read(c.file), "second");
+    }
+  }
+  EXPECT_EQ(temporaries_under(folder_), 0);
 }
 
 // A write cut short (the disk filled up): the old file stays whole and no

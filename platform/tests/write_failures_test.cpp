@@ -26,6 +26,7 @@ TEST(WriteFailures, EachErrorNumberIsToldInPortuguese) {
       {EPIPE, "a saída foi fechada antes do fim"},
       {EBADF, "a saída está fechada"},
       {EINVAL, "o sistema de arquivos não aceita o nome ou a operação"},
+      {EOPNOTSUPP, "o sistema de arquivos não aceita a operação"},
       {EMFILE, "há arquivos abertos demais"},
       {EIO, "erro de leitura ou gravação no disco"},
       {ENODEV, "o nome é de um dispositivo ou de um canal, não de um arquivo"},

@@ -93,11 +93,15 @@ struct EscritorXlsx::Livro {
   lxw_format* texto_total = nullptr;
 };
 
-EscritorXlsx::EscritorXlsx(const std::filesystem::path& arquivo, std::vector<Coluna> colunas)
+EscritorXlsx::EscritorXlsx(const std::filesystem::path& arquivo, std::vector<Coluna> colunas,
+                           const std::filesystem::path& pasta_temporaria)
     : livro_(std::make_unique<Livro>()), colunas_(std::move(colunas)), larguras_(colunas_.size(), kLarguraMinima) {
   // Row by row to a temporary file of the library in the target's folder:
   // the memory stays the same for any number of rows.
-  livro_->pasta = (arquivo.has_parent_path() ? arquivo.parent_path() : std::filesystem::path(".")).string();
+  livro_->pasta = (!pasta_temporaria.empty() ? pasta_temporaria
+                   : arquivo.has_parent_path() ? arquivo.parent_path()
+                                               : std::filesystem::path("."))
+                      .string();
   lxw_workbook_options opcoes{};
   opcoes.constant_memory = LXW_TRUE;
   opcoes.tmpdir = livro_->pasta.data();

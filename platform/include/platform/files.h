@@ -1,15 +1,48 @@
 // Replacing a file whole.
 //
 // The new content goes to a temporary file in the target's own folder,
-// which is flushed to disk and then renamed over the target; the folder is
-// flushed last, so that the rename itself is on disk. The old file is never
-// removed first: after a crash or a power cut at any point the target is
-// either the old file or the complete new one, never missing or half
-// written. The temporary file is "<name>.partial-<6 letters or digits>"
-// beside the target, held locked while its save runs; a save killed on
-// the way leaves it, and the next save of the same file removes it (never
-// one that a running save holds). A stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
-// removes it at once where remove_temporaries_on_stop_signals was called.
+// and only once it is whole does it take the target's place. There are
+// two ways to do so:
+//
+// - By rename, wherever the new file can be given all that the old one
+//   has (below) and for every new file: the temporary file is flushed to
+//   disk and renamed over the target, then the folder is flushed. The old
+//   file is never removed first: after a crash or a power cut at any point
+//   the target is the old file or the complete new one, never missing or
+//   half written. Other hard links of the old file keep its old content.
+// - In place, where the user may write the file but may not give its
+//   owner, group or a system attribute to a new one (a file of his of a
+//   group he is not in, as `cp -p` or an archive unpacked by the
+//   superuser leave it; a colleague's file he may write in a shared
+//   folder): room for the whole new content is reserved in the file first
+//   (a disk or quota too short, or a file system that cannot reserve it,
+//   refuses the save with the old file untouched), then the file is
+//   overwritten from its start, cut to the new size and flushed. It keeps
+//   all it has but its content: owner, group, permissions, access list,
+//   attributes and hard links. A crash or a disk failure while it is
+//   written leaves it half written; a stop signal waits for the write.
+//
+// The temporary file has no name while it is filled (the system's unnamed
+// files, in the target's folder), so that a crash leaves nothing; it gets
+// one only for the moment before its rename. Where what fills it needs a
+// name (replace_file_with_copy: a database engine), or the file system has
+// no unnamed files, it is named from the start. That name is short
+// whatever the target's: ".partial-" and 6 letters or digits, so a name
+// and a path up to the system's limits (255 and 4095 bytes) are saved.
+// Before it ever has a name, the file is held for its save (a lock where
+// the file system has one: flock, else a lock of the open file, else
+// none) and marked as a save's own (the extended attribute
+// "user.pelorn.partial", which names the save's process). A save killed
+// on the way may leave its named file; the next save into that folder
+// removes it, with the database engine's files beside it ("-journal",
+// "-wal", "-shm"), only when it carries the mark and no running save holds
+// it (asked of the lock, or, without one, of the process the mark names).
+// No other file is ever removed: files of the user's of any name, and
+// leftovers of versions without the mark, stay. A file system without
+// extended attributes leaves a named temporary file unmarked: a save
+// killed there leaves it. A stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
+// removes the named files of running saves at once where
+// remove_temporaries_on_stop_signals was called.
 //
 // A target that is a symbolic link stays one: the file at the end of its
 // chain of links is what is replaced, and the temporary file lies beside
@@ -19,18 +52,23 @@
 // (as /tmp), only a link of the process's own user or of the folder's
 // owner. The rule holds for every link on the way, those that stand for a
 // folder of the path as well as those of the chain at its end; where one
-// breaks it the save is refused (EACCES) and nothing is written where the
-// link leads, also when it leads nowhere.
+// breaks it the save is refused (EPERM) and nothing is written where the
+// link leads, also when it leads nowhere. In such a folder, another
+// user's file is written only by its owner or the folder's owner, even by
+// the superuser (EACCES), as the system's rule for files there has it.
 //
 // A file the user may not write is not replaced (EACCES; EROFS on a
 // read-only file system); the superuser may write any. The file replaced
-// keeps its access exactly: its permissions, access list (ACL), owner and
-// group, also when the superuser replaces another user's file; where one
-// of them cannot be given to the new file (another user as its owner,
-// when the saver is not the superuser), the save is refused with the
-// system's reason (EPERM) and the old file stays. The set-user and set-group bits are not kept. A new
-// file gets the permissions of a new file under the umask (0666 less the
-// umask).
+// keeps its access exactly: its permissions, its access list (ACL) or the
+// absence of one (a list the folder gives new files is not taken), its
+// extended attributes, its owner and group, also when the superuser
+// replaces another user's file. The set-user and set-group bits are not
+// kept. While it is filled, the temporary file that takes an old file's
+// access is readable and writable by its owner only. A new file gets what
+// any new file gets there (what `touch` gives): created with permissions
+// 0666, the system applies the umask or the folder's default access list,
+// and the group of a folder that gives its own (set-group bit); nothing
+// is changed after.
 //
 // Every function that fails leaves in errno the reason given by the call
 // that failed.
@@ -41,26 +79,33 @@
 
 namespace pelorn {
 
-// Runs fill with the path of a new, empty temporary file beside the target
-// (fill writes it; it may truncate it, and should not put another file in
-// its place, which would not be held locked while fill runs), then puts it
-// in the target's place. The temporary file is readable and writable by
-// its owner only while fill runs; it gets the access above before it takes
-// the target's place. Answers false, with the target untouched, the
+// Runs fill with the path of a new, empty temporary file in the target's
+// folder (fill writes it; it may truncate it, and may not put another
+// file in its place; it should not count on the path's name or folder:
+// for an unnamed file it is "/proc/self/fd/N"), then puts it in the
+// target's place, by rename or in place as above. Answers false, with the
+// target untouched (but for a write in place that fails half way), the
 // temporary file removed and errno set, when fill answers false (errno is
 // then what fill left) or the file cannot be created, given its access,
-// flushed or renamed (a chain of links that does not end, a link that may
-// not be followed, a folder that does not exist or cannot be written); an
-// exception from fill passes on after the same clean-up. A target that is
-// a pipe, a device or a socket (itself or at the end of its links), or a
-// file the user may not write, is never replaced: false at once, fill not
-// run, errno ENODEV or EACCES.
+// flushed, renamed or written in place (a chain of links that does not
+// end, a link that may not be followed, a folder that does not exist or
+// cannot be written, no room on the disk); an exception from fill passes
+// on after the same clean-up. A target that is a pipe, a device or a
+// socket (itself or at the end of its links) is never replaced: false at
+// once, fill not run, errno ENODEV; nor a folder (EISDIR), or a file the
+// user may not write (EACCES).
 bool replace_file(const std::filesystem::path& target,
                   const std::function<bool(const std::filesystem::path& temporary)>& fill);
 
-// replace_file with a copy of source; the copy is readable and writable by
-// its owner whatever the permissions of the source or of the target (a
-// read-only target of the program's own is replaced too).
+// replace_file with a copy of source, for the program's own files in the
+// user's data folder (the working copy of the database), always by
+// rename. The temporary copy has a name from the start, so that a
+// database engine can open it. The copy is the user's own, made as a new
+// file there: his owner, and the group, permissions (with his reading and
+// writing added) and access list that a new file gets; nothing of the
+// file it replaces is kept, so a copy restored as another user's, or of a
+// group the user is not in, is replaced too. A file the user may not
+// write is replaced as well where the folder lets him.
 // adjust, when given, runs on the copy before it takes the target's place;
 // false from it stops the replacement.
 bool replace_file_with_copy(const std::filesystem::path& source, const std::filesystem::path& target,
@@ -71,26 +116,26 @@ bool replace_file_with_copy(const std::filesystem::path& source, const std::file
 // link's own folder). A link that names nothing gives the name it holds,
 // so that writing through it creates that file. Empty, with errno, when
 // the chain does not end (a loop, or more links than the system follows:
-// ELOOP) or passes a link that may not be followed (EACCES).
+// ELOOP) or passes a link that may not be followed (EPERM).
 std::filesystem::path final_target(const std::filesystem::path& path);
 
 // The permissions of a new file under the process's umask: 0666 less the
-// umask.
+// umask (in a folder without a default access list).
 std::filesystem::perms new_file_permissions();
 
-// Removes what replacements of target (of the file its links lead to) cut
-// short by a crash left beside it: the temporary files
-// "<name>.partial-<6 letters or digits>" and the files that the database
-// engine keeps beside such a file ("-journal", "-wal", "-shm"), unless a
-// running save holds that temporary file. No other file is ever removed:
-// the target, its own engine files and whatever the user keeps beside it
-// stay. Every replacement does it first. Answers how many files were
-// removed.
+// Removes what saves cut short by a crash left in the folder of target (of
+// the file its links lead to): the named temporary files that carry the
+// mark of a save and that no running save holds, with the files that the
+// database engine keeps beside them ("-journal", "-wal", "-shm"). No
+// other file is ever removed: the target, its own engine files and
+// whatever the user keeps beside it stay, whatever their names. Every
+// replacement does it first. Answers how many files were removed.
 int remove_leftover_temporaries(const std::filesystem::path& target);
 
-// Makes SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the temporary files of the saves
-// running when they come, then end the process as they would have. A
-// signal that the process ignores or handles already stays so.
+// Makes SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the named temporary
+// files of the saves running when they come, then end the process as they
+// would have; during a write in place, once that write is done. A signal
+// that the process ignores or handles already stays so.
 void remove_temporaries_on_stop_signals();
 
 }  // namespace pelorn

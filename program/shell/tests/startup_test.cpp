@@ -30,6 +30,7 @@
 #include "platform/database_check.h"
 #include "platform/desktop/install_manifest.h"
 #include "platform/desktop/single_instance.h"
+#include "platform/files.h"
 #include "platform/testing/lock_elsewhere.h"
 #include "program/shell/main_window.h"
 #include "program/shell/choice_screen.h"
@@ -468,20 +469,32 @@ TEST_F(CopiaDanificada, PersonalisationThatStillReadsIsKept) {
 
 // A crash during an earlier replacement left its temporary copy with its
 // journal; the working copy beside it is sound and stays, and so do the
-// user's own copies beside it.
+// user's own copies beside it, whatever their names look like.
 TEST_F(CopiaDanificada, LeftoversOfCutShortReplacementsGoAndTheWorkingCopyStays) {
   prepara();
   const QString trabalho = copia_de_trabalho();
   const QStringList do_usuario = {"PelornVD.db.Backup", "PelornVD.db.202412", "PelornVD.db.copy01",
-                                  "PelornVD.db.old123"};
+                                  "PelornVD.db.old123", "PelornVD.db.partial-Ab12Cd", ".partial-Ab12Cd"};
   for (const QString& nome : do_usuario) QFile::copy(instalado(), QFileInfo(trabalho).dir().filePath(nome));
-  for (const char* sobra : {".partial-Ab12Cd", ".partial-Ab12Cd-journal"}) QFile::copy(instalado(), trabalho + sobra);
+  std::fflush(nullptr);
+  const pid_t cortada = ::fork();
+  if (cortada == 0) {
+    replace_file_with_copy(instalado().toStdString(), trabalho.toStdString(), [](const std::filesystem::path& copia) {
+      QFile::copy(QString::fromStdString(copia.string()), QString::fromStdString(copia.string() + "-journal"));
+      ::raise(SIGKILL);
+      return true;
+    });
+    ::_exit(0);
+  }
+  int estado = 0;
+  ASSERT_EQ(::waitpid(cortada, &estado, 0), cortada);
+  ASSERT_EQ(QDir(QFileInfo(trabalho).path()).entryList(QDir::Files | QDir::Hidden).size(), do_usuario.size() + 3);
   const qint64 tamanho = QFileInfo(trabalho).size();
   auto trava = verifica_inicio(ambiente_);
   EXPECT_TRUE(mensagens_sem_aviso_de_instalacao().empty());
   QStringList esperados = do_usuario + QStringList{"PelornVD.db"};
   esperados.sort();
-  EXPECT_EQ(QDir(QFileInfo(trabalho).path()).entryList(QDir::Files, QDir::Name), esperados);
+  EXPECT_EQ(QDir(QFileInfo(trabalho).path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), esperados);
   EXPECT_EQ(QFileInfo(trabalho).size(), tamanho);  // not replaced
   Connection cn(trabalho.toStdString(), OpenMode::ReadWrite);
   EXPECT_EQ(Recordset(cn, "SELECT COUNT(*) AS n FROM Municipios").number("n"), 3001.0);

@@ -579,6 +579,7 @@ class Programa : public Comando {
     argv.push_back(nullptr);
     std::vector<std::string> ambiente = {"XDG_DATA_HOME=" + arquivo("casa"), "HOME=" + arquivo("casa"),
                                          std::string("PELORN_PROGRAM_DIR=") + teste::kPastaDoPrograma, "LANG=C.UTF-8"};
+    ambiente.insert(ambiente.end(), ambiente_extra_.begin(), ambiente_extra_.end());
     std::vector<char*> envp;
     for (auto& s : ambiente) envp.push_back(s.data());
     envp.push_back(nullptr);
@@ -612,7 +613,30 @@ class Programa : public Comando {
     f << "receita;periodo;vencimento;valor\n";
     for (int i = 0; i < vezes; ++i) f << kBoas;
   }
+
+  std::vector<std::string> ambiente_extra_;  // more of the program's environment
 };
+
+// On a file system that refuses file locks (flock), as some network ones
+// do, --saida writes its file, and nothing else beside it.
+TEST_F(Programa, OutputIsWrittenWhereFileLocksAreRefused) {
+  lista(1);
+  ambiente_extra_ = {std::string("LD_PRELOAD=") + PELORN_FAILING_CALLS, "PELORN_FAILING_CALLS=flock=ENOLCK"};
+  fs::create_directories(arquivo("saidas"));
+  for (const char* nome : {"saida.csv", "saida.csv", "saida.xlsx"}) {
+    SCOPED_TRACE(nome);
+    const auto p = executa({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida",
+                            arquivo("saidas/") + nome},
+                           arquivo("padrao.txt"));
+    EXPECT_EQ(p.codigo, 0) << p.erros;
+    EXPECT_EQ(p.erros, "5 linha(s) calculada(s), 0 recusada(s).\n");
+    EXPECT_GT(fs::file_size(arquivo("saidas/") + nome), 100u);
+  }
+  std::vector<std::string> nomes;
+  for (const auto& e : fs::directory_iterator(arquivo("saidas"))) nomes.push_back(e.path().filename().string());
+  std::sort(nomes.begin(), nomes.end());
+  EXPECT_EQ(nomes, (std::vector<std::string>{"saida.csv", "saida.xlsx"}));
+}
 
 // A table that cannot be written ends in exit 1 with the reason, never 0:
 // a full disk, a pipe closed by its reader.

@@ -1,11 +1,12 @@
 // Writes lost on their way to a file, for the tests of the workbook: this
 // fwrite stands in for the C library's for every caller in the program
 // that includes this header (once, in one of its files). While armed, it
-// drops some of the large block writes, into unnamed (deleted) temporary
-// files (the library's own) or into named files (the workbook itself).
+// drops some of the large block writes, into the library's own temporary
+// files or into the workbook itself.
 #pragma once
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,18 +18,15 @@ namespace pelorn::testing_lost_writes {
 
 struct Perda {
   bool armada = false;
-  bool sem_nome = true;          // the unnamed temporaries, else the named files
+  bool sem_nome = true;          // the library's temporary files, else the workbook
   int vista = 0;                 // block writes seen while armed
   int primeira = 0, ultima = 0;  // those lost, counted from 1
 };
 inline Perda perda;
 
-inline bool temporario_sem_nome(FILE* f) {
-  const std::string link = "/proc/self/fd/" + std::to_string(::fileno(f));
-  char destino[4096];
-  const ssize_t n = ::readlink(link.c_str(), destino, sizeof destino - 1);
-  return n > 0 && std::string_view(destino, static_cast<std::size_t>(n)).ends_with(" (deleted)");
-}
+// The library reads its own temporary files back into the workbook: they
+// are open for reading and writing, the workbook for writing only.
+inline bool temporario_sem_nome(FILE* f) { return (::fcntl(::fileno(f), F_GETFL) & O_ACCMODE) == O_RDWR; }
 
 }  // namespace pelorn::testing_lost_writes
 

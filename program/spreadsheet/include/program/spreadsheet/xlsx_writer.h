@@ -24,7 +24,10 @@ namespace pelorn::planilha {
 // conclui(), in the user's words.
 class EscritorXlsx : public EscritorDePlanilha {
  public:
-  EscritorXlsx(const std::filesystem::path& arquivo, std::vector<Coluna> colunas);
+  // The library's own temporary files go to pasta_temporaria, or beside
+  // arquivo when it is empty.
+  EscritorXlsx(const std::filesystem::path& arquivo, std::vector<Coluna> colunas,
+               const std::filesystem::path& pasta_temporaria = {});
   ~EscritorXlsx() override;
   EscritorXlsx(const EscritorXlsx&) = delete;
   EscritorXlsx& operator=(const EscritorXlsx&) = delete;

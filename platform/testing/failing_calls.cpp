@@ -1,0 +1,166 @@
+// For tests: system calls that fail as they do on some file systems, in
+// the process that takes this file in (linked into a test program) or is
+// started with it preloaded (LD_PRELOAD). PELORN_FAILING_CALLS names the
+// calls and their failure, "call=ERRNO" separated by commas, for example
+// "flock=ENOLCK,ofd_lock=ENOLCK":
+//   flock         flock()
+//   ofd_lock      the open-file-description locks of fcntl()
+//   o_tmpfile     openat() of an unnamed file (O_TMPFILE)
+//   fsetxattr     fsetxattr() of a "user." attribute
+//   fallocate     fallocate()
+//   acl_get_file  acl_get_file()
+//   acl_set_fd    acl_set_fd()
+// "SIGSTOP" in place of an errno stops the process at that call, which
+// then goes on as the system's own once the process is continued.
+// Without the variable, or for a call it does not name, each call is the
+// system's own. The variable is read at every call, so a test may set it
+// and unset it as it goes.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/acl.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+struct Name {
+  const char* text;
+  int number;
+};
+constexpr Name kErrnos[] = {{"ENOLCK", ENOLCK}, {"EOPNOTSUPP", EOPNOTSUPP}, {"ENOTSUP", ENOTSUP},
+                            {"EIO", EIO},       {"ENOSPC", ENOSPC},         {"EINVAL", EINVAL},
+                            {"EPERM", EPERM},   {"EACCES", EACCES},         {"ENOMEM", ENOMEM}};
+
+constexpr int kStop = -1;
+
+// The errno that call is made to fail with (kStop: stopped at); 0 when it
+// is left alone.
+int failure_of(std::string_view call) {
+  const char* setting = std::getenv("PELORN_FAILING_CALLS");
+  if (!setting) return 0;
+  std::string_view rest = setting;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view item = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    const std::size_t equals = item.find('=');
+    if (equals == std::string_view::npos || item.substr(0, equals) != call) continue;
+    const std::string_view name = item.substr(equals + 1);
+    if (name == "SIGSTOP") return kStop;
+    for (const Name& n : kErrnos)
+      if (name == n.text) return n.number;
+    return EIO;
+  }
+  return 0;
+}
+
+template <typename F>
+F real(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+// Fails with error_number; or, told to stop, stops and answers 0: the
+// call goes on.
+int fail(int error_number) {
+  if (error_number == kStop) return ::raise(SIGSTOP);
+  errno = error_number;
+  return -1;
+}
+
+bool is_ofd_lock(int command) {
+  return command == F_OFD_GETLK || command == F_OFD_SETLK || command == F_OFD_SETLKW;
+}
+
+int open_at(const char* real_name, int folder, const char* path, int flags, va_list rest) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) mode = static_cast<mode_t>(va_arg(rest, int));
+  if ((flags & O_TMPFILE) == O_TMPFILE)
+    if (const int e = failure_of("o_tmpfile"); e != 0 && fail(e) != 0) return -1;
+  return real<int (*)(int, const char*, int, ...)>(real_name)(folder, path, flags, mode);
+}
+
+int control(const char* real_name, int fd, int command, va_list rest) {
+  void* argument = va_arg(rest, void*);
+  if (is_ofd_lock(command))
+    if (const int e = failure_of("ofd_lock"); e != 0 && fail(e) != 0) return -1;
+  return real<int (*)(int, int, ...)>(real_name)(fd, command, argument);
+}
+
+}  // namespace
+
+extern "C" {
+
+int flock(int fd, int operation) {
+  if (const int e = failure_of("flock"); e != 0 && fail(e) != 0) return -1;
+  return real<int (*)(int, int)>("flock")(fd, operation);
+}
+
+int fcntl(int fd, int command, ...) {
+  va_list rest;
+  va_start(rest, command);
+  const int r = control("fcntl", fd, command, rest);
+  va_end(rest);
+  return r;
+}
+
+int fcntl64(int fd, int command, ...) {
+  va_list rest;
+  va_start(rest, command);
+  const int r = control("fcntl64", fd, command, rest);
+  va_end(rest);
+  return r;
+}
+
+int openat(int folder, const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  const int r = open_at("openat", folder, path, flags, rest);
+  va_end(rest);
+  return r;
+}
+
+int openat64(int folder, const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  const int r = open_at("openat64", folder, path, flags, rest);
+  va_end(rest);
+  return r;
+}
+
+int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+  if (std::strncmp(name, "user.", 5) == 0)
+    if (const int e = failure_of("fsetxattr"); e != 0 && fail(e) != 0) return -1;
+  return real<int (*)(int, const char*, const void*, size_t, int)>("fsetxattr")(fd, name, value, size, flags);
+}
+
+int fallocate(int fd, int mode, off_t offset, off_t length) {
+  if (const int e = failure_of("fallocate"); e != 0 && fail(e) != 0) return -1;
+  return real<int (*)(int, int, off_t, off_t)>("fallocate")(fd, mode, offset, length);
+}
+
+int fallocate64(int fd, int mode, off_t offset, off_t length) {
+  if (const int e = failure_of("fallocate"); e != 0 && fail(e) != 0) return -1;
+  return real<int (*)(int, int, off_t, off_t)>("fallocate64")(fd, mode, offset, length);
+}
+
+acl_t acl_get_file(const char* path, acl_type_t type) {
+  if (const int e = failure_of("acl_get_file")) {
+    errno = e;
+    return nullptr;
+  }
+  return real<acl_t (*)(const char*, acl_type_t)>("acl_get_file")(path, type);
+}
+
+int acl_set_fd(int fd, acl_t acl) {
+  if (const int e = failure_of("acl_set_fd"); e != 0 && fail(e) != 0) return -1;
+  return real<int (*)(int, acl_t)>("acl_set_fd")(fd, acl);
+}
+
+}  // extern "C"
