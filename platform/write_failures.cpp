@@ -49,4 +49,16 @@ std::string write_failure_text(int error_number) {
   return "falha do sistema (código " + std::to_string(error_number) + ")";
 }
 
+std::string read_failure_text(int error_number) {
+  switch (error_number) {
+    case ENOENT: return "o arquivo não existe";
+    case ENOTDIR: return "a pasta não existe";
+    case EACCES:
+    case EPERM: return "sem permissão de leitura";
+    case EISDIR: return "o nome é de uma pasta, não de um arquivo";
+    case EINTR: return "a leitura foi interrompida";
+    default: return write_failure_text(error_number);
+  }
+}
+
 }  // namespace pelorn
