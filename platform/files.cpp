@@ -389,7 +389,7 @@ bool replace(const fs::path& target, const std::function<bool(const fs::path& te
     if (S_ISREG(st.st_mode)) {
       // A file the user may not write is not his to replace.
       if (check == Check::Writable && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return false;
-      if (check == Check::Writable && !access_of(file, st, access)) return false;
+      if (!access_of(file, st, access)) return false;
     }
   }
   if (check == Check::OwnersCopy) access.permissions |= fs::perms::owner_read | fs::perms::owner_write;
