@@ -138,26 +138,14 @@ Remedio remedio_do_banco(const std::exception& e) {
   }
 }
 
-// The same of a copy the system refused, by its reason: only a failure
-// that passes (memory, files open, a file in use, a disk that failed once)
-// may go by itself; room on the disk is to be freed; any other reason
-// (permissions, the owner or group of the copy or of its folder, a
-// read-only disk, links, names) stays until it is put right.
+// The same of a copy the system refused, by its reason.
 Remedio remedio_do_sistema(int erro) {
-  switch (erro) {
-    case ENOSPC:
-    case EDQUOT: return Remedio::LiberarEspaco;
-    case 0:
-    case EINTR:
-    case EAGAIN:
-    case ENOMEM:
-    case EMFILE:
-    case ENFILE:
-    case EBUSY:
-    case ETXTBSY:
-    case EIO: return Remedio::OutraVez;
-    default: return Remedio::CorrigirCausa;
+  switch (failure_kind(erro)) {
+    case FailureKind::Passing: return Remedio::OutraVez;
+    case FailureKind::DiskFull: return Remedio::LiberarEspaco;
+    case FailureKind::Lasting: return Remedio::CorrigirCausa;
   }
+  return Remedio::OutraVez;
 }
 
 FalhaDaSubstituicao falha_no_banco(FalhaDaSubstituicao::Etapa etapa, const char* texto, const std::exception& e) {
