@@ -50,4 +50,33 @@ std::string write_failure_text(int error_number) {
   return "falha do sistema (código " + std::to_string(error_number) + ")";
 }
 
+FailureKind failure_kind(int error_number) {
+  switch (error_number) {
+    case ENOSPC:
+    case EDQUOT: return FailureKind::DiskFull;
+    case 0:  // no reason known: nothing to put right that could be named
+    case EINTR:
+    case EAGAIN:
+    case ENOMEM:
+    case EMFILE:
+    case ENFILE:
+    case EBUSY:
+    case ETXTBSY:
+    case EIO: return FailureKind::Passing;
+    default: return FailureKind::Lasting;
+  }
+}
+
+std::string read_failure_text(int error_number) {
+  switch (error_number) {
+    case ENOENT: return "o arquivo não existe";
+    case ENOTDIR: return "a pasta não existe";
+    case EACCES:
+    case EPERM: return "sem permissão de leitura";
+    case EISDIR: return "o nome é de uma pasta, não de um arquivo";
+    case EINTR: return "a leitura foi interrompida";
+    default: return write_failure_text(error_number);
+  }
+}
+
 }  // namespace pelorn

@@ -191,14 +191,15 @@ Leitura de_json(std::string_view texto) {
 Leitura le_arquivo_calculo(const std::filesystem::path& caminho) {
   std::error_code erro;
   const auto tamanho = std::filesystem::file_size(caminho, erro);
-  if (erro) {
-    if (erro == std::errc::no_such_file_or_directory) return falha(SituacaoLeitura::Ilegivel, "o arquivo não existe");
-    if (erro == std::errc::permission_denied) return falha(SituacaoLeitura::Ilegivel, "sem permissão de leitura");
-    return falha(SituacaoLeitura::Ilegivel, "não foi possível abri-lo");
-  }
+  // The size of a pipe or a device is "not supported".
+  if (erro)
+    return falha(SituacaoLeitura::Ilegivel,
+                 read_failure_text(erro == std::errc::not_supported ? ENODEV : erro.value()));
   if (tamanho > kTamanhoMaximoArquivo) return falha(SituacaoLeitura::Estranho, "o arquivo é grande demais");
+  errno = 0;
   std::ifstream entrada(caminho, std::ios::binary);
-  if (!entrada) return falha(SituacaoLeitura::Ilegivel, "não foi possível abri-lo");
+  if (!entrada)
+    return falha(SituacaoLeitura::Ilegivel, errno != 0 ? read_failure_text(errno) : "não foi possível abri-lo");
   std::string conteudo(static_cast<std::size_t>(tamanho), '\0');
   entrada.read(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
   if (entrada.gcount() != static_cast<std::streamsize>(conteudo.size()))

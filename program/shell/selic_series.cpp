@@ -9,12 +9,14 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QLocale>
+#include <cerrno>
 #include <string_view>
 
 #include "platform/dates.h"
 #include "platform/json_keys.h"
 #include "platform/numbers.h"
 #include "platform/texts.h"
+#include "platform/write_failures.h"
 
 namespace pelorn::shell::selic {
 namespace {
@@ -223,20 +225,32 @@ SerieLida le_arquivo(const QString& caminho) { return le_arquivo(QFile::encodeNa
 SerieLida le_arquivo(const std::string& caminho) {
   const std::string nome = citacao(QString::fromLocal8Bit(caminho).toStdString(), true);
   auto erro = [](std::string texto) { return SerieLida{{}, std::move(texto)}; };
+  auto ilegivel = [&](int erro_do_sistema) {
+    return erro("Não foi possível ler o arquivo " + nome + ": " + read_failure_text(erro_do_sistema) + ".");
+  };
+  // Looked at before it is opened: opening a pipe would wait for a writer.
   struct stat info {};
-  if (::stat(caminho.c_str(), &info) != 0) return erro("O arquivo " + nome + " não foi encontrado.");
-  if (!S_ISREG(info.st_mode)) return erro(nome + " não é um arquivo.");
+  if (::stat(caminho.c_str(), &info) != 0) return ilegivel(errno);
+  if (S_ISDIR(info.st_mode)) return ilegivel(EISDIR);
+  if (!S_ISREG(info.st_mode)) return ilegivel(ENODEV);
   const std::string grande = "O arquivo " + nome + " tem mais de 1 MB: não é uma série da taxa SELIC do Banco Central.";
   if (info.st_size > kTamanhoMaximo) return erro(grande);
-  // Opened by its bytes: a name that is not UTF-8 would not survive a
-  // round through a QString.
+  // Opened and read by its bytes: a name that is not UTF-8 would not
+  // survive a round through a QString.
   const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-  QFile f;
-  if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    if (fd >= 0) ::close(fd);
-    return erro("Não foi possível ler o arquivo " + nome + ".");
+  if (fd < 0) return ilegivel(errno);
+  QByteArray conteudo;
+  char bloco[64 * 1024];
+  int falha = 0;
+  while (conteudo.size() <= kTamanhoMaximo) {
+    const ssize_t lidos = ::read(fd, bloco, sizeof bloco);
+    if (lidos < 0 && errno == EINTR) continue;
+    if (lidos < 0) falha = errno;
+    if (lidos <= 0) break;
+    conteudo.append(bloco, static_cast<qsizetype>(lidos));
   }
-  const QByteArray conteudo = f.read(kTamanhoMaximo + 1);
+  ::close(fd);
+  if (falha != 0) return ilegivel(falha);
   if (conteudo.size() > kTamanhoMaximo) return erro(grande);
   return le_serie(conteudo);
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/desktop/data_folders.h"
 #include "platform/desktop/single_instance.h"
 #include "platform/files.h"
+#include "platform/write_failures.h"
 #include "program/shell/database_access.h"
 #include "program/shell/selic_rows.h"
 
@@ -52,12 +54,17 @@ constexpr const char* kSelicNaoGravada =
     "os meses da taxa SELIC que você acrescentou ou corrigiu não puderam ser gravados na cópia";
 constexpr const char* kOrigemNaoGravada =
     "a identificação do banco de dados instalado não pôde ser gravada na cópia";
+// What to do, by FalhaDaSubstituicao::Remedio, for the window (which is
+// opened again) and for a command (which is repeated).
 constexpr const char* kConselhoSemEspaco =
     "Libere espaço no disco e abra o programa de novo, ou repita o comando: a cópia é tentada outra vez.";
 constexpr const char* kConselhoOutraVez = "Abra o programa de novo, ou repita o comando: a cópia é tentada outra vez.";
 constexpr const char* kConselhoSemEspacoComando =
     "Libere espaço no disco e repita o comando: a cópia é tentada outra vez.";
 constexpr const char* kConselhoOutraVezComando = "Repita o comando: a cópia é tentada outra vez.";
+constexpr const char* kConselhoCorrigir = "Corrija essa causa no banco de dados de trabalho ou na pasta dele:";
+constexpr const char* kDepoisOutraVez = "Depois abra o programa de novo, ou repita o comando.";
+constexpr const char* kDepoisOutraVezComando = "Depois repita o comando.";
 
 using LinhaPersonalizacao = std::vector<Variant>;
 
@@ -117,11 +124,34 @@ PersonalizacaoGuardada guarda_personalizacao(const std::string& banco) {
 // (rows the new copy's table refuses) is about the rows, not the disk.
 bool falha_de_gravacao(const DbError& e) { return e.failure() != DbFailure::Other; }
 
+using Remedio = FalhaDaSubstituicao::Remedio;
+
+// What a write into the new copy that the engine refused asks of the user:
+// room on the disk, a copy or folder he may write, or nothing but a new try.
+Remedio remedio_do_banco(const std::exception& e) {
+  const auto* erro = dynamic_cast<const DbError*>(&e);
+  switch (erro ? erro->failure() : DbFailure::Other) {
+    case DbFailure::DiskFull: return Remedio::LiberarEspaco;
+    case DbFailure::ReadOnly:
+    case DbFailure::CannotOpen: return Remedio::CorrigirCausa;
+    default: return Remedio::OutraVez;
+  }
+}
+
+// The same of a copy the system refused, by its reason.
+Remedio remedio_do_sistema(int erro) {
+  switch (failure_kind(erro)) {
+    case FailureKind::Passing: return Remedio::OutraVez;
+    case FailureKind::DiskFull: return Remedio::LiberarEspaco;
+    case FailureKind::Lasting: return Remedio::CorrigirCausa;
+  }
+  return Remedio::OutraVez;
+}
+
 FalhaDaSubstituicao falha_no_banco(FalhaDaSubstituicao::Etapa etapa, const char* texto, const std::exception& e) {
   const DbFailureReport r = db_failure_report(e);
-  const auto* erro = dynamic_cast<const DbError*>(&e);
   return {etapa, std::string(texto) + " (" + std::to_string(r.number) + " - " + r.description + ")",
-          erro && erro->failure() == DbFailure::DiskFull};
+          remedio_do_banco(e), {}};
 }
 
 // Puts the rows into a new copy of the database when they are valid there:
@@ -182,14 +212,19 @@ Necessidade necessidade(const QString& instalado, const QString& trabalho, const
 }
 
 // Why the copy of the installed file could not be made: the folder's disk
-// is short of room for it, or the system refused it.
-FalhaDaSubstituicao falha_na_copia(const QString& instalado, const QString& trabalho) {
+// short of room for it (a copy cut short by a full disk may come back
+// with the reason of a failed write only), else the system's reason of
+// the call that failed (`erro`, 0 when none is known).
+FalhaDaSubstituicao falha_na_copia(const QString& instalado, const QString& trabalho, int erro) {
   std::error_code ec_espaco, ec_tamanho;
   const auto espaco = std::filesystem::space(QFileInfo(trabalho).path().toStdString(), ec_espaco);
   const auto tamanho = std::filesystem::file_size(instalado.toStdString(), ec_tamanho);
-  const bool sem_espaco = !ec_espaco && !ec_tamanho && espaco.available < tamanho;
-  return {FalhaDaSubstituicao::Etapa::Copia, std::string(kCopiaNaoGravada) + (sem_espaco ? kSemEspacoNoDisco : ""),
-          sem_espaco};
+  if (!ec_espaco && !ec_tamanho && espaco.available < tamanho)
+    return {FalhaDaSubstituicao::Etapa::Copia, std::string(kCopiaNaoGravada) + kSemEspacoNoDisco,
+            Remedio::LiberarEspaco, {}};
+  return {FalhaDaSubstituicao::Etapa::Copia,
+          std::string(kCopiaNaoGravada) + (erro != 0 ? " (" + write_failure_text(erro) + ")" : std::string()),
+          remedio_do_sistema(erro), {}};
 }
 
 }  // namespace
@@ -295,11 +330,18 @@ CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QStri
     }
     return true;
   });
+  // The reason of the call that failed, before the clean-up can change it.
+  const int erro_da_copia = errno;
   guardada.conexao.reset();
   if (!substituida) {
     // What the new copy's engine left beside it goes with it.
     remove_leftover_temporaries(trabalho.toStdString());
-    if (falha) *falha = motivo ? *motivo : falha_na_copia(instalado, trabalho);
+    if (falha) {
+      *falha = motivo ? *motivo : falha_na_copia(instalado, trabalho, erro_da_copia);
+      // The file the replacement writes: where a link leads, its folder.
+      const std::filesystem::path escrito = final_target(trabalho.toStdString());
+      (*falha)->copia = escrito.empty() ? trabalho.toStdString() : escrito.string();
+    }
     return nao_substituida;
   }
   if (selic_perdida) *selic_perdida = guardada.selic_ilegivel;
@@ -312,10 +354,17 @@ CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QStri
 std::string mensagem_copia_nao_substituida(CopiaDeTrabalho estado, const FalhaDaSubstituicao& falha, Destino destino) {
   const bool comando = destino == Destino::Comando;
   const bool atualizacao = estado == CopiaDeTrabalho::NaoAtualizada;
+  std::string conselho;
+  switch (falha.remedio) {
+    case Remedio::OutraVez: conselho = comando ? kConselhoOutraVezComando : kConselhoOutraVez; break;
+    case Remedio::LiberarEspaco: conselho = comando ? kConselhoSemEspacoComando : kConselhoSemEspaco; break;
+    case Remedio::CorrigirCausa:
+      conselho = std::string(kConselhoCorrigir) + "\n" + falha.copia + "\n" +
+                 (comando ? kDepoisOutraVezComando : kDepoisOutraVez);
+      break;
+  }
   return std::string(atualizacao ? kMensagemNaoAtualizada : kMensagemNaoSubstituida) + " " + falha.motivo + ".\n" +
-         (atualizacao ? std::string(kAnteriorMantido) + "\n" : std::string()) +
-         (falha.sem_espaco ? (comando ? kConselhoSemEspacoComando : kConselhoSemEspaco)
-                           : (comando ? kConselhoOutraVezComando : kConselhoOutraVez));
+         (atualizacao ? std::string(kAnteriorMantido) + "\n" : std::string()) + conselho;
 }
 
 PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente, Destino destino) {

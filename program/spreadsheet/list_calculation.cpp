@@ -63,18 +63,6 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
   return contagem;
 }
 
-// Why the input could not be opened.
-std::string motivo_de_leitura(int erro) {
-  switch (erro) {
-    case ENOENT: return "o arquivo não existe";
-    case ENOTDIR: return "a pasta não existe";
-    case EACCES:
-    case EPERM: return "sem permissão de leitura";
-    case EISDIR: return "o nome é de uma pasta, não de um arquivo";
-    default: return write_failure_text(erro);
-  }
-}
-
 std::string quantidade(std::int64_t n) { return format_number(static_cast<double>(n), "###,###,###,###,##0"); }
 
 int recusa(std::ostream& erros, const std::string& motivo) {
@@ -101,7 +89,7 @@ int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, s
     const int erro = fd < 0 ? errno : ::fstat(fd, &dados) != 0 ? errno : S_ISDIR(dados.st_mode) ? EISDIR : 0;
     if (erro != 0) {
       if (fd >= 0) ::close(fd);
-      return recusa(erros, "Não foi possível ler o arquivo " + pedido.entrada + ": " + motivo_de_leitura(erro) + ".");
+      return recusa(erros, "Não foi possível ler o arquivo " + pedido.entrada + ": " + read_failure_text(erro) + ".");
     }
     if (!arquivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
       ::close(fd);

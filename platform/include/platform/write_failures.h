@@ -1,12 +1,26 @@
-// Why a write failed, told to the user: the system's error number of a
-// failed write, open or rename as a short Portuguese text ("não há espaço
-// no disco"), to follow the message that names the file.
+// Why a file could not be written or read, told to the user: the system's
+// error number of the call that failed as a short Portuguese text ("não há
+// espaço no disco"), to follow the message that names the file.
 #pragma once
 
 #include <string>
 
 namespace pelorn {
 
+// A failed write, open or rename of a file being written.
 std::string write_failure_text(int error_number);
+
+// What a failure asks of the user before the same work can succeed.
+enum class FailureKind {
+  Passing,   // may pass by itself (memory, files open, a file in use, an interrupted call, a disk error)
+  DiskFull,  // room on the disk, or in the user's quota, is to be freed
+  Lasting,   // stays until put right (a permission, an owner, a read-only disk, a name, links)
+};
+FailureKind failure_kind(int error_number);
+
+// A failed open or read of a file the user named as an input: the
+// reasons of a write, but said of the file read ("o arquivo não existe",
+// "sem permissão de leitura").
+std::string read_failure_text(int error_number);
 
 }  // namespace pelorn

@@ -311,6 +311,24 @@ TEST(CalcFile, FilesThatCannotBeRead) {
     grande << std::string(kTamanhoMaximoArquivo + 1, ' ');
   }
   EXPECT_EQ(le_arquivo_calculo(pasta / "grande.pvdcalc").situacao, SituacaoLeitura::Estranho);
+  // The system's reason, as for every input the user names.
+  EXPECT_EQ(le_arquivo_calculo(pasta).detalhe, "o nome é de uma pasta, não de um arquivo");
+  EXPECT_EQ(le_arquivo_calculo("/dev/null").detalhe, "o nome é de um dispositivo ou de um canal, não de um arquivo");
+  ASSERT_EQ(grava_arquivo_calculo(pasta / "fechado.pvdcalc", exemplo()), "");
+  fs::permissions(pasta / "fechado.pvdcalc", fs::perms::none);
+  fs::permissions(pasta, fs::perms::others_exec, fs::perm_options::add);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+      ::_exit(2);
+    const std::string motivo = le_arquivo_calculo(pasta / "fechado.pvdcalc").detalhe;
+    if (motivo != "sem permissão de leitura") std::fprintf(stderr, "said: %s\n", motivo.c_str());
+    ::_exit(motivo == "sem permissão de leitura" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   fs::remove_all(pasta);
 }
 

@@ -2,11 +2,14 @@
 // the months of the database, without a database or a network.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "program/shell/selic_series.h"
 #include "program/shell/selic_update.h"
+#include "program/test_support/ordinary_user.h"
 
 namespace pelorn::shell::selic {
 namespace {
@@ -86,15 +89,53 @@ TEST(SelicSeries, TextsNotOfTheSeriesAreRefusedNamingTheLineAtFault) {
   }
 }
 
-TEST(SelicSeries, FilesLargerThanOneMegabyteOrMissingAreRefused) {
+// A file that cannot be read is named with the system's reason, the same
+// words as every other input the user names; a large file is not read.
+TEST(SelicSeries, FilesThatCannotBeReadSayWhy) {
   QTemporaryDir pasta;
   QFile grande(pasta.filePath("grande.csv"));
   ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
   grande.write(QByteArray(kTamanhoMaximo + 1, '\n'));
   grande.close();
-  EXPECT_NE(le_arquivo(grande.fileName()).erro->find("tem mais de 1 MB"), std::string::npos);
-  EXPECT_NE(le_arquivo(pasta.filePath("nao-ha.csv")).erro->find("não foi encontrado"), std::string::npos);
-  EXPECT_NE(le_arquivo(pasta.path()).erro->find("não é um arquivo"), std::string::npos);
+  const QString fechado = pasta.filePath("fechado.csv"), trancada = pasta.filePath("trancada");
+  for (const QString& f : {fechado, trancada + "/selic.csv"}) {
+    QDir().mkpath(QFileInfo(f).path());
+    QFile arquivo(f);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("01/10/2026;1,07\n");
+  }
+  ASSERT_TRUE(QFile::setPermissions(fechado, {}));
+  ASSERT_TRUE(QFile::setPermissions(trancada, {}));
+  ASSERT_TRUE(QFile::setPermissions(pasta.path(), QFile::permissions(pasta.path()) | QFile::ExeOther));
+
+  auto ilegivel = [](const QString& f, const char* motivo) {
+    return "Não foi possível ler o arquivo \"" + f.toStdString() + "\": " + motivo + ".";
+  };
+  const struct {
+    const char* caso;
+    QString arquivo;
+    std::string mensagem;
+    bool usuario_comum;
+  } casos[] = {
+      {"missing", pasta.filePath("nao-ha.csv"), ilegivel(pasta.filePath("nao-ha.csv"), "o arquivo não existe"), false},
+      {"a folder", pasta.path(), ilegivel(pasta.path(), "o nome é de uma pasta, não de um arquivo"), false},
+      {"a device", "/dev/null", ilegivel("/dev/null", "o nome é de um dispositivo ou de um canal, não de um arquivo"),
+       false},
+      {"a read that fails", "/proc/self/mem", ilegivel("/proc/self/mem", "erro de leitura ou gravação no disco"), false},
+      {"no permission on the file", fechado, ilegivel(fechado, "sem permissão de leitura"), true},
+      {"no permission on its folder", trancada + "/selic.csv",
+       ilegivel(trancada + "/selic.csv", "sem permissão de leitura"), true},
+      {"larger than 1 MB", grande.fileName(),
+       "O arquivo \"" + grande.fileName().toStdString() +
+           "\" tem mais de 1 MB: não é uma série da taxa SELIC do Banco Central.",
+       false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const auto le = [&] { return le_arquivo(c.arquivo).erro.value_or("(lido)"); };
+    EXPECT_EQ(c.usuario_comum ? test_support::como_usuario_comum(le) : le(), c.mensagem);
+  }
+  QFile::setPermissions(trancada, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(SelicSeries, ChecksAgainstTheDatabaseMonthsOnTheGivenDay) {

@@ -26,6 +26,7 @@
 #include "data/testing/fixture_db.h"
 #include "platform/desktop/single_instance.h"
 #include "platform/testing/canned_http_server.h"
+#include "program/test_support/ordinary_user.h"
 #include "program/test_support/work_folder.h"
 #include "program/shell/selic_update.h"
 #include "qt_test_env.h"
@@ -197,8 +198,29 @@ TEST_F(ComandoSelic, EveryRefusalSaysWhyExitsNonZeroAndChangesNothing) {
   // A file the message names whole, however deep its folder.
   const QString longe = QDir(usuario_.path()).filePath("Documentos do escritório/Atualizações mensais/Série SELIC.csv");
   EXPECT_EQ(comando({longe}), 1);
-  EXPECT_NE(erros_.str().find("Atualizações mensais/Série SELIC.csv\" não foi encontrado."), std::string::npos)
+  EXPECT_NE(erros_.str().find("Atualizações mensais/Série SELIC.csv\": o arquivo não existe."), std::string::npos)
       << erros_.str();
+  EXPECT_EQ(serie(trabalho()), kSerieDaBase);
+}
+
+// A file the user may not read is refused with that reason, as the
+// calculation command refuses its input; nothing is written.
+TEST_F(ComandoSelic, AFileTheUserMayNotReadIsRefusedWithTheReason) {
+  const QString fechado = arquivo("fechado.csv", "01/10/2026;1,07\n");
+  ASSERT_TRUE(QFile::setPermissions(fechado, {}));
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(QFile::encodeName(usuario_.path()).constData(), pelorn::test_support::kUsuarioComum,
+                      pelorn::test_support::kUsuarioComum),
+              0);
+    ASSERT_TRUE(QFile::setPermissions(programa_.path(), QFile::permissions(programa_.path()) | QFile::ReadOther |
+                                                            QFile::ExeOther));
+  }
+  const std::string resposta = pelorn::test_support::como_usuario_comum([&] {
+    const int codigo = comando({fechado});
+    return std::to_string(codigo) + "|" + erros_.str();
+  });
+  EXPECT_EQ(resposta, "1|Não foi possível ler o arquivo \"" + fechado.toStdString() +
+                          "\": sem permissão de leitura.\nNenhum mês foi adicionado nem corrigido.\n");
   EXPECT_EQ(serie(trabalho()), kSerieDaBase);
 }
 
@@ -552,6 +574,23 @@ TEST_F(DialogoSelic, CancelStopsTheDownloadAndARefusalLeavesNothingToAdd) {
   EXPECT_EQ(serie(banco()), kSerieDaBase);
   d.cmdFechar->click();
   EXPECT_FALSE(d.isVisible());
+}
+
+// A file the user may not read: the box says why, and nothing is offered.
+TEST_F(DialogoSelic, AFileTheUserMayNotReadIsToldWithTheReason) {
+  DialogoAtualizaSelic d(kHoje, kLimiteMs);
+  QTemporaryDir pasta;
+  const QString fechado = pasta.filePath("fechado.csv");
+  grava(fechado, "01/10/2026;1,07\n");
+  ASSERT_TRUE(QFile::setPermissions(fechado, {}));
+  ASSERT_TRUE(QFile::setPermissions(pasta.path(), QFile::permissions(pasta.path()) | QFile::ExeOther));
+  const std::string resposta = pelorn::test_support::como_usuario_comum([&] {
+    d.le_arquivo(fechado);
+    return PastaDeTrabalho::ultima() + "|" + std::to_string(d.grdMeses->rowCount()) +
+           (d.cmdAdicionar->isEnabled() ? "|Adicionar" : "");
+  });
+  EXPECT_EQ(resposta, "Pelorn Vesto Dabril|Não foi possível ler o arquivo \"" + fechado.toStdString() +
+                          "\": sem permissão de leitura.\nNenhum mês foi adicionado nem corrigido.|0");
 }
 
 // "Abrir arquivo..." asks in Portuguese (the tests run without Qt's

@@ -722,7 +722,7 @@ TEST_F(CopiaDanificada, UpdateIsWholeOrNotAtAllWhereverTheDiskFills) {
     etapas.insert(resposta.substr(0, 1));
     EXPECT_EQ(conteudo(copia_de_trabalho()), antiga);
     const std::string mensagem = resposta.substr(2);
-    EXPECT_EQ(mensagem.rfind("Não foi possível instalar o banco de dados da versão nova do programa: ", 0), 0u)
+    EXPECT_EQ(mensagem.rfind("Não foi possível atualizar o banco de dados de trabalho para a versão instalada: ", 0), 0u)
         << mensagem;
     EXPECT_NE(mensagem.find("\nO banco de dados de trabalho anterior foi mantido como estava, com a personalização "
                             "e os meses da taxa SELIC.\n"),
@@ -799,7 +799,7 @@ TEST_F(CopiaDanificada, UpdateThatCannotBeWrittenWholeKeepsTheOldCopyAndIsTriedA
     auto trava = verifica_inicio(ambiente_);
     EXPECT_EQ(mensagens_sem_aviso_de_instalacao(),
               std::vector<std::string>{
-                  "Pelorn Vesto Dabril|Não foi possível instalar o banco de dados da versão nova do programa: os "
+                  "Pelorn Vesto Dabril|Não foi possível atualizar o banco de dados de trabalho para a versão instalada: os "
                   "meses da taxa SELIC que você acrescentou ou corrigiu não puderam ser gravados na cópia (30004 - "
                   "Erro no banco de dados).\nO banco de dados de trabalho anterior foi mantido como estava, com a "
                   "personalização e os meses da taxa SELIC.\nAbra o programa de novo, ou repita o comando: a cópia "
@@ -835,14 +835,16 @@ TEST_F(CopiaDanificada, ACopyThatCannotBeMadeEndsTheStartAndSaysWhy) {
     }
     return std::string("continuou");
   };
-  const std::string esperada =
-      "Pelorn Vesto Dabril|Não foi possível copiar o banco de dados instalado para o banco de dados de trabalho: a "
-      "cópia não pôde ser gravada na pasta de dados.\nAbra o programa de novo, ou repita o comando: a cópia é "
-      "tentada outra vez.|encerrado";
-  EXPECT_EQ(com_limite_de_arquivo(4096, inicio), esperada);
+  const std::string mensagem = com_limite_de_arquivo(4096, inicio);
+  EXPECT_EQ(mensagem.rfind("Pelorn Vesto Dabril|Não foi possível copiar o banco de dados instalado para o banco de "
+                           "dados de trabalho: a cópia não pôde ser gravada na pasta de dados (",
+                           0),
+            0u)
+      << mensagem;
+  EXPECT_TRUE(mensagem.ends_with("|encerrado")) << mensagem;
   EXPECT_EQ(conteudo(copia_de_trabalho()), danificada);
   QFile::remove(copia_de_trabalho());
-  EXPECT_EQ(com_limite_de_arquivo(4096, inicio), esperada);
+  EXPECT_EQ(com_limite_de_arquivo(4096, inicio), mensagem);
   EXPECT_EQ(QDir(QFileInfo(copia_de_trabalho()).path()).entryList(QDir::Files), QStringList{});
 }
 

@@ -143,10 +143,12 @@ TEST(TextosDeComando, AdviceToACommandIsToRepeatIt) {
   for (const LockFileProblem p : {LockFileProblem::Link, LockFileProblem::Folder, LockFileProblem::NotAFile,
                                   LockFileProblem::Unreadable})
     textos.push_back(mensagem_arquivo_de_bloqueio("/pasta/PelornVD.lock", p, Destino::Comando));
+  using Remedio = FalhaDaSubstituicao::Remedio;
   for (const CopiaDeTrabalho estado : {CopiaDeTrabalho::NaoAtualizada, CopiaDeTrabalho::NaoSubstituida})
-    for (const bool sem_espaco : {false, true})
+    for (const Remedio remedio : {Remedio::OutraVez, Remedio::LiberarEspaco, Remedio::CorrigirCausa})
       textos.push_back(mensagem_copia_nao_substituida(
-          estado, {FalhaDaSubstituicao::Etapa::Copia, "a cópia não pôde ser gravada", sem_espaco}, Destino::Comando));
+          estado, {FalhaDaSubstituicao::Etapa::Copia, "a cópia não pôde ser gravada", remedio, "/pasta/PelornVD.db"},
+          Destino::Comando));
   for (const std::string& t : textos) {
     EXPECT_EQ(QString::fromStdString(t).contains("abra o programa", Qt::CaseInsensitive), false) << t;
     EXPECT_EQ(QString::fromStdString(t).contains("repita o comando", Qt::CaseInsensitive), true) << t;

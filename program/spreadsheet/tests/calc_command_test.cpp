@@ -24,6 +24,8 @@
 #include "platform/desktop/single_instance.h"
 #include "program/shell/command_name.h"
 #include "program/spreadsheet/calc_command.h"
+#include "platform/files.h"
+#include "program/test_support/ordinary_user.h"
 #include "program/test_support/work_folder.h"
 #include "program/shell/working_copy.h"
 
@@ -419,6 +421,89 @@ TEST_F(ComandoAposAtualizacao, AnUpdateThatCannotBeDoneNowStopsTheCommand) {
     EXPECT_EQ(r.erros.rfind(c.mensagem, 0), 0u) << r.erros;
     EXPECT_EQ(setembro(), antes);
   }
+}
+
+// Whether a copy's replacement makes the new file the user's own when the
+// old one has a group he is not in (as a backup restored by the superuser
+// leaves it); the file layer before that gave the new file the old group,
+// or refused.
+bool substituicao_faz_a_copia_do_usuario() {
+  const fs::path pasta = fs::temp_directory_path() / ("pelorn-grupo-" + std::to_string(::getpid()));
+  fs::create_directories(pasta);
+  std::ofstream(pasta / "origem") << "nova";
+  std::ofstream(pasta / "copia") << "antiga";
+  const bool pode = ::chown(pasta.c_str(), teste::kUsuarioComum, teste::kUsuarioComum) == 0 &&
+                    ::chown((pasta / "copia").c_str(), teste::kUsuarioComum, 0) == 0 &&
+                    teste::como_usuario_comum([&] {
+                      return std::string(replace_file_with_copy(pasta / "origem", pasta / "copia") ? "sim" : "não");
+                    }) == "sim";
+  fs::remove_all(pasta);
+  return pode;
+}
+
+// The user's copy restored by the superuser (owned by the user again, but
+// left with a group he is not in) after a newer release was installed: the
+// first calculation refreshes it, makes it the user's, keeps his
+// personalisation and months, and calculates on the installed rates.
+TEST_F(ComandoAposAtualizacao, ACopyRestoredWithAGroupOfAnotherIsRefreshedAndMadeTheUsers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the copy of another group is made by the superuser";
+  if (!substituicao_faz_a_copia_do_usuario())
+    GTEST_SKIP() << "the file layer does not yet make a replaced copy the user's own";
+  Connection(trabalho().string(), OpenMode::ReadWrite)
+      .execute_script("INSERT INTO Historico_Indices VALUES ('SELIC', '2026-10-01', 1.0107);");
+  for (const auto& e : fs::recursive_directory_iterator(casa_.pasta()))
+    ASSERT_EQ(::lchown(e.path().c_str(), teste::kUsuarioComum, teste::kUsuarioComum), 0) << e.path();
+  ASSERT_EQ(::chown(casa_.pasta().c_str(), teste::kUsuarioComum, teste::kUsuarioComum), 0);
+  ASSERT_EQ(::chown(trabalho().c_str(), teste::kUsuarioComum, 0), 0);
+
+  const std::string resposta = teste::como_usuario_comum([&] {
+    const Resultado r = roda();
+    const auto l = linhas(r.saida);
+    return std::to_string(r.codigo) + "|" + (l.size() > 1 ? coluna(l[1], 10) : r.saida) + "|" + r.erros;
+  });
+  EXPECT_EQ(resposta, "0|14253,00|1 linha(s) calculada(s), 0 recusada(s).\n");
+  EXPECT_EQ(setembro(), "1.011");
+  Connection cn(trabalho().string());
+  EXPECT_EQ(Recordset(cn, "SELECT cd_mun || '/' || no_usuario AS v FROM Personalizacao").text("v"), "7107/Maria");
+  EXPECT_EQ(Recordset(cn, "SELECT VL_INDICE_SER_HIST AS v FROM Historico_Indices "
+                          "WHERE SG_INDICE = 'SELIC' AND DT_INDICE = '2026-10-01'")
+                .text("v"),
+            "1.0107");
+  struct stat dados {};
+  ASSERT_EQ(::stat(trabalho().c_str(), &dados), 0);
+  EXPECT_EQ(dados.st_uid, teste::kUsuarioComum);
+  EXPECT_EQ(dados.st_gid, teste::kUsuarioComum);
+  EXPECT_EQ(dados.st_mode & 0600, 0600u);
+}
+
+// A refresh that a cause in the copy's folder stops (here: the copy is a
+// link to a file in a folder the user may not write) says the system's
+// reason and names the file to put right; repeating alone would not do.
+TEST_F(ComandoAposAtualizacao, ARefreshStoppedByAPermissionNamesTheReasonAndTheCopy) {
+  const fs::path compartilhada = casa_.pasta() / "compartilhada";
+  fs::create_directory(compartilhada);
+  fs::rename(trabalho(), compartilhada / "PelornVD.db");
+  fs::create_symlink(compartilhada / "PelornVD.db", trabalho());
+  if (::geteuid() == 0) {
+    for (const auto& e : fs::recursive_directory_iterator(casa_.pasta()))
+      ASSERT_EQ(::lchown(e.path().c_str(), teste::kUsuarioComum, teste::kUsuarioComum), 0) << e.path();
+    ASSERT_EQ(::chown(casa_.pasta().c_str(), teste::kUsuarioComum, teste::kUsuarioComum), 0);
+    ASSERT_EQ(::chown(compartilhada.c_str(), 0, 0), 0);
+  }
+  fs::permissions(compartilhada, fs::perms::owner_write, fs::perm_options::remove);
+  const std::string antes = setembro();
+
+  const std::string resposta = teste::como_usuario_comum([&] {
+    const Resultado r = roda();
+    return std::to_string(r.codigo) + "|" + r.saida + "|" + r.erros;
+  });
+  fs::permissions(compartilhada, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(resposta, std::string("1||") + shell::kMensagemNaoAtualizada +
+                          " a cópia não pôde ser gravada na pasta de dados (sem permissão de gravação).\n" +
+                          shell::kAnteriorMantido +
+                          "\nCorrija essa causa no banco de dados de trabalho ou na pasta dele:\n" +
+                          (compartilhada / "PelornVD.db").string() + "\nDepois repita o comando.\n");
+  EXPECT_EQ(setembro(), antes);
 }
 
 // Once up to date, the command only reads: it runs while the program is

@@ -53,7 +53,9 @@ SerieLida le_serie(const QByteArray& conteudo);
 std::optional<std::string> detalhe_do_servico(const QByteArray& corpo);
 
 // Reads a file saved from the service: a regular file of at most
-// kTamanhoMaximo bytes.
+// kTamanhoMaximo bytes. One that cannot be read is named with the
+// system's reason (read_failure_text): missing, no permission, a folder,
+// a device or a pipe, a failed read.
 SerieLida le_arquivo(const QString& caminho);
 // The same, the name as the system's bytes (they need not be UTF-8).
 SerieLida le_arquivo(const std::string& caminho);

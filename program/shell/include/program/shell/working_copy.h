@@ -34,7 +34,7 @@ inline constexpr const char* kMensagemCopiaEmUso =
 // The first words of the messages of a replacement that could not be
 // written whole (mensagem_copia_nao_substituida).
 inline constexpr const char* kMensagemNaoAtualizada =
-    "Não foi possível instalar o banco de dados da versão nova do programa:";
+    "Não foi possível atualizar o banco de dados de trabalho para a versão instalada:";
 inline constexpr const char* kMensagemNaoSubstituida =
     "Não foi possível copiar o banco de dados instalado para o banco de dados de trabalho:";
 inline constexpr const char* kAnteriorMantido =
@@ -86,7 +86,8 @@ enum class CopiaDeTrabalho {
   NaoSubstituida,             // damaged or missing, and the installed copy could not be written whole
 };
 
-// Why a replacement stopped: the step that could not be written, in words.
+// Why a replacement stopped: the step that could not be written, in words,
+// and what may make the next try work.
 struct FalhaDaSubstituicao {
   enum class Etapa {
     Copia,           // the copy of the installed file in the data folder
@@ -94,9 +95,17 @@ struct FalhaDaSubstituicao {
     Selic,           // the SELIC months of the user's into the new copy
     Origem,          // the installed copy's digest into the new copy
   };
+  enum class Remedio {
+    OutraVez,       // a failure that may pass: the next start or command tries again
+    LiberarEspaco,  // the disk (or the user's quota) is full
+    CorrigirCausa,  // a cause that stays until the user puts it right (a permission, a read-only disk)
+  };
   Etapa etapa = Etapa::Copia;
-  std::string motivo;       // "a personalização não pôde ser gravada na cópia (30006 - ...)"
-  bool sem_espaco = false;  // the disk (or the user's quota) is full
+  // "a cópia não pôde ser gravada na pasta de dados (sem permissão de gravação)",
+  // "a personalização não pôde ser gravada na cópia (30006 - ...)"
+  std::string motivo;
+  Remedio remedio = Remedio::OutraVez;
+  std::string copia;  // the working copy, where a cause is to be put right
 };
 
 // Gives the user an up-to-date, readable working copy: one created before
@@ -126,7 +135,9 @@ CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QStri
 
 // The message of a replacement that could not be written whole
 // (CopiaDeTrabalho::NaoAtualizada or NaoSubstituida): what was not done,
-// why, and what to do.
+// why, and what to do: try again only where that may work by itself,
+// else free room on the disk, or put the cause right in the working copy
+// or its folder (named) first.
 std::string mensagem_copia_nao_substituida(CopiaDeTrabalho estado, const FalhaDaSubstituicao& falha,
                                            Destino destino = Destino::Programa);
 
