@@ -201,10 +201,9 @@ int calcula_por_comando(const std::vector<std::string>& argumentos, const shell:
   const auto feriado = [&](Serial d) { return dia_inutil_instalacao(d, municipio, uf, falha_do_calendario); };
   const calc::LimiteSelic limite = calc::ultima_data_selic(*limites->ultima, feriado);
   if (falha_do_calendario) return recusa(erros, *falha_do_calendario);
-  const std::string digitada = shell::edita_data(o.pagamento);
-  if (o.pagamento.size() != 10 || shell::formata_data(digitada) != o.pagamento)
-    return mal_usado(erros, calc::mensagem_dtconsolidacao(1, calc::ChamadorData::SaidaDoCampo));
-  const auto data = calc::critica_dtconsolidacao(digitada, limite.amd(), calc::ChamadorData::SaidaDoCampo, feriado);
+  // Any form the box takes (30/10/2026, 301026, 30.10.26), read as the box
+  // reads what is typed in it.
+  const auto data = calc::critica_dtconsolidacao(o.pagamento, limite.amd(), calc::ChamadorData::SaidaDoCampo, feriado);
   if (falha_do_calendario) return recusa(erros, *falha_do_calendario);
   if (data.codigo != 0)
     return mal_usado(erros, calc::mensagem_dtconsolidacao(data.codigo, calc::ChamadorData::SaidaDoCampo));

@@ -299,7 +299,8 @@ TEST_F(Comando, WrongUseAndUnreadableFiles) {
       {{"ENTRADA", "--pagamento", "31/02/2026", "--municipio", "7107"}, boa, 2, "Data inválida."},
       {{"ENTRADA", "--pagamento", "25/10/2026", "--municipio", "7107"}, boa, 2, "A data informada é sábado ou domingo."},
       {{"ENTRADA", "--pagamento", "12/10/2026", "--municipio", "7107"}, boa, 2, "A data informada não é um dia útil."},
-      {{"ENTRADA", "--pagamento", "30-10-2026", "--municipio", "7107"}, boa, 2, "Data inválida."},
+      {{"ENTRADA", "--pagamento", "30/10-2026", "--municipio", "7107"}, boa, 2, "Data inválida."},
+      {{"ENTRADA", "--pagamento", "3010", "--municipio", "7107"}, boa, 2, "Data inválida."},
       {{"ENTRADA", "--pagamento", "30/11/2026", "--municipio", "7107"}, boa, 2, "Só é possível efetuar cálculos"},
       {{"ENTRADA", "--pagamento", "20/11/2026", "--municipio", "7107"}, boa, 2, "Só é possível efetuar cálculos"},
       {{arquivo("nao-existe.csv"), "--pagamento", "30/10/2026", "--municipio", "7107"}, std::nullopt, 1,
@@ -320,6 +321,21 @@ TEST_F(Comando, WrongUseAndUnreadableFiles) {
       EXPECT_NE(r.erros.find("Uso: PelornVD --calcular ENTRADA.csv --pagamento DD/MM/AAAA"), std::string::npos);
     }
     EXPECT_EQ(r.saida, "");
+  }
+}
+
+// The payment date in any form its box takes, read as the box reads it.
+TEST_F(Comando, PaymentDateInEveryFormTheBoxTakes) {
+  std::ofstream(arquivo("entrada.csv"), std::ios::binary)
+      << "receita;periodo;vencimento;valor\n8109;01/2025;25/02/2025;10.000,00\n";
+  for (const char* data : {"30/10/2026", "301026", "30102026", "30/10/26", "30.10.2026", "30-10-26"}) {
+    SCOPED_TRACE(data);
+    const auto r = roda({"ENTRADA", "--pagamento", data, "--municipio", "7107"});
+    EXPECT_EQ(r.codigo, 0) << r.erros;
+    const auto l = linhas(r.saida);
+    ASSERT_EQ(l.size(), 3u) << r.saida;
+    EXPECT_EQ(coluna(l[1], 10), "14251,00");
+    EXPECT_EQ(coluna(l[1], 11), "30/10/2026");
   }
 }
 
