@@ -205,7 +205,7 @@ TEST_F(Comando, CapitalGainColumns) {
   EXPECT_EQ(coluna(l[1], 10), "1043,90");
   EXPECT_EQ(coluna(l[2], 7), "200,00");
   EXPECT_EQ(coluna(l[3], 10), "14251,00");
-  EXPECT_EQ(coluna(l[4], 12), "Informe a data de alienação.");
+  EXPECT_EQ(coluna(l[4], 12), "Informe a data de alienação (coluna alienacao_data).");
   EXPECT_EQ(coluna(l[5], 12), "A linha tem 8 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, "
                               "alienacao_art39 e alienacao_data.");
   // A column of another name, or named twice, is no list's.
