@@ -48,7 +48,12 @@ class Arquivos : public ::testing::Test {
     l.tb_pa = "11/2025";
     const LinhaDaLista linhas[] = {{&l, {}, ""},
                                    {nullptr, {"=2+2", "13/2025", "", "1,00"}, "Período de apuração inválido."},
-                                   {nullptr, {"8109", "01/2025", "25/02/2025", "-5,00"}, "Valor inválido."}};
+                                   {nullptr, {"8109", "01/2025", "25/02/2025", "-5,00"}, "Valor inválido."},
+                                   {nullptr, {"8109", "01/2025", "250225", "1000,5"}, "Receita inválida."},
+                                   {nullptr, {"8109", "01/2025", "25.02.2025", "1000"}, "Receita inválida."},
+                                   {nullptr, {"8109", "01/2025", "31/02/2025", "1234567890123456789,00"},
+                                    "Receita inválida."},
+                                   {nullptr, {"8109", "01/2025", "01/01/1800", "1,00"}, "Receita inválida."}};
     return planilha_da_lista(linhas, "30/10/2026");
   }
   fs::path pasta_;
@@ -85,10 +90,20 @@ TEST_F(Arquivos, XlsxHoldsNumbersDatesAndTextsReadBack) {
            "B3|s|13/2025|General|",
            "D3|n|1.0|#,##0.00|",
            "M3|s|Período de apuração inválido.|General|",
-           "D4|s|-5,00|General|",           // a refused amount as the text it was
-           "A5|s|Totais|General|b",
-           "D5|n|3210.55|#,##0.00|b",       // the totals as values
-           "K5|n|4189.13|#,##0.00|b",
+           "D4|s|-5,00|General|",           // a refused amount that reads as none: the text it was
+           // A refused line's due date and amount in any form their
+           // readings take: a date and a number.
+           "C5|d|25/02/2025|dd/mm/yyyy|",
+           "D5|n|1000.5|#,##0.00|",
+           "C6|d|25/02/2025|dd/mm/yyyy|",
+           "D6|n|1000.0|#,##0.00|",
+           // No such date; more digits than a number holds exactly.
+           "C7|s|31/02/2025|General|",
+           "D7|s|1234567890123456789,00|General|",
+           "C8|s|01/01/1800|General|",      // before a sheet's first date
+           "A9|s|Totais|General|b",
+           "D9|n|3210.55|#,##0.00|b",       // the totals as values
+           "K9|n|4189.13|#,##0.00|b",
        }) {
     EXPECT_TRUE(tem(c)) << c << "\nin\n" << *lido;
   }
