@@ -16,6 +16,7 @@
 #include <QString>
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -630,7 +631,9 @@ class Programa : public Comando {
   };
 
   // The program with --calcular and these arguments; its standard output
-  // goes to `saida` (a file, or a pipe's end when `fd_saida` is given).
+  // goes to `saida` (a file, or a pipe's end when `fd_saida` is given). The
+  // sanitizers' settings of the test reach it: a report of theirs ends it
+  // with a code of their own (.ci/run), never one the command gives.
   Processo executa(const std::vector<std::string>& argumentos, const std::string& saida, int fd_saida = -1,
                    int fd_fechar = -1, const std::string& entrada_padrao = "/dev/null", const Mais& mais = Mais()) {
     std::vector<std::string> a = {std::string(teste::kPastaDoPrograma) + "/PelornVD", "--calcular"};
@@ -640,6 +643,8 @@ class Programa : public Comando {
     argv.push_back(nullptr);
     std::vector<std::string> ambiente = {"XDG_DATA_HOME=" + arquivo("casa"), "HOME=" + arquivo("casa"),
                                          std::string("PELORN_PROGRAM_DIR=") + teste::kPastaDoPrograma, "LANG=C.UTF-8"};
+    for (const char* nome : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+      if (const char* valor = std::getenv(nome)) ambiente.push_back(std::string(nome) + "=" + valor);
     ambiente.insert(ambiente.end(), mais.ambiente.begin(), mais.ambiente.end());
     std::vector<char*> envp;
     for (auto& s : ambiente) envp.push_back(s.data());
