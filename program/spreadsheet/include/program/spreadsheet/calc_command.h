@@ -7,8 +7,9 @@
 //
 // ENTRADA.csv has the header receita;periodo;vencimento;valor, with
 // alienacao_data and alienacao_art39 after it for capital gains (',' also
-// separates, a byte-order mark is skipped, a file not in UTF-8 is read as
-// Windows-1252) and one debt per line; "-" reads it from the standard
+// separates, UTF-8's byte-order mark is skipped, a file not in UTF-8 is
+// read as Windows-1252, one in UTF-16 or UTF-32 is refused) and one debt
+// per line; "-" reads it from the standard
 // input. Each line is checked and calculated
 // as the calculation screen does a line typed into it, for the payment
 // date, in the municipality of the personalisation or the one named. The
