@@ -75,6 +75,7 @@ std::string read_failure_text(int error_number) {
     case EPERM: return "sem permissão de leitura";
     case EISDIR: return "o nome é de uma pasta, não de um arquivo";
     case EINTR: return "a leitura foi interrompida";
+    case EBADF: return "a entrada está fechada";
     default: return write_failure_text(error_number);
   }
 }

@@ -177,7 +177,9 @@ Alienacao le_alienacao(const LinhaDigitada& d, const std::string& codigo, const 
     a.recusa = "Resposta do art. 39 inválida: " + citacao_da_linha(resposta) + ". Escreva sim ou não.";
     return a;
   }
-  if (data.empty()) return a.recusa = "Informe a data de alienação.", a;
+  // The list's column named: a list that has no such column is told where
+  // the date goes.
+  if (data.empty()) return a.recusa = "Informe a data de alienação (coluna alienacao_data).", a;
   const auto lida = shell::formata_data(data);
   const auto dia = lida ? data_do_texto(*lida) : std::nullopt;
   if (!dia) return a.recusa = "Data de alienação inválida.", a;

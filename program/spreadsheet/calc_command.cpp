@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -99,11 +102,11 @@ std::optional<std::string> le_opcoes(const std::vector<std::string>& a, Opcoes& 
 // would be lost, or read back as it is written.
 bool mesmo_arquivo(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-std::optional<std::string> mesma_entrada(const Opcoes& o) {
+std::optional<std::string> mesma_entrada(const Opcoes& o, const ProcessoDoComando& processo) {
   // The standard input counts when it is a file ("-" < LISTA).
   const bool padrao = o.entrada == kEntradaPadrao;
   struct stat entrada {};
-  if (padrao ? ::fstat(STDIN_FILENO, &entrada) != 0 || !S_ISREG(entrada.st_mode)
+  if (padrao ? processo.entrada_padrao_fechada || ::fstat(STDIN_FILENO, &entrada) != 0 || !S_ISREG(entrada.st_mode)
              : ::stat(o.entrada.c_str(), &entrada) != 0)
     return std::nullopt;  // told when it is read
   const std::string nome = padrao ? "a entrada padrão" : o.entrada;
@@ -156,20 +159,20 @@ bool dia_inutil_instalacao(Serial d, const std::string& mun, const std::string& 
 bool pede_calculo(int argc, char** argv) { return argc >= 2 && std::strcmp(argv[1], kOpcaoCalcular) == 0; }
 
 int calcula_por_comando(const QStringList& argumentos, const shell::AmbienteInicio& ambiente, Serial hoje,
-                        std::ostream& saida, std::ostream& erros) {
+                        std::ostream& saida, std::ostream& erros, const ProcessoDoComando& processo) {
   std::vector<std::string> bytes;
   for (const QString& a : argumentos) bytes.push_back(a.toStdString());
-  return calcula_por_comando(bytes, ambiente, hoje, saida, erros);
+  return calcula_por_comando(bytes, ambiente, hoje, saida, erros, processo);
 }
 
 int calcula_por_comando(const std::vector<std::string>& argumentos, const shell::AmbienteInicio& ambiente,
-                        Serial hoje, std::ostream& saida, std::ostream& erros) {
+                        Serial hoje, std::ostream& saida, std::ostream& erros, const ProcessoDoComando& processo) {
   Opcoes o;
   if (const auto erro = le_opcoes(argumentos, o)) return mal_usado(erros, *erro);
   if (!o.saida.empty() && !formato_do_arquivo(o.saida)) return mal_usado(erros, kExtensaoDesconhecida);
   if (!o.municipio.empty() && !(o.municipio.size() == 4 && shell::so_digitos(o.municipio)))
     return mal_usado(erros, kCodigoDoMunicipio);
-  if (const auto erro = mesma_entrada(o)) return mal_usado(erros, *erro);
+  if (const auto erro = mesma_entrada(o, processo)) return mal_usado(erros, *erro);
 
   const auto pasta = pasta_do_banco(ambiente, erros);
   if (!pasta) return kSaidaRecusa;
@@ -201,10 +204,9 @@ int calcula_por_comando(const std::vector<std::string>& argumentos, const shell:
   const auto feriado = [&](Serial d) { return dia_inutil_instalacao(d, municipio, uf, falha_do_calendario); };
   const calc::LimiteSelic limite = calc::ultima_data_selic(*limites->ultima, feriado);
   if (falha_do_calendario) return recusa(erros, *falha_do_calendario);
-  const std::string digitada = shell::edita_data(o.pagamento);
-  if (o.pagamento.size() != 10 || shell::formata_data(digitada) != o.pagamento)
-    return mal_usado(erros, calc::mensagem_dtconsolidacao(1, calc::ChamadorData::SaidaDoCampo));
-  const auto data = calc::critica_dtconsolidacao(digitada, limite.amd(), calc::ChamadorData::SaidaDoCampo, feriado);
+  // Any form the box takes (30/10/2026, 301026, 30.10.26), read as the box
+  // reads what is typed in it.
+  const auto data = calc::critica_dtconsolidacao(o.pagamento, limite.amd(), calc::ChamadorData::SaidaDoCampo, feriado);
   if (falha_do_calendario) return recusa(erros, *falha_do_calendario);
   if (data.codigo != 0)
     return mal_usado(erros, calc::mensagem_dtconsolidacao(data.codigo, calc::ChamadorData::SaidaDoCampo));
@@ -213,10 +215,19 @@ int calcula_por_comando(const std::vector<std::string>& argumentos, const shell:
   clsVetrasco objeto;
   calc::ContextoLinhas contexto{shell::texto_conexao(), format_ddmmyyyy(hoje), data.texto, municipio, uf, &objeto,
                                 {}, {}};
-  return calcula_lista({o.entrada, o.saida}, contexto, saida, erros);
+  return calcula_lista({o.entrada, o.saida}, contexto, saida, erros, processo);
 }
 
 int executa_calculo(int argc, char** argv) {
+  // First of all: a file opened later would take the number of a closed
+  // standard input, and "-" would read that file.
+  ProcessoDoComando processo;
+  processo.entrada_padrao_fechada = ::fcntl(STDIN_FILENO, F_GETFD) < 0 && errno == EBADF;
+  if (::isatty(STDERR_FILENO) == 1) {
+    processo.terminal = &std::cerr;
+    winsize tamanho{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &tamanho) == 0) processo.colunas = tamanho.ws_col;
+  }
   // A closed pipe on the standard output fails the write, which is told,
   // instead of ending the program without a word.
   std::signal(SIGPIPE, SIG_IGN);
@@ -227,7 +238,7 @@ int executa_calculo(int argc, char** argv) {
   // The arguments as given: the toolkit's own list would turn the bytes of
   // a name that is not UTF-8 into others.
   const std::vector<std::string> argumentos(argv + std::min(argc, 2), argv + argc);
-  return calcula_por_comando(argumentos, shell::ambiente_do_sistema(), today(), saida, std::cerr);
+  return calcula_por_comando(argumentos, shell::ambiente_do_sistema(), today(), saida, std::cerr, processo);
 }
 
 }  // namespace pelorn::planilha

@@ -1,7 +1,10 @@
 #include "input_list.h"
 
 #include <QByteArrayView>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +14,19 @@ namespace pelorn::planilha {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// The byte-order marks of the encodings a list is not read in; the longer
+// marks first, as UTF-32 LE begins with that of UTF-16 LE.
+struct Marca {
+  std::string_view bytes;
+  const char* codificacao;
+};
+constexpr Marca kMarcasRecusadas[] = {
+    {std::string_view("\xFF\xFE\x00\x00", 4), "UTF-32 LE"},
+    {std::string_view("\x00\x00\xFE\xFF", 4), "UTF-32 BE"},
+    {"\xFF\xFE", "UTF-16 LE"},
+    {"\xFE\xFF", "UTF-16 BE"},
+};
 
 }  // namespace
 
@@ -26,10 +42,10 @@ struct LinhaBruta {
 // copy, when there is one.
 class LinhasDoArquivo {
  public:
-  LinhasDoArquivo(QFile& entrada, QFile* copia) : entrada_(entrada), copia_(copia) {}
+  LinhasDoArquivo(int entrada, int copia) : entrada_(entrada), copia_(copia) {}
 
-  // Nothing at the end of the file or when it cannot be read (`falhou`).
-  std::optional<LinhaBruta> proxima(bool& falhou) {
+  // Nothing at the end of the file or when it cannot be read (`falha`).
+  std::optional<LinhaBruta> proxima(std::optional<FalhaDaLeitura>& falha) {
     for (;;) {
       const auto fim = std::find(bloco_.begin() + static_cast<std::ptrdiff_t>(inicio_),
                                  bloco_.begin() + static_cast<std::ptrdiff_t>(cheio_), '\n');
@@ -45,8 +61,8 @@ class LinhasDoArquivo {
         if (tem == 0) return std::nullopt;
         return linha(tem, false);
       }
-      if (!le_bloco()) {
-        falhou = true;
+      if (const auto f = le_bloco()) {
+        falha = f;
         return std::nullopt;
       }
     }
@@ -62,23 +78,30 @@ class LinhasDoArquivo {
     return {std::string(l), longa || l.size() > kMaximoBytesPorLinha};
   }
 
-  // The next block after what is left of the last; false when the file
-  // cannot be read or the copy written.
-  bool le_bloco() {
+  // The next block after what is left of the last; the failure when the
+  // file cannot be read or the copy written.
+  std::optional<FalhaDaLeitura> le_bloco() {
     bloco_.erase(bloco_.begin(), bloco_.begin() + static_cast<std::ptrdiff_t>(inicio_));
     cheio_ -= inicio_;
     inicio_ = 0;
     bloco_.resize(cheio_ + kBloco);
-    const qint64 n = entrada_.read(bloco_.data() + cheio_, static_cast<qint64>(kBloco));
-    if (n < 0) return false;
+    ssize_t n = 0;
+    do n = ::read(entrada_, bloco_.data() + cheio_, kBloco);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return FalhaDaLeitura{false, errno};
     if (n == 0) acabou_ = true;
-    if (copia_ && n > 0 && copia_->write(bloco_.data() + cheio_, n) != n) return false;
+    for (ssize_t escrito = 0; copia_ >= 0 && escrito < n;) {
+      const ssize_t e = ::write(copia_, bloco_.data() + cheio_ + escrito, static_cast<std::size_t>(n - escrito));
+      if (e < 0 && errno == EINTR) continue;
+      if (e <= 0) return FalhaDaLeitura{true, e < 0 ? errno : ENOSPC};
+      escrito += e;
+    }
     cheio_ += static_cast<std::size_t>(n);
-    return true;
+    return std::nullopt;
   }
 
-  QFile& entrada_;
-  QFile* copia_;
+  int entrada_;
+  int copia_;
   std::vector<char> bloco_;
   std::size_t inicio_ = 0, cheio_ = 0;
   bool acabou_ = false;
@@ -133,16 +156,19 @@ std::string texto_linha_longa(std::int64_t numero) {
 
 }  // namespace
 
-ExameDaLista examina_lista(QFile& entrada, QFile* copia, std::int64_t maximo) {
+ExameDaLista examina_lista(int entrada, int copia, std::int64_t maximo,
+                           const std::function<void(std::int64_t)>& lidas) {
   ExameDaLista exame;
   LinhasDoArquivo linhas(entrada, copia);
   const std::string cabecalho_errado = std::string("linha 1: o cabeçalho deve ser ") + kCabecalhoEsperado +
                                        " (seguido de alienacao_data;alienacao_art39 onde há ganho de capital).";
-  const std::string ilegivel = "o arquivo não pôde ser lido até o fim.";
-  bool falhou = false;
-  auto cabecalho = linhas.proxima(falhou);
-  if (falhou) return exame.erro = ilegivel, exame;
+  auto cabecalho = linhas.proxima(exame.falha);
+  if (exame.falha) return exame;
   if (!cabecalho) return exame.erro = cabecalho_errado, exame;
+  // Before its length: a line of UTF-16 may run far before a byte of a
+  // line end.
+  for (const Marca& m : kMarcasRecusadas)
+    if (cabecalho->bytes.starts_with(m.bytes)) return exame.codificacao_recusada = m.codificacao, exame;
   if (cabecalho->longa) return exame.erro = texto_linha_longa(1), exame;
   // Any encoding gives the same header: its titles are in ASCII.
   exame.utf8 = em_utf8(cabecalho->bytes);
@@ -164,11 +190,12 @@ ExameDaLista examina_lista(QFile& entrada, QFile* copia, std::int64_t maximo) {
   }
 
   std::int64_t numero = 1;
-  while (const auto l = linhas.proxima(falhou)) {
+  while (const auto l = linhas.proxima(exame.falha)) {
     if (++numero > kMaximoDeLinhasDoArquivo) {
       exame.linhas_demais = true;
       return exame;
     }
+    if (lidas) lidas(numero);
     if (l->longa) return exame.erro = texto_linha_longa(numero), exame;
     exame.utf8 = exame.utf8 && em_utf8(l->bytes);
     if (!em_branco(l->bytes, exame.separador) && ++exame.debitos > maximo) {
@@ -177,20 +204,19 @@ ExameDaLista examina_lista(QFile& entrada, QFile* copia, std::int64_t maximo) {
       return exame;
     }
   }
-  if (falhou) return exame.erro = ilegivel, exame;
   return exame;
 }
 
-LeitorDaLista::LeitorDaLista(QFile& entrada, const ExameDaLista& exame)
-    : linhas_(std::make_unique<LinhasDoArquivo>(entrada, nullptr)), exame_(exame) {
+LeitorDaLista::LeitorDaLista(int entrada, const ExameDaLista& exame)
+    : linhas_(std::make_unique<LinhasDoArquivo>(entrada, -1)), exame_(exame) {
   // The header, checked by the first pass.
-  if (linhas_->proxima(falhou_)) numero_ = 1;
+  if (linhas_->proxima(falha_)) numero_ = 1;
 }
 
 LeitorDaLista::~LeitorDaLista() = default;
 
 std::optional<LinhaLida> LeitorDaLista::proxima() {
-  while (const auto bruta = linhas_->proxima(falhou_)) {
+  while (const auto bruta = linhas_->proxima(falha_)) {
     ++numero_;
     if (em_branco(bruta->bytes, exame_.separador)) continue;
     // Lines first: the code page turns the line ends into blanks.

@@ -9,17 +9,20 @@
 // byte-order mark is skipped, lines end in LF or CR LF, blank lines and
 // rows of empty cells (";;;", as a spreadsheet saves a row it formatted)
 // are skipped, and a file that is not UTF-8 is read as Windows-1252 (a
-// spreadsheet's CSV on Windows).
+// spreadsheet's CSV on Windows). A file that opens with the byte-order mark
+// of UTF-16 or UTF-32 (a spreadsheet's "Unicode text") is refused, naming
+// its encoding.
 //
 // The file is read twice, in blocks cut into lines, so that its length
 // costs no memory: a first pass checks the header and the length of every line,
 // finds the encoding and counts the debts, keeping nothing; the second
-// hands over the lines one by one.
+// hands over the lines one by one. Both read a descriptor, so that a
+// failure keeps the system's reason.
 #pragma once
 
-#include <QFile>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -48,9 +51,18 @@ struct LinhaLida {
   std::optional<std::string> erro;           // a line that cannot be read as a debt
 };
 
+// A read of the list, or a write of its copy, that the system refused.
+struct FalhaDaLeitura {
+  bool na_copia = false;  // the copy could not be written (else the list could not be read)
+  int erro = 0;           // the system's error number
+};
+
 // What the first pass found.
 struct ExameDaLista {
   std::optional<std::string> erro;  // the whole file refused: "linha N: ..."
+  std::optional<FalhaDaLeitura> falha;
+  // The encoding of a byte-order mark the list may not have ("UTF-16 LE").
+  const char* codificacao_recusada = nullptr;
   bool utf8 = true;
   char separador = ';';
   std::vector<Campo> colunas;  // the header's, in its order (empty cells after them are dropped)
@@ -64,31 +76,33 @@ struct ExameDaLista {
 // The most lines a list may have, blank ones counted.
 inline constexpr std::int64_t kMaximoDeLinhasDoArquivo = 2 * 1'048'576;
 
-// The first pass, from the start of `entrada`; each block read is also
-// written to `copia` when given (an input that cannot be read twice). It
-// stops at the first debt past `maximo`.
-ExameDaLista examina_lista(QFile& entrada, QFile* copia = nullptr,
-                           std::int64_t maximo = std::numeric_limits<std::int64_t>::max());
+// The first pass, from where the descriptor `entrada` stands; each block
+// read is also written to the descriptor `copia` when given (an input that
+// cannot be read twice). It stops at the first debt past `maximo`. `lidas`,
+// when given, is told the number of lines read so far after each line.
+ExameDaLista examina_lista(int entrada, int copia = -1, std::int64_t maximo = std::numeric_limits<std::int64_t>::max(),
+                           const std::function<void(std::int64_t)>& lidas = {});
 
 class LinhasDoArquivo;
 
-// The second pass over a file the first accepted, from its start.
+// The second pass over a file the first accepted, from its start (the
+// descriptor set there).
 class LeitorDaLista {
  public:
-  LeitorDaLista(QFile& entrada, const ExameDaLista& exame);
+  LeitorDaLista(int entrada, const ExameDaLista& exame);
   ~LeitorDaLista();
   LeitorDaLista(const LeitorDaLista&) = delete;
   LeitorDaLista& operator=(const LeitorDaLista&) = delete;
   // The next line that is not blank; nothing at the end of the file.
   std::optional<LinhaLida> proxima();
-  // Whether the file could not be read to its end.
-  bool falhou() const { return falhou_; }
+  // Why the file could not be read to its end; nothing while it could.
+  const std::optional<FalhaDaLeitura>& falha() const { return falha_; }
 
  private:
   std::unique_ptr<LinhasDoArquivo> linhas_;
   ExameDaLista exame_;
   std::int64_t numero_ = 0;
-  bool falhou_ = false;
+  std::optional<FalhaDaLeitura> falha_;
 };
 
 }  // namespace pelorn::planilha

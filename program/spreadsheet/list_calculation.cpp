@@ -1,16 +1,17 @@
 #include "list_calculation.h"
 
+#include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "input_list.h"
-#include "platform/numbers.h"
 #include "platform/write_failures.h"
+#include "progress.h"
 #include "program/spreadsheet/csv_writer.h"
 #include "program/spreadsheet/spreadsheet_file.h"
 #include "program/spreadsheet/table.h"
@@ -22,7 +23,9 @@ constexpr int kSaidaRecusa = 1;
 
 // The input could not be read to its end during the calculation: the
 // output file is not put in place.
-struct LeituraInterrompida {};
+struct LeituraInterrompida {
+  int erro;
+};
 
 struct Contagem {
   std::int64_t calculadas = 0, recusadas = 0;
@@ -34,9 +37,11 @@ std::string nome_da_entrada(const PedidoDaLista& pedido) {
 }
 
 Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, const PedidoDaLista& pedido,
-                        calc::ContextoLinhas& contexto, std::ostream& erros) {
+                        calc::ContextoLinhas& contexto, std::int64_t total, Progresso& progresso,
+                        std::ostream& erros) {
   Contagem contagem;
   TabelaDaLista tabela(contexto.dt_pagamento);
+  progresso.calculando(0, 0, total);
   while (!escritor.falhou()) {
     const auto l = leitor.proxima();
     if (!l) break;
@@ -54,86 +59,152 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
     } else {
       for (std::size_t k = 0; k < linha.dada.size(); ++k) linha.dada[k] = l->campos[k];
       ++contagem.recusadas;
+      progresso.limpa();
       erros << nome_da_entrada(pedido) << ", linha " << l->numero << ": " << r.erro << "\n";
     }
     escritor.linha(tabela.linha(linha));
+    progresso.calculando(contagem.calculadas + contagem.recusadas, contagem.recusadas, total);
   }
-  if (leitor.falhou()) throw LeituraInterrompida{};
+  if (const auto& falha = leitor.falha()) throw LeituraInterrompida{falha->erro};
   escritor.totais(tabela.totais());
+  if (!pedido.saida.empty()) progresso.gravando();
   return contagem;
 }
 
-std::string quantidade(std::int64_t n) { return format_number(static_cast<double>(n), "###,###,###,###,##0"); }
+// The copy of an input that can be read only once (a pipe, a device), for
+// the second reading, in the temporary folder (TMPDIR, else /tmp). Its
+// name leaves the folder as soon as it is made: nothing is left there,
+// whatever ends the command.
+class CopiaTemporaria {
+ public:
+  CopiaTemporaria() : pasta_(QFile::encodeName(QDir::tempPath()).toStdString()) {
+    std::string modelo = pasta_ + "/PelornVD-lista-XXXXXX";
+    descritor_ = ::mkostemp(modelo.data(), O_CLOEXEC);
+    if (descritor_ < 0) erro_ = errno;
+    else ::unlink(modelo.c_str());
+  }
+  ~CopiaTemporaria() {
+    if (descritor_ >= 0) ::close(descritor_);
+  }
+  CopiaTemporaria(const CopiaTemporaria&) = delete;
+  CopiaTemporaria& operator=(const CopiaTemporaria&) = delete;
 
-int recusa(std::ostream& erros, const std::string& motivo) {
-  erros << motivo << "\n";
-  return kSaidaRecusa;
-}
+  int descritor() const { return descritor_; }
+  int erro() const { return erro_; }  // why it could not be made
+  const std::string& pasta() const { return pasta_; }
+
+ private:
+  std::string pasta_;
+  int descritor_ = -1;
+  int erro_ = 0;
+};
+
+// The input's descriptor, closed at the end when the command opened it.
+struct Descritor {
+  int fd = -1;
+  bool proprio = false;
+  Descritor() = default;
+  Descritor(const Descritor&) = delete;
+  Descritor& operator=(const Descritor&) = delete;
+  ~Descritor() {
+    if (proprio && fd >= 0) ::close(fd);
+  }
+};
 
 }  // namespace
 
 int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, std::ostream& saida,
-                  std::ostream& erros) {
+                  std::ostream& erros, const ProcessoDoComando& processo) {
+  Progresso progresso(processo.terminal, processo.colunas);
+  const auto recusa = [&](const std::string& motivo) {
+    progresso.limpa();
+    erros << motivo << "\n";
+    return kSaidaRecusa;
+  };
   const bool padrao = pedido.entrada == kEntradaPadrao;
   const std::string nome = nome_da_entrada(pedido);
-  // The input as the subject that opens a sentence.
+  // The input as the subject that opens a sentence, and as the object of
+  // one.
   const std::string sujeito = padrao ? "A entrada padrão" : pedido.entrada;
-  const std::string ilegivel = padrao ? "Não foi possível ler a entrada padrão."
-                                      : "Não foi possível ler o arquivo " + pedido.entrada + ".";
-  QFile arquivo;
+  const std::string objeto = padrao ? "a entrada padrão" : "o arquivo " + pedido.entrada;
+  const std::string sem_entrada_padrao = " Dê a lista com < LISTA.csv ou por um canal (|), ou o nome do arquivo no "
+                                         "lugar de -.";
+  Descritor arquivo;
+  struct stat dados {};
   if (padrao) {
-    if (!arquivo.open(STDIN_FILENO, QIODevice::ReadOnly)) return recusa(erros, ilegivel);
+    const std::string fechada = "A entrada padrão está fechada: não há lista a ler." + sem_entrada_padrao;
+    if (processo.entrada_padrao_fechada) return recusa(fechada);
+    if (::fstat(STDIN_FILENO, &dados) != 0)
+      return recusa(errno == EBADF ? fechada
+                                   : "Não foi possível ler a entrada padrão: " + read_failure_text(errno) + ".");
+    if (S_ISDIR(dados.st_mode)) return recusa("A entrada padrão é uma pasta, não um arquivo." + sem_entrada_padrao);
+    arquivo.fd = STDIN_FILENO;
   } else {
-    const int fd = ::open(pedido.entrada.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat dados {};
-    const int erro = fd < 0 ? errno : ::fstat(fd, &dados) != 0 ? errno : S_ISDIR(dados.st_mode) ? EISDIR : 0;
-    if (erro != 0) {
-      if (fd >= 0) ::close(fd);
-      return recusa(erros, "Não foi possível ler o arquivo " + pedido.entrada + ": " + read_failure_text(erro) + ".");
-    }
-    if (!arquivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-      ::close(fd);
-      return recusa(erros, ilegivel);
-    }
+    arquivo.fd = ::open(pedido.entrada.c_str(), O_RDONLY | O_CLOEXEC);
+    arquivo.proprio = true;
+    const int erro = arquivo.fd < 0                        ? errno
+                     : ::fstat(arquivo.fd, &dados) != 0    ? errno
+                     : S_ISDIR(dados.st_mode)              ? EISDIR
+                                                           : 0;
+    if (erro != 0)
+      return recusa("Não foi possível ler o arquivo " + pedido.entrada + ": " + read_failure_text(erro) + ".");
   }
-  // An input that can be read only once (a pipe, a device) is kept aside
-  // for the second pass.
-  const bool sequencial = arquivo.isSequential();
-  QTemporaryFile copia;
-  if (sequencial && !copia.open())
-    return recusa(erros, ilegivel + " Não há onde guardar a cópia de que a leitura precisa (pasta temporária).");
-  const ExameDaLista exame = examina_lista(arquivo, sequencial ? &copia : nullptr, kMaximoDeDebitos);
-  if (exame.erro) return recusa(erros, nome + ", " + *exame.erro);
+  // An input that can be read only once (a pipe, a device) is copied aside
+  // for the second pass; a file is read again from where it was given.
+  const bool sequencial = !S_ISREG(dados.st_mode) && !S_ISBLK(dados.st_mode);
+  const off_t inicio = sequencial ? 0 : ::lseek(arquivo.fd, 0, SEEK_CUR);
+  std::optional<CopiaTemporaria> copia;
+  const auto sem_copia = [&](int erro) {
+    return recusa("Não foi possível copiar " + objeto + " para a pasta temporária " + copia->pasta() +
+                  ", onde a lista lida de um canal fica para a segunda leitura: " + write_failure_text(erro) +
+                  ". Indique outra pasta na variável TMPDIR, ou dê a lista num arquivo; nada foi calculado.");
+  };
+  if (sequencial) {
+    copia.emplace();
+    if (copia->descritor() < 0) return sem_copia(copia->erro());
+  }
+  const ExameDaLista exame = examina_lista(arquivo.fd, copia ? copia->descritor() : -1, kMaximoDeDebitos,
+                                           [&](std::int64_t lidas) { progresso.lendo(lidas); });
+  if (exame.falha && exame.falha->na_copia) return sem_copia(exame.falha->erro);
+  if (exame.falha)
+    return recusa("Não foi possível ler " + objeto + " até o fim: " + read_failure_text(exame.falha->erro) +
+                  "; nada foi calculado.");
+  if (exame.codificacao_recusada)
+    return recusa(sujeito + " está em " + exame.codificacao_recusada +
+                  " (o \"texto Unicode\" de uma planilha), e a lista é lida em UTF-8 ou em Windows-1252: salve-a "
+                  "como CSV (separado por ponto e vírgula ou por vírgulas) ou como CSV UTF-8.");
+  if (exame.erro) return recusa(nome + ", " + *exame.erro);
   if (exame.linhas_demais)
-    return recusa(erros, sujeito + " tem mais de " + quantidade(kMaximoDeLinhasDoArquivo) +
-                             " linhas, contadas as em branco, e uma planilha comporta " + quantidade(kLinhasDaPlanilha) +
-                             ": confira se este é o arquivo da lista de débitos.");
+    return recusa(sujeito + " tem mais de " + quantidade(kMaximoDeLinhasDoArquivo) +
+                  " linhas, contadas as em branco, e uma planilha comporta " + quantidade(kLinhasDaPlanilha) +
+                  ": confira se este é o arquivo da lista de débitos.");
   if (exame.demais)
-    return recusa(erros, sujeito + " tem mais de " + quantidade(kMaximoDeDebitos) +
-                             " linhas de débitos, o máximo que uma planilha comporta (além do cabeçalho e da linha de "
-                             "totais): divida a lista em arquivos menores.");
-  QFile& fonte = sequencial ? static_cast<QFile&>(copia) : arquivo;
-  if (!fonte.seek(0)) return recusa(erros, ilegivel);
+    return recusa(sujeito + " tem mais de " + quantidade(kMaximoDeDebitos) +
+                  " linhas de débitos, o máximo que uma planilha comporta (além do cabeçalho e da linha de "
+                  "totais): divida a lista em arquivos menores.");
+  const int fonte = copia ? copia->descritor() : arquivo.fd;
+  if (::lseek(fonte, copia ? 0 : inicio, SEEK_SET) < 0)
+    return recusa("Não foi possível ler " + objeto + " de novo: " + read_failure_text(errno) + ".");
   LeitorDaLista leitor(fonte, exame);
 
   Contagem contagem;
   try {
     if (pedido.saida.empty()) {
       EscritorCsv csv(saida, TabelaDaLista::colunas());
-      contagem = escreve_linhas(leitor, csv, pedido, contexto, erros);
+      contagem = escreve_linhas(leitor, csv, pedido, contexto, exame.debitos, progresso, erros);
       if (!csv.conclui())
-        return recusa(erros,
-                      "Não foi possível escrever a tabela na saída padrão: " + write_failure_text(csv.erro()) + ".");
+        return recusa("Não foi possível escrever a tabela na saída padrão: " + write_failure_text(csv.erro()) + ".");
     } else if (const auto erro =
                    grava_planilha_por_linhas(pedido.saida, TabelaDaLista::colunas(), [&](EscritorDePlanilha& escritor) {
-                     contagem = escreve_linhas(leitor, escritor, pedido, contexto, erros);
+                     contagem = escreve_linhas(leitor, escritor, pedido, contexto, exame.debitos, progresso, erros);
                    })) {
-      return recusa(erros, *erro);
+      return recusa(*erro);
     }
-  } catch (const LeituraInterrompida&) {
-    return recusa(erros, nome + ": o arquivo não pôde ser lido até o fim" +
-                             (pedido.saida.empty() ? "; a tabela escrita está incompleta." : "; nada foi gravado."));
+  } catch (const LeituraInterrompida& e) {
+    return recusa("Não foi possível ler " + objeto + " até o fim: " + read_failure_text(e.erro) +
+                  (pedido.saida.empty() ? "; a tabela escrita está incompleta." : "; nada foi gravado."));
   }
+  progresso.limpa();
   erros << contagem.calculadas << " linha(s) calculada(s), " << contagem.recusadas << " recusada(s).\n";
   return contagem.recusadas == 0 ? 0 : kSaidaRecusa;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "program/calc_screen/typed_line.h"
+#include "program/spreadsheet/calc_command.h"
 
 namespace pelorn::planilha {
 
@@ -27,8 +28,9 @@ struct PedidoDaLista {
 
 // Answers the exit code: 0 when every line was calculated and written, 1
 // when any was refused, the input could not be read, there are more lines
-// than a spreadsheet holds, or a write failed (each said on `erros`).
+// than a spreadsheet holds, or a write failed (each said on `erros`). The
+// progress goes to the terminal of `processo`, when there is one.
 int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, std::ostream& saida,
-                  std::ostream& erros);
+                  std::ostream& erros, const ProcessoDoComando& processo = {});
 
 }  // namespace pelorn::planilha

@@ -4,6 +4,8 @@
 
 #include "platform/numbers.h"
 #include "program/calc_screen/field_checks.h"
+#include "program/shell/date_texts.h"
+#include "program/shell/money_texts.h"
 
 namespace pelorn::planilha {
 namespace {
@@ -34,6 +36,23 @@ constexpr Origem kColunas[] = {
 constexpr Coluna kColunaErro = {"erro", Tipo::Texto};
 // Where the texts of a refused line go.
 constexpr std::size_t kDadas[] = {0, 1, 2, 3};
+constexpr std::size_t kVencimentoDado = 2, kValorDado = 3;
+
+// A refused line's due date as the date box reads it (dd/mm/yyyy: a date
+// cell), and its amount as the one reading of an amount takes it (the
+// grid's 1.234,56: a number cell), whatever form each was given in; a text
+// neither reading takes stays as given. A sum of the amounts of the lines
+// still to be calculated so misses only those whose amount is no amount.
+std::string vencimento_dado(const std::string& texto) { return shell::formata_data(texto).value_or(texto); }
+
+std::string valor_dado(const std::string& texto) {
+  const auto digitado = shell::le_forma_do_valor(texto);
+  const auto digitos = digitado ? shell::normaliza_valor(*digitado) : std::nullopt;
+  if (!digitos) return texto;
+  const std::string lido = shell::formata_valor_milhar(*digitos);
+  // Not past the digits a sheet's number holds exactly.
+  return centavos(lido) ? lido : texto;
+}
 
 Planilha vazia(bool com_erro) {
   Planilha p;
@@ -95,6 +114,8 @@ std::vector<std::string> TabelaDaLista::linha(const LinhaDaLista& l) {
   } else {
     r.assign(std::size(kColunas), std::string());
     for (std::size_t i = 0; i < std::size(kDadas); ++i) r[kDadas[i]] = l.dada[i];
+    r[kVencimentoDado] = vencimento_dado(r[kVencimentoDado]);
+    r[kValorDado] = valor_dado(r[kValorDado]);
     r.back() = dt_pagamento_;
   }
   r.push_back(l.erro);
@@ -116,6 +137,8 @@ std::optional<std::int64_t> centavos(std::string_view celula) {
   if (virgula == std::string_view::npos || virgula == 0 || virgula != celula.size() - 3) return std::nullopt;
   const std::string_view inteiros = celula.substr(0, virgula);
   const bool com_pontos = inteiros.find('.') != std::string_view::npos;
+  const std::size_t digitos = inteiros.size() - (com_pontos ? inteiros.size() / 4 : 0) + 2;
+  if (digitos > kDigitosDeUmNumero) return std::nullopt;
   if (com_pontos && inteiros.size() % 4 == 0) return std::nullopt;  // a point first, or four digits before it
   const auto digito = [](char c) { return c >= '0' && c <= '9'; };
   for (std::size_t i = 0; i < inteiros.size(); ++i) {
@@ -134,7 +157,7 @@ std::optional<double> percentual(std::string_view celula) {
 
 std::optional<Serial> data_da_celula(std::string_view celula) {
   const auto d = calc::data_do_texto(celula);
-  if (!d || format_ddmmyyyy(*d) != celula) return std::nullopt;
+  if (!d || format_ddmmyyyy(*d) != celula || ymd_of(*d).year < kPrimeiroAnoDeUmaData) return std::nullopt;
   return d;
 }
 

@@ -4,7 +4,10 @@
 // files.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,10 +15,13 @@
 
 #include <QString>
 #include <algorithm>
+#include <string_view>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -207,7 +213,7 @@ TEST_F(Comando, CapitalGainColumns) {
   EXPECT_EQ(coluna(l[1], 10), "1043,90");
   EXPECT_EQ(coluna(l[2], 7), "200,00");
   EXPECT_EQ(coluna(l[3], 10), "14251,00");
-  EXPECT_EQ(coluna(l[4], 12), "Informe a data de alienação.");
+  EXPECT_EQ(coluna(l[4], 12), "Informe a data de alienação (coluna alienacao_data).");
   EXPECT_EQ(coluna(l[5], 12), "A linha tem 8 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, "
                               "alienacao_art39 e alienacao_data.");
   // A column of another name, or named twice, is no list's.
@@ -301,7 +307,8 @@ TEST_F(Comando, WrongUseAndUnreadableFiles) {
       {{"ENTRADA", "--pagamento", "31/02/2026", "--municipio", "7107"}, boa, 2, "Data inválida."},
       {{"ENTRADA", "--pagamento", "25/10/2026", "--municipio", "7107"}, boa, 2, "A data informada é sábado ou domingo."},
       {{"ENTRADA", "--pagamento", "12/10/2026", "--municipio", "7107"}, boa, 2, "A data informada não é um dia útil."},
-      {{"ENTRADA", "--pagamento", "30-10-2026", "--municipio", "7107"}, boa, 2, "Data inválida."},
+      {{"ENTRADA", "--pagamento", "30/10-2026", "--municipio", "7107"}, boa, 2, "Data inválida."},
+      {{"ENTRADA", "--pagamento", "3010", "--municipio", "7107"}, boa, 2, "Data inválida."},
       {{"ENTRADA", "--pagamento", "30/11/2026", "--municipio", "7107"}, boa, 2, "Só é possível efetuar cálculos"},
       {{"ENTRADA", "--pagamento", "20/11/2026", "--municipio", "7107"}, boa, 2, "Só é possível efetuar cálculos"},
       {{arquivo("nao-existe.csv"), "--pagamento", "30/10/2026", "--municipio", "7107"}, std::nullopt, 1,
@@ -321,6 +328,53 @@ TEST_F(Comando, WrongUseAndUnreadableFiles) {
     if (c.codigo == 2) {
       EXPECT_NE(r.erros.find("Uso: PelornVD --calcular ENTRADA.csv --pagamento DD/MM/AAAA"), std::string::npos);
     }
+    EXPECT_EQ(r.saida, "");
+  }
+}
+
+// The payment date in any form its box takes, read as the box reads it.
+TEST_F(Comando, PaymentDateInEveryFormTheBoxTakes) {
+  std::ofstream(arquivo("entrada.csv"), std::ios::binary)
+      << "receita;periodo;vencimento;valor\n8109;01/2025;25/02/2025;10.000,00\n";
+  for (const char* data : {"30/10/2026", "301026", "30102026", "30/10/26", "30.10.2026", "30-10-26"}) {
+    SCOPED_TRACE(data);
+    const auto r = roda({"ENTRADA", "--pagamento", data, "--municipio", "7107"});
+    EXPECT_EQ(r.codigo, 0) << r.erros;
+    const auto l = linhas(r.saida);
+    ASSERT_EQ(l.size(), 3u) << r.saida;
+    EXPECT_EQ(coluna(l[1], 10), "14251,00");
+    EXPECT_EQ(coluna(l[1], 11), "30/10/2026");
+  }
+}
+
+// A list saved as a spreadsheet's "Unicode text" is refused naming its
+// encoding, not taken for a list without its header.
+TEST_F(Comando, ListInUtf16OrUtf32IsRefusedNamingItsEncoding) {
+  const auto em = [](const std::string& marca, int largura, bool grande) {
+    std::string t = marca;
+    for (const char c : std::string("receita;periodo;vencimento;valor\r\n8109;01/2025;25/02/2025;10.000,00\r\n")) {
+      std::string unidade(static_cast<std::size_t>(largura), '\0');
+      unidade[grande ? unidade.size() - 1 : 0] = c;
+      t += unidade;
+    }
+    return t;
+  };
+  const struct {
+    std::string lista;
+    const char* codificacao;
+  } casos[] = {
+      {em("\xFF\xFE", 2, false), "UTF-16 LE"},
+      {em("\xFE\xFF", 2, true), "UTF-16 BE"},
+      {em(std::string("\xFF\xFE\0\0", 4), 4, false), "UTF-32 LE"},
+      {em(std::string("\0\0\xFE\xFF", 4), 4, true), "UTF-32 BE"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.codificacao);
+    const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"}, c.lista);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.erros, arquivo("entrada.csv") + " está em " + c.codificacao +
+                           " (o \"texto Unicode\" de uma planilha), e a lista é lida em UTF-8 ou em Windows-1252: "
+                           "salve-a como CSV (separado por ponto e vírgula ou por vírgulas) ou como CSV UTF-8.\n");
     EXPECT_EQ(r.saida, "");
   }
 }
@@ -643,6 +697,15 @@ TEST_F(Comando, AnEndlessPipeIsRefusedAtTheRowLimit) {
   std::signal(SIGPIPE, anterior);
 }
 
+// More of the program's process: its standard input closed, its standard
+// error on a descriptor of the test (a terminal's), more of the
+// environment.
+struct Mais {
+  bool sem_entrada_padrao = false;
+  int fd_erros = -1;
+  std::vector<std::string> ambiente;
+};
+
 // What the program does as a process: its standard output, the files it
 // writes and the memory it takes.
 class Programa : public Comando {
@@ -654,9 +717,11 @@ class Programa : public Comando {
   };
 
   // The program with --calcular and these arguments; its standard output
-  // goes to `saida` (a file, or a pipe's end when `fd_saida` is given).
+  // goes to `saida` (a file, or a pipe's end when `fd_saida` is given). The
+  // sanitizers' settings of the test reach it: a report of theirs ends it
+  // with a code of their own (.ci/run), never one the command gives.
   Processo executa(const std::vector<std::string>& argumentos, const std::string& saida, int fd_saida = -1,
-                   int fd_fechar = -1, const std::string& entrada_padrao = "/dev/null") {
+                   int fd_fechar = -1, const std::string& entrada_padrao = "/dev/null", const Mais& mais = Mais()) {
     std::vector<std::string> a = {std::string(teste::kPastaDoPrograma) + "/PelornVD", "--calcular"};
     for (const auto& s : argumentos) a.push_back(s == "ENTRADA" ? arquivo("entrada.csv") : s);
     std::vector<char*> argv;
@@ -664,7 +729,15 @@ class Programa : public Comando {
     argv.push_back(nullptr);
     std::vector<std::string> ambiente = {"XDG_DATA_HOME=" + arquivo("casa"), "HOME=" + arquivo("casa"),
                                          std::string("PELORN_PROGRAM_DIR=") + teste::kPastaDoPrograma, "LANG=C.UTF-8"};
-    ambiente.insert(ambiente.end(), ambiente_extra_.begin(), ambiente_extra_.end());
+    // A setting that the test gives itself stands in for the test's own.
+    const auto dado = [&](std::string_view nome) {
+      return std::any_of(mais.ambiente.begin(), mais.ambiente.end(),
+                         [&](const std::string& v) { return v.starts_with(std::string(nome) + "="); });
+    };
+    for (const char* nome : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+      if (const char* valor = std::getenv(nome); valor && !dado(nome))
+        ambiente.push_back(std::string(nome) + "=" + valor);
+    ambiente.insert(ambiente.end(), mais.ambiente.begin(), mais.ambiente.end());
     std::vector<char*> envp;
     for (auto& s : ambiente) envp.push_back(s.data());
     envp.push_back(nullptr);
@@ -674,8 +747,10 @@ class Programa : public Comando {
     if (fd_saida >= 0) posix_spawn_file_actions_adddup2(&acoes, fd_saida, STDOUT_FILENO);
     else posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd_fechar >= 0) posix_spawn_file_actions_addclose(&acoes, fd_fechar);
-    posix_spawn_file_actions_addopen(&acoes, STDIN_FILENO, entrada_padrao.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (mais.sem_entrada_padrao) posix_spawn_file_actions_addclose(&acoes, STDIN_FILENO);
+    else posix_spawn_file_actions_addopen(&acoes, STDIN_FILENO, entrada_padrao.c_str(), O_RDONLY, 0);
+    if (mais.fd_erros >= 0) posix_spawn_file_actions_adddup2(&acoes, mais.fd_erros, STDERR_FILENO);
+    else posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     const int r = ::posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&acoes);
@@ -683,13 +758,17 @@ class Programa : public Comando {
     if (r != 0) return p.erros = "not started", p;
     if (fd_saida >= 0) ::close(fd_saida);
     if (fd_fechar >= 0) ::close(fd_fechar);
+    if (mais.fd_erros >= 0) ::close(mais.fd_erros);
     int estado = 0;
     rusage uso{};
     ::wait4(pid, &estado, 0, &uso);
     if (WIFEXITED(estado)) p.codigo = WEXITSTATUS(estado);
     p.memoria_kb = uso.ru_maxrss;
-    std::ifstream lido(erros);
-    p.erros.assign(std::istreambuf_iterator<char>(lido), {});
+    if (mais.fd_erros < 0) {
+      std::ifstream lido(erros);
+      p.erros.assign(std::istreambuf_iterator<char>(lido), {});
+    }
+    if (WIFSIGNALED(estado)) p.erros += "\n[ended by signal " + std::to_string(WTERMSIG(estado)) + "]";
     return p;
   }
 
@@ -699,20 +778,24 @@ class Programa : public Comando {
     for (int i = 0; i < vezes; ++i) f << kBoas;
   }
 
-  std::vector<std::string> ambiente_extra_;  // more of the program's environment
 };
 
 // On a file system that refuses file locks (flock), as some network ones
 // do, --saida writes its file, and nothing else beside it.
 TEST_F(Programa, OutputIsWrittenWhereFileLocksAreRefused) {
   lista(1);
-  ambiente_extra_ = {std::string("LD_PRELOAD=") + PELORN_FAILING_CALLS, "PELORN_FAILING_CALLS=flock=ENOLCK"};
+  // The preloaded library comes before the sanitizer's own in a sanitized
+  // build, which would otherwise refuse to start.
+  const char* sanitizador = std::getenv("ASAN_OPTIONS");
+  Mais sem_flock;
+  sem_flock.ambiente = {std::string("LD_PRELOAD=") + PELORN_FAILING_CALLS, "PELORN_FAILING_CALLS=flock=ENOLCK",
+                        std::string("ASAN_OPTIONS=") + (sanitizador ? sanitizador : "") + ":verify_asan_link_order=0"};
   fs::create_directories(arquivo("saidas"));
   for (const char* nome : {"saida.csv", "saida.csv", "saida.xlsx"}) {
     SCOPED_TRACE(nome);
     const auto p = executa({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida",
                             arquivo("saidas/") + nome},
-                           arquivo("padrao.txt"));
+                           arquivo("padrao.txt"), -1, -1, "/dev/null", sem_flock);
     EXPECT_EQ(p.codigo, 0) << p.erros;
     EXPECT_EQ(p.erros, "5 linha(s) calculada(s), 0 recusada(s).\n");
     EXPECT_GT(fs::file_size(arquivo("saidas/") + nome), 100u);
@@ -779,6 +862,151 @@ TEST_F(Programa, ADashIsTheStandardInput) {
   EXPECT_EQ(brancas.codigo, 1);
   EXPECT_EQ(brancas.erros.rfind("A entrada padrão tem mais de 2.097.152 linhas, contadas as em branco", 0), 0u)
       << brancas.erros;
+}
+
+// A closed standard input, or a folder given as one, is said to be so, not
+// taken for a list that could not be read.
+TEST_F(Programa, AStandardInputThatIsNoListIsSaidWhatItIs) {
+  const std::vector<std::string> opcoes = {"-", "--pagamento", "30/10/2026", "--municipio", "7107"};
+  const std::string como = " Dê a lista com < LISTA.csv ou por um canal (|), ou o nome do arquivo no lugar de -.\n";
+  Mais sem_entrada;
+  sem_entrada.sem_entrada_padrao = true;
+  const Processo fechada = executa(opcoes, "/dev/null", -1, -1, "", sem_entrada);
+  EXPECT_EQ(fechada.codigo, 1);
+  EXPECT_EQ(fechada.erros, "A entrada padrão está fechada: não há lista a ler." + como);
+  const Processo pasta = executa(opcoes, "/dev/null", -1, -1, pasta_.pasta().string());
+  EXPECT_EQ(pasta.codigo, 1);
+  EXPECT_EQ(pasta.erros, "A entrada padrão é uma pasta, não um arquivo." + como);
+}
+
+// A list read from a pipe is copied to the temporary folder for its
+// second reading: a copy that cannot be written there names that folder
+// and the system's reason, not the list.
+TEST_F(Programa, ACopyOfTheStandardInputThatCannotBeWrittenNamesTheTemporaryFolder) {
+  const auto anterior_sigpipe = std::signal(SIGPIPE, SIG_IGN);
+  const std::string fila = arquivo("fila.csv");
+  ASSERT_EQ(::mkfifo(fila.c_str(), 0600), 0);
+  const std::string temporaria = arquivo("temporaria");
+  fs::create_directories(temporaria);
+  struct Caso {
+    const char* disco;
+    std::function<bool()> prepara;  // false when it cannot be done here
+    std::function<void()> desfaz;
+    const char* motivo;
+  };
+  rlimit antes{};
+  ::getrlimit(RLIMIT_FSIZE, &antes);
+  sighandler_t anterior_sigxfsz = SIG_DFL;
+  const Caso casos[] = {
+      // A tiny disk, where the test may mount one (the superuser).
+      {"full disk", [&] { return ::mount("tmpfs", temporaria.c_str(), "tmpfs", 0, "size=64k") == 0; },
+       [&] { ::umount2(temporaria.c_str(), MNT_DETACH); }, "não há espaço no disco"},
+      // A limit of the size of a file, anywhere; the program inherits it,
+      // and the signal of a file past it ignored.
+      {"file size limit",
+       [&] {
+         anterior_sigxfsz = std::signal(SIGXFSZ, SIG_IGN);
+         const rlimit limite{64 * 1024, antes.rlim_max};
+         return ::setrlimit(RLIMIT_FSIZE, &limite) == 0;
+       },
+       [&] {
+         ::setrlimit(RLIMIT_FSIZE, &antes);
+         std::signal(SIGXFSZ, anterior_sigxfsz);
+       },
+       "o arquivo passa do tamanho máximo permitido"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.disco);
+    if (!c.prepara()) {
+      std::cerr << "not tried here: " << c.disco << "\n";
+      continue;
+    }
+    std::thread produtor([&] {
+      const int fd = ::open(fila.c_str(), O_WRONLY);
+      if (fd < 0) return;
+      std::string lista = "receita;periodo;vencimento;valor\n";
+      for (int i = 0; i < 4000; ++i) lista += kBoas;
+      for (std::size_t feito = 0; feito < lista.size();) {
+        const ssize_t n = ::write(fd, lista.data() + feito, lista.size() - feito);
+        if (n <= 0) break;
+        feito += static_cast<std::size_t>(n);
+      }
+      ::close(fd);
+    });
+    Mais com_tmpdir;
+    com_tmpdir.ambiente = {"TMPDIR=" + temporaria};
+    const Processo p =
+        executa({"-", "--pagamento", "30/10/2026", "--municipio", "7107"}, "/dev/null", -1, -1, fila, com_tmpdir);
+    produtor.join();
+    EXPECT_TRUE(fs::is_empty(temporaria));  // the copy left nothing there
+    c.desfaz();
+    EXPECT_EQ(p.codigo, 1);
+    EXPECT_EQ(p.erros, "Não foi possível copiar a entrada padrão para a pasta temporária " + temporaria +
+                           ", onde a lista lida de um canal fica para a segunda leitura: " + c.motivo +
+                           ". Indique outra pasta na variável TMPDIR, ou dê a lista num arquivo; nada foi calculado.\n");
+  }
+  std::signal(SIGPIPE, anterior_sigpipe);
+}
+
+// The lines of a terminal as the writes to it leave them: '\r' goes back
+// to the start of the line, each character covers the one under it.
+std::vector<std::string> tela(const std::string& escrito) {
+  std::vector<std::string> linhas(1);
+  std::size_t coluna = 0;
+  for (const char c : escrito) {
+    if (c == '\n') {
+      linhas.emplace_back();
+      coluna = 0;
+    } else if (c == '\r') {
+      coluna = 0;
+    } else {
+      std::string& l = linhas.back();
+      if (coluna < l.size()) l[coluna] = c;
+      else l += c;
+      ++coluna;
+    }
+  }
+  for (auto& l : linhas) l.erase(l.find_last_not_of(' ') + 1);
+  if (linhas.back().empty()) linhas.pop_back();
+  return linhas;
+}
+
+// On a terminal the progress is told on one line, rewritten in place and
+// blanked before a message and before the summary; without a terminal,
+// nothing of it.
+TEST_F(Programa, ProgressIsToldOnATerminalOnly) {
+  std::ofstream(arquivo("entrada.csv"), std::ios::binary)
+      << "receita;periodo;vencimento;valor\n9999;01/2025;25/02/2025;1,00\n" << kBoas;
+  const std::vector<std::string> opcoes = {"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"};
+  const std::string recusada = arquivo("entrada.csv") + ", linha 2: Receita inválida.";
+  const std::string resumo = "5 linha(s) calculada(s), 1 recusada(s).";
+  int mestre = -1, escravo = -1;
+  winsize tamanho{};
+  tamanho.ws_row = 24;
+  tamanho.ws_col = 100;
+  ASSERT_EQ(::openpty(&mestre, &escravo, nullptr, nullptr, &tamanho), 0);
+  std::string escrito;
+  std::thread terminal([&] {
+    char bloco[4096];
+    for (;;) {
+      const ssize_t n = ::read(mestre, bloco, sizeof bloco);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // the program's end closed the terminal's last writer
+      escrito.append(bloco, static_cast<std::size_t>(n));
+    }
+  });
+  Mais no_terminal;
+  no_terminal.fd_erros = escravo;
+  const Processo p = executa(opcoes, "/dev/null", -1, -1, "/dev/null", no_terminal);
+  terminal.join();
+  ::close(mestre);
+  EXPECT_EQ(p.codigo, 1);
+  EXPECT_NE(escrito.find("\rCalculando: 0 de 6 linhas"), std::string::npos) << escrito;
+  EXPECT_EQ(tela(escrito), (std::vector<std::string>{recusada, resumo})) << escrito;
+
+  const Processo sem_terminal = executa(opcoes, "/dev/null");
+  EXPECT_EQ(sem_terminal.codigo, 1);
+  EXPECT_EQ(sem_terminal.erros, recusada + "\n" + resumo + "\n");
 }
 
 // "> ENTRADA" (here without emptying it first, as ">>" does): a wrong use,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryFile>
+#include <unistd.h>
 
 #include "input_list.h"
 #include "list_calculation.h"
@@ -14,8 +15,9 @@ ExameDaLista examina(const QByteArray& texto, std::int64_t maximo = kMaximoDeDeb
   QTemporaryFile f;
   EXPECT_TRUE(f.open());
   f.write(texto);
-  f.seek(0);
-  return examina_lista(f, nullptr, maximo);
+  f.flush();
+  ::lseek(f.handle(), 0, SEEK_SET);
+  return examina_lista(f.handle(), -1, maximo);
 }
 
 TEST(ExameDaLista, TheRowLimitIsCountedWithoutBlankLines) {

@@ -27,6 +27,10 @@ TEST(Planilha, ListWithARefusedLineAsCsv) {
       {nullptr, {"=1+1", "01/2025", "25/02/2025", "10.000,00"}, "Receita inválida."},
       {nullptr, {"8109", "01/2025", "@SOMA(A1)", "1;2"}, "Valor \"1;2\" inválido."},
       {&kCofins, {}, ""},
+      // The due date and the amount in any form their readings take.
+      {nullptr, {"8109", "01/2025", "250225", "1000,5"}, "Receita inválida."},
+      {nullptr, {"8109", "01/2025", "25.02.25", "1000"}, "Receita inválida."},
+      {nullptr, {"8109", "01/2025", "31/02/2025", "1234567890123456789,00"}, "Receita inválida."},
   };
   const std::string csv = texto_csv(planilha_da_lista(linhas, "30/10/2026"));
   const std::string esperado =
@@ -35,10 +39,15 @@ TEST(Planilha, ListWithARefusedLineAsCsv) {
       "Multa de mora (%);Multa de mora;Juros (%);Juros;Total;Data de pagamento;erro\r\n"
       "0190;12/2019;20/01/2020;1000,00;0;0,00;20;200,00;3,62;36,20;1236,20;30/10/2026;\r\n"
       // A text that a spreadsheet would run as a formula is led by an
-      // apostrophe; the refused line's amount is kept as given.
+      // apostrophe; a refused line's amount is a number where it reads as
+      // one, else the text given.
       "'=1+1;01/2025;25/02/2025;10000,00;;;;;;;;30/10/2026;Receita inválida.\r\n"
       "8109;01/2025;'@SOMA(A1);\"1;2\";;;;;;;;30/10/2026;\"Valor \"\"1;2\"\" inválido.\"\r\n"
       "2172;01/2025;25/02/2025;46153,85;0;0,00;20;9230,77;22,51;10389,23;65773,85;30/10/2026;\r\n"
+      "8109;01/2025;25/02/2025;1000,50;;;;;;;;30/10/2026;Receita inválida.\r\n"
+      "8109;01/2025;25/02/2025;1000,00;;;;;;;;30/10/2026;Receita inválida.\r\n"
+      // More digits than a spreadsheet's number holds exactly.
+      "8109;01/2025;31/02/2025;1234567890123456789,00;;;;;;;;30/10/2026;Receita inválida.\r\n"
       // The totals of the calculated lines only.
       "Totais;;;47153,85;;0,00;;9430,77;;10425,43;67010,05;;\r\n";
   EXPECT_EQ(csv, esperado);
@@ -87,6 +96,8 @@ TEST(Planilha, CellValuesByKind) {
       {"20", std::nullopt, 20.0, false},       // a percentage, not money
       {"3,62", 362, 3.62, false},
       {"1.234.567,89", 123456789, 1234567.89, false},
+      {"9.999.999.999.999,99", 999999999999999, 9999999999999.99, false},  // 15 digits, the most
+      {"10.000.000.000.000,00", std::nullopt, 10000000000000.0, false},
       // Not the grid's form: a refused line's text, never read as money.
       {"-5,00", std::nullopt, -5.0, false},
       {"1234.567,00", std::nullopt, 1234567.0, false},
@@ -95,6 +106,8 @@ TEST(Planilha, CellValuesByKind) {
       {"", std::nullopt, std::nullopt, false},
       {"abc", std::nullopt, std::nullopt, false},
       {"30/10/2026", std::nullopt, std::nullopt, true},
+      {"01/01/1900", std::nullopt, std::nullopt, true},
+      {"31/12/1899", std::nullopt, std::nullopt, false},  // before a spreadsheet's first date
       {"31/02/2026", std::nullopt, std::nullopt, false},  // no such day
       {"3O/10/2026", std::nullopt, std::nullopt, false},
   };

@@ -3,6 +3,7 @@
 // written.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstdio>
@@ -48,7 +49,12 @@ class Arquivos : public ::testing::Test {
     l.tb_pa = "11/2025";
     const LinhaDaLista linhas[] = {{&l, {}, ""},
                                    {nullptr, {"=2+2", "13/2025", "", "1,00"}, "Período de apuração inválido."},
-                                   {nullptr, {"8109", "01/2025", "25/02/2025", "-5,00"}, "Valor inválido."}};
+                                   {nullptr, {"8109", "01/2025", "25/02/2025", "-5,00"}, "Valor inválido."},
+                                   {nullptr, {"8109", "01/2025", "250225", "1000,5"}, "Receita inválida."},
+                                   {nullptr, {"8109", "01/2025", "25.02.2025", "1000"}, "Receita inválida."},
+                                   {nullptr, {"8109", "01/2025", "31/02/2025", "1234567890123456789,00"},
+                                    "Receita inválida."},
+                                   {nullptr, {"8109", "01/2025", "01/01/1800", "1,00"}, "Receita inválida."}};
     return planilha_da_lista(linhas, "30/10/2026");
   }
   fs::path pasta_;
@@ -85,10 +91,20 @@ TEST_F(Arquivos, XlsxHoldsNumbersDatesAndTextsReadBack) {
            "B3|s|13/2025|General|",
            "D3|n|1.0|#,##0.00|",
            "M3|s|Período de apuração inválido.|General|",
-           "D4|s|-5,00|General|",           // a refused amount as the text it was
-           "A5|s|Totais|General|b",
-           "D5|n|3210.55|#,##0.00|b",       // the totals as values
-           "K5|n|4189.13|#,##0.00|b",
+           "D4|s|-5,00|General|",           // a refused amount that reads as none: the text it was
+           // A refused line's due date and amount in any form their
+           // readings take: a date and a number.
+           "C5|d|25/02/2025|dd/mm/yyyy|",
+           "D5|n|1000.5|#,##0.00|",
+           "C6|d|25/02/2025|dd/mm/yyyy|",
+           "D6|n|1000.0|#,##0.00|",
+           // No such date; more digits than a number holds exactly.
+           "C7|s|31/02/2025|General|",
+           "D7|s|1234567890123456789,00|General|",
+           "C8|s|01/01/1800|General|",      // before a sheet's first date
+           "A9|s|Totais|General|b",
+           "D9|n|3210.55|#,##0.00|b",       // the totals as values
+           "K9|n|4189.13|#,##0.00|b",
        }) {
     EXPECT_TRUE(tem(c)) << c << "\nin\n" << *lido;
   }
@@ -170,45 +186,77 @@ TEST_F(Arquivos, WorkbookCutShortIsNotWhole) {
     std::ofstream(cortado, std::ios::binary | std::ios::trunc) << conteudo.substr(0, tamanho);
     EXPECT_FALSE(zip_inteiro(cortado)) << tamanho;
   }
-  // A whole archive with a part cut short inside it (written as the
-  // library's temporary file of that part was cut).
-  const auto zip_de_uma_parte = [&](const std::string& texto, const std::string& nome = "xl/styles.xml",
-                                    const std::optional<FolhaEsperada>& folha = std::nullopt) {
-    const auto n = [](std::uint64_t v, int bytes) {
-      std::string b;
-      for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
-      return b;
-    };
-    const std::string local = n(0x04034b50, 4) + n(20, 2) + n(0, 2) + n(0, 2) + n(0, 4) + n(0, 4) +
-                              n(texto.size(), 4) + n(texto.size(), 4) + n(nome.size(), 2) + n(0, 2) + nome;
-    const std::string central = n(0x02014b50, 4) + n(20, 2) + n(20, 2) + n(0, 2) + n(0, 2) + n(0, 4) + n(0, 4) +
-                                n(texto.size(), 4) + n(texto.size(), 4) + n(nome.size(), 2) + n(0, 2) + n(0, 2) +
-                                n(0, 2) + n(0, 2) + n(0, 4) + n(0, 4) + nome;
-    const std::string fim = n(0x06054b50, 4) + n(0, 2) + n(0, 2) + n(1, 2) + n(1, 2) + n(central.size(), 4) +
-                            n(local.size() + texto.size(), 4) + n(0, 2);
-    std::ofstream(cortado, std::ios::binary | std::ios::trunc) << local << texto << central << fim;
-    return zip_inteiro(cortado, folha);
+  // A whole archive of one part, its data stored or compressed as the
+  // library compresses its parts (raw deflate), with the part cut short
+  // inside it (written as the library's temporary file of that part was
+  // cut), a hole in its middle, or rows lost.
+  const auto comprime = [](const std::string& texto) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string saida(deflateBound(&z, static_cast<uLong>(texto.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(texto.data()));
+    z.avail_in = static_cast<uInt>(texto.size());
+    z.next_out = reinterpret_cast<Bytef*>(saida.data());
+    z.avail_out = static_cast<uInt>(saida.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    saida.resize(z.total_out);
+    deflateEnd(&z);
+    return saida;
   };
-  const std::string xml = "<?xml version=\"1.0\"?>\n<styleSheet><fonts count=\"1\"/></styleSheet>\n";
-  EXPECT_TRUE(zip_de_uma_parte(xml));
-  EXPECT_FALSE(zip_de_uma_parte(xml.substr(0, xml.size() - 4)));
-  EXPECT_FALSE(zip_de_uma_parte(xml.substr(0, 30)));
-  // A hole in the middle, the end still there.
-  const std::string partes = "<styleSheet><fonts count=\"1\"><font/></fonts><fills/></styleSheet>";
-  EXPECT_TRUE(zip_de_uma_parte(partes));
-  EXPECT_FALSE(zip_de_uma_parte("<styleSheet><fonts count=\"1\"><fills/></styleSheet>"));
-  EXPECT_FALSE(zip_de_uma_parte("<styleSheet><fonts count=\"1\"></fonts><fill</styleSheet>"));
-  EXPECT_FALSE(zip_de_uma_parte("<styleSheet><fonts co</fonts><fills/></styleSheet>"));
-  // A sheet that lost whole rows is well formed, but holds fewer rows or
-  // cells than were written.
-  const std::string folha = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
-                            "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><v>3</v></c></row>"
-                            "</sheetData></worksheet>";
-  const std::string nome_folha = "xl/worksheets/sheet1.xml";
-  EXPECT_TRUE(zip_de_uma_parte(folha, nome_folha, FolhaEsperada{nome_folha, 2, 3}));
-  EXPECT_FALSE(zip_de_uma_parte(folha, nome_folha, FolhaEsperada{nome_folha, 3, 4}));
-  EXPECT_FALSE(zip_de_uma_parte(folha, nome_folha, FolhaEsperada{nome_folha, 2, 4}));
-  EXPECT_FALSE(zip_de_uma_parte(folha, "xl/worksheets/sheet2.xml", FolhaEsperada{nome_folha, 2, 3}));
+  for (const std::uint16_t metodo : {0, 8}) {
+    SCOPED_TRACE(metodo == 0 ? "stored" : "deflated");
+    // `dados`: the part's bytes as they are in the archive, when not the
+    // text itself stored or compressed whole.
+    const auto zip_de_uma_parte = [&](const std::string& texto, const std::string& nome = "xl/styles.xml",
+                                      const std::optional<FolhaEsperada>& folha = std::nullopt,
+                                      std::optional<std::string> dados = std::nullopt) {
+      if (!dados) dados = metodo == 0 ? texto : comprime(texto);
+      const auto n = [](std::uint64_t v, int bytes) {
+        std::string b;
+        for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return b;
+      };
+      const std::string local = n(0x04034b50, 4) + n(20, 2) + n(0, 2) + n(metodo, 2) + n(0, 4) + n(0, 4) +
+                                n(dados->size(), 4) + n(texto.size(), 4) + n(nome.size(), 2) + n(0, 2) + nome;
+      const std::string central = n(0x02014b50, 4) + n(20, 2) + n(20, 2) + n(0, 2) + n(metodo, 2) + n(0, 4) +
+                                  n(0, 4) + n(dados->size(), 4) + n(texto.size(), 4) + n(nome.size(), 2) + n(0, 2) +
+                                  n(0, 2) + n(0, 2) + n(0, 2) + n(0, 4) + n(0, 4) + nome;
+      const std::string fim = n(0x06054b50, 4) + n(0, 2) + n(0, 2) + n(1, 2) + n(1, 2) + n(central.size(), 4) +
+                              n(local.size() + dados->size(), 4) + n(0, 2);
+      std::ofstream(cortado, std::ios::binary | std::ios::trunc) << local << *dados << central << fim;
+      return zip_inteiro(cortado, folha);
+    };
+    const std::string xml = "<?xml version=\"1.0\"?>\n<styleSheet><fonts count=\"1\"/></styleSheet>\n";
+    EXPECT_TRUE(zip_de_uma_parte(xml));
+    EXPECT_FALSE(zip_de_uma_parte(xml.substr(0, xml.size() - 4)));
+    EXPECT_FALSE(zip_de_uma_parte(xml.substr(0, 30)));
+    // A hole in the middle, the end still there.
+    const std::string partes = "<styleSheet><fonts count=\"1\"><font/></fonts><fills/></styleSheet>";
+    EXPECT_TRUE(zip_de_uma_parte(partes));
+    EXPECT_FALSE(zip_de_uma_parte("<styleSheet><fonts count=\"1\"><fills/></styleSheet>"));
+    EXPECT_FALSE(zip_de_uma_parte("<styleSheet><fonts count=\"1\"></fonts><fill</styleSheet>"));
+    EXPECT_FALSE(zip_de_uma_parte("<styleSheet><fonts co</fonts><fills/></styleSheet>"));
+    // A sheet that lost whole rows is well formed, but holds fewer rows or
+    // cells than were written.
+    const std::string folha = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                              "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><v>3</v></c></row>"
+                              "</sheetData></worksheet>";
+    const std::string nome_folha = "xl/worksheets/sheet1.xml";
+    EXPECT_TRUE(zip_de_uma_parte(folha, nome_folha, FolhaEsperada{nome_folha, 2, 3}));
+    EXPECT_FALSE(zip_de_uma_parte(folha, nome_folha, FolhaEsperada{nome_folha, 3, 4}));
+    EXPECT_FALSE(zip_de_uma_parte(folha, nome_folha, FolhaEsperada{nome_folha, 2, 4}));
+    EXPECT_FALSE(zip_de_uma_parte(folha, "xl/worksheets/sheet2.xml", FolhaEsperada{nome_folha, 2, 3}));
+    if (metodo == 8) {
+      // Compressed data cut short (the stream does not reach its end, though
+      // what inflates of it may be whole), or damaged.
+      const std::string comprimido = comprime(xml + std::string(200, ' '));
+      EXPECT_TRUE(zip_de_uma_parte(xml + std::string(200, ' '), "xl/styles.xml", std::nullopt, comprimido));
+      EXPECT_FALSE(zip_de_uma_parte(xml, "xl/styles.xml", std::nullopt, comprimido.substr(0, comprimido.size() - 2)));
+      std::string estragado = comprime(folha);
+      estragado[estragado.size() / 2] = static_cast<char>(~estragado[estragado.size() / 2]);
+      EXPECT_FALSE(zip_de_uma_parte(folha, nome_folha, FolhaEsperada{nome_folha, 2, 3}, estragado));
+    }
+  }
   // Bytes after the end record are not a zip's either.
   std::ofstream(cortado, std::ios::binary | std::ios::trunc) << conteudo << "x";
   EXPECT_FALSE(zip_inteiro(cortado));

@@ -7,14 +7,17 @@
 //
 // ENTRADA.csv has the header receita;periodo;vencimento;valor, with
 // alienacao_data and alienacao_art39 after it for capital gains (',' also
-// separates, a byte-order mark is skipped, a file not in UTF-8 is read as
-// Windows-1252) and one debt per line; "-" reads it from the standard
+// separates, UTF-8's byte-order mark is skipped, a file not in UTF-8 is
+// read as Windows-1252, one in UTF-16 or UTF-32 is refused) and one debt
+// per line; "-" reads it from the standard
 // input. Each line is checked and calculated
 // as the calculation screen does a line typed into it, for the payment
 // date, in the municipality of the personalisation or the one named. The
 // result is the export's table with the column "erro" (the screen's message
 // for a refused line), on the standard output as CSV or in the file named
-// by --saida; each refused line is also named on the standard error.
+// by --saida; each refused line is also named on the standard error. While
+// the standard error is a terminal, the progress of a long list is told
+// there (progress.h).
 //
 // The list is read, calculated and written a line at a time: the memory is
 // the same for any length (list_calculation.h).
@@ -34,6 +37,7 @@
 #pragma once
 
 #include <QStringList>
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -48,6 +52,17 @@ namespace pelorn::planilha {
 
 inline constexpr const char* kOpcaoCalcular = "--calcular";
 
+// What the command knows of the process it runs in, found as it starts:
+// before anything else opens a file, which would take the descriptor of a
+// closed standard input.
+struct ProcessoDoComando {
+  bool entrada_padrao_fechada = false;
+  // The standard error when it is a terminal, where the progress of the
+  // list is told, and its width in columns (0 when not known).
+  std::ostream* terminal = nullptr;
+  std::size_t colunas = 0;
+};
+
 // Whether the program was started for the command (its first argument).
 bool pede_calculo(int argc, char** argv);
 
@@ -56,9 +71,10 @@ bool pede_calculo(int argc, char** argv);
 // bytes as the system gives them (names of files need not be UTF-8); a
 // list of texts is taken as UTF-8.
 int calcula_por_comando(const std::vector<std::string>& argumentos, const shell::AmbienteInicio& ambiente,
-                        Serial hoje, std::ostream& saida, std::ostream& erros);
+                        Serial hoje, std::ostream& saida, std::ostream& erros,
+                        const ProcessoDoComando& processo = {});
 int calcula_por_comando(const QStringList& argumentos, const shell::AmbienteInicio& ambiente, Serial hoje,
-                        std::ostream& saida, std::ostream& erros);
+                        std::ostream& saida, std::ostream& erros, const ProcessoDoComando& processo = {});
 
 // The whole command as main() runs it: its own core application (no
 // display needed), the system's folders, today.

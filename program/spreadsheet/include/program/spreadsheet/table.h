@@ -3,7 +3,10 @@
 // percentage and amount, late-payment fine percentage and amount, interest
 // percentage and amount, total) with the payment date, and a totals row.
 // A list calculated from the command line adds the column "erro": the
-// message of a refused line, whose own cells are the texts it was given.
+// message of a refused line, whose own cells are the texts it was given,
+// but for its due date and amount: each is the value its reading takes
+// (the date box's, the one reading of an amount) wherever that reading
+// takes it, in the grid's form, and the text given otherwise.
 //
 // Cells are kept as the grid shows them (money 1.234,56, percentages 20 or
 // 3,62, dates dd/mm/yyyy); each writer turns them into its own form by the
@@ -77,9 +80,13 @@ class TabelaDaLista {
 };
 
 // A cell's value: the amount in cents of a money cell (in the grid's form
-// only: 1.234,56 or 1234,56, never signed), the number of a
-// percentage cell, the date of a date cell; nothing for an empty cell or
-// one that is not of its kind (the texts of a refused line).
+// only: 1.234,56 or 1234,56, never signed, of at most kDigitosDeUmNumero
+// digits), the number of a percentage cell, the date of a date cell (from
+// the year kPrimeiroAnoDeUmaData); nothing for an empty cell or one that is
+// not of its kind (the texts of a refused line), or one a spreadsheet
+// cannot hold as such.
+inline constexpr std::size_t kDigitosDeUmNumero = 15;  // all a spreadsheet's number holds exactly
+inline constexpr int kPrimeiroAnoDeUmaData = 1900;     // a spreadsheet's dates begin on 01/01/1900
 std::optional<std::int64_t> centavos(std::string_view celula);
 std::optional<double> percentual(std::string_view celula);
 std::optional<Serial> data_da_celula(std::string_view celula);
