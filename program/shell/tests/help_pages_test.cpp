@@ -272,6 +272,8 @@ TEST(HelpPages, PagesSayWhatTheProgramReallyDoes) {
       {"145.html", "espaços sem quebra em volta de uma célula", nullptr},
       {"145.html", "10.000,00;;", nullptr},
       {"145.html", "a lista é lida da entrada padrão", nullptr},
+      // The identifier box takes the printed forms as well as the digits.
+      {"60.html", "12.345.678/0001-95", "Digite somente os números"},
   };
   // The amount boxes of the manual DARF take the display form, cut nothing
   // and drop nothing from a refused text.
