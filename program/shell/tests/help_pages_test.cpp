@@ -274,6 +274,9 @@ TEST(HelpPages, PagesSayWhatTheProgramReallyDoes) {
       {"145.html", "a lista é lida da entrada padrão", nullptr},
       // The identifier box takes the printed forms as well as the digits.
       {"60.html", "12.345.678/0001-95", "Digite somente os números"},
+      // Limpar Tela asks one question: the save question takes the warning's place.
+      {"143.html", "Limpar Tela faz só essa pergunta", "Limpar Tela, o botão Sair"},
+      {"132.html", "o aviso acima não aparece", "pergunta em seguida"},
   };
   // The amount boxes of the manual DARF take the display form, cut nothing
   // and drop nothing from a refused text.
