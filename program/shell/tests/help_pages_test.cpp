@@ -277,6 +277,9 @@ TEST(HelpPages, PagesSayWhatTheProgramReallyDoes) {
       // Limpar Tela asks one question: the save question takes the warning's place.
       {"143.html", "Limpar Tela faz só essa pergunta", "Limpar Tela, o botão Sair"},
       {"132.html", "o aviso acima não aparece", "pergunta em seguida"},
+      // A new municipality reaches a hidden calculation screen when it is shown again.
+      {"58.html", "quando a tela de cálculo volta a ser mostrada", "exceto quando a tela em uso"},
+      {"56.html", "tem mais de quatro caracteres", "O código não é um número."},
   };
   // The amount boxes of the manual DARF take the display form, cut nothing
   // and drop nothing from a refused text.
