@@ -1,7 +1,8 @@
 // The READMEs state the limits that the reference data sets: the newest
-// SELIC month, and with it the last payment date the calculation accepts
-// (the last day of the month after it). Adding a SELIC month without
-// updating them fails here.
+// SELIC month, the last day of the month after it, and the last payment
+// date the calculation accepts (the last weekday of that month; a holiday
+// of the municipality moves it back further, as the README says). Adding a
+// SELIC month without updating them fails here.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -27,7 +28,10 @@ TEST(Readmes, StateTheNewestSelicMonthAndTheLastPaymentDate) {
   Recordset rs(db, "SELECT MAX(DT_INDICE) AS ultimo FROM Historico_Indices WHERE SG_INDICE = 'SELIC'");
   const std::string newest = rs.text("ultimo");  // yyyy-mm-01
   const Ymd month = ymd_of(*parse_iso_date(newest));
-  const std::string last_payment = format_ddmmyyyy(*date_serial(month.year, month.month + 2, 0));
+  const Serial month_end = *date_serial(month.year, month.month + 2, 0);
+  Serial last_weekday = month_end;
+  while (weekday(last_weekday) == 1 || weekday(last_weekday) == 7) --last_weekday;
+  const std::string last_payment = format_ddmmyyyy(last_weekday);
 
   const std::string readme = read_source_file("README.md");
   const std::string data_readme = read_source_file("data/README.md");
@@ -35,7 +39,8 @@ TEST(Readmes, StateTheNewestSelicMonthAndTheLastPaymentDate) {
   ASSERT_FALSE(data_readme.empty());
   EXPECT_NE(readme.find("Payment dates after " + last_payment), std::string::npos) << last_payment;
   EXPECT_NE(data_readme.find("1995-01 to " + newest.substr(0, 7)), std::string::npos) << newest;
-  EXPECT_NE(data_readme.find("(" + last_payment + " with the rows above)"), std::string::npos) << last_payment;
+  EXPECT_NE(data_readme.find("(" + format_ddmmyyyy(month_end) + " with the rows above)"), std::string::npos)
+      << format_ddmmyyyy(month_end);
 }
 
 }  // namespace

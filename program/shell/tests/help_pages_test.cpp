@@ -23,6 +23,7 @@
 #include "platform/database.h"
 #include "platform/desktop/help_viewer.h"
 #include "program/shell/help_topics.h"
+#include "program/slip_screens/money_fields.h"
 
 namespace pelorn::shell {
 namespace {
@@ -271,7 +272,21 @@ TEST(HelpPages, PagesSayWhatTheProgramReallyDoes) {
       {"145.html", "espaços sem quebra em volta de uma célula", nullptr},
       {"145.html", "10.000,00;;", nullptr},
       {"145.html", "a lista é lida da entrada padrão", nullptr},
+      // The identifier box takes the printed forms as well as the digits.
+      {"60.html", "12.345.678/0001-95", "Digite somente os números"},
+      // Limpar Tela asks one question: the save question takes the warning's place.
+      {"143.html", "Limpar Tela faz só essa pergunta", "Limpar Tela, o botão Sair"},
+      {"132.html", "o aviso acima não aparece", "pergunta em seguida"},
+      // A new municipality reaches a hidden calculation screen when it is shown again.
+      {"58.html", "quando a tela de cálculo volta a ser mostrada", "exceto quando a tela em uso"},
+      {"56.html", "tem mais de quatro caracteres", "O código não é um número."},
   };
+  // The amount boxes of the manual DARF take the display form, cut nothing
+  // and drop nothing from a refused text.
+  for (const char* pagina : {"67.html", "68.html", "69.html"}) {
+    casos.push_back({pagina, "O campo não tem limite de caracteres", "com até 12 caracteres"});
+    casos.push_back({pagina, "o sistema não retira nem muda nenhum caractere", "são retirados"});
+  }
   if (!simples_calculado) {
     for (const char* pagina : {"27.html", "28.html", "32.html", "60.html", "109.html", "110.html"})
       casos.push_back({pagina, "nenhuma linha do cálculo tem a receita 6106", nullptr});
@@ -286,6 +301,31 @@ TEST(HelpPages, PagesSayWhatTheProgramReallyDoes) {
     if (c.nao_diz) {
       EXPECT_FALSE(p.texto.contains(QString::fromUtf8(c.nao_diz))) << c.nao_diz;
     }
+  }
+}
+
+// The examples of the manual DARF's amount pages are what the boxes do:
+// each text of the column "Digitado", left in the box, shows as the page
+// says.
+TEST(HelpPages, TheAmountExamplesAreWhatTheBoxesShow) {
+  for (const char* pagina : {"67.html", "68.html", "69.html"}) {
+    SCOPED_TRACE(pagina);
+    bool na_tabela = false;
+    int exemplos = 0;
+    for (const QStringList& linha : linhas_de_tabela(pasta_ajuda() + QLatin1Char('/') + QLatin1String(pagina))) {
+      if (linha.size() != 2) continue;
+      if (linha[0] == QLatin1String("Digitado") || linha[0] == QLatin1String("Mensagem")) {
+        na_tabela = linha[0] == QLatin1String("Digitado");
+        continue;
+      }
+      if (!na_tabela) continue;
+      ++exemplos;
+      const std::string digitado = linha[0].toStdString();
+      const slip::ValorAceito r = slip::critica_valor_digitado(digitado, std::string(pagina) == "67.html");
+      EXPECT_EQ(r.resultado, slip::CriticaValor::Aceito) << digitado;
+      EXPECT_EQ(r.exibicao, linha[1].toStdString()) << digitado;
+    }
+    EXPECT_GT(exemplos, 0);
   }
 }
 
