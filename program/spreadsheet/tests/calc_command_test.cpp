@@ -477,32 +477,12 @@ TEST_F(ComandoAposAtualizacao, AnUpdateThatCannotBeDoneNowStopsTheCommand) {
   }
 }
 
-// Whether a copy's replacement makes the new file the user's own when the
-// old one has a group he is not in (as a backup restored by the superuser
-// leaves it); the file layer before that gave the new file the old group,
-// or refused.
-bool substituicao_faz_a_copia_do_usuario() {
-  const fs::path pasta = fs::temp_directory_path() / ("pelorn-grupo-" + std::to_string(::getpid()));
-  fs::create_directories(pasta);
-  std::ofstream(pasta / "origem") << "nova";
-  std::ofstream(pasta / "copia") << "antiga";
-  const bool pode = ::chown(pasta.c_str(), teste::kUsuarioComum, teste::kUsuarioComum) == 0 &&
-                    ::chown((pasta / "copia").c_str(), teste::kUsuarioComum, 0) == 0 &&
-                    teste::como_usuario_comum([&] {
-                      return std::string(replace_file_with_copy(pasta / "origem", pasta / "copia") ? "sim" : "não");
-                    }) == "sim";
-  fs::remove_all(pasta);
-  return pode;
-}
-
 // The user's copy restored by the superuser (owned by the user again, but
 // left with a group he is not in) after a newer release was installed: the
 // first calculation refreshes it, makes it the user's, keeps his
 // personalisation and months, and calculates on the installed rates.
 TEST_F(ComandoAposAtualizacao, ACopyRestoredWithAGroupOfAnotherIsRefreshedAndMadeTheUsers) {
   if (::geteuid() != 0) GTEST_SKIP() << "the copy of another group is made by the superuser";
-  if (!substituicao_faz_a_copia_do_usuario())
-    GTEST_SKIP() << "the file layer does not yet make a replaced copy the user's own";
   Connection(trabalho().string(), OpenMode::ReadWrite)
       .execute_script("INSERT INTO Historico_Indices VALUES ('SELIC', '2026-10-01', 1.0107);");
   for (const auto& e : fs::recursive_directory_iterator(casa_.pasta()))
