@@ -1,7 +1,7 @@
 // The READMEs state the limits that the reference data sets: the newest
-// SELIC month, the last day of the month after it, and the last payment
-// date the calculation accepts (the last weekday of that month; a holiday
-// of the municipality moves it back further, as the README says). Adding a
+// SELIC month and the last payment date the calculation accepts (the last
+// weekday of the month after it; a holiday of the municipality moves it
+// back further, as the READMEs say). Adding a
 // SELIC month without updating them fails here.
 #include <gtest/gtest.h>
 
@@ -39,8 +39,7 @@ TEST(Readmes, StateTheNewestSelicMonthAndTheLastPaymentDate) {
   ASSERT_FALSE(data_readme.empty());
   EXPECT_NE(readme.find("Payment dates after " + last_payment), std::string::npos) << last_payment;
   EXPECT_NE(data_readme.find("1995-01 to " + newest.substr(0, 7)), std::string::npos) << newest;
-  EXPECT_NE(data_readme.find("(" + format_ddmmyyyy(month_end) + " with the rows above)"), std::string::npos)
-      << format_ddmmyyyy(month_end);
+  EXPECT_NE(data_readme.find("(" + last_payment + " with the rows above)"), std::string::npos) << last_payment;
 }
 
 }  // namespace
