@@ -953,36 +953,53 @@ std::vector<std::string> tela(const std::string& escrito) {
 
 // On a terminal the progress is told on one line, rewritten in place and
 // blanked before a message and before the summary; without a terminal,
-// nothing of it.
+// nothing of it, nor when the table itself goes to that terminal (its
+// lines would be written into).
 TEST_F(Programa, ProgressIsToldOnATerminalOnly) {
   std::ofstream(arquivo("entrada.csv"), std::ios::binary)
       << "receita;periodo;vencimento;valor\n9999;01/2025;25/02/2025;1,00\n" << kBoas;
   const std::vector<std::string> opcoes = {"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"};
   const std::string recusada = arquivo("entrada.csv") + ", linha 2: Receita inválida.";
   const std::string resumo = "5 linha(s) calculada(s), 1 recusada(s).";
-  int mestre = -1, escravo = -1;
-  winsize tamanho{};
-  tamanho.ws_row = 24;
-  tamanho.ws_col = 100;
-  ASSERT_EQ(::openpty(&mestre, &escravo, nullptr, nullptr, &tamanho), 0);
-  std::string escrito;
-  std::thread terminal([&] {
-    char bloco[4096];
-    for (;;) {
-      const ssize_t n = ::read(mestre, bloco, sizeof bloco);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;  // the program's end closed the terminal's last writer
-      escrito.append(bloco, static_cast<std::size_t>(n));
-    }
-  });
-  Mais no_terminal;
-  no_terminal.fd_erros = escravo;
-  const Processo p = executa(opcoes, "/dev/null", -1, -1, "/dev/null", no_terminal);
-  terminal.join();
-  ::close(mestre);
-  EXPECT_EQ(p.codigo, 1);
+  // What the terminal got from the program, its standard error there, and
+  // its standard output too where `tabela_no_terminal`.
+  const auto no_terminal = [&](bool tabela_no_terminal) {
+    int mestre = -1, escravo = -1;
+    winsize tamanho{};
+    tamanho.ws_row = 24;
+    tamanho.ws_col = 100;
+    if (::openpty(&mestre, &escravo, nullptr, nullptr, &tamanho) != 0) return std::pair<int, std::string>{-2, ""};
+    std::string escrito;
+    std::thread terminal([&] {
+      char bloco[4096];
+      for (;;) {
+        const ssize_t n = ::read(mestre, bloco, sizeof bloco);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the program's end closed the terminal's last writer
+        escrito.append(bloco, static_cast<std::size_t>(n));
+      }
+    });
+    Mais mais;
+    mais.fd_erros = escravo;
+    const Processo p =
+        executa(opcoes, "/dev/null", tabela_no_terminal ? ::dup(escravo) : -1, -1, "/dev/null", mais);
+    terminal.join();
+    ::close(mestre);
+    return std::pair<int, std::string>{p.codigo, escrito};
+  };
+
+  const auto [codigo, escrito] = no_terminal(false);
+  EXPECT_EQ(codigo, 1);
   EXPECT_NE(escrito.find("\rCalculando: 0 de 6 linhas"), std::string::npos) << escrito;
   EXPECT_EQ(tela(escrito), (std::vector<std::string>{recusada, resumo})) << escrito;
+
+  const auto [codigo_com_tabela, com_tabela] = no_terminal(true);
+  EXPECT_EQ(codigo_com_tabela, 1);
+  EXPECT_EQ(com_tabela.find("Calculando"), std::string::npos) << com_tabela;
+  EXPECT_EQ(com_tabela.find("Lendo"), std::string::npos) << com_tabela;
+  const std::vector<std::string> linhas_na_tela = tela(com_tabela);
+  EXPECT_EQ(linhas_na_tela.size(), 10u) << com_tabela;  // header, 6 lines, totals, refusal, summary
+  EXPECT_EQ(linhas_na_tela.back(), resumo);
 
   const Processo sem_terminal = executa(opcoes, "/dev/null");
   EXPECT_EQ(sem_terminal.codigo, 1);
