@@ -788,11 +788,13 @@ bool may_replace(int folder, const std::string& name, const struct stat& st, Kin
   }
   // The system's rule on files in shared folders (as /tmp): another
   // user's file there is written only by its owner or the folder's,
-  // whether or not the system enforces the rule itself.
+  // whether or not the system enforces the rule itself. EPERM, as for a
+  // link there: it is the owner that stops the save, not the permissions
+  // (which may let everyone write, and never stop the superuser).
   struct stat shared{};
   if (::fstat(folder, &shared) != 0) return false;
   if (is_shared_sticky(shared) && st.st_uid != file_system_user() && st.st_uid != shared.st_uid) {
-    errno = EACCES;
+    errno = EPERM;
     return false;
   }
   // A file the user may not write is not his to replace.

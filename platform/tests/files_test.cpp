@@ -873,7 +873,7 @@ TEST_F(ReplaceFileTest, SaveTheUserMayNotMakeIsRefusedWithItsReason) {
       {"own file in a folder not writable", "mine/out.csv", 0644, kUser, 0555, EACCES},
       {"missing folder", "mine/none/out.csv", std::nullopt, kUser, 0755, ENOENT},
       // The system's rule on shared folders (as /tmp): even in his own.
-      {"another's file in a shared folder of the user's", "mine/out.csv", 0666, kOther, 01777, EACCES},
+      {"another's file in a shared folder of the user's", "mine/out.csv", 0666, kOther, 01777, EPERM},
   };
   ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
   for (const auto& c : cases) {
@@ -915,7 +915,7 @@ TEST_F(ReplaceFileTest, AnotherUsersFileInASharedFolderIsNotWritten) {
     uid_t folder_owner, file_owner;
     int reason;  // 0: saved
   } cases[] = {
-      {"another's file", 01777, 0, kOther, EACCES},
+      {"another's file", 01777, 0, kOther, EPERM},
       {"own file", 01777, 0, 0, 0},
       {"the folder owner's file", 01777, kOther, kOther, 0},
       {"another's file, folder without sticky bit", 0777, 0, kOther, 0},

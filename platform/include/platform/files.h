@@ -55,7 +55,7 @@
 // breaks it the save is refused (EPERM) and nothing is written where the
 // link leads, also when it leads nowhere. In such a folder, another
 // user's file is written only by its owner or the folder's owner, even by
-// the superuser (EACCES), as the system's rule for files there has it.
+// the superuser (EPERM), as the system's rule for files there has it.
 //
 // A file the user may not write is not replaced (EACCES; EROFS on a
 // read-only file system); the superuser may write any. The file replaced

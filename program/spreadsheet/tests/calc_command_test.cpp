@@ -1099,28 +1099,37 @@ TEST_F(Programa, NamesThatAreNotUtf8AreTheFilesOfThoseBytes) {
   EXPECT_EQ(nomes, (std::vector<std::string>{"entr\xe1" "da.csv", "sa\xed" "da.csv"}));
 }
 
-// An output that the user may not replace (here: a link that another user
-// planted in a folder everyone writes) is refused with exit 1, the file
-// named and the reason; nothing is written where the link leads.
+// An output that the user may not replace in a folder everyone writes (a
+// link that another user planted there, or another user's file; even the
+// superuser) is refused with exit 1, the file named and the reason, which
+// is the owner and not the permissions; nothing is written where the link
+// leads, nor into the file.
 TEST_F(Comando, OutputThatMayNotBeReplacedIsRefusedWithTheReason) {
   if (::geteuid() != 0) GTEST_SKIP() << "a link of another user is made by the superuser";
   const fs::path compartilhada = pasta_.pasta() / "compartilhada";
   fs::create_directory(compartilhada);
   ASSERT_EQ(::chmod(compartilhada.c_str(), 01777), 0);
   std::ofstream(arquivo("meu.csv")) << "meu";
-  const fs::path link = compartilhada / "saida.csv";
+  const fs::path link = compartilhada / "saida.csv", alheio = compartilhada / "alheio.csv";
   fs::create_symlink(arquivo("meu.csv"), link);
   ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
-  const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", link.string()},
-                      std::string("receita;periodo;vencimento;valor\n") + kBoas);
-  EXPECT_EQ(r.codigo, 1);
-  EXPECT_NE(r.erros.find("Não foi possível gravar o arquivo " + link.string() +
-                         ": sem permissão: o arquivo, um atalho do caminho ou a pasta é de outro usuário ou de "
-                         "um grupo que não é o seu."),
-            std::string::npos)
-      << r.erros;
-  std::ifstream meu(arquivo("meu.csv"));
+  std::ofstream(alheio.string()) << "alheio";
+  ASSERT_EQ(::chown(alheio.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(alheio.c_str(), 0666), 0);
+  for (const fs::path& saida : {link, alheio}) {
+    SCOPED_TRACE(saida.string());
+    const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", saida.string()},
+                        std::string("receita;periodo;vencimento;valor\n") + kBoas);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_NE(r.erros.find("Não foi possível gravar o arquivo " + saida.string() +
+                           ": sem permissão: o arquivo, um atalho do caminho ou a pasta é de outro usuário ou de "
+                           "um grupo que não é o seu."),
+              std::string::npos)
+        << r.erros;
+  }
+  std::ifstream meu(arquivo("meu.csv")), do_outro(alheio);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(meu), {}), "meu");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(do_outro), {}), "alheio");
 }
 
 }  // namespace
