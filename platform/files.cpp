@@ -788,15 +788,48 @@ bool may_replace(int folder, const std::string& name, const struct stat& st, Kin
   }
   // The system's rule on files in shared folders (as /tmp): another
   // user's file there is written only by its owner or the folder's,
-  // whether or not the system enforces the rule itself.
+  // whether or not the system enforces the rule itself. EPERM, as for a
+  // link there: it is the owner that stops the save, not the permissions
+  // (which may let everyone write, and never stop the superuser).
   struct stat shared{};
   if (::fstat(folder, &shared) != 0) return false;
   if (is_shared_sticky(shared) && st.st_uid != file_system_user() && st.st_uid != shared.st_uid) {
-    errno = EACCES;
+    errno = EPERM;
     return false;
   }
   // A file the user may not write is not his to replace.
   return kind == Kind::OwnersCopy || ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Whether the user may make files in folder: write and search it.
+bool may_make_files_in(int folder) { return ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0; }
+
+// The system's folder for temporary files: TMPDIR, else /tmp.
+fs::path system_temporary_folder() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  return tmpdir && *tmpdir ? fs::path(tmpdir) : fs::path("/tmp");
+}
+
+// Whether a save of the file name in folder, which exists and which the
+// user may write, fills its new content in the system's temporary folder:
+// where the user may not make a file in its own folder, the file can only
+// be written in place, as the system lets him write it.
+bool fills_elsewhere(int folder, bool exists, Kind kind) {
+  return exists && kind == Kind::Save && !may_make_files_in(folder);
+}
+
+// Fills the new content of the file name in folder in the system's
+// temporary folder, then writes it in place.
+bool replace_from_elsewhere(int folder, const std::string& name,
+                            const std::function<bool(const fs::path& temporary)>& fill) {
+  const fs::path elsewhere_path = system_temporary_folder();
+  const Fd elsewhere(::open(elsewhere_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!elsewhere) return false;
+  remove_leftovers(elsewhere.get());
+  Temporary temporary(elsewhere.get(), elsewhere_path);
+  if (!temporary.create(0600, Naming::Never, name)) return false;
+  if (!fill(temporary.path()) || !temporary.still_named()) return false;
+  return write_in_place(folder, name, temporary.fd());
 }
 
 bool replace(const fs::path& target, const std::function<bool(const fs::path& temporary)>& fill, Kind kind) {
@@ -818,6 +851,7 @@ bool replace(const fs::path& target, const std::function<bool(const fs::path& te
   const bool keeps_access = exists && kind == Kind::Save;
   Access access;
   if (exists && !may_replace(folder.get(), name, st, kind)) return false;
+  if (fills_elsewhere(folder.get(), exists, kind)) return replace_from_elsewhere(folder.get(), name, fill);
   if (keeps_access && !access_of(folder.get(), name, access)) return false;
 
   remove_leftovers(folder.get());
@@ -869,6 +903,18 @@ bool copy_into(const fs::path& source, int fd) {
 }  // namespace
 
 fs::path final_target(const fs::path& path) { return resolve(path); }
+
+fs::path filling_folder(const fs::path& target) {
+  const KeepErrno keep;
+  const fs::path resolved = resolve(target);
+  const fs::path folder_path = folder_of(resolved.empty() ? target : resolved);
+  const Fd folder(::open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct stat st{};
+  const bool exists = folder && !resolved.empty() &&
+                      ::fstatat(folder.get(), resolved.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISREG(st.st_mode);
+  return folder && fills_elsewhere(folder.get(), exists, Kind::Save) ? system_temporary_folder() : folder_path;
+}
 
 fs::perms new_file_permissions() {
   // The umask of the process, read without changing it (changing it even

@@ -69,7 +69,10 @@ QString pdf_failure_reason(const QString& file, int error_number) {
   if (!QFileInfo(folder).isDir()) return QStringLiteral("A pasta \"%1\" não existe.").arg(QDir::toNativeSeparators(folder));
   if (const QFileInfo named(file); named.exists() && !named.isFile() && !named.isDir())
     return QStringLiteral("O nome é de um dispositivo ou de um canal, não de um arquivo.");
-  if (::faccessat(AT_FDCWD, path.constData(), W_OK | X_OK, AT_EACCESS) != 0 && errno != EROFS)
+  // Only a new file needs the right to write the folder: a file there that
+  // the user may write is written in place.
+  if (!QFileInfo::exists(file) && ::faccessat(AT_FDCWD, path.constData(), W_OK | X_OK, AT_EACCESS) != 0 &&
+      errno != EROFS)
     return QStringLiteral("Não há permissão para gravar na pasta \"%1\".").arg(QDir::toNativeSeparators(folder));
   if (error_number != 0) {
     QString reason = QString::fromStdString(write_failure_text(error_number));

@@ -852,8 +852,9 @@ TEST_F(ReplaceFileTest, AccessListThatCannotBeReadOrGivenRefusesTheSave) {
 }
 
 // An ordinary user's save is refused, with the reason of the call that
-// failed, where the file is not his to write or the folder not his to
-// write; the old file stays as it was.
+// failed, where the file is not his to write, or is new in a folder not his
+// to write; the old file stays as it was. A file he may write is saved
+// wherever it lies, as the system lets him write it.
 TEST_F(ReplaceFileTest, SaveTheUserMayNotMakeIsRefusedWithItsReason) {
   if (::geteuid() != 0) GTEST_SKIP() << "the files of another user are made by the superuser";
   constexpr uid_t kUser = 65534, kOther = 65533;
@@ -870,10 +871,10 @@ TEST_F(ReplaceFileTest, SaveTheUserMayNotMakeIsRefusedWithItsReason) {
       {"own read-only file", "mine/out.csv", 0444, kUser, 0755, EACCES},
       {"another's file", "mine/out.csv", 0644, kOther, 0755, EACCES},
       {"folder not writable", "mine/out.csv", std::nullopt, kUser, 0555, EACCES},
-      {"own file in a folder not writable", "mine/out.csv", 0644, kUser, 0555, EACCES},
+      {"own file in a folder not writable", "mine/out.csv", 0644, kUser, 0555, 0},
       {"missing folder", "mine/none/out.csv", std::nullopt, kUser, 0755, ENOENT},
       // The system's rule on shared folders (as /tmp): even in his own.
-      {"another's file in a shared folder of the user's", "mine/out.csv", 0666, kOther, 01777, EACCES},
+      {"another's file in a shared folder of the user's", "mine/out.csv", 0666, kOther, 01777, EPERM},
   };
   ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
   for (const auto& c : cases) {
@@ -915,7 +916,7 @@ TEST_F(ReplaceFileTest, AnotherUsersFileInASharedFolderIsNotWritten) {
     uid_t folder_owner, file_owner;
     int reason;  // 0: saved
   } cases[] = {
-      {"another's file", 01777, 0, kOther, EACCES},
+      {"another's file", 01777, 0, kOther, EPERM},
       {"own file", 01777, 0, 0, 0},
       {"the folder owner's file", 01777, kOther, kOther, 0},
       {"another's file, folder without sticky bit", 0777, 0, kOther, 0},
@@ -947,7 +948,8 @@ TEST_F(ReplaceFileTest, AnotherUsersFileInASharedFolderIsNotWritten) {
 }
 
 // A save the user may make, where the owner or the group of the file
-// cannot be given to a new one, writes the file in place once the new
+// cannot be given to a new one, or no file can be made in its folder,
+// writes the file in place once the new
 // content is whole: the file keeps its owner, group, permissions, access
 // list, attributes and other names. Where the room for it cannot be
 // reserved, or the content was not whole, the old file stays as it was.
@@ -967,6 +969,10 @@ TEST_F(ReplaceFileTest, FileWhoseOwnerOrGroupCannotBeGivenIsWrittenInPlace) {
       {"own file of the superuser's group (cp -p)", kUser, 0, 0640, kUser, 0755, {}},
       {"a colleague's file in a team folder", kColleague, kTeam, 0660, kColleague, 02775, {kTeam}},
       {"another's file that everyone may write", kColleague, kColleague, 0666, kUser, 0755, {}},
+      // Here nothing can be put in its place: its new content waits in the
+      // system's temporary folder.
+      {"own file in a folder the user may not write", kUser, kUser, 0644, kUser, 0555, {}},
+      {"another's file that everyone may write in his folder", kColleague, kColleague, 0666, kColleague, 0755, {}},
   };
   const std::string old_content = "the old content, longer than the new";
   for (const std::string& way : kBothWays) {

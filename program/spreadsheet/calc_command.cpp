@@ -215,7 +215,9 @@ int calcula_por_comando(const std::vector<std::string>& argumentos, const shell:
   clsVetrasco objeto;
   calc::ContextoLinhas contexto{shell::texto_conexao(), format_ddmmyyyy(hoje), data.texto, municipio, uf, &objeto,
                                 {}, {}};
-  return calcula_lista({o.entrada, o.saida}, contexto, saida, erros, processo);
+  ProcessoDoComando deste = processo;
+  if (o.saida.empty() && processo.saida_no_terminal) deste.terminal = nullptr;
+  return calcula_lista({o.entrada, o.saida}, contexto, saida, erros, deste);
 }
 
 int executa_calculo(int argc, char** argv) {
@@ -227,6 +229,9 @@ int executa_calculo(int argc, char** argv) {
     processo.terminal = &std::cerr;
     winsize tamanho{};
     if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &tamanho) == 0) processo.colunas = tamanho.ws_col;
+    struct stat erro {}, saida {};
+    processo.saida_no_terminal = ::fstat(STDERR_FILENO, &erro) == 0 && ::fstat(STDOUT_FILENO, &saida) == 0 &&
+                                 S_ISCHR(saida.st_mode) && saida.st_rdev == erro.st_rdev;
   }
   // A closed pipe on the standard output fails the write, which is told,
   // instead of ending the program without a word.

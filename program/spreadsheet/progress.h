@@ -4,7 +4,8 @@
 // milliseconds), at once when the work passes from reading to calculating
 // to writing, and blanked before anything else is written there, the
 // summary among them. The command makes one only when the standard error
-// is a terminal: a file or a pipe gets nothing of it.
+// is a terminal that the table is not written to: a file or a pipe gets
+// nothing of it.
 #pragma once
 
 #include <chrono>

@@ -41,10 +41,10 @@ std::optional<std::string> grava_planilha_por_linhas(const std::filesystem::path
   const auto formato = formato_do_arquivo(arquivo);
   if (!formato) return kExtensaoDesconhecida;
   std::optional<std::string> motivo;  // the writer's own, when it failed
-  // The library's own temporary files lie in the folder of the file
-  // written (the one a link leads to), not where the system keeps its own.
-  const std::filesystem::path destino = final_target(arquivo);
-  const std::filesystem::path pasta = destino.has_parent_path() ? destino.parent_path() : std::filesystem::path(".");
+  // The library's own temporary files lie beside the workbook it fills:
+  // in the folder of the file written (the one a link leads to), not where
+  // the system keeps its own, unless the save can only fill it there.
+  const std::filesystem::path pasta = filling_folder(arquivo);
   errno = 0;
   const bool gravado = replace_file(arquivo, [&](const std::filesystem::path& temporario) {
     bool ok = false;

@@ -189,7 +189,9 @@ TEST_F(SalvarComoPdf, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
 }
 
 // The file is written whole or not at all: a failure leaves the old file
-// (or none), no temporary beside it, and a message naming the file.
+// (or none), no temporary beside it, and a message naming the file. A
+// folder the user may not write takes no new file, but a file there that
+// he may write is saved, as the system lets him write it.
 TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
   struct Case {
     const char* what;
@@ -197,6 +199,9 @@ TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
     PrintOutcome outcome;
   };
   for (const Case& c : {Case{"read-only folder", "Não há permissão para gravar na pasta", PrintOutcome::NotSaved},
+                        Case{"writable file in a read-only folder", nullptr, PrintOutcome::Printed},
+                        Case{"writable file in a read-only folder, disk full", "Verifique se há espaço livre no disco",
+                             PrintOutcome::NotSaved},
                         Case{"folder gone", "não existe.", PrintOutcome::NotSaved},
                         Case{"write-protected file", "Sem permissão de gravação.", PrintOutcome::NotSaved},
                         Case{"write-protected file", "Sem permissão de gravação.", PrintOutcome::NotSaved},
@@ -209,13 +214,25 @@ TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
     std::ofstream(file) << "old";
     std::function<bool(QPrinter&)> paint = draw_page;
     PrintOutcome outcome;
-    if (std::string(c.what) == "read-only folder") {
+    const bool new_file = std::string(c.what) == "read-only folder";
+    if (new_file) fs::remove(file);
+    if (std::string(c.what).ends_with("read-only folder")) {
       fs::permissions(where, fs::perms::owner_read | fs::perms::owner_exec);
       ObeyFolderPermissions as_a_user;
       ASSERT_TRUE(as_a_user.obeys());
       answer_every_box_yes();
       answer_save_pdf(QString::fromStdString(file.string()));
       outcome = print();
+    } else if (std::string(c.what).ends_with("disk full")) {
+      fs::permissions(where, fs::perms::owner_read | fs::perms::owner_exec);
+      ObeyFolderPermissions as_a_user;
+      ASSERT_TRUE(as_a_user.obeys());
+      ::setenv("PELORN_PRINT_PDF", file.c_str(), 1);
+      const auto printed =
+          pelorn::testing::with_file_size_limit(1024, [] { return print() == PrintOutcome::Printed; });
+      ::unsetenv("PELORN_PRINT_PDF");
+      ASSERT_TRUE(printed.has_value());
+      outcome = *printed ? PrintOutcome::Printed : PrintOutcome::NotSaved;
     } else if (std::string(c.what) == "write-protected file") {
       fs::permissions(file, fs::perms::owner_read);
       ObeyFolderPermissions as_a_user;
@@ -241,16 +258,24 @@ TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
     EXPECT_EQ(outcome, c.outcome);
     const std::vector<std::string> said = messages();
     if (c.reason) {
-      ASSERT_EQ(said.size(), std::string(c.what) == "read-only folder" ? 2u : 1u);
+      ASSERT_EQ(said.size(), 1u);
       EXPECT_NE(said.back().find("Não foi possível salvar o arquivo \"" + file.string() + "\""), std::string::npos);
       EXPECT_NE(said.back().find(c.reason), std::string::npos) << said.back();
+    } else if (c.outcome == PrintOutcome::Printed) {
+      // The question whether to replace it, nothing more.
+      EXPECT_EQ(said.size(), 1u);
     } else {
       EXPECT_TRUE(said.empty());
     }
     if (fs::exists(where)) {
       fs::permissions(where, fs::perms::owner_all, fs::perm_options::add);
-      EXPECT_EQ(read(file), "old");
-      EXPECT_EQ(files_in(where), std::vector<std::string>{"guia.pdf"});
+      if (new_file) {
+        EXPECT_TRUE(files_in(where).empty());
+      } else {
+        if (c.outcome == PrintOutcome::Printed) EXPECT_TRUE(is_pdf(file));
+        else EXPECT_EQ(read(file), "old");
+        EXPECT_EQ(files_in(where), std::vector<std::string>{"guia.pdf"});
+      }
       fs::remove_all(where);
     }
   }

@@ -21,6 +21,10 @@
 //   all it has but its content: owner, group, permissions, access list,
 //   attributes and hard links. A crash or a disk failure while it is
 //   written leaves it half written; a stop signal waits for the write.
+//   So is a file the user may write in a folder where he may not make
+//   files (as the system lets him write it there): its new content is
+//   filled meanwhile in the system's temporary folder (TMPDIR, else /tmp),
+//   which then needs the room for it.
 //
 // The temporary file has no name while it is filled (the system's unnamed
 // files, in the target's folder), so that a crash leaves nothing; it gets
@@ -55,7 +59,7 @@
 // breaks it the save is refused (EPERM) and nothing is written where the
 // link leads, also when it leads nowhere. In such a folder, another
 // user's file is written only by its owner or the folder's owner, even by
-// the superuser (EACCES), as the system's rule for files there has it.
+// the superuser (EPERM), as the system's rule for files there has it.
 //
 // A file the user may not write is not replaced (EACCES; EROFS on a
 // read-only file system); the superuser may write any. The file replaced
@@ -118,6 +122,13 @@ bool replace_file_with_copy(const std::filesystem::path& source, const std::file
 // the chain does not end (a loop, or more links than the system follows:
 // ELOOP) or passes a link that may not be followed (EPERM).
 std::filesystem::path final_target(const std::filesystem::path& path);
+
+// The folder where replace_file fills the new content of target: the
+// folder of the file it writes, or the system's temporary folder where
+// that file is written in place for want of the right to make files in
+// its own folder (above). What fill writes beside the temporary file of
+// its own goes there too.
+std::filesystem::path filling_folder(const std::filesystem::path& target);
 
 // The permissions of a new file under the process's umask: 0666 less the
 // umask (in a folder without a default access list).

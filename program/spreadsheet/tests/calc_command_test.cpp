@@ -953,36 +953,53 @@ std::vector<std::string> tela(const std::string& escrito) {
 
 // On a terminal the progress is told on one line, rewritten in place and
 // blanked before a message and before the summary; without a terminal,
-// nothing of it.
+// nothing of it, nor when the table itself goes to that terminal (its
+// lines would be written into).
 TEST_F(Programa, ProgressIsToldOnATerminalOnly) {
   std::ofstream(arquivo("entrada.csv"), std::ios::binary)
       << "receita;periodo;vencimento;valor\n9999;01/2025;25/02/2025;1,00\n" << kBoas;
   const std::vector<std::string> opcoes = {"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"};
   const std::string recusada = arquivo("entrada.csv") + ", linha 2: Receita inválida.";
   const std::string resumo = "5 linha(s) calculada(s), 1 recusada(s).";
-  int mestre = -1, escravo = -1;
-  winsize tamanho{};
-  tamanho.ws_row = 24;
-  tamanho.ws_col = 100;
-  ASSERT_EQ(::openpty(&mestre, &escravo, nullptr, nullptr, &tamanho), 0);
-  std::string escrito;
-  std::thread terminal([&] {
-    char bloco[4096];
-    for (;;) {
-      const ssize_t n = ::read(mestre, bloco, sizeof bloco);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;  // the program's end closed the terminal's last writer
-      escrito.append(bloco, static_cast<std::size_t>(n));
-    }
-  });
-  Mais no_terminal;
-  no_terminal.fd_erros = escravo;
-  const Processo p = executa(opcoes, "/dev/null", -1, -1, "/dev/null", no_terminal);
-  terminal.join();
-  ::close(mestre);
-  EXPECT_EQ(p.codigo, 1);
+  // What the terminal got from the program, its standard error there, and
+  // its standard output too where `tabela_no_terminal`.
+  const auto no_terminal = [&](bool tabela_no_terminal) {
+    int mestre = -1, escravo = -1;
+    winsize tamanho{};
+    tamanho.ws_row = 24;
+    tamanho.ws_col = 100;
+    if (::openpty(&mestre, &escravo, nullptr, nullptr, &tamanho) != 0) return std::pair<int, std::string>{-2, ""};
+    std::string escrito;
+    std::thread terminal([&] {
+      char bloco[4096];
+      for (;;) {
+        const ssize_t n = ::read(mestre, bloco, sizeof bloco);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the program's end closed the terminal's last writer
+        escrito.append(bloco, static_cast<std::size_t>(n));
+      }
+    });
+    Mais mais;
+    mais.fd_erros = escravo;
+    const Processo p =
+        executa(opcoes, "/dev/null", tabela_no_terminal ? ::dup(escravo) : -1, -1, "/dev/null", mais);
+    terminal.join();
+    ::close(mestre);
+    return std::pair<int, std::string>{p.codigo, escrito};
+  };
+
+  const auto [codigo, escrito] = no_terminal(false);
+  EXPECT_EQ(codigo, 1);
   EXPECT_NE(escrito.find("\rCalculando: 0 de 6 linhas"), std::string::npos) << escrito;
   EXPECT_EQ(tela(escrito), (std::vector<std::string>{recusada, resumo})) << escrito;
+
+  const auto [codigo_com_tabela, com_tabela] = no_terminal(true);
+  EXPECT_EQ(codigo_com_tabela, 1);
+  EXPECT_EQ(com_tabela.find("Calculando"), std::string::npos) << com_tabela;
+  EXPECT_EQ(com_tabela.find("Lendo"), std::string::npos) << com_tabela;
+  const std::vector<std::string> linhas_na_tela = tela(com_tabela);
+  EXPECT_EQ(linhas_na_tela.size(), 10u) << com_tabela;  // header, 6 lines, totals, refusal, summary
+  EXPECT_EQ(linhas_na_tela.back(), resumo);
 
   const Processo sem_terminal = executa(opcoes, "/dev/null");
   EXPECT_EQ(sem_terminal.codigo, 1);
@@ -1082,28 +1099,37 @@ TEST_F(Programa, NamesThatAreNotUtf8AreTheFilesOfThoseBytes) {
   EXPECT_EQ(nomes, (std::vector<std::string>{"entr\xe1" "da.csv", "sa\xed" "da.csv"}));
 }
 
-// An output that the user may not replace (here: a link that another user
-// planted in a folder everyone writes) is refused with exit 1, the file
-// named and the reason; nothing is written where the link leads.
+// An output that the user may not replace in a folder everyone writes (a
+// link that another user planted there, or another user's file; even the
+// superuser) is refused with exit 1, the file named and the reason, which
+// is the owner and not the permissions; nothing is written where the link
+// leads, nor into the file.
 TEST_F(Comando, OutputThatMayNotBeReplacedIsRefusedWithTheReason) {
   if (::geteuid() != 0) GTEST_SKIP() << "a link of another user is made by the superuser";
   const fs::path compartilhada = pasta_.pasta() / "compartilhada";
   fs::create_directory(compartilhada);
   ASSERT_EQ(::chmod(compartilhada.c_str(), 01777), 0);
   std::ofstream(arquivo("meu.csv")) << "meu";
-  const fs::path link = compartilhada / "saida.csv";
+  const fs::path link = compartilhada / "saida.csv", alheio = compartilhada / "alheio.csv";
   fs::create_symlink(arquivo("meu.csv"), link);
   ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
-  const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", link.string()},
-                      std::string("receita;periodo;vencimento;valor\n") + kBoas);
-  EXPECT_EQ(r.codigo, 1);
-  EXPECT_NE(r.erros.find("Não foi possível gravar o arquivo " + link.string() +
-                         ": sem permissão: o arquivo, um atalho do caminho ou a pasta é de outro usuário ou de "
-                         "um grupo que não é o seu."),
-            std::string::npos)
-      << r.erros;
-  std::ifstream meu(arquivo("meu.csv"));
+  std::ofstream(alheio.string()) << "alheio";
+  ASSERT_EQ(::chown(alheio.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(alheio.c_str(), 0666), 0);
+  for (const fs::path& saida : {link, alheio}) {
+    SCOPED_TRACE(saida.string());
+    const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", saida.string()},
+                        std::string("receita;periodo;vencimento;valor\n") + kBoas);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_NE(r.erros.find("Não foi possível gravar o arquivo " + saida.string() +
+                           ": sem permissão: o arquivo, um atalho do caminho ou a pasta é de outro usuário ou de "
+                           "um grupo que não é o seu."),
+              std::string::npos)
+        << r.erros;
+  }
+  std::ifstream meu(arquivo("meu.csv")), do_outro(alheio);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(meu), {}), "meu");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(do_outro), {}), "alheio");
 }
 
 }  // namespace

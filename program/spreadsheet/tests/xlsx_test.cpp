@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/testing/file_size_limit.h"
+#include "program/test_support/ordinary_user.h"
 #include "program/spreadsheet/csv_writer.h"
 #include "program/spreadsheet/spreadsheet_file.h"
 #include "zip_check.h"
@@ -171,6 +172,32 @@ TEST_F(Arquivos, ExportThroughALinkOrCutShort) {
     fs::remove_all(pasta_);
     fs::create_directories(pasta_);
   }
+}
+
+// A file the user may write, in a folder where he may not make files, is
+// written as the system lets him: in place, the workbook's own temporary
+// files made elsewhere; nothing new lies in the folder.
+TEST_F(Arquivos, FileTheUserMayWriteInAFolderHeMayNotWriteIsSaved) {
+  const fs::path alheia = pasta_ / "alheia";
+  fs::create_directories(alheia);
+  for (const char* nome : {"calculo.csv", "calculo.xlsx"}) {
+    std::ofstream(alheia / nome) << "antigo";
+    fs::permissions(alheia / nome, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+  }
+  fs::permissions(alheia, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::string resposta = test_support::como_usuario_comum([&] {
+    std::string erros;
+    for (const char* nome : {"calculo.csv", "calculo.xlsx"})
+      erros += grava_planilha(planilha(), alheia / nome).value_or("");
+    return erros;
+  });
+  EXPECT_EQ(resposta, "");
+  std::ifstream csv(alheia / "calculo.csv", std::ios::binary), xlsx(alheia / "calculo.xlsx", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(csv), {}), texto_csv(planilha()));
+  EXPECT_TRUE(zip_inteiro(alheia / "calculo.xlsx"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(alheia), fs::directory_iterator()), 2);
+  fs::permissions(alheia, fs::perms::owner_all);
 }
 
 // A workbook cut short anywhere is told from a whole one.

@@ -61,6 +61,10 @@ struct ProcessoDoComando {
   // list is told, and its width in columns (0 when not known).
   std::ostream* terminal = nullptr;
   std::size_t colunas = 0;
+  // Whether the standard output is that same terminal: a table written
+  // there shows by its own lines how far the work is, and the progress
+  // line would be written into them, so there is none.
+  bool saida_no_terminal = false;
 };
 
 // Whether the program was started for the command (its first argument).
