@@ -572,16 +572,11 @@ void TelaCalculoAutomatico::showEvent(QShowEvent* evento) {
   }
 }
 
-// Enter on a command that has the focus runs that command; elsewhere it runs
-// the default command (Calcular, or Atualizar while a line is being edited),
-// as in a dialog.
+// Enter outside the commands runs the default command (Calcular, or
+// Atualizar while a line is being edited), as in a dialog; a command that
+// has the focus takes Enter itself.
 void TelaCalculoAutomatico::keyPressEvent(QKeyEvent* evento) {
   if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
-    if (auto* focado = qobject_cast<QPushButton*>(controle_ativo()); focado && isAncestorOf(focado)) {
-      evento->accept();
-      if (focado->isEnabled()) focado->click();
-      return;
-    }
     for (QPushButton* b : {cmdincluir, cmdatualizar})
       if (b->isDefault() && b->isEnabled() && b->isVisible()) {
         evento->accept();

@@ -903,6 +903,16 @@ TEST_F(TelaManual, AccessKeyLeavesTheBoxBeforePrinting) {
   EXPECT_EQ(ocorrencias(texto, "\""), 0);
 }
 
+// Enter on a command that has the focus presses it, as the space bar does.
+TEST_F(TelaManual, EnterOnTheFocusedPrintButtonPrints) {
+  preenche();
+  foca(botao("CmdImprimir"));
+  QTest::keyClick(botao("CmdImprimir"), Qt::Key_Return);
+  assenta();
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_GE(ocorrencias(texto_pdf(ambiente_.pdf()), "Maria Aparecida"), 2);
+}
+
 // The fine box left empty becomes 0,00 when the print button is clicked
 // straight from it; that first click prints.
 TEST_F(TelaManual, PrintClickedFromAnEmptyAmountBoxPrints) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,12 +61,33 @@ inline QLineEdit* caixa(QWidget* pai, const char* nome, QRect geometria, int lim
   return e;
 }
 
+// Enter on a command button that has the focus presses it, as the space
+// bar does. (The toolkit does so only for a button that may become the
+// default, and passes Enter on to the window otherwise: in a dialog to its
+// default button, elsewhere to nothing.)
+class PressionaComEnter : public QObject {
+ public:
+  explicit PressionaComEnter(QPushButton* botao) : QObject(botao) { botao->installEventFilter(this); }
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    if (evento->type() != QEvent::KeyPress) return false;
+    const auto* tecla = static_cast<QKeyEvent*>(evento);
+    if ((tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter) ||
+        (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    auto* botao = static_cast<QPushButton*>(objeto);
+    if (botao->isEnabled()) botao->click();
+    return true;
+  }
+};
+
 // A command button never becomes the default button by taking the focus:
-// Enter presses only the button a screen makes its default.
+// Enter elsewhere presses only the button a screen makes its default, and
+// on a button the button itself.
 inline QPushButton* botao(QWidget* pai, const char* nome, const char* legenda, QRect geometria, int ajuda = 0) {
   auto* b = cria<QPushButton>(pai, nome, geometria);
   b->setText(QString::fromUtf8(legenda));
   b->setAutoDefault(false);
+  new PressionaComEnter(b);
   define_ajuda(b, ajuda);
   return b;
 }
