@@ -1,6 +1,7 @@
 #include "platform/desktop/screen_reader.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -92,6 +93,17 @@ void hold_focus_news(QWidget* w, bool held) {
 void pass_text_changes_of_focus_only() {
   static const bool installed = [] {
     toolkit_handler() = QAccessible::installUpdateHandler(&filter);
+    return true;
+  }();
+  (void)installed;
+}
+
+void read_frames_as_groups() {
+  static const bool installed = [] {
+    QAccessible::installFactory([](const QString& class_name, QObject* object) -> QAccessibleInterface* {
+      if (class_name != QLatin1String("QFrame") || !object->isWidgetType()) return nullptr;
+      return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+    });
     return true;
   }();
   (void)installed;

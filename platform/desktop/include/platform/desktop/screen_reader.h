@@ -33,6 +33,12 @@ bool kept_from_screen_reader(const QObject* o);
 // has just opened, whose name is told first and its active item after.
 void hold_focus_news(QWidget* w, bool held);
 
+// Installs the reading of a frame drawn around controls as a group of the
+// window (once; later calls do nothing). The toolkit tells such a frame as
+// a window of its own, and the desktop's reader then takes the controls in
+// it for controls of another window and passes over their focus.
+void read_frames_as_groups();
+
 // While it lives, the text changes of the box are not passed on: the box
 // is being prepared as it takes the focus.
 class PreparingForFocus {
