@@ -19,6 +19,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -35,6 +38,7 @@
 
 #include "composition.h"
 #include "orientation_notice.h"
+#include "personalisation.h"
 #include "platform/desktop/screen_reader.h"
 #include "platform/testing/lock_elsewhere.h"
 #include "program/shell/choice_screen.h"
@@ -344,6 +348,67 @@ TEST_F(Acessibilidade, TabSaysEachChoiceOfTheFirstScreenAndWhereContinuarLeads) 
   assenta();
   ASSERT_TRUE(t->Opt1Telainic->isChecked());
   EXPECT_EQ(descricao(), "Abre o Cálculo Automático");
+}
+
+// What a typed code stands for (shown in a disabled box or a label) is
+// heard: the reader is told it as the code is accepted, when the focus has
+// gone on, and says it with the code's box whenever the box is entered.
+TEST_F(Acessibilidade, TheNameOfAnAcceptedCodeIsHeard) {
+  const ComposicaoPrograma programa;
+  MainWindow janela;
+  janela.show();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  // The notice told last: it shows in the main window's status bar.
+  const auto aviso = [&janela] {
+    for (QWidget* w : janela.statusBar()->findChildren<QWidget*>())
+      if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+          w->isVisible() && i->role() == QAccessible::Notification)
+        return i->text(QAccessible::Name).toStdString();
+    return std::string();
+  };
+  FrmPersp personalizar;
+  const struct {
+    const char* onde;
+    std::function<QWidget*()> abre;
+    const char* caixa;
+    const char* codigo;
+    const char* nome;
+    const char* descricao;
+  } casos[] = {
+      {"calculation screen", [] { return mostra_tela(Tela::frm_5cts) ? tela_existente(Tela::frm_5cts) : nullptr; },
+       "txtreceita", "8109", "PIS - Faturamento", "PIS - Faturamento"},
+      {"manual DARF", [] { return mostra_tela(Tela::Frm_darf) ? tela_existente(Tela::Frm_darf) : nullptr; },
+       "TxtCodRec", "5952", "Retenção de Contribuições sobre Pagamentos de...",
+       "Retenção de Contribuições sobre Pagamentos de..."},
+      {"personalisation",
+       [&personalizar] {
+         personalizar.show();
+         personalizar.activateWindow();
+         return QTest::qWaitForWindowActive(&personalizar) ? &personalizar : nullptr;
+       },
+       "txtMun", "8109", "Galvão - SC", "Galvão - SC. O código do município servirá para o sistema identificar"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.onde);
+    QWidget* tela = caso.abre();
+    ASSERT_NE(tela, nullptr);
+    auto* caixa = tela->findChild<QLineEdit*>(QString::fromLatin1(caso.caixa));
+    caixa->setFocus();
+    assenta();
+    caixa->selectAll();
+    QTest::keyClicks(caixa, QString::fromLatin1(caso.codigo));
+    QTest::keyClick(caixa, Qt::Key_Tab);
+    assenta();
+    EXPECT_NE(QApplication::focusWidget(), caixa);
+    EXPECT_EQ(aviso(), caso.nome);
+    EXPECT_TRUE(caixa->accessibleDescription().startsWith(QString::fromUtf8(caso.descricao)))
+        << caixa->accessibleDescription().toStdString();
+  }
+  // A code changed is no longer described by the old name.
+  auto* codigo = tela_existente(Tela::frm_5cts)->findChild<QLineEdit*>(QStringLiteral("txtreceita"));
+  codigo->setText(QStringLiteral("81"));
+  EXPECT_EQ(codigo->accessibleDescription(), QString());
 }
 
 }  // namespace

@@ -135,6 +135,24 @@ TEST_F(TelaManual, AcceptedSlipEnablesPrintingAndShowsDisplayForms) {
   EXPECT_TRUE(opcao("OptBarra")->isChecked());
 }
 
+// Entering an amount box whose text is already in its editing form does not
+// write the text again: the screen reader takes a rewrite for the
+// selection deleted, and the box keeps the selection Tab gave it.
+TEST_F(TelaManual, AnAmountInItsEditingFormIsNotWrittenAgainOnEntering) {
+  preenche("0220", "100");
+  ASSERT_EQ(caixa("TxtValReceita")->text(), "100,00");
+  std::vector<bool> selecionado;
+  QObject::connect(caixa("TxtValReceita"), &QLineEdit::selectionChanged,
+                   [&] { selecionado.push_back(caixa("TxtValReceita")->hasSelectedText()); });
+  foca(caixa("TxtDTvcto"));
+  QTest::keyClick(caixa("TxtDTvcto"), Qt::Key_Tab);
+  assenta();
+  ASSERT_EQ(QApplication::focusWidget(), caixa("TxtValReceita"));
+  EXPECT_EQ(caixa("TxtValReceita")->text(), "100,00");
+  EXPECT_EQ(caixa("TxtValReceita")->selectedText(), "100,00");
+  EXPECT_EQ(std::count(selecionado.begin(), selecionado.end(), false), 0);
+}
+
 TEST_F(TelaManual, RefusedValuesKeepTheTextForCorrection) {
   struct Caso { const char* caixa; const char* digitado; const char* mensagem; const char* fica; };
   const Caso casos[] = {

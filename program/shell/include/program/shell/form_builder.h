@@ -19,6 +19,7 @@
 #include <QValidator>
 #include <QWidget>
 
+#include "platform/desktop/screen_reader.h"
 #include "platform/texts.h"
 
 namespace pelorn::shell {
@@ -119,6 +120,19 @@ class MotivoIndisponivel : public QObject {
 
 inline void diz_quando_indisponivel(QWidget* comando, const char* motivo) {
   new MotivoIndisponivel(comando, QString::fromUtf8(motivo));
+}
+
+// The name a typed code stands for, shown beside its box once the code is
+// accepted (a revenue's, a municipality's), and the box's own explanation:
+// the box is described by them, so that a screen reader says the name
+// whenever the box is entered, and the reader is told the name at once
+// (the code is checked once the focus has gone on; in the box itself the
+// reader says a new description by itself). An empty name, none.
+inline void descreve_codigo(QWidget* codigo, const QString& nome, const QString& explicacao = {}) {
+  const QString descricao = nome.isEmpty() || explicacao.isEmpty() ? nome + explicacao : nome + QStringLiteral(". ") + explicacao;
+  if (codigo->accessibleDescription() == descricao) return;
+  codigo->setAccessibleDescription(descricao);
+  if (!codigo->hasFocus()) tell_screen_reader(codigo, nome);
 }
 
 // A figure the screen works out, drawn as a box (a total): Tab reaches it
