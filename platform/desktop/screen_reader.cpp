@@ -22,8 +22,8 @@ QPointer<QStatusBar>& notice_bar() {
   return bar;
 }
 
-// A window's notice is read as a notification: the reader says its name as
-// it is shown, whatever has the focus.
+// The notice is read as a notification: the reader says its name as it is
+// shown, whatever has the focus.
 QAccessibleInterface* notice_reading(const QString& class_name, QObject* object) {
   if (class_name != QLatin1String("QWidget") || !object->property(kNotice).toBool()) return nullptr;
   return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);

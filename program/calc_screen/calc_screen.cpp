@@ -277,7 +277,8 @@ void TelaCalculoAutomatico::nomeia_controles() {
   shell::diz_quando_indisponivel(cmdRel, "Disponível quando houver linha calculada");
   Label7->setAccessibleName(QString::fromUtf8("Página da TZV na Internet"));
   // The name of the revenue, shown in a disabled box, is said with the code.
-  connect(txtdescricao, &QLineEdit::textChanged, this, [this](const QString& nome) { shell::descreve_codigo(txtreceita, nome); });
+  connect(txtdescricao, &QLineEdit::textChanged, this,
+          [this](const QString& nome) { shell::descreve_codigo(txtreceita, nome); });
   // The reader says a box by the label tied to it rather than by its name:
   // the label of the period, which shows the form to type, is tied to no
   // box (the form is the period box's description), and the label of the

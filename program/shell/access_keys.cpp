@@ -213,10 +213,12 @@ class Resolucao : public QObject {
   void devolve_foco() {
     QMenuBar* b = barra();
     if (!b || QApplication::focusWidget() != b || QApplication::activePopupWidget() || b->activeAction()) return;
-    if (QWidget* antes = foco_antes_da_barra_; antes && antes->isVisible() && antes->isEnabled() && antes->window() == janela_)
+    if (QWidget* antes = foco_antes_da_barra_;
+        antes && antes->isVisible() && antes->isEnabled() && antes->window() == janela_)
       return antes->setFocus(Qt::MenuBarFocusReason);
     // That control is gone: the screen in front takes the focus.
-    if (QMdiSubWindow* sub = area_ ? area_->activeSubWindow() : nullptr; sub && sub->widget()) foca_janela(sub->widget());
+    if (QMdiSubWindow* sub = area_ ? area_->activeSubWindow() : nullptr; sub && sub->widget())
+      foca_janela(sub->widget());
   }
 
   QPointer<QMainWindow> janela_;

@@ -129,7 +129,8 @@ inline void diz_quando_indisponivel(QWidget* comando, const char* motivo) {
 // (the code is checked once the focus has gone on; in the box itself the
 // reader says a new description by itself). An empty name, none.
 inline void descreve_codigo(QWidget* codigo, const QString& nome, const QString& explicacao = {}) {
-  const QString descricao = nome.isEmpty() || explicacao.isEmpty() ? nome + explicacao : nome + QStringLiteral(". ") + explicacao;
+  const QString descricao =
+      nome.isEmpty() || explicacao.isEmpty() ? nome + explicacao : nome + QStringLiteral(". ") + explicacao;
   if (codigo->accessibleDescription() == descricao) return;
   codigo->setAccessibleDescription(descricao);
   if (!codigo->hasFocus()) tell_screen_reader(codigo, nome);
