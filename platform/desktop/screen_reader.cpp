@@ -1,15 +1,33 @@
 #include "platform/desktop/screen_reader.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 
 namespace pelorn {
 namespace {
 
 constexpr const char* kKeptFromReader = "pelorn_kept_from_screen_reader";
+constexpr const char* kChangesKept = "pelorn_changes_kept_from_screen_reader";
 constexpr const char* kFocusNewsHeld = "pelorn_focus_news_held";
+constexpr const char* kNotice = "pelorn_screen_reader_notice";
+
+bool changes_kept(const QObject* o) { return o && o->property(kChangesKept).toBool(); }
+
+QPointer<QStatusBar>& notice_bar() {
+  static QPointer<QStatusBar> bar;
+  return bar;
+}
+
+// The notice is read as a notification: the reader says its name as it is
+// shown, whatever has the focus.
+QAccessibleInterface* notice_reading(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1String("QWidget") || !object->property(kNotice).toBool()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+}
 
 bool focus_news_held(QAccessibleEvent* event) {
   return event->type() == QAccessible::Focus && event->object() && event->object()->property(kFocusNewsHeld).toBool();
@@ -71,7 +89,9 @@ void pass_on(QAccessibleEvent* event) {
 }  // namespace
 
 bool passed_to_screen_reader(QAccessibleEvent* event) {
-  if (kept_from_screen_reader(event->object()) || behind_an_open_menu(event) || focus_news_held(event)) return false;
+  if (kept_from_screen_reader(event->object()) || changes_kept(event->object()) || behind_an_open_menu(event) ||
+      focus_news_held(event))
+    return false;
   if (!is_text_change(event->type())) return true;
   auto* box = qobject_cast<QWidget*>(event->object());
   return !box || (box->hasFocus() && box != box_in_preparation());
@@ -84,6 +104,38 @@ void keep_from_screen_reader(QWidget* w) {
 
 bool kept_from_screen_reader(const QObject* o) { return o && o->property(kKeptFromReader).toBool(); }
 
+void keep_changes_from_screen_reader(QWidget* w) {
+  w->setProperty(kChangesKept, true);
+  pass_text_changes_of_focus_only();
+}
+
+void show_screen_reader_notices_in(QStatusBar* bar) {
+  notice_bar() = bar;
+  static const bool installed = [] {
+    QAccessible::installFactory(&notice_reading);
+    return true;
+  }();
+  (void)installed;
+}
+
+void tell_screen_reader(QWidget* near, const QString& text) {
+  QStatusBar* bar = notice_bar();
+  if (!bar || !near || !near->window()->isVisible() || text.isEmpty()) return;
+  auto* notice = bar->findChild<QWidget*>(QLatin1String(kNotice), Qt::FindDirectChildrenOnly);
+  if (!notice) {
+    // Marked before it joins the bar, where it is first read; of no size,
+    // as nothing of it is to be seen.
+    notice = new QWidget;
+    notice->setObjectName(QLatin1String(kNotice));
+    notice->setProperty(kNotice, true);
+    notice->setParent(bar);
+    notice->setGeometry(0, 0, 0, 0);
+  }
+  notice->hide();
+  notice->setAccessibleName(text);
+  notice->show();
+}
+
 void hold_focus_news(QWidget* w, bool held) {
   w->setProperty(kFocusNewsHeld, held);
   pass_text_changes_of_focus_only();
@@ -92,6 +144,17 @@ void hold_focus_news(QWidget* w, bool held) {
 void pass_text_changes_of_focus_only() {
   static const bool installed = [] {
     toolkit_handler() = QAccessible::installUpdateHandler(&filter);
+    return true;
+  }();
+  (void)installed;
+}
+
+void read_frames_as_groups() {
+  static const bool installed = [] {
+    QAccessible::installFactory([](const QString& class_name, QObject* object) -> QAccessibleInterface* {
+      if (class_name != QLatin1String("QFrame") || !object->isWidgetType()) return nullptr;
+      return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+    });
     return true;
   }();
   (void)installed;

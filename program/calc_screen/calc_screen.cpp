@@ -276,6 +276,9 @@ void TelaCalculoAutomatico::nomeia_controles() {
   shell::diz_quando_indisponivel(cmddarf, "Disponível quando houver linha calculada");
   shell::diz_quando_indisponivel(cmdRel, "Disponível quando houver linha calculada");
   Label7->setAccessibleName(QString::fromUtf8("Página da TZV na Internet"));
+  // The name of the revenue, shown in a disabled box, is said with the code.
+  connect(txtdescricao, &QLineEdit::textChanged, this,
+          [this](const QString& nome) { shell::descreve_codigo(txtreceita, nome); });
   // The reader says a box by the label tied to it rather than by its name:
   // the label of the period, which shows the form to type, is tied to no
   // box (the form is the period box's description), and the label of the
@@ -572,16 +575,11 @@ void TelaCalculoAutomatico::showEvent(QShowEvent* evento) {
   }
 }
 
-// Enter on a command that has the focus runs that command; elsewhere it runs
-// the default command (Calcular, or Atualizar while a line is being edited),
-// as in a dialog.
+// Enter outside the commands runs the default command (Calcular, or
+// Atualizar while a line is being edited), as in a dialog; a command that
+// has the focus takes Enter itself.
 void TelaCalculoAutomatico::keyPressEvent(QKeyEvent* evento) {
   if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
-    if (auto* focado = qobject_cast<QPushButton*>(controle_ativo()); focado && isAncestorOf(focado)) {
-      evento->accept();
-      if (focado->isEnabled()) focado->click();
-      return;
-    }
     for (QPushButton* b : {cmdincluir, cmdatualizar})
       if (b->isDefault() && b->isEnabled() && b->isVisible()) {
         evento->accept();

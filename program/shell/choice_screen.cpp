@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,6 +18,24 @@
 #include "wrapping_option.h"
 
 namespace pelorn::shell {
+namespace {
+
+// The two choices are each a stop of Tab, so that Tab alone says both; the
+// arrows go from one to the other as in any group of options (which the
+// toolkit otherwise makes one stop of Tab, the option last entered).
+class Escolha : public OpcaoComQuebra {
+ public:
+  using OpcaoComQuebra::OpcaoComQuebra;
+
+ protected:
+  void focusInEvent(QFocusEvent* evento) override {
+    OpcaoComQuebra::focusInEvent(evento);
+    for (auto* outra : parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+      outra->setFocusPolicy(Qt::StrongFocus);
+  }
+};
+
+}  // namespace
 
 Telainic::Telainic(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Telainic"));
@@ -27,13 +46,13 @@ Telainic::Telainic(QWidget* parent) : QWidget(parent) {
   frame1->setObjectName(QStringLiteral("Frame1"));
   frame1->setFrameShape(QFrame::StyledPanel);
   frame1->setGeometry(tw(120, 120, 10815, 1575));
-  Opt1Telainic = new OpcaoComQuebra(
+  Opt1Telainic = new Escolha(
       QStringLiteral("1- Cálculo dos Acréscimos Legais dos Tributos e Contribuições administrados pela Talvora "
                      "Quendir do Brasil  e respectiva emissão de DARF."),
       frame1);
   Opt1Telainic->setObjectName(QStringLiteral("Opt1Telainic"));
   Opt1Telainic->setGeometry(tw(120, 240, 10575, 495));
-  Opt2Telainic = new OpcaoComQuebra(
+  Opt2Telainic = new Escolha(
       QStringLiteral("2- Preenchimento de DARF pelo próprio contribuinte para as demais Receitas não contempladas "
                      "na opção 1."),
       frame1);
@@ -83,6 +102,14 @@ Telainic::Telainic(QWidget* parent) : QWidget(parent) {
   Opt2Telainic->setProperty("help_topic", ajuda::kDarfManual);
 
   connect(CmdContinuar, &QPushButton::clicked, this, &Telainic::CmdContinuar_Click);
+  // The screen "Continuar" opens, said with it by a screen reader: with no
+  // choice made, the manual DARF.
+  const auto descreve_continuar = [this] {
+    CmdContinuar->setAccessibleDescription(Opt1Telainic->isChecked() ? QStringLiteral("Abre o Cálculo Automático")
+                                                                     : QStringLiteral("Abre o Preenchimento de DARF"));
+  };
+  descreve_continuar();
+  connect(Opt1Telainic, &QRadioButton::toggled, this, descreve_continuar);
   Opt1Telainic->installEventFilter(this);
   Opt2Telainic->installEventFilter(this);
 }

@@ -9,6 +9,7 @@
 #include "platform/desktop/line_edit_reading.h"
 #include "platform/desktop/list_reading.h"
 #include "platform/desktop/qt_messages.h"
+#include "platform/desktop/screen_reader.h"
 #include "platform/files.h"
 #include "program/shell/command_name.h"
 #include "program/shell/main_window.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   pelorn::install_qt_message_handler();
   pelorn::read_line_edits_whole();
   pelorn::read_lists_with_choice();
+  pelorn::read_frames_as_groups();
   pelorn::use_system_proxy();
   pelorn::shell::prepara_aparencia();
 

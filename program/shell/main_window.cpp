@@ -29,6 +29,7 @@
 #include "platform/desktop/help_viewer.h"
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/desktop/qt_messages.h"
+#include "platform/desktop/screen_reader.h"
 #include "platform/desktop/web_pages.h"
 #include "platform/messages.h"
 #include "platform/texts.h"
@@ -204,9 +205,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   relogio_ = new QLabel(status);
   relogio_->setObjectName(QStringLiteral("Lbl_Txt_Dt_Corrente"));
   relogio_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // The clock is read when the user looks at it: the screen reader is not
+  // told of it every second.
+  keep_changes_from_screen_reader(relogio_);
   status->addWidget(lblPath_, 1);
   status->addPermanentWidget(relogio_);
   setStatusBar(status);
+  show_screen_reader_notices_in(status);
 
   timer1_ = new QTimer(this);
   timer1_->setObjectName(QStringLiteral("Timer1"));

@@ -15,6 +15,7 @@
 #include "platform/texts.h"
 #include "program/shell/database_access.h"
 #include "program/shell/focus_tracker.h"
+#include "program/shell/form_builder.h"
 #include "program/shell/help_topics.h"
 #include "municipality_chooser.h"
 #include "program/shell/state.h"
@@ -142,7 +143,8 @@ FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
       "Como a contagem do percentual da multa de mora a ser aplicado é de 0,33% ao dia, com máximo de 20%, e tem "
       "início no dia ÚTIL seguinte ao do vencimento da Receita, a informação de feriado local é de fundamental "
       "importância para o cálculo correto do valor da multa de mora a ser cobrado."));
-  // The explanation above the code box, read with it by a screen reader.
+  // The explanation above the code box, read with it by a screen reader
+  // (after the municipality of the code, once there is one).
   txtMun->setAccessibleDescription(Label1->text().simplified());
   centraliza(this);
   const auto linha = le_personalizacao();
@@ -153,11 +155,10 @@ FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
       mostra_erro(m.falha());
     } else if (*m) {
       txtMun->setText(QString::fromStdString((*linha)->cd_mun));
-      txtmunicipio->setText(QString::fromStdString((*m)->nome));
-      txtUF->setText(QString::fromStdString((*m)->uf));
+      mostra_municipio((*m)->nome, (*m)->uf);
     } else {
       txtMun->clear();
-      txtUF->clear();
+      mostra_municipio({}, {});
     }
   }
 }
@@ -209,8 +210,7 @@ bool FrmPersp::verifica_codigo() {
     // before the database's message, which is all that is said. The code
     // goes back to the box, unchecked, so that "OK" does not ask the
     // database again.
-    txtmunicipio->clear();
-    txtUF->clear();
+    mostra_municipio({}, {});
     mostra_erro(*falha);
     txtMun->setFocus();
     txtMun->selectAll();
@@ -221,9 +221,16 @@ bool FrmPersp::verifica_codigo() {
     return false;
   }
   txtMun->setText(QString::fromStdString(codigo));
-  txtmunicipio->setText(QString::fromStdString(m.nome));
-  txtUF->setText(QString::fromStdString(m.uf));
+  mostra_municipio(m.nome, m.uf);
   return true;
+}
+
+void FrmPersp::mostra_municipio(const std::string& nome, const std::string& uf) {
+  txtmunicipio->setText(QString::fromStdString(nome));
+  txtUF->setText(QString::fromStdString(uf));
+  const QString lido = nome.empty() || uf.empty() ? QString::fromStdString(nome + uf)
+                                                  : QString::fromStdString(nome + " - " + uf);
+  descreve_codigo(txtMun, lido, Label1->text().simplified());
 }
 
 void FrmPersp::Command1_Click() {

@@ -58,6 +58,9 @@ class FrmPersp : public QDialog {
   // The code as typed, without the blanks around it.
   std::string codigo_digitado() const;
   void recusa(const char* mensagem);
+  // The municipality of the code, shown in its two boxes and said with the
+  // code's box.
+  void mostra_municipio(const std::string& nome, const std::string& uf);
 };
 
 // The program-wide instance, created (loaded, not shown) at its first use.

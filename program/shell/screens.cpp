@@ -77,6 +77,10 @@ void mostra_filha(QWidget* janela) {
     sub = area()->addSubWindow(janela);
     // Closing the frame unloads the window: the next use creates it anew.
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The frame is no stop of Tab: Tab goes round the window's controls,
+    // and the screen reader is not told of the frame, a window without a
+    // name, in the place of the control that the frame hands the focus on to.
+    sub->setFocusPolicy(Qt::ClickFocus);
     // A window of fixed size has a fixed border: it cannot be maximised.
     if (janela->minimumSize() == janela->maximumSize())
       sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -179,6 +179,7 @@ void FrmDarf::liga_eventos() {
     habilita_impressao();
     habilita_btdesfazer();
     LblReceita->clear();
+    shell::descreve_codigo(TxtCodRec, QString());
     nome_receita_mostrado_.clear();
     LblCodRec->setText(QString::fromUtf8(kCodRecPadrao));
   });
@@ -359,8 +360,11 @@ void FrmDarf::entrada(QWidget* w) {
     // The display form the program wrote in its editing form; a typed text
     // (refused, or not checked yet), or any text that is no amount, as it
     // was left.
+    // A text already in its editing form is not written again: the screen
+    // reader takes a rewrite for the selection deleted.
     auto* v = static_cast<QLineEdit*>(w);
-    if (!v->isModified() && shell::le_forma_do_valor(txt(v))) v->setText(q(forma_edicao_valor(txt(v))));
+    if (!v->isModified() && shell::le_forma_do_valor(txt(v)))
+      if (const QString edicao = q(forma_edicao_valor(txt(v))); edicao != v->text()) v->setText(edicao);
     v->selectAll();
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     e->selectAll();
@@ -610,6 +614,7 @@ void FrmDarf::TxtCodRec_LostFocus(QWidget* novo) {
   if (codigo.size() != 4 || !shell::so_digitos(codigo)) return recusa(TxtCodRec, "Código da receita inválido");
   if (!linha.nm_rec_resumido.empty() && nome_receita_mostrado_ != linha.nm_rec_resumido) {
     LblReceita->setText(QStringLiteral("Receita: ") + q(linha.nm_rec_resumido));
+    shell::descreve_codigo(TxtCodRec, q(linha.nm_rec_resumido));
     nome_receita_mostrado_ = linha.nm_rec_resumido;
     LblCodRec->setText(QStringLiteral("04 - Código"));
   }

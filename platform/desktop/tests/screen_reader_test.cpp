@@ -8,8 +8,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
+#include <string>
 
 namespace pelorn {
 namespace {
@@ -84,6 +87,40 @@ TEST(ScreenReader, NoFocusBehindAnOpenMenu) {
   EXPECT_TRUE(passed_to_screen_reader(&foco_menu));
   editar->hide();
   EXPECT_TRUE(passed_to_screen_reader(&foco_caixa));
+}
+
+// A notice is told in the place given for the notices, read as a
+// notification, and only while the window of the box it speaks of is
+// shown (a dialog still being built says nothing).
+TEST(ScreenReader, NoticesAreToldInTheirPlaceWhileTheBoxIsShown) {
+  int argc = 1;
+  char nome[] = "screen_reader_test";
+  char* argv[] = {nome, nullptr};
+  QApplication app(argc, argv);
+  QMainWindow principal;
+  principal.statusBar();
+  QWidget dialogo;
+  auto* caixa = new QLineEdit(&dialogo);
+  principal.show();
+  const auto aviso = [&principal]() -> std::string {
+    for (QWidget* w : principal.statusBar()->findChildren<QWidget*>())
+      if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+          w->isVisible() && i->role() == QAccessible::Notification)
+        return i->text(QAccessible::Name).toStdString();
+    return "none";
+  };
+  dialogo.show();
+  tell_screen_reader(caixa, QStringLiteral("São Paulo - SP"));
+  EXPECT_EQ(aviso(), "none");  // no place for the notices yet
+  show_screen_reader_notices_in(principal.statusBar());
+  dialogo.hide();
+  tell_screen_reader(caixa, QStringLiteral("São Paulo - SP"));
+  EXPECT_EQ(aviso(), "none");
+  dialogo.show();
+  tell_screen_reader(caixa, QStringLiteral("Galvão - SC"));
+  EXPECT_EQ(aviso(), "Galvão - SC");
+  tell_screen_reader(caixa, QStringLiteral("São Paulo - SP"));
+  EXPECT_EQ(aviso(), "São Paulo - SP");
 }
 
 }  // namespace

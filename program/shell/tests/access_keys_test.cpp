@@ -9,10 +9,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -20,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "about_box.h"
 #include "access_keys.h"
@@ -185,6 +189,61 @@ TEST(AccessKeys, EveryKeyOfEveryScreenAndMenuAnswersTheSameWayAtEveryPress) {
   EXPECT_EQ(aberto->objectName(), "bmfuncoes");
   aberto->close();
   assenta();
+}
+
+// However the menus are left (Esc on a menu, Left and Right between the
+// menus, a second Esc on the marked bar), the focus goes back to the box
+// that had it: the reader says it again, and Tab goes on from it, never to
+// the screen behind.
+TEST(AccessKeys, LeavingTheMenusGivesTheFocusBackToTheBoxThatHadIt) {
+  PastaDeTrabalho pasta = PastaDeTrabalho::base_completa(
+      "INSERT INTO Personalizacao (cd_inicializacao, in_barras, no_usuario, cd_mun, pe_multa_padrao) "
+      "VALUES (1, 1, 'Teste', '7107', 100);");
+  const ComposicaoPrograma programa;
+  MainWindow janela;
+  janela.show();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  mostra_filha(janela.telainic());  // the choice screen behind the calculation
+  ASSERT_TRUE(mostra_tela(Tela::frm_5cts));
+  QWidget* calculo = tela_existente(Tela::frm_5cts);
+  auto* codigo = calculo->findChild<QWidget*>(QStringLiteral("txtreceita"));
+  // Keys go to the window the platform gives them to: an open menu, else
+  // the main window.
+  const auto tecla = [&janela](QKeyCombination k) {
+    QWindow* alvo = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : janela.windowHandle();
+    if (k.keyboardModifiers() & Qt::AltModifier) {
+      QTest::keyPress(alvo, Qt::Key_Alt);
+      assenta();
+      alvo = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : janela.windowHandle();
+    }
+    QTest::keyClick(alvo, k.key(), k.keyboardModifiers());
+    if (k.keyboardModifiers() & Qt::AltModifier) QTest::keyRelease(alvo, Qt::Key_Alt, Qt::AltModifier);
+    assenta();
+  };
+  const struct {
+    const char* nome;
+    std::vector<QKeyCombination> teclas;
+  } casos[] = {
+      {"Esc on the menu, Esc on the bar", {Qt::ALT | Qt::Key_U, Qt::Key_Escape, Qt::Key_Escape}},
+      {"a second menu by its key from the marked bar",
+       {Qt::ALT | Qt::Key_U, Qt::Key_Down, Qt::Key_Escape, Qt::ALT | Qt::Key_A, Qt::Key_Left, Qt::Key_Escape,
+        Qt::Key_Escape}},
+      {"F10 and Right", {Qt::Key_F10, Qt::Key_Right, Qt::Key_Escape, Qt::Key_Escape}},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    codigo->setFocus();
+    assenta();
+    ASSERT_EQ(QApplication::focusWidget(), codigo);
+    for (QKeyCombination k : caso.teclas) tecla(k);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), codigo);
+    tecla(Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(calculo->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(area_filhas()->activeSubWindow()->widget(), calculo);
+  }
 }
 
 }  // namespace

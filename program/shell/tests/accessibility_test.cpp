@@ -19,13 +19,18 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -33,6 +38,8 @@
 
 #include "composition.h"
 #include "orientation_notice.h"
+#include "personalisation.h"
+#include "platform/desktop/screen_reader.h"
 #include "platform/testing/lock_elsewhere.h"
 #include "program/shell/choice_screen.h"
 #include "program/shell/main_window.h"
@@ -108,6 +115,16 @@ QString caminho(QWidget* w) {
   return partes.join(QLatin1Char('/'));
 }
 
+// Whether something between an input and its window is told as a window
+// (a frame): the reader then takes the input for one of another window and
+// passes over its focus.
+bool dentro_de_outra_janela(QAccessibleInterface* iface, const QWidget* janela) {
+  for (QAccessibleInterface* p = iface->parent(); p && p->object() != janela; p = p->parent())
+    if (p->role() == QAccessible::Window || p->role() == QAccessible::Dialog || p->role() == QAccessible::Border)
+      return true;
+  return false;
+}
+
 struct Leitura {
   std::vector<std::string> faltas;
   std::set<std::string> lidas;  // the object names of the inputs read
@@ -125,6 +142,8 @@ void le_arvore(QAccessibleInterface* iface, std::map<QWidget*, std::map<QString,
     const QString nome = nome_proprio(iface, w);
     if (nome.isEmpty())
       leitura.faltas.push_back("no name: " + caminho(w).toStdString());
+    if (dentro_de_outra_janela(iface, janela))
+      leitura.faltas.push_back("inside a frame told as a window: " + caminho(w).toStdString());
     else if (w->isVisibleTo(janela))
       nomes[janela][nome.toCaseFolded()].push_back(w);
     if (QAccessibleTableInterface* tabela = iface->tableInterface(); tabela && iface->role() == QAccessible::Table)
@@ -174,6 +193,7 @@ class Acessibilidade : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("PELORN_PRINT_PDF", (pasta_.pasta() / "impressao.pdf").c_str(), 1);
+    read_frames_as_groups();  // as the program's start does
   }
   void TearDown() override {
     for (Tela tela : {Tela::frm_5cts, Tela::Frm_darf, Tela::Frmdarlr}) delete tela_existente(tela);
@@ -286,6 +306,109 @@ TEST_F(Acessibilidade, EveryInputHasANameOfItsOwnAndEveryGridColumnAHeading) {
   std::string todas;
   for (const auto& f : leitura.faltas) todas += f + "\n";
   EXPECT_TRUE(leitura.faltas.empty()) << todas;
+}
+
+// The first screen as Tab walks it from its start: each choice, heard by
+// its caption, then "Continuar", which says the screen it opens; and never
+// the frame of the screen, which the reader would say in the place of the
+// control it hands the focus on to.
+TEST_F(Acessibilidade, TabSaysEachChoiceOfTheFirstScreenAndWhereContinuarLeads) {
+  const ComposicaoPrograma programa;
+  MainWindow janela;
+  janela.show();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  Telainic* t = janela.telainic();
+  mostra_filha(t);
+  foca_janela(t);
+  assenta();
+  ASSERT_EQ(QApplication::focusWidget(), t->Opt1Telainic);
+  std::vector<QWidget*> focados;
+  const auto conexao = QObject::connect(qApp, &QApplication::focusChanged,
+                                        [&focados](QWidget*, QWidget* agora) { focados.push_back(agora); });
+  const std::vector<QWidget*> volta = {t->Opt2Telainic, t->CmdContinuar, t->Opt1Telainic, t->Opt2Telainic};
+  for (QWidget* esperado : volta) {
+    QTest::keyClick(janela.windowHandle(), Qt::Key_Tab);
+    assenta();
+    EXPECT_EQ(QApplication::focusWidget(), esperado);
+  }
+  QObject::disconnect(conexao);
+  EXPECT_EQ(focados, volta);
+  for (QRadioButton* escolha : {t->Opt1Telainic, t->Opt2Telainic})
+    EXPECT_EQ(pelorn::test_support::nome_ouvido(escolha), sem_acelerador(escolha->text()));
+
+  // "Continuar" opens the manual DARF unless option 1 is chosen.
+  const auto descricao = [t] { return t->CmdContinuar->accessibleDescription().toStdString(); };
+  EXPECT_EQ(descricao(), "Abre o Preenchimento de DARF");  // nothing chosen
+  QTest::keyClick(janela.windowHandle(), Qt::Key_Space);
+  assenta();
+  ASSERT_TRUE(t->Opt2Telainic->isChecked());
+  EXPECT_EQ(descricao(), "Abre o Preenchimento de DARF");
+  QTest::keyClick(janela.windowHandle(), Qt::Key_Up);  // to option 1, chosen on the way
+  assenta();
+  ASSERT_TRUE(t->Opt1Telainic->isChecked());
+  EXPECT_EQ(descricao(), "Abre o Cálculo Automático");
+}
+
+// What a typed code stands for (shown in a disabled box or a label) is
+// heard: the reader is told it as the code is accepted, when the focus has
+// gone on, and says it with the code's box whenever the box is entered.
+TEST_F(Acessibilidade, TheNameOfAnAcceptedCodeIsHeard) {
+  const ComposicaoPrograma programa;
+  MainWindow janela;
+  janela.show();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  // The notice told last: it shows in the main window's status bar.
+  const auto aviso = [&janela] {
+    for (QWidget* w : janela.statusBar()->findChildren<QWidget*>())
+      if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+          w->isVisible() && i->role() == QAccessible::Notification)
+        return i->text(QAccessible::Name).toStdString();
+    return std::string();
+  };
+  FrmPersp personalizar;
+  const struct {
+    const char* onde;
+    std::function<QWidget*()> abre;
+    const char* caixa;
+    const char* codigo;
+    const char* nome;
+    const char* descricao;
+  } casos[] = {
+      {"calculation screen", [] { return mostra_tela(Tela::frm_5cts) ? tela_existente(Tela::frm_5cts) : nullptr; },
+       "txtreceita", "8109", "PIS - Faturamento", "PIS - Faturamento"},
+      {"manual DARF", [] { return mostra_tela(Tela::Frm_darf) ? tela_existente(Tela::Frm_darf) : nullptr; },
+       "TxtCodRec", "5952", "Retenção de Contribuições sobre Pagamentos de...",
+       "Retenção de Contribuições sobre Pagamentos de..."},
+      {"personalisation",
+       [&personalizar] {
+         personalizar.show();
+         personalizar.activateWindow();
+         return QTest::qWaitForWindowActive(&personalizar) ? &personalizar : nullptr;
+       },
+       "txtMun", "8109", "Galvão - SC", "Galvão - SC. O código do município servirá para o sistema identificar"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.onde);
+    QWidget* tela = caso.abre();
+    ASSERT_NE(tela, nullptr);
+    auto* caixa = tela->findChild<QLineEdit*>(QString::fromLatin1(caso.caixa));
+    caixa->setFocus();
+    assenta();
+    caixa->selectAll();
+    QTest::keyClicks(caixa, QString::fromLatin1(caso.codigo));
+    QTest::keyClick(caixa, Qt::Key_Tab);
+    assenta();
+    EXPECT_NE(QApplication::focusWidget(), caixa);
+    EXPECT_EQ(aviso(), caso.nome);
+    EXPECT_TRUE(caixa->accessibleDescription().startsWith(QString::fromUtf8(caso.descricao)))
+        << caixa->accessibleDescription().toStdString();
+  }
+  // A code changed is no longer described by the old name.
+  auto* codigo = tela_existente(Tela::frm_5cts)->findChild<QLineEdit*>(QStringLiteral("txtreceita"));
+  codigo->setText(QStringLiteral("81"));
+  EXPECT_EQ(codigo->accessibleDescription(), QString());
 }
 
 }  // namespace

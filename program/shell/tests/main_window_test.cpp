@@ -3,6 +3,7 @@
 // working screens.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -29,6 +30,7 @@
 #include "platform/desktop/printer.h"
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/desktop/qt_messages.h"
+#include "platform/desktop/screen_reader.h"
 #include "platform/messages.h"
 #include "about_box.h"
 #include "program/shell/choice_screen.h"
@@ -633,6 +635,12 @@ TEST(MainWindow, ClockEmptyUntilItsFirstTick) {
                   .match(w.relogio()->text())
                   .hasMatch())
       << w.relogio()->text().toStdString();
+  // Its ticks are not told to the screen reader, which reads it when the
+  // user looks at it; the folder beside it is told as ever.
+  QAccessibleEvent tique(w.relogio(), QAccessible::NameChanged);
+  EXPECT_FALSE(passed_to_screen_reader(&tique));
+  QAccessibleEvent pasta_mudou(w.findChild<QLabel*>(QStringLiteral("lblPath")), QAccessible::NameChanged);
+  EXPECT_TRUE(passed_to_screen_reader(&pasta_mudou));
 }
 
 TEST(AboutBox, VersionPublishedOnThreeLines) {

@@ -204,6 +204,16 @@ TEST_F(TelaCalculada, BatchCarriesNameAndStopsOnCancel) {
   EXPECT_TRUE(variaveis_.pcancel_darf.empty());  // a new slip empties the flag
 }
 
+// Enter on a command that has the focus presses it, as the space bar does
+// (the screen is a dialog without a default button).
+TEST_F(TelaCalculada, EnterOnAFocusedCommandPressesIt) {
+  abre(guia("0220"));
+  foca(botao("CmdCancelar"));
+  QTest::keyClick(botao("CmdCancelar"), Qt::Key_Enter, Qt::KeypadModifier);
+  assenta();
+  EXPECT_EQ(variaveis_.pcancel_darf, "1");
+}
+
 // The hand-over function itself: a modal screen per slip; Cancelar stops
 // the batch, Próximo goes on.
 TEST_F(TelaCalculada, ModalSlipOfABatch) {

@@ -135,6 +135,24 @@ TEST_F(TelaManual, AcceptedSlipEnablesPrintingAndShowsDisplayForms) {
   EXPECT_TRUE(opcao("OptBarra")->isChecked());
 }
 
+// Entering an amount box whose text is already in its editing form does not
+// write the text again: the screen reader takes a rewrite for the
+// selection deleted, and the box keeps the selection Tab gave it.
+TEST_F(TelaManual, AnAmountInItsEditingFormIsNotWrittenAgainOnEntering) {
+  preenche("0220", "100");
+  ASSERT_EQ(caixa("TxtValReceita")->text(), "100,00");
+  std::vector<bool> selecionado;
+  QObject::connect(caixa("TxtValReceita"), &QLineEdit::selectionChanged,
+                   [&] { selecionado.push_back(caixa("TxtValReceita")->hasSelectedText()); });
+  foca(caixa("TxtDTvcto"));
+  QTest::keyClick(caixa("TxtDTvcto"), Qt::Key_Tab);
+  assenta();
+  ASSERT_EQ(QApplication::focusWidget(), caixa("TxtValReceita"));
+  EXPECT_EQ(caixa("TxtValReceita")->text(), "100,00");
+  EXPECT_EQ(caixa("TxtValReceita")->selectedText(), "100,00");
+  EXPECT_EQ(std::count(selecionado.begin(), selecionado.end(), false), 0);
+}
+
 TEST_F(TelaManual, RefusedValuesKeepTheTextForCorrection) {
   struct Caso { const char* caixa; const char* digitado; const char* mensagem; const char* fica; };
   const Caso casos[] = {
@@ -901,6 +919,16 @@ TEST_F(TelaManual, AccessKeyLeavesTheBoxBeforePrinting) {
   const std::string texto = texto_pdf(ambiente_.pdf());
   EXPECT_GE(ocorrencias(texto, "Pago em dia"), 2) << texto;
   EXPECT_EQ(ocorrencias(texto, "\""), 0);
+}
+
+// Enter on a command that has the focus presses it, as the space bar does.
+TEST_F(TelaManual, EnterOnTheFocusedPrintButtonPrints) {
+  preenche();
+  foca(botao("CmdImprimir"));
+  QTest::keyClick(botao("CmdImprimir"), Qt::Key_Return);
+  assenta();
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_GE(ocorrencias(texto_pdf(ambiente_.pdf()), "Maria Aparecida"), 2);
 }
 
 // The fine box left empty becomes 0,00 when the print button is clicked

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QStatusBar;
+
 namespace pelorn {
 
 // Installs the filter of the accessibility events (once; later calls do
@@ -29,9 +31,32 @@ bool passed_to_screen_reader(QAccessibleEvent* event);
 void keep_from_screen_reader(QWidget* w);
 bool kept_from_screen_reader(const QObject* o);
 
+// Keeps the changes of a control that changes on its own from the screen
+// reader (a clock, every second): the reader reads what it shows when the
+// user looks at it, and is not told of it meanwhile.
+void keep_changes_from_screen_reader(QWidget* w);
+
+// Where the screen reader is told a notice: the status bar of the program's
+// main window, where the reader says it as it is, wherever the focus is
+// (in a dialog, the reader would say the dialog's name and description
+// before it).
+void show_screen_reader_notices_in(QStatusBar* bar);
+
+// Tells the screen reader a short text at once, wherever the focus is (what
+// a code just accepted in `near` stands for, once the focus has gone on
+// from its box). Nothing while the window of `near` is hidden, or without a
+// place for the notices.
+void tell_screen_reader(QWidget* near, const QString& text);
+
 // While held, the focus moving inside the control is not told: a menu that
 // has just opened, whose name is told first and its active item after.
 void hold_focus_news(QWidget* w, bool held);
+
+// Installs the reading of a frame drawn around controls as a group of the
+// window (once; later calls do nothing). The toolkit tells such a frame as
+// a window of its own, and the desktop's reader then takes the controls in
+// it for controls of another window and passes over their focus.
+void read_frames_as_groups();
 
 // While it lives, the text changes of the box are not passed on: the box
 // is being prepared as it takes the focus.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QValidator>
 #include <QWidget>
 
+#include "platform/desktop/screen_reader.h"
 #include "platform/texts.h"
 
 namespace pelorn::shell {
@@ -60,12 +62,33 @@ inline QLineEdit* caixa(QWidget* pai, const char* nome, QRect geometria, int lim
   return e;
 }
 
+// Enter on a command button that has the focus presses it, as the space
+// bar does. (The toolkit does so only for a button that may become the
+// default, and passes Enter on to the window otherwise: in a dialog to its
+// default button, elsewhere to nothing.)
+class PressionaComEnter : public QObject {
+ public:
+  explicit PressionaComEnter(QPushButton* botao) : QObject(botao) { botao->installEventFilter(this); }
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    if (evento->type() != QEvent::KeyPress) return false;
+    const auto* tecla = static_cast<QKeyEvent*>(evento);
+    if ((tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter) ||
+        (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    auto* botao = static_cast<QPushButton*>(objeto);
+    if (botao->isEnabled()) botao->click();
+    return true;
+  }
+};
+
 // A command button never becomes the default button by taking the focus:
-// Enter presses only the button a screen makes its default.
+// Enter elsewhere presses only the button a screen makes its default, and
+// on a button the button itself.
 inline QPushButton* botao(QWidget* pai, const char* nome, const char* legenda, QRect geometria, int ajuda = 0) {
   auto* b = cria<QPushButton>(pai, nome, geometria);
   b->setText(QString::fromUtf8(legenda));
   b->setAutoDefault(false);
+  new PressionaComEnter(b);
   define_ajuda(b, ajuda);
   return b;
 }
@@ -97,6 +120,20 @@ class MotivoIndisponivel : public QObject {
 
 inline void diz_quando_indisponivel(QWidget* comando, const char* motivo) {
   new MotivoIndisponivel(comando, QString::fromUtf8(motivo));
+}
+
+// The name a typed code stands for, shown beside its box once the code is
+// accepted (a revenue's, a municipality's), and the box's own explanation:
+// the box is described by them, so that a screen reader says the name
+// whenever the box is entered, and the reader is told the name at once
+// (the code is checked once the focus has gone on; in the box itself the
+// reader says a new description by itself). An empty name, none.
+inline void descreve_codigo(QWidget* codigo, const QString& nome, const QString& explicacao = {}) {
+  const QString descricao =
+      nome.isEmpty() || explicacao.isEmpty() ? nome + explicacao : nome + QStringLiteral(". ") + explicacao;
+  if (codigo->accessibleDescription() == descricao) return;
+  codigo->setAccessibleDescription(descricao);
+  if (!codigo->hasFocus()) tell_screen_reader(codigo, nome);
 }
 
 // A figure the screen works out, drawn as a box (a total): Tab reaches it
