@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/desktop/enter_on_button.h"
 #include "platform/messages.h"
 
 namespace pelorn {
@@ -18,6 +19,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
   b->setAccessibleName(accessible);
   b->setToolTip(accessible);
   b->setAutoDefault(false);
+  press_on_enter(b);
   return b;
 }
 

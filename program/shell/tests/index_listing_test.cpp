@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <filesystem>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPrintPreviewWidget>
 
 #include "platform/desktop/print_preview.h"
@@ -421,8 +423,8 @@ TEST(IndexReport, NothingPrintedForAnEmptySelection) {
 }
 
 // "Visualizar" needs no printer: the preview shows the listing's pages,
-// and its "Imprimir" saves them through "Salvar como PDF" under the
-// listing's own name.
+// its "Imprimir" saves them through "Salvar como PDF" under the listing's
+// own name, and Enter presses its buttons.
 TEST(IndexReport, PreviewOpensWithoutAPrinterAndSavesAsPdf) {
   PastaDeTrabalho pasta(kSerie);
   ::unsetenv("PELORN_PRINT_PDF");
@@ -437,7 +439,12 @@ TEST(IndexReport, PreviewOpensWithoutAPrinterAndSavesAsPdf) {
     paginas = previa->pages->pageCount();
     testing_support::answer_save_pdf(QString::fromStdString(pdf.string()), &visto);
     EXPECT_EQ(previa->print(), PrintOutcome::Printed);
-    previa->close_button->click();
+    // Enter on the focused "Fechar" closes, as the space bar does.
+    previa->close_button->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(previa->close_button, &enter);
+    EXPECT_FALSE(previa->isVisible());
+    if (previa->isVisible()) previa->close_button->click();
   });
   relatorio_indices("SELIC", dia(1995, 2, 1), dia(1995, 3, 1), "Versão 5.70.72", "Vesto Dabril", 2);
   set_current_printer_setup(std::nullopt);

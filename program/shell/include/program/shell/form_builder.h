@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +18,7 @@
 #include <QValidator>
 #include <QWidget>
 
+#include "platform/desktop/enter_on_button.h"
 #include "platform/desktop/screen_reader.h"
 #include "platform/texts.h"
 
@@ -62,25 +62,6 @@ inline QLineEdit* caixa(QWidget* pai, const char* nome, QRect geometria, int lim
   return e;
 }
 
-// Enter on a command button that has the focus presses it, as the space
-// bar does. (The toolkit does so only for a button that may become the
-// default, and passes Enter on to the window otherwise: in a dialog to its
-// default button, elsewhere to nothing.)
-class PressionaComEnter : public QObject {
- public:
-  explicit PressionaComEnter(QPushButton* botao) : QObject(botao) { botao->installEventFilter(this); }
-  bool eventFilter(QObject* objeto, QEvent* evento) override {
-    if (evento->type() != QEvent::KeyPress) return false;
-    const auto* tecla = static_cast<QKeyEvent*>(evento);
-    if ((tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter) ||
-        (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-      return false;
-    auto* botao = static_cast<QPushButton*>(objeto);
-    if (botao->isEnabled()) botao->click();
-    return true;
-  }
-};
-
 // A command button never becomes the default button by taking the focus:
 // Enter elsewhere presses only the button a screen makes its default, and
 // on a button the button itself.
@@ -88,7 +69,7 @@ inline QPushButton* botao(QWidget* pai, const char* nome, const char* legenda, Q
   auto* b = cria<QPushButton>(pai, nome, geometria);
   b->setText(QString::fromUtf8(legenda));
   b->setAutoDefault(false);
-  new PressionaComEnter(b);
+  press_on_enter(b);
   define_ajuda(b, ajuda);
   return b;
 }
