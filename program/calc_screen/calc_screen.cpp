@@ -408,7 +408,7 @@ void TelaCalculoAutomatico::liga_eventos() {
   connect(txtreceita, &QLineEdit::textChanged, this, [this] { txtreceita_Change(); });
   connect(cmbtipoperiodo, &QComboBox::activated, this, [this] { cmbtipoperiodo_Click(); });
   connect(cmbtipoperiodo, &QComboBox::currentTextChanged, this, [this] { habilita(); });
-  for (QLineEdit* e : {TxtPA, txtvcto, txtvalor, txtdtvctomulta, txtdtalienacao, txtdtconsolidacao})
+  for (QLineEdit* e : {TxtPA, txtvcto, txtvalor, txtpermultaof, txtdtvctomulta, txtdtalienacao, txtdtconsolidacao})
     acompanha_digitacao(e);
   connect(TxtPA, &QLineEdit::textChanged, this, [this] { TxtPA_Change(); });
   connect(txtAuxiliar, &QLineEdit::textChanged, this, [this] { txtAuxiliar_Change(); });
@@ -421,10 +421,7 @@ void TelaCalculoAutomatico::liga_eventos() {
     habilita_grids();
     habilita_frmdarf();
   });
-  connect(txtvalor, &QLineEdit::textChanged, this, [this] {
-    if (editando_linha == 1) ok_txtvalor = 0;
-    habilita();
-  });
+  connect(txtvalor, &QLineEdit::textChanged, this, [this] { habilita(); });
   connect(optaliesim, &QRadioButton::toggled, this, [this](bool marcado) {
     if (marcado) optaliesim_Click();
   });

@@ -14,6 +14,7 @@
 
 #include "calculation_call.h"
 #include "period_forms.h"
+#include "typed_marks.h"
 #include "platform/desktop/file_dialogs.h"
 #include "platform/desktop/qt_texts.h"
 #include "platform/messages.h"
@@ -68,10 +69,9 @@ bool data_completa(const std::string& texto) { return parse_ddmmyyyy(texto).has_
 
 ArquivoCalculo TelaCalculoAutomatico::arquivo_da_tela() const {
   ArquivoCalculo a;
-  a.data_pagamento = txtdtconsolidacao->text().toStdString();
-  // A payment date being typed (its six digits) is not the one the lines
-  // were calculated for.
-  if (!data_completa(a.data_pagamento)) a.data_pagamento = dt_consolidacao_linhas;
+  // The date the lines were calculated for: not one being typed, nor one
+  // put in the box and not checked.
+  a.data_pagamento = dt_consolidacao_linhas;
   a.versao_programa = versao_do_programa();
   for (int i = 0; i < linhas_.linha_aux(); ++i) a.linhas.push_back(linha_do_arquivo(linhas_[i]));
   return a;
@@ -232,6 +232,7 @@ bool TelaCalculoAutomatico::abre_de(const std::filesystem::path& caminho) {
   }
   cmbCondPagto->setCurrentIndex(0);
   txtdtconsolidacao->setText(q(pagamento));
+  marca_aceito(txtdtconsolidacao);
   dt_consolidacao_linhas = pagamento;
   ultima_linha = linhas_.linha_aux() - 1;
   totais_ = totais_vazios();

@@ -8,6 +8,7 @@ namespace {
 
 constexpr const char* kDigitado = "pelorn_digitado";
 constexpr const char* kEditadoAgora = "pelorn_editado_agora";
+constexpr const char* kAceito = "pelorn_texto_aceito";
 
 }  // namespace
 
@@ -18,6 +19,9 @@ void acompanha_digitacao(QLineEdit* caixa) {
   QObject::connect(caixa, &QLineEdit::textChanged, caixa, [caixa] {
     caixa->setProperty(kDigitado, caixa->property(kEditadoAgora).toBool());
     caixa->setProperty(kEditadoAgora, false);
+    // Whoever changed it, the text is no longer the one accepted: the
+    // program marks its own accepted text after writing it.
+    desmarca_aceito(caixa);
   });
 }
 
@@ -25,8 +29,22 @@ bool digitado(const QLineEdit* caixa) { return caixa->property(kDigitado).toBool
 
 void marca_escrita_pelo_programa(QLineEdit* caixa) { caixa->setProperty(kDigitado, false); }
 
-bool escrita_pelo_programa(const QLineEdit* caixa, int tamanho) {
-  return caixa->text().size() == tamanho && !digitado(caixa);
+void marca_aceito(QLineEdit* caixa) {
+  caixa->setProperty(kDigitado, false);
+  caixa->setProperty(kAceito, caixa->text());
+}
+
+void desmarca_aceito(QLineEdit* caixa) { caixa->setProperty(kAceito, QVariant()); }
+
+bool aceito(const QLineEdit* caixa) {
+  const QVariant v = caixa->property(kAceito);
+  return v.isValid() && v.toString() == caixa->text();
+}
+
+std::optional<std::string> texto_aceito(const QLineEdit* caixa) {
+  if (caixa->text().isEmpty()) return std::string();
+  if (!aceito(caixa)) return std::nullopt;
+  return caixa->text().toStdString();
 }
 
 }  // namespace pelorn::calc
