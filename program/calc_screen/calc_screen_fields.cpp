@@ -34,10 +34,10 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string t(const QLineEdit* e) { return e->text().toStdString(); }
 
-// Entering a date box: its accepted date in the editing form. A text typed
-// and not yet accepted stays as the user left it.
+// Entering a date box: its accepted date in the editing form. Any other
+// text, typed or put there and not yet accepted, stays as it is.
 void para_digitar(QLineEdit* caixa) {
-  if (digitado(caixa)) return;
+  if (!aceito(caixa)) return;
   const std::string digitar = shell::data_para_digitar(t(caixa));
   if (digitar != t(caixa)) caixa->setText(q(digitar));
 }
@@ -236,9 +236,9 @@ void TelaCalculoAutomatico::TxtPA_Change() {
 void TelaCalculoAutomatico::TxtPA_GotFocus() {
   limpa_frmdarf();
   std::string pa = t(TxtPA);
-  // A text already in its typing form, or as the user typed it, is left as
-  // it is.
-  if (!pa.empty() && !digitado(TxtPA) && !em_digitacao(cmbtipoperiodo->currentText().toStdString(), pa)) {
+  // Only the accepted period turns into its typing form: a text typed or
+  // put there and not checked yet is left as it is.
+  if (!pa.empty() && aceito(TxtPA) && !em_digitacao(cmbtipoperiodo->currentText().toStdString(), pa)) {
     const std::string compacto = shell::compacta_pa(pa);
     // The same period in its typing form is no change of the period: the
     // due date chosen for it stays (an edit of the period clears it).
@@ -275,14 +275,13 @@ int TelaCalculoAutomatico::critica_txtpa() {
     // The check writes the period typed in another form: no change of the
     // period, so the due date chosen for it stays (typing cleared it).
     const QSignalBlocker mesmo_periodo(TxtPA);
-    if (campo.texto != t(TxtPA)) {
-      TxtPA->setText(q(campo.texto));
-      marca_escrita_pelo_programa(TxtPA);
-    }
+    if (campo.texto != t(TxtPA)) TxtPA->setText(q(campo.texto));
   }
   if (r.codigo == 0) {
     TipoVcto = r.tipo_vcto;
     marca_aceito(TxtPA);
+  } else {
+    desmarca_aceito(TxtPA);
   }
   return r.codigo;
 }
@@ -592,9 +591,9 @@ int TelaCalculoAutomatico::critica_txtvalor() {
 void TelaCalculoAutomatico::txtvalor_GotFocus() {
   limpa_frmdarf();
   if (!txtvalor->text().isEmpty()) {
-    // Only the display form this program wrote turns into its typing form;
-    // a text the user typed, refused or not checked yet, stays as it is.
-    if (!digitado(txtvalor)) {
+    // Only the accepted amount turns into its typing form; any other text,
+    // refused or not checked yet, stays as it is.
+    if (aceito(txtvalor)) {
       const std::string v = t(txtvalor);
       if (const std::string digitar = shell::valor_para_digitar(v); digitar != v) txtvalor->setText(q(digitar));
     }

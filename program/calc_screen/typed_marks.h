@@ -1,12 +1,12 @@
-// What a box of the calculation screen holds: a text the user typed, or
-// one the program wrote (a check's display form, the due-date list, a
-// loaded line); and whether that text is the one its check accepted.
+// Whether a box of the calculation screen holds the text its check
+// accepted (its display form, a legal due date from the list, an entry of
+// a calculated line), or any other: typed, dropped, pasted, undone or set
+// from outside.
 //
-// Entering a date box turns only the program's text into its typing form.
-// The commands trust a box only while it holds the very text its check
-// accepted: any other change of the text, typed, dropped, pasted, undone
-// or set from outside, makes the box unaccepted, also when the text comes
-// back to the same later, and the commands read it again.
+// The commands trust a box only while it holds that very text; any change
+// of the text makes the box unaccepted, also when the text comes back to
+// the same later, and the commands read it again. Entering a box turns
+// only an accepted text into its typing form: any other stays as it is.
 #pragma once
 
 #include <optional>
@@ -16,14 +16,11 @@ class QLineEdit;
 
 namespace pelorn::calc {
 
-// Starts keeping the marks of a box.
-void acompanha_digitacao(QLineEdit* caixa);
-bool digitado(const QLineEdit* caixa);
-// For a text the program wrote with the box's signals blocked.
-void marca_escrita_pelo_programa(QLineEdit* caixa);
+// Starts keeping the mark of a box.
+void acompanha_aceite(QLineEdit* caixa);
 
-// The box's text, as it stands, is the one its check accepted (written by
-// the program too).
+// The box's text, as it stands, is the one its check accepted (the
+// program marks it once it wrote it).
 void marca_aceito(QLineEdit* caixa);
 void desmarca_aceito(QLineEdit* caixa);
 bool aceito(const QLineEdit* caixa);

@@ -4,18 +4,25 @@
 // again by the commands and refused as the same text typed is; a line is
 // calculated and kept only from what the checks accepted.
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "platform/database.h"
 #include "program/calc_screen/calc_screen.h"
 #include "screen_fixture.h"
 
@@ -158,6 +165,132 @@ TEST_F(TextosSemDigitarTest, ADigitAddedToALoadedAmountIsRefusedByAtualizar) {
     EXPECT_EQ(w.linhas()[0].tb_valor, "1.000,00");
     clica(w.cmdnovo);
   }
+}
+
+// Each box a command trusts once checked: its accepted text with a text
+// added without typing is checked again by Calcular, with the message the
+// same text typed gets, and no line is calculated.
+TEST_F(TextosSemDigitarTest, EveryCheckedBoxIsReadAgainByCalcular) {
+  auto& w = *tela_;
+  Connection(pasta_.banco().string(), OpenMode::ReadWrite)
+      .execute_script("UPDATE Receita SET IN_LANCAMENTO_OFIC = 1 WHERE CD_RECEITA = '0561';");
+  // Lines ready for Calcular, every box accepted, the focus on the code.
+  const auto pis = [&] {
+    entra_pis("012025");
+    digita(w.txtvalor, "10000", w.txtreceita);
+  };
+  const auto pis_com_vencimento_digitado = [&] {
+    entra_pis("012025");
+    w.cmbVcto->clear();
+    w.cmbVcto->hide();
+    w.txtvcto->show();
+    digita(w.txtvcto, "250225", w.txtvalor);
+    digita(w.txtvalor, "10000", w.txtreceita);
+  };
+  const auto irrf_com_multa = [&] {
+    digita(w.txtreceita, "0561", w.TxtPA);
+    digita(w.TxtPA, "0324", w.txtAuxiliar);
+    digita(w.txtvalor, "1000", w.txtdtvctomulta);
+    digita(w.txtdtvctomulta, "220424", w.txtpermultaof);
+    digita(w.txtpermultaof, "75", w.txtreceita);
+  };
+  const auto ganho_de_capital = [&] {
+    digita(w.txtreceita, "4600", w.TxtPA);
+    digita(w.TxtPA, "112005", w.txtAuxiliar);
+    digita(w.txtvalor, "1000", w.txtdtalienacao);
+    digita(w.txtdtalienacao, "301105", w.txtreceita);
+  };
+  struct Caso {
+    QLineEdit* caixa;
+    std::function<void()> prepara;
+    const char* aceito;  // the box's text once checked
+    const char* acrescimo;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {w.TxtPA, pis, "01/2025", "5", "Período de apuração inválido."},
+      {w.txtvcto, pis_com_vencimento_digitado, "25/02/2025", "5", "Data de vencimento inválida."},
+      {w.txtvalor, pis, "10.000,00", "5", kComoEscrever},
+      {w.txtdtvctomulta, irrf_com_multa, "22/04/2024", "4", "Data multa de ofício inválida"},
+      {w.txtpermultaof, irrf_com_multa, "75,0", "5", "Valor do percentual de Multa inválido."},
+      {w.txtdtalienacao, ganho_de_capital, "30/11/2005", "5", "Data de alienação inválida."},
+      {w.txtdtconsolidacao, pis, "30/10/2026", "5", "Data inválida."},
+  };
+  for (const Caso& c : casos) {
+    for (const Via& via : kVias) {
+      SCOPED_TRACE(::testing::Message() << c.caixa->objectName().toStdString() << ", " << via.nome);
+      c.prepara();
+      ASSERT_EQ(c.caixa->text().toStdString(), c.aceito);
+      ASSERT_EQ(QApplication::focusWidget(), w.txtreceita);
+      mensagens().clear();
+      via.poe(c.caixa, QString::fromLatin1(c.acrescimo));
+      const QString posto = c.caixa->text();
+      clica(w.cmdincluir);
+      EXPECT_EQ(mensagens(), std::vector<std::string>{kTitulo + c.mensagem});
+      EXPECT_EQ(w.linha_aux(), 0);
+      EXPECT_EQ(c.caixa->text(), posto);
+      clica(w.cmddesfazer);
+      c.caixa->setText(QString::fromLatin1(c.aceito));  // the payment date is no entry of a line
+      if (c.caixa == w.txtdtconsolidacao) digita(w.txtdtconsolidacao, "301026", w.txtreceita);
+    }
+  }
+}
+
+// The commands that read the payment date of the lines (Atualizar,
+// Relatório, DARF) check one put in its box without typing first, as
+// leaving the box does; the lines, the report and the slips keep the date
+// they were calculated for.
+TEST_F(TextosSemDigitarTest, APaymentDateNotCheckedIsCheckedByTheCommandsThatReadIt) {
+  auto& w = *tela_;
+  calcula_pis("012025", "10000");
+  ASSERT_EQ(w.linha_aux(), 1);
+  const std::string total = celula(w.Gridtotal, 0, kColTotal);
+  int entregues = 0;
+  define_entrega_darf([&](const TelaDarf&, VariaveisDarf&) { ++entregues; });
+  const auto pdf = std::filesystem::temp_directory_path() / ("pelorn-relatorio-" + std::to_string(::getpid()) + ".pdf");
+  ::setenv("PELORN_PRINT_PDF", pdf.c_str(), 1);
+  QPushButton* const comandos[] = {w.cmdatualizar, w.cmdRel, w.cmddarf};
+  for (QPushButton* comando : comandos) {
+    for (const Via& via : kVias) {
+      SCOPED_TRACE(::testing::Message() << comando->objectName().toStdString() << ", " << via.nome);
+      if (comando == w.cmdatualizar) carrega_linha(0);
+      else w.txtreceita->setFocus();
+      processa();
+      mensagens().clear();
+      via.poe(w.txtdtconsolidacao, QStringLiteral("5"));
+      clica(comando);
+      EXPECT_EQ(mensagens(), std::vector<std::string>{kTitulo + std::string("Data inválida.")});
+      EXPECT_EQ(QApplication::focusWidget(), w.txtdtconsolidacao);
+      EXPECT_EQ(entregues, 0);
+      EXPECT_FALSE(std::filesystem::exists(pdf));
+      EXPECT_EQ(celula(w.Gridtotal, 0, kColTotal), total);
+      digita(w.txtdtconsolidacao, "301026", w.Gridtotal);
+      if (comando == w.cmdatualizar) clica(w.cmdnovo);
+    }
+  }
+  ::unsetenv("PELORN_PRINT_PDF");
+  std::filesystem::remove(pdf);
+}
+
+// A period pasted over a loaded line's period leaves the line's due date
+// in place: Atualizar checks it for the new period rather than pricing the
+// old date under it.
+TEST_F(TextosSemDigitarTest, ALoadedLinesDueDateIsCheckedForAPeriodPutInItsBox) {
+  auto& w = *tela_;
+  calcula_pis("012025", "10000");
+  const std::string total = celula(w.Gridtotal, 0, kColTotal);
+  carrega_linha(0);
+  ASSERT_EQ(QApplication::focusWidget(), w.TxtPA);
+  mensagens().clear();
+  w.TxtPA->selectAll();
+  w.TxtPA->insert(QStringLiteral("03/2026"));
+  ASSERT_EQ(w.txtvcto->text(), "25/02/2025");
+  clica(w.cmdatualizar);
+  EXPECT_EQ(mensagens(),
+            std::vector<std::string>{kTitulo + std::string("Data de vencimento incompatível com período de apuração.")});
+  EXPECT_EQ(celula(w.gridmostra, 0, kColVencimento), "25/02/2025");
+  EXPECT_EQ(w.linhas()[0].tb_pa, "01/2025");
+  EXPECT_EQ(celula(w.Gridtotal, 0, kColTotal), total);
 }
 
 }  // namespace
