@@ -3,6 +3,7 @@
 // selection's middle click does, set from outside, undone. Each is read
 // again by the commands and refused as the same text typed is; a line is
 // calculated and kept only from what the checks accepted.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
@@ -60,6 +61,11 @@ const Via kVias[] = {
        c->insert(t);
      }},
     {"texto posto de fora", [](QLineEdit* c, const QString& t) { c->setText(c->text() + t); }},
+    {"leitor de tela", [](QLineEdit* c, const QString& t) {
+       QAccessibleInterface* caixa = QAccessible::queryAccessibleInterface(c);
+       ASSERT_TRUE(caixa && caixa->editableTextInterface());
+       caixa->editableTextInterface()->insertText(caixa->textInterface()->characterCount(), t);
+     }},
 };
 
 class TextosSemDigitarTest : public test_support::TelaCalculoTest {
