@@ -78,7 +78,23 @@ ArquivoCalculo TelaCalculoAutomatico::arquivo_da_tela() const {
 }
 
 bool TelaCalculoAutomatico::salva_em(const std::filesystem::path& caminho) {
-  const std::string motivo = grava_arquivo_calculo(caminho, arquivo_da_tela());
+  const ArquivoCalculo arquivo = arquivo_da_tela();
+  // Each line is read back as opening the file reads it: a line it would
+  // refuse is not written, or the calculation would reopen without it.
+  // Nothing is written and the old file stays.
+  for (std::size_t i = 0; i < arquivo.linhas.size(); ++i) {
+    const LinhaArquivo& a = arquivo.linhas[i];
+    const auto aberta = abre_linha(a, arquivo.data_pagamento);
+    if (!aberta) return false;  // the database failed and said so
+    if (!aberta->linha) {
+      aviso("O cálculo não foi salvo em \"" + caminho.string() + "\": a linha " + std::to_string(i + 1) +
+            " (receita " + citacao_da_linha(a.receita) + ", PA " + citacao_da_linha(a.periodo) + ", vencimento " +
+            citacao_da_linha(a.vencimento) + ", valor " + citacao_da_linha(a.valor) +
+            ") não seria aberta com o arquivo: " + aberta->recusa + " Corrija a linha e salve outra vez.");
+      return false;
+    }
+  }
+  const std::string motivo = grava_arquivo_calculo(caminho, arquivo);
   if (!motivo.empty()) {
     aviso("O cálculo não foi salvo em \"" + caminho.string() + "\": " + motivo + ".");
     return false;

@@ -1,14 +1,12 @@
 // Texts that reach a box of the calculation screen without being typed
 // into it: dropped from another program, inserted as a paste or the X
-// selection's middle click does, set from outside, undone. Each is read
-// again by the commands and refused as the same text typed is; a line is
-// calculated and kept only from what the checks accepted.
-#include <QAccessible>
+// selection's middle click does, set from outside or through the screen
+// reader. Each is read again by the commands and refused as the same text
+// typed is; a line is calculated and kept only from what the checks
+// accepted.
 #include <QApplication>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -24,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/database.h"
+#include "program/calc_screen/calc_file.h"
 #include "program/calc_screen/calc_screen.h"
 #include "screen_fixture.h"
 
@@ -31,42 +30,11 @@ namespace pelorn::calc {
 namespace {
 
 namespace teste = pelorn::test_support;
+using test_support::kVias;
+using test_support::Via;
 
 constexpr const char* kTitulo = "Pelorn Vesto Dabril|";
 const std::string kComoEscrever = "Valor inválido. Escreva o valor como 10000,50 ou 10.000,50.";
-
-// A text dragged from another program and let go over the box, at its
-// end: the box takes it without taking the focus.
-void solta(QLineEdit* caixa, const QString& texto) {
-  QMimeData dados;
-  dados.setText(texto);
-  const QPoint fim(caixa->width() - 2, caixa->height() / 2);
-  QDragEnterEvent entrada(fim, Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(caixa, &entrada);
-  QDropEvent soltura(fim, Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(caixa, &soltura);
-  ASSERT_FALSE(caixa->hasFocus());
-}
-
-// The ways a text reaches a box without typing, each at the end of what
-// the box holds.
-struct Via {
-  const char* nome;
-  std::function<void(QLineEdit*, const QString&)> poe;
-};
-const Via kVias[] = {
-    {"soltura", solta},
-    {"insercao", [](QLineEdit* c, const QString& t) {
-       c->end(false);
-       c->insert(t);
-     }},
-    {"texto posto de fora", [](QLineEdit* c, const QString& t) { c->setText(c->text() + t); }},
-    {"leitor de tela", [](QLineEdit* c, const QString& t) {
-       QAccessibleInterface* caixa = QAccessible::queryAccessibleInterface(c);
-       ASSERT_TRUE(caixa && caixa->editableTextInterface());
-       caixa->editableTextInterface()->insertText(caixa->textInterface()->characterCount(), t);
-     }},
-};
 
 class TextosSemDigitarTest : public test_support::TelaCalculoTest {
  protected:
@@ -297,6 +265,54 @@ TEST_F(TextosSemDigitarTest, ALoadedLinesDueDateIsCheckedForAPeriodPutInItsBox) 
   EXPECT_EQ(celula(w.gridmostra, 0, kColVencimento), "25/02/2025");
   EXPECT_EQ(w.linhas()[0].tb_pa, "01/2025");
   EXPECT_EQ(celula(w.Gridtotal, 0, kColTotal), total);
+}
+
+// The tester's walk to its end: after the refused drops, the amounts typed
+// instead are the lines, and the calculation saved reopens whole, each
+// amount in the file the one accepted.
+TEST_F(TextosSemDigitarTest, TheWalkIsSavedAndReopenedWhole) {
+  auto& w = *tela_;
+  calcula_pis("012025", "10000");
+  entra_pis("022025", w.txtdtconsolidacao);
+  test_support::solta(w.txtvalor, QStringLiteral("10.000,5"));
+  clica(w.cmdincluir);
+  digita(w.txtvalor, "10000,5", w.cmdincluir);
+  clica(w.cmdincluir);
+  entra_pis("032025");
+  digita(w.txtvalor, "1000,5", w.txtdtconsolidacao);
+  test_support::solta(w.txtvalor, QStringLiteral("abc"));
+  clica(w.cmdincluir);
+  digita(w.txtvalor, "1000,5", w.cmdincluir);
+  clica(w.cmdincluir);
+  carrega_linha(0);
+  test_support::solta(w.txtvalor, QStringLiteral("5"));
+  clica(w.cmdatualizar);
+  clica(w.cmdnovo);
+  ASSERT_EQ(mensagens().size(), 3u);
+  ASSERT_EQ(w.linha_aux(), 3);
+  std::vector<std::string> figuras;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < kColunas; ++c) figuras.push_back(celula(w.gridmostra, r, c));
+
+  const auto arquivo = std::filesystem::temp_directory_path() / ("pelorn-caminhada-" + std::to_string(::getpid()) + ".pvdcalc");
+  ASSERT_TRUE(w.salva_em(arquivo));
+  const Leitura lida = le_arquivo_calculo(arquivo);
+  ASSERT_EQ(lida.situacao, SituacaoLeitura::Lido);
+  std::vector<std::string> valores;
+  for (const auto& l : lida.arquivo.linhas) valores.push_back(l.valor);
+  EXPECT_EQ(valores, (std::vector<std::string>{"10.000,00", "10.000,50", "1.000,50"}));
+
+  mensagens().clear();
+  tela_ = std::make_unique<TelaCalculoAutomatico>();
+  tela_->show();
+  ASSERT_TRUE(tela_->abre_de(arquivo));
+  EXPECT_EQ(mensagens(), std::vector<std::string>{});
+  ASSERT_EQ(tela_->linha_aux(), 3);
+  std::vector<std::string> reabertas;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < kColunas; ++c) reabertas.push_back(celula(tela_->gridmostra, r, c));
+  EXPECT_EQ(reabertas, figuras);
+  std::filesystem::remove(arquivo);
 }
 
 }  // namespace
