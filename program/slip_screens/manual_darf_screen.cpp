@@ -367,10 +367,11 @@ void FrmDarf::entrada(QWidget* w) {
   } else if (w == TxtRef) {
     TxtRef_GotFocus();
   } else if (w == TxtValReceita || w == TxtValMulta || w == TxtValJuros) {
-    // The accepted amount in its editing form; any other text (refused, or
-    // not checked yet) as it was left.
+    // The display form the program wrote in its editing form; a typed text
+    // (refused, or not checked yet), or any text that is no amount, as it
+    // was left.
     auto* v = static_cast<QLineEdit*>(w);
-    if (valor_aceito(v)) v->setText(q(forma_edicao_valor(txt(v))));
+    if (!v->isModified() && shell::le_forma_do_valor(txt(v))) v->setText(q(forma_edicao_valor(txt(v))));
     v->selectAll();
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     e->selectAll();
