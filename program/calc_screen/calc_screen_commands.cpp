@@ -182,9 +182,8 @@ std::optional<EntradaLinha> TelaCalculoAutomatico::entrada_aceita() const {
   // What the checks accepted, never a box's text as it stands: a box that
   // holds another text gives no line.
   const auto vcto = texto_aceito(txtvcto), valor = texto_aceito(txtvalor), pa = texto_aceito(TxtPA),
-             dtvctomulta = texto_aceito(txtdtvctomulta), permultaof = texto_aceito(txtpermultaof),
-             dtalienacao = texto_aceito(txtdtalienacao);
-  if (!vcto || !valor || valor->empty() || !pa || !dtvctomulta || !dtalienacao) return std::nullopt;
+             dtvctomulta = texto_aceito(txtdtvctomulta), permultaof = texto_aceito(txtpermultaof);
+  if (!vcto || !valor || valor->empty() || !pa || !dtvctomulta) return std::nullopt;
   EntradaLinha e;
   e.receita = t(txtreceita);
   e.vcto = *vcto;
@@ -200,7 +199,11 @@ std::optional<EntradaLinha> TelaCalculoAutomatico::entrada_aceita() const {
   // The alienation entries belong to the lines that ask for them (revenue
   // 4600 without ex officio fine).
   const bool alienacao = FrameAlienacao->isEnabled();
-  if (alienacao) e.dtalienacao = *dtalienacao;
+  if (alienacao) {
+    const auto dtalienacao = texto_aceito(txtdtalienacao);
+    if (!dtalienacao) return std::nullopt;
+    e.dtalienacao = *dtalienacao;
+  }
   e.alienacao_nao = !alienacao || optalienao->isChecked();
   // The date the lines are calculated for, which the commands checked.
   e.dtconsolidacao = dt_consolidacao_linhas;

@@ -6,6 +6,7 @@
 // accepted.
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -265,6 +266,25 @@ TEST_F(TextosSemDigitarTest, ALoadedLinesDueDateIsCheckedForAPeriodPutInItsBox) 
   EXPECT_EQ(celula(w.gridmostra, 0, kColVencimento), "25/02/2025");
   EXPECT_EQ(w.linhas()[0].tb_pa, "01/2025");
   EXPECT_EQ(celula(w.Gridtotal, 0, kColTotal), total);
+}
+
+// An alienation date put in its box without typing and left there when
+// the code changes to one without alienation is no part of the line: the
+// line is calculated and kept without it.
+TEST_F(TextosSemDigitarTest, AnAlienationDateLeftBehindByAnotherCodeIsNoPartOfTheLine) {
+  auto& w = *tela_;
+  digita(w.txtreceita, "4600", w.TxtPA);
+  ASSERT_TRUE(w.FrameAlienacao->isEnabled());
+  test_support::solta(w.txtdtalienacao, QStringLiteral("30/11/20055"));
+  entra_pis("012025");
+  ASSERT_FALSE(w.FrameAlienacao->isEnabled());
+  digita(w.txtvalor, "10000", w.cmdincluir);
+  mensagens().clear();
+  clica(w.cmdincluir);
+  EXPECT_EQ(mensagens(), std::vector<std::string>{});
+  ASSERT_EQ(w.linha_aux(), 1);
+  EXPECT_EQ(w.linhas()[0].tb_dt_alienacao, "");
+  EXPECT_EQ(celula(w.gridmostra, 0, kColTotal), "14.251,00");
 }
 
 // The tester's walk to its end: after the refused drops, the amounts typed
