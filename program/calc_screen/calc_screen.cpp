@@ -411,8 +411,8 @@ void TelaCalculoAutomatico::liga_eventos() {
   connect(txtreceita, &QLineEdit::textChanged, this, [this] { txtreceita_Change(); });
   connect(cmbtipoperiodo, &QComboBox::activated, this, [this] { cmbtipoperiodo_Click(); });
   connect(cmbtipoperiodo, &QComboBox::currentTextChanged, this, [this] { habilita(); });
-  for (QLineEdit* e : {TxtPA, txtvcto, txtvalor, txtdtvctomulta, txtdtalienacao, txtdtconsolidacao})
-    acompanha_digitacao(e);
+  for (QLineEdit* e : {TxtPA, txtvcto, txtvalor, txtpermultaof, txtdtvctomulta, txtdtalienacao, txtdtconsolidacao})
+    acompanha_aceite(e);
   connect(TxtPA, &QLineEdit::textChanged, this, [this] { TxtPA_Change(); });
   connect(txtAuxiliar, &QLineEdit::textChanged, this, [this] { txtAuxiliar_Change(); });
   connect(txtAuxiliar2, &QLineEdit::textChanged, this, [this] { txtAuxiliar2_Change(); });
@@ -424,10 +424,7 @@ void TelaCalculoAutomatico::liga_eventos() {
     habilita_grids();
     habilita_frmdarf();
   });
-  connect(txtvalor, &QLineEdit::textChanged, this, [this] {
-    if (editando_linha == 1) ok_txtvalor = 0;
-    habilita();
-  });
+  connect(txtvalor, &QLineEdit::textChanged, this, [this] { habilita(); });
   connect(optaliesim, &QRadioButton::toggled, this, [this](bool marcado) {
     if (marcado) optaliesim_Click();
   });
@@ -666,8 +663,13 @@ void TelaCalculoAutomatico::Form_Load() {
   std::string inicio;
   if (limite_.data > hoje_serial) inicio = shell::edita_data(strDate);
   else if (limite_.data > 0) inicio = shell::edita_data(format_ddmmyyyy(limite_.data));
-  if (const auto d = formata_dt_consolidacao(inicio, [this](Serial s) { return dia_inutil_instalacao(s); }))
+  const auto feriado = [this](Serial s) { return dia_inutil_instalacao(s); };
+  if (const auto d = formata_dt_consolidacao(inicio, feriado)) {
     txtdtconsolidacao->setText(q(*d));
+    // Accepted as the box's own check would accept it.
+    if (critica_dtconsolidacao(*d, limite_.amd(), ChamadorData::SaidaDoCampo, feriado).codigo == 0)
+      marca_aceito(txtdtconsolidacao);
+  }
   dt_consolidacao_linhas = txtdtconsolidacao->text().toStdString();
 
   cmbCondPagto->addItem(QStringLiteral("Normal, sem regras especiais"), 7);

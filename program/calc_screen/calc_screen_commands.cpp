@@ -87,11 +87,10 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
     if (codigo != kFalhaNoBanco) aviso(kReceitaInvalida);
     return false;
   }
-  // 2. Period of assessment, unless already in its edited form (a text
-  // typed in that form is still to be checked).
-  const bool exercicio = cmbtipoperiodo->currentText() == QString::fromUtf8("Exercício");
-  const auto n = TxtPA->text().size();
-  if ((!exercicio && n != 7 && n != 10) || (exercicio && n == 2) || digitado(TxtPA)) {
+  // 2. Period of assessment, unless its box holds the edited form its
+  // check wrote (a text typed, dropped or pasted in that form is still to
+  // be checked); and so on for each box below.
+  if (!aceito(TxtPA)) {
     const int codigo = critica_txtpa();
     if (codigo == kFalhaNoBanco) {
       foca(TxtPA, 0, shell::kSelecaoDataInteira);
@@ -106,7 +105,7 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
     }
   }
   // 3. Due date.
-  if (!escrita_pelo_programa(txtvcto)) {
+  if (!aceito(txtvcto)) {
     const int codigo = critica_txtvcto();
     const auto volta = [&](const char* texto) {
       if (codigo != 1) txtvcto_GotFocus();
@@ -129,17 +128,16 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
     }
   }
   // 4. Amount.
-  if (ok_txtvalor == 0) {
+  if (!aceito(txtvalor)) {
     const int codigo = critica_txtvalor();
     if (codigo != 0) {
       foca(txtvalor, 0, static_cast<int>(txtvalor->text().size()));
       aviso(mensagem_valor(codigo, t(txtvalor)));
       return false;
     }
-    ok_txtvalor = 1;
   }
   // 5. Fine due date.
-  if (!txtdtvctomulta->text().isEmpty() && !escrita_pelo_programa(txtdtvctomulta)) {
+  if (!txtdtvctomulta->text().isEmpty() && !aceito(txtdtvctomulta)) {
     const int codigo = critica_txtdtvctomulta();
     if (codigo == 3) {
       foca(txtvcto, 0, shell::kSelecaoDataInteira);
@@ -155,8 +153,9 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
       return false;
     }
   }
-  // 6. Fine percentage.
-  if (txtdtvctomulta->text().size() == 10) {
+  // 6. Fine percentage: also one not checked beside no fine due date,
+  // which the line would keep.
+  if (txtdtvctomulta->text().size() == 10 || (!txtpermultaof->text().isEmpty() && !aceito(txtpermultaof))) {
     const int codigo = critica_txtpermultaof();
     if (codigo == 1) {
       txtpermultaof->clear();
@@ -170,23 +169,51 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
       return false;
     }
   }
+  // 7. Alienation date of the lines that ask for one, against the period
+  // as it is now (leaving the period for a command does not check it
+  // again).
+  if (FrameAlienacao->isEnabled() && !confere_dtalienacao()) return false;
   return true;
 }
 
 // ---- Calculation of a line ---------------------------------------------------------
 
-bool TelaCalculoAutomatico::chama_calculo(int indice, bool atualizar) {
+std::optional<EntradaLinha> TelaCalculoAutomatico::entrada_aceita() const {
+  // What the checks accepted, never a box's text as it stands: a box that
+  // holds another text gives no line.
+  const auto vcto = texto_aceito(txtvcto), valor = texto_aceito(txtvalor), pa = texto_aceito(TxtPA),
+             dtvctomulta = texto_aceito(txtdtvctomulta), permultaof = texto_aceito(txtpermultaof);
+  if (!vcto || !valor || valor->empty() || !pa || !dtvctomulta) return std::nullopt;
   EntradaLinha e;
   e.receita = t(txtreceita);
-  e.vcto = t(txtvcto);
-  e.dtvctomulta = t(txtdtvctomulta);
-  e.permultaof = t(txtpermultaof);
-  e.valor = t(txtvalor);
-  e.pa = t(TxtPA);
+  e.vcto = *vcto;
+  e.dtvctomulta = *dtvctomulta;
+  // A percentage counts only with its fine's due date.
+  if (!dtvctomulta->empty()) {
+    if (!permultaof) return std::nullopt;
+    e.permultaof = *permultaof;
+  }
+  e.valor = *valor;
+  e.pa = *pa;
   e.tipo_periodo = cmbtipoperiodo->currentText().toStdString();
-  e.dtalienacao = t(txtdtalienacao);
-  e.alienacao_nao = optalienao->isChecked();
-  e.dtconsolidacao = t(txtdtconsolidacao);
+  // The alienation entries belong to the lines that ask for them (revenue
+  // 4600 without ex officio fine).
+  const bool alienacao = FrameAlienacao->isEnabled();
+  if (alienacao) {
+    const auto dtalienacao = texto_aceito(txtdtalienacao);
+    if (!dtalienacao) return std::nullopt;
+    e.dtalienacao = *dtalienacao;
+  }
+  e.alienacao_nao = !alienacao || optalienao->isChecked();
+  // The date the lines are calculated for, which the commands checked.
+  e.dtconsolidacao = dt_consolidacao_linhas;
+  return e;
+}
+
+bool TelaCalculoAutomatico::chama_calculo(int indice, bool atualizar) {
+  const auto aceita = entrada_aceita();
+  if (!aceita) return false;
+  EntradaLinha e = *aceita;
   e.condicao_pagamento = static_cast<std::int16_t>(cmbCondPagto->currentData().toInt());
   e.pcd_tributo = pcd_tributo;
   e.pin_multa_isolada = pin_Multa_Isolada;
@@ -202,25 +229,24 @@ bool TelaCalculoAutomatico::chama_calculo(int indice, bool atualizar) {
   Linha l = atualizar ? linhas_[indice] : Linha{};
   toma_resultado(l, r.linha);
   l.tb_ind_cond_pagto = std::to_string(std::max(0, cmbCondPagto->currentIndex()));
-  l.tb_dt_consolidacao = e.dtconsolidacao;
-  guarda_entradas(l);
+  guarda_entradas(l, e);
   if (atualizar) linhas_[indice] = l;
   else linhas_.acrescenta(l);
   marca_alterado();
   return true;
 }
 
-void TelaCalculoAutomatico::guarda_entradas(Linha& l) const {
-  l.tb_percentual_multa = t(txtpermultaof);
-  l.tb_dt_consolidacao = t(txtdtconsolidacao);
-  l.tb_dt_alienacao = t(txtdtalienacao);
-  l.tb_alienacao = optaliesim->isChecked();
-  l.tb_dt_vcto_multa = t(txtdtvctomulta);
+void TelaCalculoAutomatico::guarda_entradas(Linha& l, const EntradaLinha& e) const {
+  l.tb_percentual_multa = e.permultaof;
+  l.tb_dt_consolidacao = e.dtconsolidacao;
+  l.tb_dt_alienacao = e.dtalienacao;
+  l.tb_alienacao = !e.alienacao_nao;
+  l.tb_dt_vcto_multa = e.dtvctomulta;
   l.tb_descricao = t(txtdescricao);
   l.tb_tributo = std::to_string(pcd_tributo);
-  l.tb_tipo_periodo = cmbtipoperiodo->currentText().toStdString();
-  l.tb_pa = t(TxtPA);
-  l.tb_valor = t(txtvalor);
+  l.tb_tipo_periodo = e.tipo_periodo;
+  l.tb_pa = e.pa;
+  l.tb_valor = e.valor;
 }
 
 void TelaCalculoAutomatico::refaz_calculo(bool prepara_nova_linha, const std::vector<std::string>* vencimentos) {
@@ -366,6 +392,7 @@ void TelaCalculoAutomatico::cmdincluir_Click() {
 
 void TelaCalculoAutomatico::cmdatualizar_Click() {
   if (!toma_foco(cmdatualizar)) return;
+  if (!data_pagamento_aceita()) return;
   if (!checagens_do_comando(true)) return;
   ultima_linha = linhas_.linha_aux();
   if (linha_clicada < 0 || linha_clicada >= linhas_.linha_aux()) return;
@@ -422,14 +449,17 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
   }
   lblpa->setEnabled(true);
   TxtPA->setEnabled(true);
+  // The line's entries count as checked: they were, when it was calculated.
   TxtPA->setText(q(l.tb_pa));
+  marca_aceito(TxtPA);
   Label3->setEnabled(true);
   txtvalor->setEnabled(true);
   txtvalor->setText(q(l.celulas[kColValorOriginal]));
-  ok_txtvalor = 1;
+  marca_aceito(txtvalor);
   lblvcto->setEnabled(true);
   txtvcto->setEnabled(true);
   txtvcto->setText(q(l.celulas[kColVencimento]));
+  marca_aceito(txtvcto);
   // The list shows the line's date; a date in none of its legal dates (one
   // typed in the box) stays in the box, as where the period has no list.
   vencimentos_da_linha(l);
@@ -460,18 +490,21 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
   }
 }
 
-// The undo reload: the edited line's own entries go back into the fields;
-// the due-date list, the labels and enabled states, the alienation options,
-// the payment condition, the editing state and the amount's checked flag
-// stay as they are.
+// The undo reload: the edited line's own entries go back into the fields,
+// checked as they were; the due-date list, the labels and enabled states,
+// the alienation options, the payment condition and the editing state stay
+// as they are.
 void TelaCalculoAutomatico::mostra_linha_clicada_no_grid() {
   linha_clicada = linha_grid;
   if (linha_grid < 0 || linha_grid >= linhas_.linha_aux()) return;
   const Linha l = linhas_[linha_grid];
   mostra_receita_da_linha(l);
   TxtPA->setText(q(l.tb_pa));
+  marca_aceito(TxtPA);
   txtvalor->setText(q(l.celulas[kColValorOriginal]));
+  marca_aceito(txtvalor);
   txtvcto->setText(q(l.celulas[kColVencimento]));
+  marca_aceito(txtvcto);
   if (!l.tb_dt_alienacao.empty()) mostra_alienacao_da_linha(l);
   mostra_multa_da_linha(l);
 }
@@ -503,12 +536,15 @@ void TelaCalculoAutomatico::mostra_alienacao_da_linha(const Linha& l) {
   else optalienao->setChecked(true);
   pergunta_alienacao = true;
   txtdtalienacao->setText(q(l.tb_dt_alienacao));
+  marca_aceito(txtdtalienacao);
 }
 
 // The line's ex officio fine: percentage and due date.
 void TelaCalculoAutomatico::mostra_multa_da_linha(const Linha& l) {
   txtpermultaof->setText(q(l.tb_percentual_multa));
+  marca_aceito(txtpermultaof);
   txtdtvctomulta->setText(q(l.tb_dt_vcto_multa));
+  marca_aceito(txtdtvctomulta);
 }
 
 // ---- Delete, undo, clear ---------------------------------------------------------------------
@@ -620,8 +656,9 @@ constexpr qreal kPontosRelatorio = 10;
 
 void TelaCalculoAutomatico::cmdRel_Click() {
   auto& e = shell::estado();
+  if (!data_pagamento_aceita()) return;
   if (!shell::confere_impressora()) return;
-  const auto paginas = texto_relatorio({&linhas_, &totais_, t(txtdtconsolidacao), strDate});
+  const auto paginas = texto_relatorio({&linhas_, &totais_, dt_consolidacao_linhas, strDate});
   const auto desenha = [&paginas](QPrinter& impressora) {
     QPainter p;
     if (!p.begin(&impressora)) return false;
@@ -657,7 +694,7 @@ void TelaCalculoAutomatico::cmdRel_Click() {
     }
     return p.end();
   };
-  const PrintRequest pedido{QStringLiteral("Relatório"), q(shell::nome_arquivo_relatorio(t(txtdtconsolidacao))), this};
+  const PrintRequest pedido{QStringLiteral("Relatório"), q(shell::nome_arquivo_relatorio(dt_consolidacao_linhas)), this};
   const PrintOutcome resultado = print_document(pedido, desenha);
   if (resultado == PrintOutcome::Printed) {
     const QString arquivo = saved_pdf_file();
@@ -675,6 +712,7 @@ void TelaCalculoAutomatico::cmdRel_Click() {
 
 void TelaCalculoAutomatico::cmddarf_Click() {
   auto& e = shell::estado();
+  if (!data_pagamento_aceita()) return;
   if (!shell::confere_impressora()) return;
   const int indicador = indicador_relatorio(opcao_darf);
   zera_ct_darfs(darf_);
@@ -685,7 +723,7 @@ void TelaCalculoAutomatico::cmddarf_Click() {
   const auto plano = plano_do_lote(indicador, linhas_, linha_darf, cmbreceita->currentText().toStdString());
   // "Salvar como PDF" asks once for the batch's folder (printer.h).
   const PdfBatch lote;
-  const std::string pagamento = t(txtdtconsolidacao);
+  const std::string& pagamento = dt_consolidacao_linhas;
   for (const auto& passo : plano) {
     const Darf darf = passo.linha >= 0 ? darf_da_linha(linhas_, passo.linha, pagamento)
                                        : darf_da_receita(linhas_, passo.receita);

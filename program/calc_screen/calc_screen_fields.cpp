@@ -34,10 +34,10 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string t(const QLineEdit* e) { return e->text().toStdString(); }
 
-// Entering a date box: its accepted date in the editing form. A text typed
-// and not yet accepted stays as the user left it.
+// Entering a date box: its accepted date in the editing form. Any other
+// text, typed or put there and not yet accepted, stays as it is.
 void para_digitar(QLineEdit* caixa) {
-  if (digitado(caixa)) return;
+  if (!aceito(caixa)) return;
   const std::string digitar = shell::data_para_digitar(t(caixa));
   if (digitar != t(caixa)) caixa->setText(q(digitar));
 }
@@ -223,6 +223,10 @@ void TelaCalculoAutomatico::TxtPA_Change() {
     txtvcto->clear();
     cmbVcto->clear();
   }
+  // A due date was accepted for the period it was checked with: a loaded
+  // line's period changed keeps its date, to be checked again for the new
+  // one (a period written back with the line's date marks it again).
+  desmarca_aceito(txtvcto);
   habilita_botao_desfazer();
   habilita_botao_darf();
   habilita_grids();
@@ -232,9 +236,9 @@ void TelaCalculoAutomatico::TxtPA_Change() {
 void TelaCalculoAutomatico::TxtPA_GotFocus() {
   limpa_frmdarf();
   std::string pa = t(TxtPA);
-  // A text already in its typing form, or as the user typed it, is left as
-  // it is.
-  if (!pa.empty() && !digitado(TxtPA) && !em_digitacao(cmbtipoperiodo->currentText().toStdString(), pa)) {
+  // Only the accepted period turns into its typing form: a text typed or
+  // put there and not checked yet is left as it is.
+  if (!pa.empty() && aceito(TxtPA) && !em_digitacao(cmbtipoperiodo->currentText().toStdString(), pa)) {
     const std::string compacto = shell::compacta_pa(pa);
     // The same period in its typing form is no change of the period: the
     // due date chosen for it stays (an edit of the period clears it).
@@ -271,12 +275,14 @@ int TelaCalculoAutomatico::critica_txtpa() {
     // The check writes the period typed in another form: no change of the
     // period, so the due date chosen for it stays (typing cleared it).
     const QSignalBlocker mesmo_periodo(TxtPA);
-    if (campo.texto != t(TxtPA)) {
-      TxtPA->setText(q(campo.texto));
-      marca_escrita_pelo_programa(TxtPA);
-    }
+    if (campo.texto != t(TxtPA)) TxtPA->setText(q(campo.texto));
   }
-  if (r.codigo == 0) TipoVcto = r.tipo_vcto;
+  if (r.codigo == 0) {
+    TipoVcto = r.tipo_vcto;
+    marca_aceito(TxtPA);
+  } else {
+    desmarca_aceito(TxtPA);
+  }
   return r.codigo;
 }
 
@@ -428,7 +434,9 @@ void TelaCalculoAutomatico::fim_saida_pa() {
 void TelaCalculoAutomatico::cmbVcto_LostFocus() {
   txtAuxiliar->setEnabled(true);
   txtAuxiliar2->setEnabled(true);
+  // A legal due date of the period, as the list gives it.
   txtvcto->setText(cmbVcto->currentText());
+  if (!txtvcto->text().isEmpty()) marca_aceito(txtvcto);
 }
 
 void TelaCalculoAutomatico::txtAuxiliar_Change() {
@@ -497,7 +505,10 @@ int TelaCalculoAutomatico::critica_txtvcto() {
       {vcto, receita, pa, per, strDate, pin_Multa_Isolada == "1", pin_Lcto_Oficio != "0"});
   aplica_estado_multa(r);
   // A refused date stays as it was typed.
-  if (r.codigo == 0) txtvcto->setText(q(r.texto));
+  if (r.codigo == 0) {
+    txtvcto->setText(q(r.texto));
+    marca_aceito(txtvcto);
+  }
   if (r.trimestre_incompativel) message_box(shell::estado().titulo_aplicacao, "Trimestre Incompatível");
   return r.codigo;
 }
@@ -529,10 +540,10 @@ void TelaCalculoAutomatico::txtvcto_LostFocus(QWidget* destino) {
     txtvcto->setFocus();
     return;
   }
-  // A date in its display form has been accepted already: the one legal
-  // due date copied in while the box had the focus (the period's leave
-  // handling runs after the box was entered) is not checked as typing.
-  if (escrita_pelo_programa(txtvcto)) return;
+  // A date accepted already is not checked as typing: the one legal due
+  // date copied in while the box had the focus (the period's leave
+  // handling runs after the box was entered).
+  if (aceito(txtvcto)) return;
   switch (critica_txtvcto()) {
     case 0: break;
     case 1:
@@ -567,7 +578,10 @@ void TelaCalculoAutomatico::txtvcto_LostFocus(QWidget* destino) {
 
 int TelaCalculoAutomatico::critica_txtvalor() {
   const auto r = calc::critica_txtvalor(t(txtvalor));
-  if (r.codigo == 0) txtvalor->setText(q(r.texto));
+  if (r.codigo == 0) {
+    txtvalor->setText(q(r.texto));
+    marca_aceito(txtvalor);
+  }
   return r.codigo;
 }
 
@@ -575,12 +589,11 @@ int TelaCalculoAutomatico::critica_txtvalor() {
 // around it, a longer form) into another amount, accepted without a word.
 // An over-long text is refused by the reading and kept.
 void TelaCalculoAutomatico::txtvalor_GotFocus() {
-  ok_txtvalor = 0;
   limpa_frmdarf();
   if (!txtvalor->text().isEmpty()) {
-    // Only the display form this program wrote turns into its typing form;
-    // a text the user typed, refused or not checked yet, stays as it is.
-    if (!digitado(txtvalor)) {
+    // Only the accepted amount turns into its typing form; any other text,
+    // refused or not checked yet, stays as it is.
+    if (aceito(txtvalor)) {
       const std::string v = t(txtvalor);
       if (const std::string digitar = shell::valor_para_digitar(v); digitar != v) txtvalor->setText(q(digitar));
     }
@@ -589,17 +602,13 @@ void TelaCalculoAutomatico::txtvalor_GotFocus() {
 }
 
 void TelaCalculoAutomatico::txtvalor_LostFocus(QWidget* destino) {
-  ok_txtvalor = 0;
   if (eh_botao(destino)) {
     if (destino != cmdincluir && destino != cmdatualizar) return;
   } else if (outra_janela_ativa()) {
     return;
   }
   if (!txtvalor->text().isEmpty()) {
-    const int codigo = critica_txtvalor();
-    if (codigo == 0) {
-      ok_txtvalor = 1;
-    } else {
+    if (const int codigo = critica_txtvalor(); codigo != 0) {
       aviso(mensagem_valor(codigo, t(txtvalor)));
       foca(txtvalor, 0, static_cast<int>(txtvalor->text().size()));
     }
@@ -610,7 +619,10 @@ void TelaCalculoAutomatico::txtvalor_LostFocus(QWidget* destino) {
 int TelaCalculoAutomatico::critica_txtpermultaof() {
   QCoreApplication::processEvents();
   const auto r = calc::critica_txtpermultaof(t(txtpermultaof), t(txtdtvctomulta));
-  if (r.codigo == 0) txtpermultaof->setText(q(r.texto));
+  if (r.codigo == 0) {
+    txtpermultaof->setText(q(r.texto));
+    marca_aceito(txtpermultaof);
+  }
   return r.codigo;
 }
 
@@ -635,7 +647,10 @@ void TelaCalculoAutomatico::txtpermultaof_LostFocus(QWidget* destino) {
 int TelaCalculoAutomatico::critica_txtdtvctomulta() {
   const auto r = calc::critica_txtdtvctomulta(t(txtdtvctomulta), t(txtvcto));
   // A refused date stays as it was typed.
-  if (r.codigo == 0) txtdtvctomulta->setText(q(r.texto));
+  if (r.codigo == 0) {
+    txtdtvctomulta->setText(q(r.texto));
+    marca_aceito(txtdtvctomulta);
+  }
   return r.codigo;
 }
 
@@ -693,10 +708,14 @@ void TelaCalculoAutomatico::txtdtalienacao_GotFocus() {
 }
 
 void TelaCalculoAutomatico::txtdtalienacao_LostFocus() {
-  if (txtdtalienacao->text().isEmpty()) return;
+  if (!txtdtalienacao->text().isEmpty()) confere_dtalienacao();
+}
+
+bool TelaCalculoAutomatico::confere_dtalienacao() {
   const auto recusa = [&](const char* texto) {
     foca(txtdtalienacao, 0, shell::kSelecaoDataInteira);
     aviso(texto);
+    return false;
   };
   const auto dt = shell::formata_data(t(txtdtalienacao));
   const auto data = dt ? data_do_texto(*dt) : std::nullopt;
@@ -708,6 +727,8 @@ void TelaCalculoAutomatico::txtdtalienacao_LostFocus() {
   const auto fim = fim_do_mes_do_pa(t(TxtPA));
   if (TxtPA->text().size() == 7 && fim && *data > *fim) return recusa("A Data de alienação é maior que o Período de apuração.");
   txtdtalienacao->setText(q(*dt));
+  marca_aceito(txtdtalienacao);
+  return true;
 }
 
 // ---- Payment date ------------------------------------------------------------
@@ -761,6 +782,10 @@ void TelaCalculoAutomatico::txtdtconsolidacao_GotFocus() {
 void TelaCalculoAutomatico::txtdtconsolidacao_LostFocus(QWidget* destino) {
   if (!eh_botao(destino) && outra_janela_ativa()) return;
   if (txtdtconsolidacao->text().isEmpty()) return;
+  confere_dtconsolidacao();
+}
+
+bool TelaCalculoAutomatico::confere_dtconsolidacao() {
   const auto r = critica_dtconsolidacao(t(txtdtconsolidacao), limite_.amd(), ChamadorData::SaidaDoCampo,
                                         [this](Serial d) { return dia_inutil_instalacao(d); });
   if (r.codigo != 0) {
@@ -771,9 +796,10 @@ void TelaCalculoAutomatico::txtdtconsolidacao_LostFocus(QWidget* destino) {
       foca(txtdtconsolidacao, 0, shell::kSelecaoDataInteira);
     }
     aviso(mensagem_dtconsolidacao(r.codigo, ChamadorData::SaidaDoCampo));
-    return;
+    return false;
   }
   txtdtconsolidacao->setText(q(r.texto));
+  marca_aceito(txtdtconsolidacao);
   if (linhas_.linha_aux() > 0 && r.texto != dt_consolidacao_linhas) {
     dt_consolidacao_linhas = r.texto;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -785,6 +811,13 @@ void TelaCalculoAutomatico::txtdtconsolidacao_LostFocus(QWidget* destino) {
   } else {
     dt_consolidacao_linhas = r.texto;
   }
+  return true;
+}
+
+bool TelaCalculoAutomatico::data_pagamento_aceita() {
+  // An empty box is left as leaving it leaves it: the lines keep their date.
+  if (txtdtconsolidacao->text().isEmpty() || aceito(txtdtconsolidacao)) return true;
+  return confere_dtconsolidacao();
 }
 
 bool TelaCalculoAutomatico::bloco_data_pagamento() {
@@ -801,6 +834,7 @@ bool TelaCalculoAutomatico::bloco_data_pagamento() {
     return false;
   }
   txtdtconsolidacao->setText(q(r.texto));
+  marca_aceito(txtdtconsolidacao);
   if (linhas_.linha_aux() > 0 && r.texto != dt_consolidacao_linhas) {
     dt_consolidacao_linhas = r.texto;
     refaz_calculo(false);

@@ -14,6 +14,7 @@
 
 #include "calculation_call.h"
 #include "period_forms.h"
+#include "typed_marks.h"
 #include "platform/desktop/file_dialogs.h"
 #include "platform/desktop/qt_texts.h"
 #include "platform/messages.h"
@@ -68,17 +69,32 @@ bool data_completa(const std::string& texto) { return parse_ddmmyyyy(texto).has_
 
 ArquivoCalculo TelaCalculoAutomatico::arquivo_da_tela() const {
   ArquivoCalculo a;
-  a.data_pagamento = txtdtconsolidacao->text().toStdString();
-  // A payment date being typed (its six digits) is not the one the lines
-  // were calculated for.
-  if (!data_completa(a.data_pagamento)) a.data_pagamento = dt_consolidacao_linhas;
+  // The date the lines were calculated for: not one being typed, nor one
+  // put in the box and not checked.
+  a.data_pagamento = dt_consolidacao_linhas;
   a.versao_programa = versao_do_programa();
   for (int i = 0; i < linhas_.linha_aux(); ++i) a.linhas.push_back(linha_do_arquivo(linhas_[i]));
   return a;
 }
 
 bool TelaCalculoAutomatico::salva_em(const std::filesystem::path& caminho) {
-  const std::string motivo = grava_arquivo_calculo(caminho, arquivo_da_tela());
+  const ArquivoCalculo arquivo = arquivo_da_tela();
+  // Each line is read back as opening the file reads it: a line it would
+  // refuse is not written, or the calculation would reopen without it.
+  // Nothing is written and the old file stays.
+  for (std::size_t i = 0; i < arquivo.linhas.size(); ++i) {
+    const LinhaArquivo& a = arquivo.linhas[i];
+    const auto aberta = abre_linha(a, arquivo.data_pagamento);
+    if (!aberta) return false;  // the database failed and said so
+    if (!aberta->linha) {
+      aviso("O cálculo não foi salvo em \"" + caminho.string() + "\": a linha " + std::to_string(i + 1) +
+            " (receita " + citacao_da_linha(a.receita) + ", PA " + citacao_da_linha(a.periodo) + ", vencimento " +
+            citacao_da_linha(a.vencimento) + ", valor " + citacao_da_linha(a.valor) +
+            ") não seria aberta com o arquivo: " + aberta->recusa + " Corrija a linha e salve outra vez.");
+      return false;
+    }
+  }
+  const std::string motivo = grava_arquivo_calculo(caminho, arquivo);
   if (!motivo.empty()) {
     aviso("O cálculo não foi salvo em \"" + caminho.string() + "\": " + motivo + ".");
     return false;
@@ -232,6 +248,7 @@ bool TelaCalculoAutomatico::abre_de(const std::filesystem::path& caminho) {
   }
   cmbCondPagto->setCurrentIndex(0);
   txtdtconsolidacao->setText(q(pagamento));
+  marca_aceito(txtdtconsolidacao);
   dt_consolidacao_linhas = pagamento;
   ultima_linha = linhas_.linha_aux() - 1;
   totais_ = totais_vazios();

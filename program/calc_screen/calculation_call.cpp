@@ -7,6 +7,7 @@
 #include "platform/numbers.h"
 #include "platform/texts.h"
 #include "program/calc_screen/field_checks.h"
+#include "program/calc_screen/line_refusals.h"
 #include "period_forms.h"
 #include "program/shell/money_texts.h"
 #include "service/calendar/tipos_ct.h"
@@ -114,12 +115,13 @@ const EntradaFixa kEntradasFixas[] = {
     {&O::E_DA_PEDIDO_COMPENSACAO, kSemData},
 };
 
-// The amount of the line in reais: its money text without points and
-// commas is the amount in cents.
-double valor_em_reais(const std::string& texto) {
-  std::string sem_separadores = texto;
-  tirapontosevirg(sem_separadores);
-  return leading_number(sem_separadores) / 100;
+// The amount of the line in reais, read as the amount box reads it (its
+// money text, 1.234,56, or its typing form); nothing for any other text,
+// which no calculation reads as some other amount.
+std::optional<double> valor_em_reais(const std::string& texto) {
+  const auto lido = critica_txtvalor(texto);
+  if (lido.codigo != 0) return std::nullopt;
+  return static_cast<double>(centavos(lido.texto)) / 100;
 }
 
 // Condition, place, revenue and period of the line. A periodicity text the
@@ -260,10 +262,16 @@ int tipo_da_linha(const EntradaLinha& e) {
 
 ResultadoLinha calcula_linha(clsVetrasco& o, const EntradaLinha& e, const std::string& conexao, Modo modo,
                              const Linha& anterior) {
+  ResultadoLinha r;
+  const auto lido = valor_em_reais(e.valor);
+  if (!lido) {
+    r.erro = mensagem_valor(critica_txtvalor(e.valor).codigo, e.valor);
+    return r;
+  }
+  const double valor = *lido;
   for (const EntradaFixa& entrada : kEntradasFixas) entrada.poe(o);
   // A recalculation leaves the linked-lines indicator as it was.
   if (modo == Modo::Calculo) o.E_IN_VINCULA_LINHAS = 0;
-  const double valor = valor_em_reais(e.valor);
   poe_receita_e_periodo(o, e);
   poe_tipo_de_debito(o, e, valor);
   o.E_DA_ARRECADACAO = data_ou_nulo(e.dtconsolidacao);
@@ -272,7 +280,6 @@ ResultadoLinha calcula_linha(clsVetrasco& o, const EntradaLinha& e, const std::s
   o.STRING_CONEXAO(conexao);
   o.Chama_Calculo();
 
-  ResultadoLinha r;
   const std::string erro(trim_blanks(o.S_MENSAGEM_ERRO()));
   if (!erro.empty()) {
     r.erro = erro;

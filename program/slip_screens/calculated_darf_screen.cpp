@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QVariant>
 
 #include "platform/desktop/printer.h"
 #include "platform/messages.h"
@@ -53,6 +54,15 @@ constexpr const char* kPreto = "color: black;";
 // another one. Their checks refuse what is too long, and the text stays.
 constexpr int kSemLimite = 32767;
 constexpr int kLimiteReferencia = 17;
+
+// The reference its check accepted. Any change of the box's text (typed,
+// dropped, pasted, set from outside) drops it, and the box is read again
+// before a slip is printed.
+constexpr const char* kReferenciaAceita = "pelorn_referencia_aceita";
+bool referencia_aceita(const QLineEdit* c) {
+  const QVariant v = c->property(kReferenciaAceita);
+  return v.isValid() && v.toString() == c->text();
+}
 
 // Whole cents of a money text ("1.234,56" -> 123456).
 long long centavos_do_texto(const std::string& t) {
@@ -191,6 +201,7 @@ void FrmDarlr::liga_eventos() {
     regra_simples();
   });
   connect(TxtRef, &QLineEdit::textChanged, this, [this](const QString& t) {
+    TxtRef->setProperty(kReferenciaAceita, QVariant());
     v_.pref_darf = t.toStdString();
     regra_simples();
   });
@@ -424,6 +435,7 @@ void FrmDarlr::TxtRef_LostFocus() {
     return;
   }
   referencia_digitada() = t;
+  TxtRef->setProperty(kReferenciaAceita, TxtRef->text());
 }
 
 void FrmDarlr::TxtCpfCgc_LostFocus() {
@@ -540,6 +552,13 @@ void FrmDarlr::CmdImprimir_Click() {
     if (const auto v = parse_number_br(LblTotal->text().toStdString()))
       define_total(q(format_number(*v, "###,###,###,##0.00")));
   } else {
+    // A reference put in its box and not checked (dropped, pasted, set from
+    // outside) is checked as leaving the box checks it; one refused stops
+    // the print.
+    if (!TxtRef->text().isEmpty() && !referencia_aceita(TxtRef) && !matriz_nao_confirmada()) {
+      TxtRef_LostFocus();
+      if (!referencia_aceita(TxtRef)) return;
+    }
     const auto outra = shell::le_receita(codigo);
     if (outra.falhou()) return shell::mostra_erro(outra.falha());
     if (*outra && !(*outra)->nm_nome_referencia.empty() && TxtRef->text().isEmpty()) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QVariant>
 
 #include "platform/dates.h"
 #include "platform/desktop/calculator.h"
@@ -56,6 +57,15 @@ constexpr const char* kCodRecPadrao = "04 - Cód. Receita";
 // limit would cut a pasted text (blanks around it, the printed form) into
 // another one. Their checks refuse what is too long, and the text stays.
 constexpr int kSemLimite = 32767;
+
+// The display form an amount box's check wrote: the amount the total
+// counts. Any change of the box's text (typed, dropped, pasted, set from
+// outside) drops it, and the box is read again before a slip is printed.
+constexpr const char* kValorAceito = "pelorn_valor_aceito";
+bool valor_aceito(const QLineEdit* c) {
+  const QVariant v = c->property(kValorAceito);
+  return v.isValid() && v.toString() == c->text();
+}
 
 }  // namespace
 
@@ -184,7 +194,8 @@ void FrmDarf::liga_eventos() {
     LblCodRec->setText(QString::fromUtf8(kCodRecPadrao));
   });
   for (QLineEdit* v : {TxtValReceita, TxtValMulta, TxtValJuros})
-    connect(v, &QLineEdit::textChanged, this, [this] {
+    connect(v, &QLineEdit::textChanged, this, [this, v] {
+      v->setProperty(kValorAceito, QVariant());
       Stotal_ = "0";
       define_total(QString());
       habilita_btdesfazer();
@@ -659,6 +670,7 @@ void FrmDarf::valor_LostFocus(QLineEdit* c) {
     // its click.
     const QSignalBlocker sem_troca(c);
     c->setText(q(r.exibicao));
+    c->setProperty(kValorAceito, c->text());
   }
   habilita_btdesfazer();
   (c == TxtValReceita ? Sreceita_ : c == TxtValMulta ? Smulta_ : Sjuros_) = r.valor;
@@ -721,13 +733,13 @@ void FrmDarf::CmdImprimir_Click() {
   // calculation must not be printed on a manual slip.
   if (!f_.receita_valida && !TxtCodRec->text().isEmpty()) habilita_impressao();
   if (!CmdImprimir->isEnabled()) return;
-  // An amount typed and refused stays in its box as typed, and the total
-  // counts only accepted amounts: such a box is read again, and refused
-  // again, before anything is printed.
+  // The total counts only accepted amounts: a box holding any other text
+  // (typed and refused, dropped, pasted, set from outside, emptied) is read
+  // again, and refused again, before anything is printed.
   for (QLineEdit* v : {TxtValReceita, TxtValMulta, TxtValJuros}) {
-    if (!v->isModified()) continue;
+    if (valor_aceito(v)) continue;
     valor_LostFocus(v);
-    if (!eu || v->isModified()) return;
+    if (!eu || !valor_aceito(v)) return;
   }
 
   const std::string codigo = txt(TxtCodRec);

@@ -2,6 +2,7 @@
 // again with the same figures, a line the database refuses on opening, the
 // files that are not opened, and the question about lines not saved.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QDialogButtonBox>
@@ -125,6 +126,124 @@ TEST_F(ArquivoTest, FiveDebtsSavedAndOpenedGiveTheSameFigures) {
   // Saved again unchanged, the file is the same.
   ASSERT_TRUE(tela_->salva_em(arquivo("de-novo.pvdcalc")));
   EXPECT_EQ(le(arquivo("de-novo.pvdcalc")), texto);
+}
+
+// Every form the boxes accept, typed, pasted or dropped, is saved in the
+// file's own form (the amount as the grid shows it, the dates and periods
+// dd/mm/aaaa and mm/aaaa) and opens again as the same lines and figures.
+// The payment date saved is the one the lines were calculated for, not a
+// text put in its box afterwards.
+TEST_F(ArquivoTest, EveryFormTheBoxesAcceptIsSavedAndOpenedWhole) {
+  auto& w = *tela_;
+  const auto cola = [&](QLineEdit* caixa, const char* texto, QWidget* proximo) {
+    caixa->setFocus();
+    QApplication::processEvents();
+    caixa->selectAll();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(texto));
+    QTest::keyClick(caixa, Qt::Key_V, Qt::ControlModifier);
+    proximo->setFocus();
+    processa();
+  };
+  enum Via { Digitado, Colado, Solto };
+  const auto poe = [&](Via via, QLineEdit* caixa, const char* texto, QWidget* proximo) {
+    if (via == Digitado) digita(caixa, texto, proximo);
+    else if (via == Colado) cola(caixa, texto, proximo);
+    else test_support::solta(caixa, QString::fromUtf8(texto));  // the command reads it
+  };
+  digita(w.txtdtconsolidacao, "30.10.2026", w.txtreceita);
+  struct Linha {
+    const char* receita;
+    const char* pa;
+    Via via_pa;
+    const char* vencimento;  // typed in the box, the list set aside; nullptr: the list's
+    const char* valor;
+    Via via_valor;
+    const char* alienacao;  // revenue 4600
+  };
+  const Linha linhas[] = {
+      {"8109", "0125", Digitado, nullptr, "10000,5", Digitado, nullptr},
+      {"8109", "012025", Digitado, nullptr, "\t10.000,50\r\n", Colado, nullptr},
+      {"8109", " 01/2025 ", Colado, nullptr, "10000", Solto, nullptr},
+      {"8109", "01.2025", Digitado, nullptr, "  0000010000,5\t", Solto, nullptr},
+      {"8109", "01-2025", Digitado, nullptr, ",5", Digitado, nullptr},
+      {"8109", "0125", Digitado, "25.02.2025", "1.234,56", Colado, nullptr},
+      {"8109", "0125", Digitado, "25022025", "1234", Digitado, nullptr},
+      {"4600", "112005", Digitado, nullptr, "5000", Digitado, "30.11.2005"},
+  };
+  for (const Linha& l : linhas) {
+    SCOPED_TRACE(::testing::Message() << l.receita << " " << l.pa << " " << l.valor);
+    digita(w.txtreceita, l.receita, w.TxtPA);
+    poe(l.via_pa, w.TxtPA, l.pa, w.txtAuxiliar);
+    if (l.vencimento) {
+      w.cmbVcto->clear();
+      w.cmbVcto->hide();
+      w.txtvcto->show();
+      digita(w.txtvcto, l.vencimento, w.txtdtconsolidacao);
+    }
+    if (l.alienacao) digita(w.txtdtalienacao, l.alienacao, w.txtdtconsolidacao);
+    poe(l.via_valor, w.txtvalor, l.valor, w.txtdtconsolidacao);
+    clica(w.cmdincluir);
+    ASSERT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  }
+  ASSERT_EQ(w.linha_aux(), static_cast<int>(std::size(linhas)));
+  const auto antes = figuras();
+  w.txtdtconsolidacao->setText(QStringLiteral("31/10/2026"));  // a Saturday, not checked
+
+  ASSERT_TRUE(w.salva_em(arquivo("formas.pvdcalc")));
+  const Leitura lida = le_arquivo_calculo(arquivo("formas.pvdcalc"));
+  ASSERT_EQ(lida.situacao, SituacaoLeitura::Lido);
+  EXPECT_EQ(lida.arquivo.data_pagamento, "30/10/2026");
+  std::vector<std::string> valores, periodos, vencimentos;
+  for (const auto& l : lida.arquivo.linhas) {
+    valores.push_back(l.valor);
+    periodos.push_back(l.periodo);
+    vencimentos.push_back(l.vencimento);
+  }
+  EXPECT_EQ(valores, (std::vector<std::string>{"10.000,50", "10.000,50", "10.000,00", "10.000,50", "0,50",
+                                               "1.234,56", "1.234,00", "5.000,00"}));
+  EXPECT_EQ(periodos, (std::vector<std::string>{"01/2025", "01/2025", "01/2025", "01/2025", "01/2025", "01/2025",
+                                                "01/2025", "11/2005"}));
+  EXPECT_EQ(vencimentos[5], "25/02/2025");
+  EXPECT_EQ(vencimentos[6], "25/02/2025");
+  EXPECT_EQ(lida.arquivo.linhas[7].alienacao_data, "30/11/2005");
+
+  tela_ = std::make_unique<TelaCalculoAutomatico>();
+  tela_->show();
+  ASSERT_TRUE(tela_->abre_de(arquivo("formas.pvdcalc")));
+  EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+  EXPECT_EQ(figuras(), antes);
+}
+
+// A line the file's reader would refuse is never written: here a loaded
+// line's period pasted over and Atualizar, its due date kept inside the new
+// period's window but not the period's legal date. The save says which line
+// and why, and the file stays as it was.
+TEST_F(ArquivoTest, ALineTheReaderWouldRefuseIsNotSaved) {
+  auto& w = *tela_;
+  digita(w.txtdtconsolidacao, "301026", w.txtreceita);
+  entra(kCinco[0]);
+  ASSERT_TRUE(w.salva_em(arquivo("linha.pvdcalc")));
+  const std::string antes = le(arquivo("linha.pvdcalc"));
+  QTest::mouseClick(w.gridmostra->viewport(), Qt::LeftButton, {},
+                    w.gridmostra->visualItemRect(w.gridmostra->item(0, 0)).center());
+  processa();
+  ASSERT_EQ(QApplication::focusWidget(), w.TxtPA);
+  w.TxtPA->selectAll();
+  w.TxtPA->insert(QStringLiteral("02/2025"));
+  clica(w.cmdatualizar);
+  ASSERT_EQ(w.linhas()[0].tb_pa, "02/2025");
+  ASSERT_EQ(w.gridmostra->item(0, kColVencimento)->text(), "25/02/2025");
+  PastaDeTrabalho::limpa_mensagens();
+  EXPECT_FALSE(w.salva_em(arquivo("linha.pvdcalc")));
+  ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
+  EXPECT_NE(PastaDeTrabalho::ultima().find("não foi salvo em \"" + arquivo("linha.pvdcalc").string() +
+                                           "\": a linha 1 (receita 8109, PA 02/2025, vencimento 25/02/2025, valor "
+                                           "10.000,00) não seria aberta com o arquivo: " +
+                                           kVencimentoForaDaLista + "25/03/2025."),
+            std::string::npos)
+      << PastaDeTrabalho::ultima();
+  EXPECT_EQ(le(arquivo("linha.pvdcalc")), antes);
+  EXPECT_TRUE(w.linhas_nao_salvas());
 }
 
 // Every entry a line keeps, the hidden ones too: the ex officio fine (of a

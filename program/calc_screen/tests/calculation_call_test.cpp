@@ -169,6 +169,33 @@ TEST(CalculationCall, InputsOfEachKindOfLine) {
   }
 }
 
+// The amount is read as the amount box reads it; a text no check accepted
+// is no amount at all, not the amount its digits would make in cents.
+TEST(CalculationCall, TheAmountIsReadAsTheAmountBoxReadsIt) {
+  struct {
+    const char* valor;
+    double lido;  // 0: refused
+  } casos[] = {
+      {"10.000,50", 10000.50}, {"10000,5", 10000.50}, {"10000", 10000}, {" 1.000,00\t", 1000},
+      {"10.000,5", 0},         {"1.000,50abc", 0},    {"1.000,005", 0}, {"abc", 0}, {"", 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.valor);
+    clsVetrasco o;
+    EntradaLinha e = carne_leao();
+    e.valor = c.valor;
+    const auto r = calcula_linha(o, e, conexao(), Modo::Calculo);
+    if (c.lido == 0) {
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.erro.rfind("Valor inválido.", 0), 0u) << r.erro;
+      EXPECT_EQ(o.E_VA_IMPOSTO, 0);  // nothing was put in
+    } else {
+      ASSERT_TRUE(r.ok) << r.erro;
+      EXPECT_EQ(o.E_VA_IMPOSTO, c.lido);
+    }
+  }
+}
+
 TEST(CalculationCall, MoneyAndRateTexts) {
   EXPECT_EQ(dinheiro(0), "0,00");
   EXPECT_EQ(dinheiro(1234.56), "1.234,56");

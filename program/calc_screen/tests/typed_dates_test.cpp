@@ -297,20 +297,28 @@ TEST_F(DatasDigitadasTest, RefusedTextStaysAsTyped) {
   EXPECT_EQ(w.txtdtvctomulta->text(), "20/04/2024");
 }
 
-// A box tells a text the user typed from one the program wrote, also after
-// its maximum length changed (which clears the toolkit's own mark): a
-// typed "dd/mm/aaaa" is checked, a written one counts as accepted.
-TEST_F(DatasDigitadasTest, TypedTextIsToldFromTheProgramsText) {
+// A box counts as accepted only the text its check accepted, until any
+// change: a text typed, or set from outside, is checked, also when it is
+// the accepted text again.
+TEST_F(DatasDigitadasTest, OnlyTheAcceptedTextCountsAsChecked) {
   QLineEdit caixa;
-  acompanha_digitacao(&caixa);
+  acompanha_aceite(&caixa);
   caixa.show();
   QTest::keyClicks(&caixa, "13/12/2026");
-  caixa.setMaxLength(10);
-  EXPECT_TRUE(digitado(&caixa));
-  EXPECT_FALSE(escrita_pelo_programa(&caixa));
+  EXPECT_FALSE(aceito(&caixa));
   caixa.setText(QStringLiteral("14/12/2026"));
-  EXPECT_FALSE(digitado(&caixa));
-  EXPECT_TRUE(escrita_pelo_programa(&caixa));
+  EXPECT_FALSE(aceito(&caixa));
+  marca_aceito(&caixa);
+  EXPECT_TRUE(aceito(&caixa));
+  caixa.setMaxLength(10);
+  EXPECT_EQ(texto_aceito(&caixa), "14/12/2026");
+  caixa.setText(QStringLiteral("15/12/2026"));
+  EXPECT_FALSE(aceito(&caixa));
+  caixa.setText(QStringLiteral("14/12/2026"));
+  EXPECT_FALSE(aceito(&caixa));
+  EXPECT_EQ(texto_aceito(&caixa), std::nullopt);
+  caixa.clear();
+  EXPECT_EQ(texto_aceito(&caixa), "");
 }
 
 }  // namespace

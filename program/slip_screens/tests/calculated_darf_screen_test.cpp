@@ -386,6 +386,38 @@ TEST_F(TelaCalculada, RefusedGrossRevenueIsKeptThroughTabAndPrint) {
   EXPECT_GE(ocorrencias(texto, "11.222.333/0001-81"), 2);
 }
 
+// A reference put in its box without typing is checked before printing as
+// leaving the box checks it; refused, nothing is printed.
+TEST_F(TelaCalculada, AReferenceNotTypedIsCheckedBeforePrinting) {
+  struct Caso {
+    const char* receita;
+    const char* referencia;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"0220", "12a", "Código de Referência Inválido"},
+      {"0086", "12345", "O Número de referência informado é inválido."},
+  };
+  for (const Caso& c : casos) {
+    for (const Via& via : kVias) {
+      SCOPED_TRACE(::testing::Message() << c.receita << ", " << via.nome);
+      abre(guia(c.receita));
+      digita(caixa("TxtNome"), QStringLiteral("Maria"));
+      digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCpf));
+      foca(caixa("Text1"));
+      ambiente_.mensagens().clear();
+      std::filesystem::remove(ambiente_.pdf());
+      via.poe(caixa("TxtRef"), QString::fromLatin1(c.referencia));
+      ASSERT_EQ(caixa("TxtRef")->text(), c.referencia);
+      ASSERT_TRUE(botao("CmdImprimir")->isEnabled());
+      clica("CmdImprimir");
+      EXPECT_EQ(ambiente_.mensagens(), std::vector<std::string>{std::string(kTitulo) + c.mensagem});
+      EXPECT_EQ(QApplication::focusWidget(), caixa("TxtRef"));
+      EXPECT_FALSE(std::filesystem::exists(ambiente_.pdf()));
+    }
+  }
+}
+
 TEST_F(TelaCalculada, PrintChecksInOrder) {
   abre(guia("0222", "9,99"));
   digita(caixa("TxtNome"), QStringLiteral("Maria"));

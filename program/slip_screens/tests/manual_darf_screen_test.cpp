@@ -247,6 +247,55 @@ TEST_F(TelaManual, RefusedAmountIsKeptThroughTabAndPrint) {
   EXPECT_GE(ocorrencias(texto_pdf(ambiente_.pdf()), "150,75"), 2);
 }
 
+// An accepted amount whose box then takes a text without typing is read
+// again before printing: refused, nothing is printed; the slip never shows
+// one amount while the total counts another.
+TEST_F(TelaManual, AnAmountChangedWithoutTypingIsReadAgainBeforePrinting) {
+  for (const Via& via : kVias) {
+    for (const char* nome : {"TxtValReceita", "TxtValMulta"}) {
+      SCOPED_TRACE(::testing::Message() << nome << ", " << via.nome);
+      preenche("0220", "100");
+      digita(caixa("TxtValMulta"), QStringLiteral("10"));
+      foca(caixa("Text1"));
+      ASSERT_EQ(total(), "110,00");
+      ambiente_.mensagens().clear();
+      std::filesystem::remove(ambiente_.pdf());
+      QLineEdit* c = caixa(nome);
+      via.poe(c, QStringLiteral("abc"));
+      const QString posto = c->text();
+      // Another amount left again: the total is shown and printing enabled.
+      foca(caixa("TxtValJuros"));
+      foca(caixa("Text1"));
+      ASSERT_TRUE(botao("CmdImprimir")->isEnabled());
+      QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+      assenta();
+      EXPECT_EQ(ambiente_.mensagens(),
+                std::vector<std::string>{std::string(kTitulo) +
+                                         "Valor inválido. Escreva o valor como 10000,50 ou 10.000,50."});
+      EXPECT_EQ(QApplication::focusWidget(), c);
+      EXPECT_EQ(c->text(), posto);
+      EXPECT_FALSE(std::filesystem::exists(ambiente_.pdf()));
+      c->clear();
+      QTest::mouseClick(botao("cmddesfazer"), Qt::LeftButton);
+      assenta();
+    }
+  }
+  // Emptied from outside, the fine is no longer counted in the total.
+  preenche("0220", "100");
+  digita(caixa("TxtValMulta"), QStringLiteral("10"));
+  foca(caixa("Text1"));
+  caixa("TxtValMulta")->setText(QString());
+  foca(caixa("TxtValJuros"));
+  foca(caixa("Text1"));
+  ambiente_.mensagens().clear();
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_EQ(total(), "100,00");
+  EXPECT_GE(ocorrencias(texto_pdf(ambiente_.pdf()), "100,00"), 2);
+  EXPECT_EQ(ocorrencias(texto_pdf(ambiente_.pdf()), "110,00"), 0);
+}
+
 // What is pasted into an amount box is never cut at a length: the white
 // space around it is dropped, and the amount read is the one pasted. A text
 // too long to be an amount is refused and kept.

@@ -3,11 +3,16 @@
 // that let the posted field checks run.
 #pragma once
 
+#include <QAccessible>
 #include <QApplication>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +90,38 @@ inline void digita(QWidget* w, const QString& texto) {
   QTest::keyClick(w, Qt::Key_Delete);
   QTest::keyClicks(w, texto);
 }
+
+// The ways a text reaches a box without typing, each at the end of what
+// the box holds and without giving it the focus: dropped from another
+// program, inserted (a paste, the X selection's middle click), set from
+// outside, and edited through the screen reader.
+struct Via {
+  const char* nome;
+  std::function<void(QLineEdit*, const QString&)> poe;
+};
+inline void solta(QLineEdit* caixa, const QString& texto) {
+  QMimeData dados;
+  dados.setText(texto);
+  const QPoint fim(caixa->width() - 2, caixa->height() / 2);
+  QDragEnterEvent entrada(fim, Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(caixa, &entrada);
+  QDropEvent soltura(fim, Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(caixa, &soltura);
+}
+inline const Via kVias[] = {
+    {"soltura", solta},
+    {"insercao",
+     [](QLineEdit* c, const QString& t) {
+       c->end(false);
+       c->insert(t);
+     }},
+    {"texto posto de fora", [](QLineEdit* c, const QString& t) { c->setText(c->text() + t); }},
+    {"leitor de tela",
+     [](QLineEdit* c, const QString& t) {
+       QAccessibleInterface* caixa = QAccessible::queryAccessibleInterface(c);
+       caixa->editableTextInterface()->insertText(caixa->textInterface()->characterCount(), t);
+     }},
+};
 
 inline void mostra(QWidget* w) {
   w->show();

@@ -41,6 +41,7 @@ class QTableWidget;
 namespace pelorn::calc {
 
 using shell::EntregaDarf;
+struct EntradaLinha;
 
 class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
  public:
@@ -163,6 +164,9 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void optaliesim_Click();
   void txtdtalienacao_GotFocus();
   void txtdtalienacao_LostFocus();
+  // The alienation date's check; false after its refusal (said, the focus
+  // back in the box).
+  bool confere_dtalienacao();
   void opcoes_alienacao_pelo_pa();
   // Payment date.
   void ultima_data_selic();
@@ -170,6 +174,12 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   bool dia_inutil_pa(Serial d);
   void txtdtconsolidacao_GotFocus();
   void txtdtconsolidacao_LostFocus(QWidget* destino);
+  // The payment date's check as leaving its box makes it, the lines
+  // calculated again for a new date; false after its refusal.
+  bool confere_dtconsolidacao();
+  // The commands that read only the payment date (Atualizar, Relatório,
+  // DARF): a date that did not pass its check is checked first.
+  bool data_pagamento_aceita();
   bool bloco_data_pagamento();
   // Commands.
   bool checagens_do_comando(bool atualizar);
@@ -188,7 +198,9 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   // Every line calculated again for the payment date on the screen; with
   // `vencimentos`, line i with due date i in place of its own.
   void refaz_calculo(bool prepara_nova_linha, const std::vector<std::string>* vencimentos = nullptr);
-  void guarda_entradas(Linha& l) const;
+  // The entries of the line the commands checked, as accepted.
+  std::optional<EntradaLinha> entrada_aceita() const;
+  void guarda_entradas(Linha& l, const EntradaLinha& e) const;
   // Grids.
   void montagrids();
   void mostra_linhas();
@@ -240,7 +252,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   std::int16_t pcd_tributo = 0;
   std::string pin_Multa_Isolada = "0", pin_Lcto_Oficio = "0";
   int TipoVcto = 0;
-  int ultima_linha = -1, linha_clicada = 0, linha_grid = 0, editando_linha = 0, ok_txtvalor = 0;
+  int ultima_linha = -1, linha_clicada = 0, linha_grid = 0, editando_linha = 0;
   int opcao_darf = kTodas, linha_darf = 0;
   bool pergunta_alienacao = true;
   // The code's last check ended on a database failure: the periodicity and
