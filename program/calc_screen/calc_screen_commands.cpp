@@ -22,6 +22,7 @@
 #include "program/calc_screen/calc_screen.h"
 #include "calculation_call.h"
 #include "program/calc_screen/domicile_change.h"
+#include "program/calc_screen/line_refusals.h"
 #include "program/calc_screen/period_check.h"
 #include "program/calc_screen/typed_line.h"
 #include "period_forms.h"
@@ -105,28 +106,7 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
     }
   }
   // 3. Due date.
-  if (!aceito(txtvcto)) {
-    const int codigo = critica_txtvcto();
-    const auto volta = [&](const char* texto) {
-      if (codigo != 1) txtvcto_GotFocus();
-      foca(txtvcto, 0, shell::kSelecaoDataInteira);
-      aviso(texto);
-      return false;
-    };
-    switch (codigo) {
-      case 0: case 6: break;
-      case 1: return volta("Data de vencimento inválida.");
-      case 2:
-        return volta(atualizar ? "Este módulo só permite PA a partir de 01/01/95 e Exercício a partir de 1996."
-                               : "Este módulo só permite PA a partir de 01/01/1995 e Exercício a partir de 1996.");
-      case 3: return volta("A data de vencimento informada não é dia útil.");
-      case 4:
-        TxtPA->setFocus();
-        aviso("Informe o Período de apuração.");
-        return false;
-      default: return volta("Data de vencimento incompatível com período de apuração.");
-    }
-  }
+  if (!vencimento_do_comando(atualizar)) return false;
   // 4. Amount.
   if (!aceito(txtvalor)) {
     const int codigo = critica_txtvalor();
@@ -174,6 +154,80 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
   // again).
   if (FrameAlienacao->isEnabled() && !confere_dtalienacao()) return false;
   return true;
+}
+
+// The due date a line is calculated with is the one the screen shows: the
+// date chosen in the list while the list is shown, the box's date once
+// checked while the box is. Where the period has legal due dates it must be
+// one of them, as opening a saved calculation requires. The screen may show
+// none of the period's: the period changed and the command given before its
+// leave filled the list again (the list or the box then still shows the
+// old period's date), or a date typed in the box. The command then brings
+// up the period's list with the legal dates and says why, and the user
+// chooses: a wrong quota date changes the fine and the interest, so none is
+// taken for him. An empty due date of a period with one legal date takes
+// it, as leaving the period puts it in.
+bool TelaCalculoAutomatico::vencimento_do_comando(bool atualizar) {
+  const auto legais = vencimentos_do_periodo();
+  if (!legais) return false;
+  const bool lista = !cmbVcto->isHidden();
+  if (legais->empty()) {
+    // No legal dates: the box, with the date a list of another period showed.
+    if (lista) {
+      const QString mostrada = cmbVcto->currentText();
+      cmbVcto->clear();
+      cmbVcto->hide();
+      txtvcto->show();
+      if (!mostrada.isEmpty()) txtvcto->setText(mostrada);
+    }
+    return confere_caixa_vencimento(atualizar);
+  }
+  std::string mostrada;
+  if (lista) {
+    mostrada = cmbVcto->currentText().toStdString();
+  } else if (!txtvcto->text().isEmpty()) {
+    if (!confere_caixa_vencimento(atualizar)) return false;
+    mostrada = t(txtvcto);
+  }
+  const auto r = confere_vencimento_da_linha(mostrada, *legais, {});
+  if (!r.recusa.empty()) {
+    mostra_vencimentos(*legais, mostrada);
+    cmbVcto->setFocus();
+    aviso(r.recusa);
+    return false;
+  }
+  // The list shows the period's dates with the one taken.
+  if (lista || mostrada.empty()) mostra_vencimentos(*legais, r.data);
+  if (!aceito(txtvcto) || t(txtvcto) != r.data) {
+    txtvcto->setText(q(r.data));
+    marca_aceito(txtvcto);
+  }
+  return true;
+}
+
+// The box's date, checked unless it holds the one its check accepted.
+bool TelaCalculoAutomatico::confere_caixa_vencimento(bool atualizar) {
+  if (aceito(txtvcto)) return true;
+  const int codigo = critica_txtvcto();
+  const auto volta = [&](const char* texto) {
+    if (codigo != 1) txtvcto_GotFocus();
+    foca(txtvcto, 0, shell::kSelecaoDataInteira);
+    aviso(texto);
+    return false;
+  };
+  switch (codigo) {
+    case 0: case 6: return true;
+    case 1: return volta("Data de vencimento inválida.");
+    case 2:
+      return volta(atualizar ? "Este módulo só permite PA a partir de 01/01/95 e Exercício a partir de 1996."
+                             : "Este módulo só permite PA a partir de 01/01/1995 e Exercício a partir de 1996.");
+    case 3: return volta("A data de vencimento informada não é dia útil.");
+    case 4:
+      TxtPA->setFocus();
+      aviso("Informe o Período de apuração.");
+      return false;
+    default: return volta("Data de vencimento incompatível com período de apuração.");
+  }
 }
 
 // ---- Calculation of a line ---------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTime>
+#include <algorithm>
 #include <optional>
 
 #include "platform/messages.h"
@@ -345,6 +346,12 @@ void TelaCalculoAutomatico::preenche_vencimentos() {
 std::vector<std::string> TelaCalculoAutomatico::datas_legais(const std::string& receita,
                                                               const std::string& periodicidade, const std::string& pa,
                                                               std::int16_t tributo, int tipo_vcto) {
+  return consulta_vencimentos(receita, periodicidade, pa, tributo, tipo_vcto).value_or(std::vector<std::string>{});
+}
+
+std::optional<std::vector<std::string>> TelaCalculoAutomatico::consulta_vencimentos(
+    const std::string& receita, const std::string& periodicidade, const std::string& pa, std::int16_t tributo,
+    int tipo_vcto) {
   const auto& e = shell::estado();
   try {
     return vencimentos_legais(
@@ -352,8 +359,22 @@ std::vector<std::string> TelaCalculoAutomatico::datas_legais(const std::string& 
         shell::texto_conexao());
   } catch (const ErroVetrasco& erro) {
     mostra_erro_servico(erro);
-    return {};
+    return std::nullopt;
   }
+}
+
+std::optional<std::vector<std::string>> TelaCalculoAutomatico::vencimentos_do_periodo() {
+  return consulta_vencimentos(t(txtreceita), cmbtipoperiodo->currentText().toStdString(), t(TxtPA), pcd_tributo,
+                              TipoVcto);
+}
+
+void TelaCalculoAutomatico::mostra_vencimentos(const std::vector<std::string>& datas, const std::string& escolhida) {
+  cmbVcto->clear();
+  for (const auto& d : datas) cmbVcto->addItem(q(d));
+  cmbVcto->setCurrentIndex(std::max(0, cmbVcto->findText(q(escolhida), Qt::MatchExactly)));
+  txtvcto->hide();
+  cmbVcto->show();
+  cmbVcto->setEnabled(true);
 }
 
 // A loaded line's own legal due dates: those of its code and period, not

@@ -214,36 +214,147 @@ TEST_F(ArquivoTest, EveryFormTheBoxesAcceptIsSavedAndOpenedWhole) {
   EXPECT_EQ(figuras(), antes);
 }
 
-// A line the file's reader would refuse is never written: here a loaded
-// line's period pasted over and Atualizar, its due date kept inside the new
-// period's window but not the period's legal date. The save says which line
-// and why, and the file stays as it was.
+// A line the file's reader would refuse is never written: here a line
+// whose due date was typed where its period had no legal dates, the
+// database then giving the period one. The save says which line and why,
+// and the file stays as it was.
 TEST_F(ArquivoTest, ALineTheReaderWouldRefuseIsNotSaved) {
   auto& w = *tela_;
+  const auto regra_8109 = [&](const char* tipo) {
+    Connection(pasta_.banco().string(), OpenMode::ReadWrite)
+        .execute_script(std::string("UPDATE Receita_Vencimento SET CD_TIPO_VCTO = '") + tipo +
+                        "' WHERE CD_RECEITA = '8109';");
+  };
   digita(w.txtdtconsolidacao, "301026", w.txtreceita);
   entra(kCinco[0]);
   ASSERT_TRUE(w.salva_em(arquivo("linha.pvdcalc")));
   const std::string antes = le(arquivo("linha.pvdcalc"));
-  QTest::mouseClick(w.gridmostra->viewport(), Qt::LeftButton, {},
-                    w.gridmostra->visualItemRect(w.gridmostra->item(0, 0)).center());
-  processa();
-  ASSERT_EQ(QApplication::focusWidget(), w.TxtPA);
-  w.TxtPA->selectAll();
-  w.TxtPA->insert(QStringLiteral("02/2025"));
-  clica(w.cmdatualizar);
-  ASSERT_EQ(w.linhas()[0].tb_pa, "02/2025");
-  ASSERT_EQ(w.gridmostra->item(0, kColVencimento)->text(), "25/02/2025");
+  regra_8109("99");  // a due-date kind without rules: no list
+  digita(w.txtreceita, "8109", w.TxtPA);
+  digita(w.TxtPA, "0225", w.txtAuxiliar);
+  ASSERT_EQ(QApplication::focusWidget(), w.txtvcto);
+  digita(w.txtvcto, "240325", w.txtvalor);
+  digita(w.txtvalor, "10000", w.cmdincluir);
+  clica(w.cmdincluir);
+  ASSERT_EQ(w.linha_aux(), 2);
+  ASSERT_EQ(w.gridmostra->item(1, kColVencimento)->text(), "24/03/2025");
+  regra_8109("04");
   PastaDeTrabalho::limpa_mensagens();
   EXPECT_FALSE(w.salva_em(arquivo("linha.pvdcalc")));
   ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
   EXPECT_NE(PastaDeTrabalho::ultima().find("não foi salvo em \"" + arquivo("linha.pvdcalc").string() +
-                                           "\": a linha 1 (receita 8109, PA 02/2025, vencimento 25/02/2025, valor "
+                                           "\": a linha 2 (receita 8109, PA 02/2025, vencimento 24/03/2025, valor "
                                            "10.000,00) não seria aberta com o arquivo: " +
                                            kVencimentoForaDaLista + "25/03/2025."),
             std::string::npos)
       << PastaDeTrabalho::ultima();
   EXPECT_EQ(le(arquivo("linha.pvdcalc")), antes);
   EXPECT_TRUE(w.linhas_nao_salvas());
+}
+
+// A period replaced by one with several legal due dates, in a line loaded
+// from the grid or in a new line: the line is priced with the due date the
+// screen shows, one of the new period's legal dates, never with the date
+// the box kept from the old period. Left by a click elsewhere, the new
+// period's list shows its first date and the command takes it; a command
+// given at once finds no date of the new period on the screen and brings up
+// the list with the legal dates, the line as it was. The figures are those
+// of the same line typed fresh, and the calculation saves and opens whole.
+TEST_F(ArquivoTest, ANewPeriodIsPricedWithTheDueDateTheScreenShows) {
+  const std::string novas = "31/07/2025, 29/08/2025, 30/09/2025.";
+  struct Caso {
+    const char* nome;
+    bool carregada;  // a line of the grid, else a new line
+    std::function<void(TelaCalculoAutomatico&)> comando;
+    std::string pedido;  // the first command's refusal; empty: none
+  };
+  const Caso casos[] = {
+      {"loaded, the amount clicked, Atualizar", true,
+       [this](TelaCalculoAutomatico& w) {
+         QTest::mouseClick(w.txtvalor, Qt::LeftButton);
+         processa();
+         clica(w.cmdatualizar);
+       },
+       ""},
+      {"loaded, Atualizar at once", true, [this](TelaCalculoAutomatico& w) { clica(w.cmdatualizar); },
+       kVencimentoForaDaLista + novas},
+      {"loaded, Enter at once", true,
+       [this](TelaCalculoAutomatico& w) {
+         QTest::keyClick(w.TxtPA, Qt::Key_Return);
+         processa();
+       },
+       kVencimentoForaDaLista + novas},
+      {"new, Calcular at once", false, [this](TelaCalculoAutomatico& w) { clica(w.cmdincluir); },
+       std::string(kInformeVencimento) + " Vencimentos legais: " + novas},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    SetUp();
+    auto& w = *tela_;
+    digita(w.txtdtconsolidacao, "301026", w.txtreceita);
+    entra(kCinco[0]);
+    if (caso.carregada) {
+      entra(kCinco[1]);
+      ASSERT_EQ(w.linha_aux(), 2);
+      QTest::mouseClick(w.gridmostra->viewport(), Qt::LeftButton, {},
+                        w.gridmostra->visualItemRect(w.gridmostra->item(1, 0)).center());
+      processa();
+      ASSERT_EQ(w.txtvcto->text(), "30/05/2025");
+    } else {
+      digita(w.txtreceita, "2089", w.TxtPA);
+      digita(w.TxtPA, "0125", w.txtAuxiliar);
+      w.cmbVcto->setCurrentIndex(1);
+      digita(w.txtvalor, "15000,00", w.TxtPA);
+      ASSERT_EQ(w.txtvcto->text(), "30/05/2025");
+    }
+    const auto linhas_antes = figuras();
+    // The new period typed over the old one.
+    w.TxtPA->setFocus();
+    processa();
+    w.TxtPA->selectAll();
+    QTest::keyClicks(w.TxtPA, QStringLiteral("0225"));
+    PastaDeTrabalho::limpa_mensagens();
+    caso.comando(w);
+    if (!caso.pedido.empty()) {
+      EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|" + caso.pedido});
+      EXPECT_EQ(figuras(), linhas_antes);
+      ASSERT_TRUE(w.cmbVcto->isVisible());
+      EXPECT_FALSE(w.txtvcto->isVisible());
+      ASSERT_EQ(QApplication::focusWidget(), w.cmbVcto);
+      EXPECT_EQ(w.cmbVcto->count(), 3);
+      EXPECT_EQ(w.cmbVcto->currentText(), "31/07/2025");
+      // The user chooses the second date and gives the command again.
+      QTest::keyClick(w.cmbVcto, Qt::Key_Down);
+      ASSERT_EQ(w.cmbVcto->currentText(), "29/08/2025");
+      PastaDeTrabalho::limpa_mensagens();
+      clica(caso.carregada ? w.cmdatualizar : w.cmdincluir);
+    }
+    EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+    const std::string esperado = caso.pedido.empty() ? "31/07/2025" : "29/08/2025";
+    ASSERT_EQ(w.linha_aux(), 2);
+    EXPECT_EQ(w.linhas()[1].tb_pa, "02/2025");
+    EXPECT_EQ(w.gridmostra->item(1, kColVencimento)->text().toStdString(), esperado);
+
+    // The same line typed fresh.
+    const Digitada fresca{"2089", "0225", esperado.c_str(), "15000,00", ""};
+    entra(fresca);
+    ASSERT_EQ(w.linha_aux(), 3);
+    for (int c = 0; c < kColunas; ++c)
+      EXPECT_EQ(w.gridmostra->item(1, c)->text().toStdString(), w.gridmostra->item(2, c)->text().toStdString())
+          << "column " << c;
+
+    // Saved and opened: every line, the same figures.
+    const auto antes = figuras();
+    PastaDeTrabalho::limpa_mensagens();
+    const bool salvo = w.salva_em(arquivo("periodo.pvdcalc"));
+    EXPECT_TRUE(salvo) << PastaDeTrabalho::ultima();
+    if (!salvo) continue;
+    tela_ = std::make_unique<TelaCalculoAutomatico>();
+    tela_->show();
+    ASSERT_TRUE(tela_->abre_de(arquivo("periodo.pvdcalc")));
+    EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{});
+    EXPECT_EQ(figuras(), antes);
+  }
 }
 
 // Every entry a line keeps, the hidden ones too: the ex officio fine (of a

@@ -25,6 +25,7 @@
 #include "platform/database.h"
 #include "program/calc_screen/calc_file.h"
 #include "program/calc_screen/calc_screen.h"
+#include "program/calc_screen/line_refusals.h"
 #include "screen_fixture.h"
 
 namespace pelorn::calc {
@@ -249,7 +250,7 @@ TEST_F(TextosSemDigitarTest, APaymentDateNotCheckedIsCheckedByTheCommandsThatRea
 
 // A period pasted over a loaded line's period leaves the line's due date
 // in place: Atualizar checks it for the new period rather than pricing the
-// old date under it.
+// old date under it, and brings up the new period's legal date.
 TEST_F(TextosSemDigitarTest, ALoadedLinesDueDateIsCheckedForAPeriodPutInItsBox) {
   auto& w = *tela_;
   calcula_pis("012025", "10000");
@@ -261,8 +262,9 @@ TEST_F(TextosSemDigitarTest, ALoadedLinesDueDateIsCheckedForAPeriodPutInItsBox) 
   w.TxtPA->insert(QStringLiteral("03/2026"));
   ASSERT_EQ(w.txtvcto->text(), "25/02/2025");
   clica(w.cmdatualizar);
-  EXPECT_EQ(mensagens(),
-            std::vector<std::string>{kTitulo + std::string("Data de vencimento incompatível com período de apuração.")});
+  EXPECT_EQ(mensagens(), std::vector<std::string>{kTitulo + std::string(kVencimentoForaDaLista) + "24/04/2026."});
+  EXPECT_EQ(QApplication::focusWidget(), w.cmbVcto);
+  EXPECT_EQ(w.cmbVcto->currentText(), "24/04/2026");
   EXPECT_EQ(celula(w.gridmostra, 0, kColVencimento), "25/02/2025");
   EXPECT_EQ(w.linhas()[0].tb_pa, "01/2025");
   EXPECT_EQ(celula(w.Gridtotal, 0, kColTotal), total);

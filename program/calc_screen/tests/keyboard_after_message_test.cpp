@@ -443,7 +443,9 @@ TEST_F(TecladoTest, ALoadedLineTakesItsOwnDueDateListNotTheEntryOnTheScreen) {
 // A line whose due date was typed in the box (its period then had no legal
 // dates) and is in none of the legal dates its period has when the line is
 // loaded: the box keeps the line's date, also after the period's leave
-// handling fills the list, and "Atualizar" keeps the line's figures.
+// handling fills the list. "Atualizar" does not price it with that date:
+// it brings up the list of legal dates, the line's figures kept, and the
+// line is priced with the date then chosen.
 TEST_F(TecladoTest, ALoadedLinesTypedDueDateStaysInTheBox) {
   auto& w = *tela_;
   regra_8109("99");  // a due-date kind without rules: no list
@@ -472,8 +474,18 @@ TEST_F(TecladoTest, ALoadedLinesTypedDueDateStaysInTheBox) {
     QTest::mouseClick(w.cmdatualizar, Qt::LeftButton);
     assenta();
   }
-  EXPECT_EQ(mensagens(), std::vector<std::string>{});
+  EXPECT_EQ(mensagens(), std::vector<std::string>{
+                             "Pelorn Vesto Dabril|Data de vencimento incompatível com período de apuração. "
+                             "Vencimento legal: 25/02/2025."});
   EXPECT_EQ(celulas(0), antes);
+  EXPECT_TRUE(w.cmbVcto->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), w.cmbVcto);
+  EXPECT_EQ(w.cmbVcto->currentText().toStdString(), "25/02/2025");
+  mensagens().clear();
+  QTest::mouseClick(w.cmdatualizar, Qt::LeftButton);
+  assenta();
+  EXPECT_EQ(mensagens(), std::vector<std::string>{});
+  EXPECT_EQ(celulas(0)[1], "25/02/2025");
 }
 
 // A due date typed where the period has no legal dates, left by any road:

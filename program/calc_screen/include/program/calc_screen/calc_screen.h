@@ -140,6 +140,12 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void TxtPA_LostFocus(QWidget* destino);
   void fim_saida_pa();
   void preenche_vencimentos();
+  // The legal due dates of the code and period on the screen; nothing when
+  // the service failed (its message said).
+  std::optional<std::vector<std::string>> vencimentos_do_periodo();
+  // The list shows `datas` in place of the box, `escolhida` chosen (the
+  // first when it is none of them).
+  void mostra_vencimentos(const std::vector<std::string>& datas, const std::string& escolhida);
   void vencimentos_da_linha(const Linha& l);
   std::vector<std::string> vencimentos_legais_da_linha(const Linha& l, const std::string& municipio,
                                                        const std::string& uf);
@@ -183,6 +189,10 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   bool bloco_data_pagamento();
   // Commands.
   bool checagens_do_comando(bool atualizar);
+  // The due date the commands calculate with, the one the screen shows;
+  // false after its refusal (said, the focus where it is corrected).
+  bool vencimento_do_comando(bool atualizar);
+  bool confere_caixa_vencimento(bool atualizar);
   void cmdincluir_Click();
   void cmdatualizar_Click();
   void cmdnovo_Click();
@@ -235,8 +245,14 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
     bool aviso_condicao_32 = false;  // calculated with payment condition 32
   };
   std::optional<LinhaAberta> abre_linha(const LinhaArquivo& a, const std::string& pagamento);
+  // The legal due dates of a code and period. When the service fails (its
+  // message said), datas_legais gives none and consulta_vencimentos nothing.
   std::vector<std::string> datas_legais(const std::string& receita, const std::string& periodicidade,
                                         const std::string& pa, std::int16_t tributo, int tipo_vcto);
+  std::optional<std::vector<std::string>> consulta_vencimentos(const std::string& receita,
+                                                               const std::string& periodicidade,
+                                                               const std::string& pa, std::int16_t tributo,
+                                                               int tipo_vcto);
   static void municipio_e_uf(std::string& mun, std::string& uf);
   void marca_alterado();
   void atualiza_titulo();
