@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <cstdio>
+#include <vector>
 
 #include "platform/desktop/qt_texts.h"
 #include "platform/messages.h"
@@ -24,6 +27,42 @@ QMessageBox::StandardButton qt_button(MsgAnswer a) {
     case MsgAnswer::Ignore: return QMessageBox::Ignore;
   }
   return QMessageBox::Ok;
+}
+
+// The text selected in the box each window has its focus on when a box
+// opens. The window may be activated again under the open box (a desktop
+// that hands over late the activation a click asked for, or none at all
+// between two windows): the toolkit then clears the selection of its boxes,
+// none of which has the focus while the box is up, and a refused text
+// would no longer be replaced by what the user types next.
+struct SelectionBehind {
+  QPointer<QLineEdit> box;
+  QString text;
+  int start;
+  int length;
+  bool cursor_at_start;
+};
+
+std::vector<SelectionBehind> selections_behind() {
+  std::vector<SelectionBehind> kept;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* box = window->isVisible() ? qobject_cast<QLineEdit*>(window->focusWidget()) : nullptr;
+    if (box && box->hasSelectedText())
+      kept.push_back({box, box->text(), box->selectionStart(), box->selectionLength(),
+                      box->cursorPosition() == box->selectionStart()});
+  }
+  return kept;
+}
+
+// Selected again, as it was, where the box still has its window's focus,
+// the same text and no selection of its own.
+void give_back(const std::vector<SelectionBehind>& kept) {
+  for (const SelectionBehind& s : kept) {
+    if (!s.box || s.box->window()->focusWidget() != s.box || s.box->text() != s.text || s.box->hasSelectedText())
+      continue;
+    if (s.cursor_at_start) s.box->setSelection(s.start + s.length, -s.length);
+    else s.box->setSelection(s.start, s.length);
+  }
 }
 
 MsgAnswer show_qt_box(const MessageRequest& r) {
@@ -64,7 +103,9 @@ MsgAnswer show_qt_box(const MessageRequest& r) {
                   grid->columnCount());
   }
   box.setDefaultButton(qt_button(fallback));
+  const std::vector<SelectionBehind> kept = selections_behind();
   const int result = box.exec();
+  give_back(kept);
   for (MsgAnswer a : kAll)
     if (result == qt_button(a)) return a;
   return fallback;

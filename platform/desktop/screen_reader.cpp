@@ -47,6 +47,41 @@ QPointer<QWidget>& box_in_preparation() {
   return box;
 }
 
+// The control whose focus-in event is being delivered: the toolkit moves a
+// box's caret and selects its text there, and tells the reader of the
+// focus only once the focus has changed.
+QPointer<QObject>& control_being_entered() {
+  static QPointer<QObject> control;
+  return control;
+}
+
+class EnteringWatch : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::FocusIn || !object->isWidgetType()) return false;
+    control_being_entered() = object;
+    // Told the focus as it changes; a focus given back without a change
+    // (a menu closed) has no news to wait for.
+    QMetaObject::invokeMethod(
+        this,
+        [entered = QPointer<QObject>(object)] {
+          if (control_being_entered() == entered) control_being_entered() = nullptr;
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
+};
+
+// Once for each application object.
+void watch_entering() {
+  static QPointer<EnteringWatch> watch;
+  if (watch || !qApp) return;
+  watch = new EnteringWatch(qApp);
+  qApp->installEventFilter(watch);
+  QObject::connect(qApp, &QApplication::focusChanged, watch, [] { control_being_entered() = nullptr; });
+}
+
 bool is_text_change(QAccessible::Event type) {
   switch (type) {
     case QAccessible::TextCaretMoved:
@@ -94,7 +129,7 @@ bool passed_to_screen_reader(QAccessibleEvent* event) {
     return false;
   if (!is_text_change(event->type())) return true;
   auto* box = qobject_cast<QWidget*>(event->object());
-  return !box || (box->hasFocus() && box != box_in_preparation());
+  return !box || (box->hasFocus() && box != box_in_preparation() && box != control_being_entered());
 }
 
 void keep_from_screen_reader(QWidget* w) {
@@ -147,6 +182,7 @@ void pass_text_changes_of_focus_only() {
     return true;
   }();
   (void)installed;
+  watch_entering();
 }
 
 void read_frames_as_groups() {

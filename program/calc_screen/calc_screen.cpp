@@ -499,7 +499,7 @@ bool TelaCalculoAutomatico::eventFilter(QObject* objeto, QEvent* evento) {
 
 void TelaCalculoAutomatico::entra(QWidget* objeto) {
   if (objeto == txtreceita) {
-    txtreceita->setSelection(0, 4);
+    txtreceita->selectAll();
     limpa_frmdarf();
   } else if (objeto == cmbtipoperiodo) {
     limpa_frmdarf();
@@ -514,7 +514,7 @@ void TelaCalculoAutomatico::entra(QWidget* objeto) {
     txtvalor_GotFocus();
   } else if (objeto == txtpermultaof) {
     limpa_frmdarf();
-    txtpermultaof->setSelection(0, 5);
+    txtpermultaof->selectAll();
   } else if (objeto == txtdtvctomulta) {
     txtdtvctomulta_GotFocus();
   } else if (objeto == txtdtalienacao) {
@@ -608,6 +608,12 @@ void TelaCalculoAutomatico::foca(QLineEdit* campo, int inicio, int tamanho) {
   }
   campo->setFocus();
   campo->setSelection(inicio, tamanho);
+}
+
+// A refused text, however long it came, is selected whole: what is typed
+// next replaces it.
+void TelaCalculoAutomatico::foca_inteira(QLineEdit* campo) {
+  foca(campo, 0, static_cast<int>(campo->text().size()));
 }
 
 // A revenue name longer than its box shows its start, not its end.

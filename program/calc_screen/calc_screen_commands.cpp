@@ -84,7 +84,7 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
   const ChamadorPa chamador = atualizar ? ChamadorPa::Atualizar : ChamadorPa::Calcular;
   // 1. Revenue code (a database failure has said all there is to say).
   if (const int codigo = critica_txtreceita(); codigo != 0) {
-    foca(txtreceita, 0, 4);
+    foca_inteira(txtreceita);
     if (codigo != kFalhaNoBanco) aviso(kReceitaInvalida);
     return false;
   }
@@ -144,7 +144,7 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
       return false;
     }
     if (codigo != 0) {
-      foca(txtpermultaof, 0, 5);
+      foca_inteira(txtpermultaof);
       aviso("Valor do percentual de Multa inválido.");
       return false;
     }

@@ -43,6 +43,9 @@ void para_digitar(QLineEdit* caixa) {
   if (digitar != t(caixa)) caixa->setText(q(digitar));
 }
 
+// A revenue code has four digits.
+constexpr std::size_t kDigitosCodigoReceita = 4;
+
 bool eh_4600(const std::string& codigo) { return is_numeric_br(codigo) && leading_number(codigo) == 4600; }
 
 // A call to a short-lived calculation object that failed: its number and
@@ -63,13 +66,16 @@ std::optional<Serial> fim_do_mes_do_pa(const std::string& pa) {
 
 // ---- Revenue code ------------------------------------------------------------
 
-int TelaCalculoAutomatico::trata_codigo_receita() {
-  const auto lida = shell::le_receita(t(txtreceita));
+int TelaCalculoAutomatico::trata_codigo_receita(const std::string& codigo) {
+  const auto lida = shell::le_receita(codigo);
   if (lida.falhou()) {
     shell::mostra_erro(lida.falha());
     return kFalhaNoBanco;
   }
   if (!*lida) return 99;
+  // A code found with blanks around it in its box is that code: the box
+  // holds the code alone from now on.
+  if (t(txtreceita) != codigo) txtreceita->setText(q(codigo));
   const shell::LinhaReceita& receita = **lida;
   mostra_descricao(receita.nm_receita);
   pcd_tributo = static_cast<std::int16_t>(leading_number(receita.cd_tributo.value_or(std::string())));
@@ -99,8 +105,12 @@ int TelaCalculoAutomatico::trata_codigo_receita() {
 
 int TelaCalculoAutomatico::critica_txtreceita() {
   receita_sem_resposta_ = false;
-  if (!is_numeric_br(t(txtreceita))) return 1;
-  const int lida = trata_codigo_receita();
+  // Read without the blanks around it (a code pasted from a spreadsheet's
+  // cell). The box cuts nothing pasted into it: a longer text is no code,
+  // and it stays in the box as it was given.
+  const std::string codigo(trim_white_space(t(txtreceita)));
+  if (codigo.size() > kDigitosCodigoReceita || !is_numeric_br(codigo)) return 1;
+  const int lida = trata_codigo_receita(codigo);
   receita_sem_resposta_ = lida == kFalhaNoBanco;
   if (lida == kFalhaNoBanco) return kFalhaNoBanco;
   if (lida != 1) return 1;
@@ -143,7 +153,7 @@ bool TelaCalculoAutomatico::confere_receita() {
   const int critica = critica_txtreceita();
   if (critica == kFalhaNoBanco) return false;
   if (critica == 1) {
-    foca(txtreceita, 0, 4);
+    foca_inteira(txtreceita);
     aviso(kReceitaInvalida);
     return false;
   } else {
@@ -155,7 +165,7 @@ bool TelaCalculoAutomatico::confere_receita() {
       return false;
     }
     const auto recusa = [&](const char* texto) {
-      foca(txtreceita, 0, txtreceita->maxLength());
+      foca_inteira(txtreceita);
       aviso(texto);
       return false;
     };
@@ -660,7 +670,7 @@ void TelaCalculoAutomatico::txtpermultaof_LostFocus(QWidget* destino) {
     foca(txtdtvctomulta, 0, 5);
     aviso("Data multa vcto inválida.");
   } else if (codigo >= 2 && codigo <= 4) {
-    foca(txtpermultaof, 0, 5);
+    foca_inteira(txtpermultaof);
     aviso("Valor do percentual de Multa inválido.");
   }
 }

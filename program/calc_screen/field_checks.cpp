@@ -63,8 +63,11 @@ Resultado critica_txtvalor(std::string_view texto) {
   return {0, *f};
 }
 
-Resultado critica_txtpermultaof(std::string_view pct, std::string_view dtvctomulta) {
+Resultado critica_txtpermultaof(std::string_view digitado, std::string_view dtvctomulta) {
   if (dtvctomulta.empty()) return {1, {}};
+  // Blanks around a pasted percentage are no part of it; a longer text is
+  // refused, never read in part.
+  const std::string_view pct = trim_white_space(digitado);
   if (pct.size() > 5 || pct.empty()) return {2, {}};
   if (!is_numeric_br(pct)) return {3, {}};
   const auto normal = shell::critica_percentual(pct);

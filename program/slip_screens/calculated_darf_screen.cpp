@@ -64,6 +64,15 @@ bool referencia_aceita(const QLineEdit* c) {
   return v.isValid() && v.toString() == c->text();
 }
 
+// Digits after the decimal comma of a percentage, blanks around it left out.
+std::size_t casas_decimais(const std::string& texto) {
+  const std::string_view t = trim_white_space(texto);
+  const std::size_t virgula = t.find(',');
+  return virgula == std::string_view::npos ? 0 : t.size() - virgula - 1;
+}
+
+constexpr const char* kPercentualDuasCasas = "Informe o percentual com no máximo duas casas decimais.";
+
 // Whole cents of a money text ("1.234,56" -> 123456).
 long long centavos_do_texto(const std::string& t) {
   long long n = 0;
@@ -205,15 +214,7 @@ void FrmDarlr::liga_eventos() {
     v_.pref_darf = t.toStdString();
     regra_simples();
   });
-  connect(TxtDTvcto, &QLineEdit::textChanged, this, [this](const QString& t) {
-    regra_simples();
-    // The percentage keeps at most two decimals.
-    const qsizetype virgula = t.indexOf(QLatin1Char(','));
-    if (simples() && virgula >= 0 && t.size() - virgula - 1 > 2) {
-      TxtDTvcto->setText(t.left(t.size() - 1));
-      TxtDTvcto->setCursorPosition(static_cast<int>(TxtDTvcto->text().size()));
-    }
-  });
+  connect(TxtDTvcto, &QLineEdit::textChanged, this, [this] { regra_simples(); });
   connect(TxtCodRec, &QLineEdit::textChanged, this, [this] { habilitacao_plena(); });
   connect(TxtPA, &QLineEdit::textChanged, this, [this] { habilitacao_plena(); });
   connect(TxtValReceita, &QLineEdit::textChanged, this, [this] {
@@ -293,7 +294,6 @@ void FrmDarlr::preenche(const TelaDarf& g) {
   simples_ = g.simples;  // the face goes with the code
   TxtCodRec->setText(q(g.cod_rec));
   somente_leitura(TxtPA);
-  TxtPA->setMaxLength(10);
   TxtPA->setText(q(g.pa));
   if (g.simples) {
     TxtDTvcto->setEnabled(true);
@@ -306,20 +306,18 @@ void FrmDarlr::preenche(const TelaDarf& g) {
     TxtDTvcto->setProperty("help_topic", ajuda::kPercentualSimples);
   } else {
     somente_leitura(TxtDTvcto);
-    TxtDTvcto->setMaxLength(10);
     TxtDTvcto->setText(q(g.dt_vcto));
     TxtCpfCgc->clear();
   }
   // The reference is digits of a known length; the gross revenue is an
-  // amount, whatever its length as pasted.
-  TxtRef->setMaxLength(g.simples ? kSemLimite : kLimiteReferencia);
+  // amount, whatever its length.
+  shell::limita_digitacao(TxtRef, g.simples ? kSemLimite : kLimiteReferencia);
   TxtRef->clear();
   for (auto [caixa, valor] :
        {std::pair{TxtValReceita, &g.val_receita}, {TxtValMulta, &g.val_multa}, {TxtValJuros, &g.val_juros}}) {
-    somente_leitura(caixa);
     // A slip adding up the lines of one revenue can carry amounts longer
-    // than the box's designed limit: the limit never cuts them.
-    caixa->setMaxLength(std::max(caixa->maxLength(), static_cast<int>(valor->size())));
+    // than the box's designed limit: a limit only stops typing.
+    somente_leitura(caixa);
     caixa->setText(q(*valor));
   }
   const long long soma =
@@ -347,6 +345,15 @@ bool FrmDarlr::eventFilter(QObject* watched, QEvent* e) {
     if ((watched == TxtCpfCgc || watched == TxtDTvcto || watched == TxtRef) &&
         (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
       return true;  // Enter does nothing in these boxes
+    // A third decimal of the percentage is not taken from the keyboard; one
+    // pasted is kept, and refused by the check.
+    if (watched == TxtDTvcto && simples() && !k->text().isEmpty() && !(k->modifiers() & Qt::ControlModifier)) {
+      QString depois = TxtDTvcto->text();
+      const int inicio = TxtDTvcto->hasSelectedText() ? TxtDTvcto->selectionStart() : TxtDTvcto->cursorPosition();
+      depois.replace(inicio, TxtDTvcto->selectedText().size(), k->text());
+      const std::size_t casas = casas_decimais(depois.toStdString());
+      if (casas > 2 && casas > casas_decimais(txt(TxtDTvcto))) return true;
+    }
     if (watched == Text1 && Text1->text().size() >= 25 && k->key() != Qt::Key_Backspace && !k->text().isEmpty() &&
         !shell::tecla_de_tabulacao(*k))
       Text2->setFocus(Qt::OtherFocusReason);
@@ -384,12 +391,20 @@ void FrmDarlr::saida(QWidget* w, QWidget* novo) {
   if (w == TxtDTvcto) TxtDTvcto_LostFocus();
   else if (w == TxtRef) TxtRef_LostFocus();
   else if (w == TxtCpfCgc) TxtCpfCgc_LostFocus();
+  else recusa_longo_demais(qobject_cast<QLineEdit*>(w));
+}
+
+bool FrmDarlr::recusa_longo_demais(QLineEdit* c) {
+  const char* texto = texto_longo_demais(c);
+  if (texto) recusa(c, texto, true);
+  return texto != nullptr;
 }
 
 void FrmDarlr::TxtDTvcto_LostFocus() {
   if (TxtDTvcto->text().isEmpty() || !simples()) return;
   const auto v = parse_number_br(txt(TxtDTvcto));
   if (!v || *v < 3 || *v > 29.28) return recusa(TxtDTvcto, "O percentual mínimo é de 3% e o máximo de 29,28%.", true);
+  if (casas_decimais(txt(TxtDTvcto)) > 2) return recusa(TxtDTvcto, kPercentualDuasCasas, true);
   TxtDTvcto->setText(q(format_number(*v, "#0.00")));
   TxtDTvcto->setStyleSheet(QString::fromLatin1(kPreto));
 }
@@ -408,7 +423,7 @@ void FrmDarlr::TxtRef_LostFocus() {
     referencia_digitada() = txt(TxtRef);
     return;
   }
-  if (!shell::so_digitos(t)) {
+  if (t.size() > kDigitosReferencia || !shell::so_digitos(t)) {
     recusa(TxtRef, "Código de Referência Inválido", false);
     TxtRef->setFocus(Qt::OtherFocusReason);
     return;
@@ -525,6 +540,7 @@ void FrmDarlr::CmdImprimir_Click() {
   }
   if (!critica_identificador_impressao(linha.in_cpf_cnpj)) return;
   if (!CmdImprimir->isEnabled()) return;
+  if (recusa_longo_demais(primeiro_texto_longo_demais())) return;
   const bool darf_simples = simples();
   if (darf_simples) {
     const auto recusa_valor = [this](QLineEdit* c, const char* texto) {
@@ -541,6 +557,8 @@ void FrmDarlr::CmdImprimir_Click() {
     const double lp = leading_number(txt(TxtDTvcto));
     if (TxtDTvcto->text().isEmpty() || !perc || lp < 3 || lp > 999)
       return recusa_valor(TxtDTvcto, "Informe o valor percentual entre 3 e 999 %.");
+    // Written below with two decimals: a longer one pasted would be rounded.
+    if (casas_decimais(txt(TxtDTvcto)) > 2) return recusa_valor(TxtDTvcto, kPercentualDuasCasas);
     const auto reescreve = [](QLineEdit* c, const char* mascara) {
       if (const auto v = parse_number_br(c->text().toStdString())) c->setText(q(format_number(*v, mascara)));
     };

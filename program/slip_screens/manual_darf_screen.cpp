@@ -168,7 +168,7 @@ void FrmDarf::monta_controles() {
 void FrmDarf::liga_eventos() {
   // Change handling.
   connect(TxtNome, &QLineEdit::textChanged, this, [this](const QString& t) {
-    f_.nome_valido = !t.isEmpty();
+    f_.nome_valido = !t.isEmpty() && !texto_longo_demais(TxtNome);
     habilita_impressao();
     habilita_btdesfazer();
   });
@@ -339,6 +339,12 @@ void FrmDarf::recusa(QLineEdit* c, const char* texto) {
   c->selectAll();
 }
 
+bool FrmDarf::recusa_longo_demais(QLineEdit* c) {
+  const char* texto = texto_longo_demais(c);
+  if (texto) recusa(c, texto);
+  return texto != nullptr;
+}
+
 bool FrmDarf::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     const auto* k = static_cast<QKeyEvent*>(e);
@@ -385,13 +391,16 @@ void FrmDarf::entrada(QWidget* w) {
 // LostFocus of each box, with the control that took the focus.
 void FrmDarf::saida(QWidget* w, QWidget* novo) {
   if (w == TxtNome) {
-    if (verifica_saida_manual(CampoManual::Nome, destino_do_foco(this, novo, CmdImprimir), false))
+    if (verifica_saida_manual(CampoManual::Nome, destino_do_foco(this, novo, CmdImprimir), false)) {
       TxtNome->setText(q(shell::tira_aspas(txt(TxtNome))));
-  } else if (w == TxtTelefone) {
-    TxtTelefone->setText(q(shell::tira_aspas(txt(TxtTelefone))));
-  } else if (w == Text1 || w == Text2) {
+      recusa_longo_demais(TxtNome);
+    }
+  } else if (w == TxtTelefone || w == Text1 || w == Text2) {
     auto* e = static_cast<QLineEdit*>(w);
     e->setText(q(shell::tira_aspas(txt(e))));
+    // Its length is checked towards another box only; the print checks it
+    // again.
+    if (destino_do_foco(this, novo, CmdImprimir) == Destino::CaixaTexto) recusa_longo_demais(e);
   } else if (w == TxtPA) {
     TxtPA_LostFocus(novo);
   } else if (w == TxtDTvcto) {
@@ -472,7 +481,7 @@ void FrmDarf::TxtRef_LostFocus(QWidget* novo) {
   f_.referencia_valida = false;
   const std::string ref = txt(TxtRef);
   const std::string r = referencia_17(ref);
-  if (!ref.empty() && !shell::so_digitos(r)) {
+  if (!ref.empty() && (ref.size() > kDigitosReferencia || !shell::so_digitos(r))) {
     recusa(TxtRef, "Código de Referência Inválido");
     foco_->devolve_foco(TxtRef);
     return;
@@ -554,7 +563,9 @@ void FrmDarf::TxtCpfCgc_LostFocus(QWidget* novo) {
 void FrmDarf::TxtCodRec_LostFocus(QWidget* novo) {
   f_.receita_valida = false;
   if (!verifica_saida_manual(CampoManual::CodRec, destino_do_foco(this, novo, CmdImprimir), novo == TxtCpfCgc)) return;
-  const std::string codigo = txt(TxtCodRec);
+  // Read without the blanks around it (a code pasted from a spreadsheet's
+  // cell); a longer text is no code, and it stays as it was given.
+  const std::string codigo(trim_white_space(txt(TxtCodRec)));
   // Blocked identifier ending in 1-91 for this code. After a database
   // failure, its message is all: the code stays as typed, unaccepted.
   const std::optional<bool> regra_191 = regra_1_91_no_banco(txt(TxtCpfCgc), codigo)();
@@ -572,6 +583,11 @@ void FrmDarf::TxtCodRec_LostFocus(QWidget* novo) {
   }
   // A reference typed before the code is checked against the code's rule.
   const std::string ref = txt(TxtRef);
+  if (ref.size() > kDigitosReferencia) {
+    recusa(TxtRef, "Código de Referência Inválido");
+    foco_->devolve_foco(TxtRef);
+    return;
+  }
   if (!ref.empty()) {
     const auto receita = shell::le_receita(codigo);
     if (receita.falhou()) return shell::mostra_erro(receita.falha());
@@ -596,6 +612,7 @@ void FrmDarf::TxtCodRec_LostFocus(QWidget* novo) {
   const auto receita = shell::le_receita(codigo);
   if (receita.falhou()) return shell::mostra_erro(receita.falha());
   if (!*receita) return recusa(TxtCodRec, "Código de receita inexistente.");
+  if (txt(TxtCodRec) != codigo) TxtCodRec->setText(q(codigo));  // the code alone, as found
   const shell::LinhaReceita& linha = **receita;
   const Serial hoje = *date_serial(QDate::currentDate().year(), QDate::currentDate().month(), QDate::currentDate().day());
   if (shell::receita_extinta(linha.dt_extin_receita, hoje)) return recusa(TxtCodRec, "Código de receita extinto.");
@@ -741,6 +758,7 @@ void FrmDarf::CmdImprimir_Click() {
     valor_LostFocus(v);
     if (!eu || !valor_aceito(v)) return;
   }
+  if (recusa_longo_demais(primeiro_texto_longo_demais())) return;
 
   const std::string codigo = txt(TxtCodRec);
   const auto receita = shell::le_receita(codigo);

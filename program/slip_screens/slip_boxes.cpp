@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <utility>
 
+#include "program/shell/form_builder.h"
+
 namespace pelorn::slip {
 namespace {
 
@@ -48,6 +50,20 @@ TextosFiller CaixasGuia::textos_filler(const TextosSemBarras& s) const {
           .obs2 = std::move(g.obs2),
           .condicao1 = s.condicao1,
           .condicao2 = s.condicao2};
+}
+
+const char* CaixasGuia::texto_longo_demais(const QLineEdit* caixa) const {
+  if (!caixa || !shell::passa_do_limite(caixa)) return nullptr;
+  if (caixa == TxtNome) return "O nome deve ter no máximo 50 caracteres.";
+  if (caixa == TxtTelefone) return "O telefone deve ter no máximo 13 caracteres.";
+  if (caixa == Text1 || caixa == Text2) return "Cada linha de observações deve ter no máximo 25 caracteres.";
+  return nullptr;
+}
+
+QLineEdit* CaixasGuia::primeiro_texto_longo_demais() const {
+  for (QLineEdit* caixa : {TxtNome, TxtTelefone, Text1, Text2})
+    if (texto_longo_demais(caixa)) return caixa;
+  return nullptr;
 }
 
 }  // namespace pelorn::slip

@@ -52,6 +52,45 @@ TEST(ScreenReader, TextChangesOfTheFocusedBoxOnlyOutsideItsPreparation) {
   EXPECT_TRUE(passed_to_screen_reader(&foco_outra));
 }
 
+// A box entered by Tab has its caret moved and its text selected by the
+// toolkit before the reader is told of the focus. Told first, the reader
+// takes the box for entered already and never says its name (Tab went
+// silently from box to box of the manual DARF): what the box does as it
+// takes the focus is not passed on, and its changes pass once it has it.
+TEST(ScreenReader, NoTextChangeOfABoxBeforeItsFocusIsTold) {
+  int argc = 1;
+  char nome[] = "screen_reader_test";
+  char* argv[] = {nome, nullptr};
+  QApplication app(argc, argv);
+  pass_text_changes_of_focus_only();
+  QWidget janela;
+  auto* antes = new QLineEdit(&janela);
+  auto* caixa = new QLineEdit(&janela);
+  caixa->setText(QStringLiteral("0041"));
+  janela.show();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  antes->setFocus();
+  std::vector<bool> ao_entrar;
+  QObject::connect(caixa, &QLineEdit::selectionChanged, caixa, [&] {
+    QAccessibleTextSelectionEvent selecao(caixa, caixa->selectionStart(), caixa->selectionEnd());
+    ao_entrar.push_back(passed_to_screen_reader(&selecao));
+  });
+  QTest::keyClick(antes, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), caixa);
+  EXPECT_EQ(ao_entrar, std::vector<bool>{false});  // the toolkit's selection as the box is entered
+  ao_entrar.clear();
+  caixa->setSelection(1, 2);
+  EXPECT_EQ(ao_entrar, std::vector<bool>{true});
+  // The focus given back as a menu closes, without a change of the focus.
+  QFocusEvent de_volta(QEvent::FocusIn, Qt::PopupFocusReason);
+  QApplication::sendEvent(caixa, &de_volta);
+  QCoreApplication::processEvents();
+  ao_entrar.clear();
+  caixa->setSelection(0, 4);
+  EXPECT_EQ(ao_entrar, std::vector<bool>{true});
+}
+
 // While a menu is open, the focus of the window behind (which takes the
 // activation back between two menus of the bar) is not told; the menus'
 // own focus is, unless held back.

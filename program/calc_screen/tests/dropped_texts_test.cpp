@@ -212,6 +212,65 @@ TEST_F(TextosSemDigitarTest, EveryCheckedBoxIsReadAgainByCalcular) {
   }
 }
 
+// A code or a percentage put in its box without typing is never cut at the
+// length the box takes from the keyboard: a longer one stays whole and is
+// refused with the box's message (81091 was read as the code 8109, 100,00
+// as 100,0). Blanks around a code or a percentage pasted from a
+// spreadsheet's cell are no part of it. Typing stops at the box's length,
+// as before.
+TEST_F(TextosSemDigitarTest, ALongerCodeOrPercentageIsRefusedWholeNotCut) {
+  auto& w = *tela_;
+  Connection(pasta_.banco().string(), OpenMode::ReadWrite)
+      .execute_script("UPDATE Receita SET IN_LANCAMENTO_OFIC = 1 WHERE CD_RECEITA = '0561';");
+  const auto irrf_com_multa = [&] {
+    digita(w.txtreceita, "0561", w.TxtPA);
+    digita(w.TxtPA, "0324", w.txtAuxiliar);
+    digita(w.txtvalor, "1000", w.txtdtvctomulta);
+    digita(w.txtdtvctomulta, "220424", w.txtreceita);
+  };
+  struct Caso {
+    QLineEdit* caixa;
+    QWidget* proximo;
+    const char* posto;
+    const char* fica;
+    std::vector<std::string> mensagens;
+  };
+  const Caso casos[] = {
+      {w.txtreceita, w.TxtPA, "81091", "81091", {kTitulo + std::string("Receita inválida.")}},
+      {w.txtreceita, w.TxtPA, "8109 ", "8109", {}},
+      {w.txtpermultaof, w.txtreceita, "100,00", "100,00",
+       {kTitulo + std::string("Valor do percentual de Multa inválido.")}},
+      {w.txtpermultaof, w.txtreceita, " 75,5 ", "75,5", {}},
+  };
+  for (const Caso& c : casos) {
+    for (const Via& via : kVias) {
+      SCOPED_TRACE(::testing::Message() << c.caixa->objectName().toStdString() << " " << c.posto << ", " << via.nome);
+      clica(w.cmddesfazer);
+      if (c.caixa == w.txtpermultaof) irrf_com_multa();
+      c.caixa->setFocus();
+      processa();
+      c.caixa->clear();
+      mensagens().clear();
+      via.poe(c.caixa, QString::fromLatin1(c.posto));
+      c.proximo->setFocus();
+      processa();
+      EXPECT_EQ(mensagens(), c.mensagens);
+      EXPECT_EQ(c.caixa->text().toStdString(), c.fica);
+      if (c.mensagens.empty()) continue;
+      // Back in the box with the whole text selected: typed over, it goes.
+      EXPECT_EQ(QApplication::focusWidget(), c.caixa);
+      EXPECT_EQ(c.caixa->selectedText().toStdString(), c.fica);
+    }
+  }
+  for (QLineEdit* caixa : {w.txtreceita, w.txtpermultaof}) {
+    caixa->clear();
+    caixa->setFocus();
+    QTest::keyClicks(caixa, QStringLiteral("810,99"));
+  }
+  EXPECT_EQ(w.txtreceita->text().toStdString(), "810,");
+  EXPECT_EQ(w.txtpermultaof->text().toStdString(), "810,9");
+}
+
 // The commands that read the payment date of the lines (Atualizar,
 // Relatório, DARF) check one put in its box without typing first, as
 // leaving the box does; the lines, the report and the slips keep the date

@@ -123,7 +123,9 @@ TEST_F(TelaCalculada, TabWalksTheFiguresWithTheirCaptions) {
 // A screen reader edits a box through the desktop's accessibility
 // interface as a user types: the figures of the calculation stay as they
 // are (a new principal would clear the fine and the interest, and the
-// slip could not be printed), and a box takes no more than its limit.
+// slip could not be printed). A name the reader puts in is kept whole:
+// longer than its box takes from the keyboard, it stops the print with
+// its message.
 TEST_F(TelaCalculada, TheReaderCannotRewriteTheFigures) {
   abre(guia("0220", "1.234,56", "12,30", "4,05"));
   const char* figuras[] = {"TxtPA", "TxtCodRec", "TxtDTvcto", "TxtValReceita", "TxtValMulta", "TxtValJuros"};
@@ -142,8 +144,16 @@ TEST_F(TelaCalculada, TheReaderCannotRewriteTheFigures) {
   EXPECT_EQ(caixa("TxtValMulta")->text(), "12,30");
   EXPECT_EQ(caixa("TxtValJuros")->text(), "4,05");
   QAccessible::queryAccessibleInterface(caixa("TxtNome"))->editableTextInterface()->insertText(0, QString(60, 'M'));
-  EXPECT_EQ(caixa("TxtNome")->text(), QString(50, 'M'));
+  EXPECT_EQ(caixa("TxtNome")->text(), QString(60, 'M'));
   digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCpf));
+  foca(caixa("Text1"));
+  clica("CmdImprimir");
+  EXPECT_EQ(ambiente_.ultima(), std::string(kTitulo) + "O nome deve ter no máximo 50 caracteres.");
+  EXPECT_FALSE(std::filesystem::exists(ambiente_.pdf()));
+  EXPECT_EQ(QApplication::focusWidget(), caixa("TxtNome"));
+  EXPECT_EQ(caixa("TxtNome")->selectedText(), QString(60, 'M'));
+  ambiente_.mensagens().clear();
+  QTest::keyClicks(caixa("TxtNome"), QString(50, 'M'));
   foca(caixa("Text1"));
   clica("CmdImprimir");
   EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
@@ -386,6 +396,34 @@ TEST_F(TelaCalculada, RefusedGrossRevenueIsKeptThroughTabAndPrint) {
   EXPECT_GE(ocorrencias(texto, "11.222.333/0001-81"), 2);
 }
 
+// A percentage of the DARF SIMPLES put in its box without typing keeps a
+// third decimal (it was cut to two): refused as the box is left and by the
+// print, never rounded into another percentage.
+TEST_F(TelaCalculada, APercentageWithAThirdDecimalIsRefusedNotCut) {
+  shell::estado().imprime_com_barras = false;
+  const std::string mensagem = std::string(kTitulo) + "Informe o percentual com no máximo duas casas decimais.";
+  for (const Via& via : kVias) {
+    SCOPED_TRACE(via.nome);
+    abre(guia("6106", "100,00"));
+    digita(caixa("TxtNome"), QStringLiteral("Padaria Estrela"));
+    digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCnpj));
+    digita(caixa("TxtRef"), QStringLiteral("1500000"));
+    foca(caixa("TxtDTvcto"));
+    ambiente_.mensagens().clear();
+    via.poe(caixa("TxtDTvcto"), QStringLiteral("5,125"));
+    foca(caixa("Text1"));
+    EXPECT_EQ(ambiente_.mensagens(), std::vector<std::string>{mensagem});
+    EXPECT_EQ(caixa("TxtDTvcto")->text(), "5,125");
+    EXPECT_EQ(QApplication::focusWidget(), caixa("TxtDTvcto"));
+    foca(caixa("Text1"));
+    ambiente_.mensagens().clear();
+    clica("CmdImprimir");
+    EXPECT_EQ(ambiente_.mensagens(), std::vector<std::string>{mensagem});
+    EXPECT_EQ(caixa("TxtDTvcto")->text(), "5,125");
+    EXPECT_FALSE(std::filesystem::exists(ambiente_.pdf()));
+  }
+}
+
 // A reference put in its box without typing is checked before printing as
 // leaving the box checks it; refused, nothing is printed.
 TEST_F(TelaCalculada, AReferenceNotTypedIsCheckedBeforePrinting) {
@@ -397,6 +435,8 @@ TEST_F(TelaCalculada, AReferenceNotTypedIsCheckedBeforePrinting) {
   const Caso casos[] = {
       {"0220", "12a", "Código de Referência Inválido"},
       {"0086", "12345", "O Número de referência informado é inválido."},
+      // Longer than the box takes from the keyboard: kept whole, not cut.
+      {"0086", "123456789012345678", "Código de Referência Inválido"},
   };
   for (const Caso& c : casos) {
     for (const Via& via : kVias) {

@@ -897,6 +897,72 @@ TEST_F(TelaManual, BothRoadsPrintTheCodePagesCharacters) {
   }
 }
 
+// A text put in a box without typing is never cut at the length the box
+// takes from the keyboard (02201 was read as the code 0220, eighteen digits
+// as another reference): a longer one stays whole and is refused with the
+// box's message as the box is left, and by the print. Blanks around a code
+// pasted from a spreadsheet's cell are no part of it. Typing stops at the
+// box's length, as before.
+TEST_F(TelaManual, ALongerTextPutInABoxIsRefusedWholeNotCut) {
+  struct Caso {
+    const char* nome;
+    QString posto;
+    QString fica;
+    const char* mensagem;  // none: accepted
+  };
+  const Caso casos[] = {
+      {"TxtCodRec", QStringLiteral("02201"), QStringLiteral("02201"), "Código de receita inexistente."},
+      {"TxtCodRec", QStringLiteral("0220 "), QStringLiteral("0220"), nullptr},
+      {"TxtRef", QStringLiteral("123456789012345678"), QStringLiteral("123456789012345678"),
+       "Código de Referência Inválido"},
+      {"TxtNome", QString(51, 'M'), QString(51, 'M'), "O nome deve ter no máximo 50 caracteres."},
+      {"TxtTelefone", QStringLiteral("(11) 5555-12345"), QStringLiteral("(11) 5555-12345"),
+       "O telefone deve ter no máximo 13 caracteres."},
+      {"Text1", QString(26, 'W'), QString(26, 'W'), "Cada linha de observações deve ter no máximo 25 caracteres."},
+  };
+  preenche();
+  for (const Caso& c : casos) {
+    for (const Via& via : kVias) {
+      SCOPED_TRACE(::testing::Message() << c.nome << " [" << c.posto.toStdString() << "], " << via.nome);
+      QLineEdit* box = caixa(c.nome);
+      const QString antes = box->text();
+      foca(box);
+      box->clear();
+      ambiente_.mensagens().clear();
+      via.poe(box, c.posto);
+      foca(caixa("TxtValJuros"));
+      EXPECT_EQ(box->text(), c.fica);
+      if (!c.mensagem) {
+        EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+        continue;
+      }
+      EXPECT_EQ(ambiente_.mensagens(), std::vector<std::string>{std::string(kTitulo) + c.mensagem});
+      EXPECT_EQ(QApplication::focusWidget(), box);
+      EXPECT_EQ(box->selectedText(), c.fica);
+      // Nothing is printed while the box holds it.
+      foca(caixa("Text2"));
+      ambiente_.mensagens().clear();
+      QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+      assenta();
+      EXPECT_FALSE(std::filesystem::exists(ambiente_.pdf()));
+      box->setText(antes);
+      foca(caixa("TxtValJuros"));
+    }
+  }
+  // The slip as filled prints.
+  foca(caixa("Text1"));
+  ambiente_.mensagens().clear();
+  QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+  assenta();
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+  EXPECT_TRUE(std::filesystem::exists(ambiente_.pdf()));
+
+  digita(caixa("TxtNome"), QString(60, 'M'));
+  digita(caixa("TxtCodRec"), QStringLiteral("02201"));
+  EXPECT_EQ(caixa("TxtNome")->text(), QString(50, 'M'));
+  EXPECT_EQ(caixa("TxtCodRec")->text(), "0220");
+}
+
 // Two spreadsheet cells pasted into a box: the tab between them, and every
 // other control character, becomes a blank, in the box and on the slip.
 TEST_F(TelaManual, PastedControlCharactersBecomeBlanks) {

@@ -5,7 +5,10 @@
 // changes of a box are passed on only while it has the focus and is not
 // being prepared for it: a box that rewrites its text as it takes the
 // focus, or selects its text before its window has the focus back, is
-// announced by its name and what it holds once the focus arrives.
+// announced by its name and what it holds once the focus arrives. The
+// caret and selection the toolkit itself sets as a box takes the focus
+// (entered by Tab, its whole text selected) are no news either: they come
+// before the reader is told of the focus.
 #pragma once
 
 #include <QAccessible>
@@ -17,7 +20,7 @@ class QStatusBar;
 namespace pelorn {
 
 // Installs the filter of the accessibility events (once; later calls do
-// nothing).
+// nothing but watch the focus arriving in a new application object).
 void pass_text_changes_of_focus_only();
 
 // Whether the filter passes the event on to the screen reader: also

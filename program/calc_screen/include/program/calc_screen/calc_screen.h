@@ -116,6 +116,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   static bool eh_botao(QWidget* w);
   bool toma_foco(QPushButton* botao);
   void foca(QLineEdit* campo, int inicio, int tamanho);
+  void foca_inteira(QLineEdit* campo);
   // Entering and leaving the fields (their GotFocus and LostFocus).
   void entra(QWidget* campo);
   void sai(QWidget* campo);
@@ -123,7 +124,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
 
   // Revenue code.
   int critica_txtreceita();
-  int trata_codigo_receita();
+  int trata_codigo_receita(const std::string& codigo);
   void txtreceita_Change();
   void mostra_descricao(const std::string& nome);
   void txtreceita_LostFocus(QWidget* destino);

@@ -5,6 +5,8 @@
 
 #include <QEvent>
 #include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include <string>
 #include <utility>
 #include <QValidator>
+#include <QVariant>
 #include <QWidget>
 
 #include "platform/desktop/enter_on_button.h"
@@ -54,9 +57,52 @@ class SemControles : public QValidator {
   }
 };
 
+// The most characters a box takes from the keyboard, as a designed length
+// used to: a key that would make the text longer is not taken. A text put
+// in the box otherwise (pasted, dropped, set by the program or through the
+// screen reader) is never cut: the box keeps it whole, and its check
+// refuses it when it is longer than the box's limit. A text already longer
+// may still be mended by typing over a part of it.
+class LimiteDeDigitacao : public QObject {
+ public:
+  static constexpr const char* kPropriedade = "pelorn_limite_digitacao";
+  using QObject::QObject;
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    auto* caixa = qobject_cast<QLineEdit*>(objeto);
+    if (!caixa || caixa->isReadOnly()) return false;
+    QString digitado;
+    if (evento->type() == QEvent::KeyPress) {
+      const auto* tecla = static_cast<QKeyEvent*>(evento);
+      if (tecla->modifiers() & Qt::ControlModifier) return false;
+      digitado = tecla->text();
+    } else if (evento->type() == QEvent::InputMethod) {
+      digitado = static_cast<QInputMethodEvent*>(evento)->commitString();
+    }
+    if (digitado.isEmpty()) return false;
+    for (const QChar c : digitado)
+      if (is_control_character(c.unicode())) return false;
+    const qsizetype limite = caixa->property(kPropriedade).toInt();
+    const qsizetype atual = caixa->text().size();
+    const qsizetype depois = atual - caixa->selectedText().size() + digitado.size();
+    return depois > limite && depois > atual;
+  }
+};
+
+inline void limita_digitacao(QLineEdit* caixa, int limite) {
+  if (!caixa->property(LimiteDeDigitacao::kPropriedade).isValid())
+    caixa->installEventFilter(new LimiteDeDigitacao(caixa));
+  caixa->setProperty(LimiteDeDigitacao::kPropriedade, limite);
+}
+
+// A box's text longer than its typing limit (put there without typing).
+inline bool passa_do_limite(const QLineEdit* caixa) {
+  const QVariant limite = caixa->property(LimiteDeDigitacao::kPropriedade);
+  return limite.isValid() && caixa->text().size() > limite.toInt();
+}
+
 inline QLineEdit* caixa(QWidget* pai, const char* nome, QRect geometria, int limite, int ajuda = 0) {
   auto* e = cria<QLineEdit>(pai, nome, geometria);
-  e->setMaxLength(limite);
+  limita_digitacao(e, limite);
   e->setValidator(new SemControles(e));
   define_ajuda(e, ajuda);
   return e;

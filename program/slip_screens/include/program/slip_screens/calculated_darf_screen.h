@@ -72,6 +72,9 @@ class FrmDarlr : public QDialog, private CaixasGuia {
   void entrada(QWidget* caixa);
   void saida(QWidget* caixa, QWidget* novo);
   void recusa(QLineEdit* caixa, const std::string& mensagem, bool seleciona_antes);
+  // A name, telephone or remark line longer than its box takes from the
+  // keyboard is refused (true), its text kept.
+  bool recusa_longo_demais(QLineEdit* caixa);
   void mensagem(const std::string& texto);
 
   void TxtDTvcto_LostFocus();

@@ -78,6 +78,9 @@ class FrmDarf : public QWidget, private CaixasGuia {
   void entrada(QWidget* caixa);
   void saida(QWidget* caixa, QWidget* novo);
   void recusa(QLineEdit* caixa, const char* mensagem);
+  // A name, telephone or remark line longer than its box takes from the
+  // keyboard is refused (true), its text kept.
+  bool recusa_longo_demais(QLineEdit* caixa);
   void mensagem(const std::string& texto);
 
   void TxtPA_LostFocus(QWidget* novo);

@@ -23,6 +23,15 @@ struct CaixasGuia {
   // The same with the validity date, the application text and the two
   // remark lines of `s` (its other texts are not read).
   TextosFiller textos_filler(const TextosSemBarras& s) const;
+
+  // The name, the telephone and each remark line fit the slip at the
+  // length their box takes from the keyboard. A longer text (pasted,
+  // dropped, carried over from the previous slip) is kept whole and
+  // refused with the message given here; none while the box's text fits
+  // or for the other boxes.
+  const char* texto_longo_demais(const QLineEdit* caixa) const;
+  // The first of those four boxes whose text is too long, or none.
+  QLineEdit* primeiro_texto_longo_demais() const;
 };
 
 }  // namespace pelorn::slip

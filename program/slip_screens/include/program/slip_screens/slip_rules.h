@@ -23,7 +23,9 @@ inline constexpr const char* kSimplesDesde1997 = "O menor período de apuração
 // Year of a "dd/mm/yyyy" text: characters 7 to 10 read as a number.
 int ano_do_texto(std::string_view data);
 
-// The 17-digit form of a reference: left-padded with zeros, last 17.
+// The 17-digit form of a reference: left-padded with zeros, last 17. A
+// longer text is no reference (its box refuses it before reading it).
+inline constexpr std::size_t kDigitosReferencia = 17;
 std::string referencia_17(std::string_view referencia);
 
 // Whether the head-office question is asked for a row with cd_cnpj_matriz
