@@ -20,41 +20,14 @@
 #include "program/calc_screen/calc_screen.h"
 #include "program/shell/state.h"
 #include "program/test_support/modal_boxes.h"
+#include "program/test_support/untyped_texts.h"
 #include "program/test_support/work_folder.h"
 
 namespace pelorn::calc::test_support {
 
-// A text dragged from another program and let go over the box, at its
-// end: the box takes it without taking the focus.
-inline void solta(QLineEdit* caixa, const QString& texto) {
-  QMimeData dados;
-  dados.setText(texto);
-  const QPoint fim(caixa->width() - 2, caixa->height() / 2);
-  QDragEnterEvent entrada(fim, Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(caixa, &entrada);
-  QDropEvent soltura(fim, Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(caixa, &soltura);
-}
-
-// The ways a text reaches a box without typing, each at the end of what
-// the box holds.
-struct Via {
-  const char* nome;
-  std::function<void(QLineEdit*, const QString&)> poe;
-};
-inline const Via kVias[] = {
-    {"soltura", solta},
-    {"insercao", [](QLineEdit* c, const QString& t) {
-       c->end(false);
-       c->insert(t);
-     }},
-    {"texto posto de fora", [](QLineEdit* c, const QString& t) { c->setText(c->text() + t); }},
-    {"leitor de tela", [](QLineEdit* c, const QString& t) {
-       QAccessibleInterface* caixa = QAccessible::queryAccessibleInterface(c);
-       ASSERT_TRUE(caixa && caixa->editableTextInterface());
-       caixa->editableTextInterface()->insertText(caixa->textInterface()->characterCount(), t);
-     }},
-};
+using pelorn::test_support::kVias;
+using pelorn::test_support::solta;
+using pelorn::test_support::Via;
 
 class TelaCalculoTest : public ::testing::Test {
  protected:

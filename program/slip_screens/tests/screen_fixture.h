@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "program/shell/state.h"
 #include "program/test_support/modal_boxes.h"
+#include "program/test_support/untyped_texts.h"
 #include "program/test_support/work_folder.h"
 
 namespace pelorn::slip::test_support {
@@ -91,37 +92,9 @@ inline void digita(QWidget* w, const QString& texto) {
   QTest::keyClicks(w, texto);
 }
 
-// The ways a text reaches a box without typing, each at the end of what
-// the box holds and without giving it the focus: dropped from another
-// program, inserted (a paste, the X selection's middle click), set from
-// outside, and edited through the screen reader.
-struct Via {
-  const char* nome;
-  std::function<void(QLineEdit*, const QString&)> poe;
-};
-inline void solta(QLineEdit* caixa, const QString& texto) {
-  QMimeData dados;
-  dados.setText(texto);
-  const QPoint fim(caixa->width() - 2, caixa->height() / 2);
-  QDragEnterEvent entrada(fim, Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(caixa, &entrada);
-  QDropEvent soltura(fim, Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(caixa, &soltura);
-}
-inline const Via kVias[] = {
-    {"soltura", solta},
-    {"insercao",
-     [](QLineEdit* c, const QString& t) {
-       c->end(false);
-       c->insert(t);
-     }},
-    {"texto posto de fora", [](QLineEdit* c, const QString& t) { c->setText(c->text() + t); }},
-    {"leitor de tela",
-     [](QLineEdit* c, const QString& t) {
-       QAccessibleInterface* caixa = QAccessible::queryAccessibleInterface(c);
-       caixa->editableTextInterface()->insertText(caixa->textInterface()->characterCount(), t);
-     }},
-};
+using pelorn::test_support::kVias;
+using pelorn::test_support::solta;
+using pelorn::test_support::Via;
 
 inline void mostra(QWidget* w) {
   w->show();
