@@ -489,6 +489,12 @@ TEST_F(ComandoAposAtualizacao, ACopyRestoredWithAGroupOfAnotherIsRefreshedAndMad
     ASSERT_EQ(::lchown(e.path().c_str(), teste::kUsuarioComum, teste::kUsuarioComum), 0) << e.path();
   ASSERT_EQ(::chown(casa_.pasta().c_str(), teste::kUsuarioComum, teste::kUsuarioComum), 0);
   ASSERT_EQ(::chown(trabalho().c_str(), teste::kUsuarioComum, 0), 0);
+  // A build in a folder closed to others (a clone in a folder of the
+  // superuser's own) cannot be run by the user at all.
+  if (teste::como_usuario_comum([] {
+        return std::string(::access(teste::kPastaDoPrograma, R_OK | X_OK) == 0 ? "sim" : "nao");
+      }) != "sim")
+    GTEST_SKIP() << "the build folder is closed to the ordinary user";
 
   const std::string resposta = teste::como_usuario_comum([&] {
     const Resultado r = roda();
