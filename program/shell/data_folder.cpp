@@ -37,14 +37,19 @@ std::string mensagem_da_pasta(const QString& pasta, const FolderFault& falha, De
   const std::string dono = falha.owner.isEmpty() ? std::string() : ", que é do usuário " + falha.owner.toStdString();
   std::string texto = std::string(kMensagemPastaSemGravacao) + "\n" + pasta.toStdString() + "\n";
   if (falha.kind == Kind::NotAFolder)
-    return texto + kArquivoNoLugarDaPasta + "\n" + falha.item.toStdString() + "\n" + kConselhoArquivoNoLugar + depois;
+    return texto + (falha.item == pasta ? std::string(kArquivoComONomeDaPasta)
+                                        : kArquivoNoLugarDaPasta + ("\n" + falha.item.toStdString())) +
+           "\n" + kConselhoArquivoNoLugar + depois;
   const bool sem_permissao = falha.error == EACCES || falha.error == EPERM;
   switch (falha.kind) {
     case Kind::NotCreated:
-      texto += "Esta pasta não existe e não pôde ser criada (" +
-               (sem_permissao ? "o seu usuário não tem permissão de gravação na pasta em que ela seria criada" + dono
-                              : write_failure_text(falha.error)) +
-               "):\n" + falha.item.toStdString() + "\n";
+      if (sem_permissao)
+        texto += "Esta pasta não existe e não pôde ser criada:\n" + falha.item.toStdString() +
+                 "\nO seu usuário não tem permissão de gravação na pasta em que ela seria criada" + dono + ":\n" +
+                 QFileInfo(falha.item).path().toStdString() + "\n";
+      else
+        texto += "Esta pasta não existe e não pôde ser criada (" + write_failure_text(falha.error) + "):\n" +
+                 falha.item.toStdString() + "\n";
       break;
     case Kind::NotWritable:
       if (falha.item != pasta)

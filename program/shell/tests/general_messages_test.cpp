@@ -44,7 +44,7 @@ TEST(GeneralMessages, TheHelpListsEveryStartUpAndDatabaseMessage) {
                                         kMensagemAtualizacaoSelicEmCurso, kMensagemBancoNaoEncontrado,
                                         kMensagemNaoAtualizada,       kAnteriorMantido,
                                         kMensagemNaoSubstituida,      kMensagemSelicPerdida,
-                                        kArquivoNoLugarDaPasta,       kConselhoArquivoNoLugar,
+                                        kArquivoNoLugarDaPasta,       kConselhoArquivoNoLugar, kArquivoComONomeDaPasta,
                                         kMensagemArquivoDeBloqueioSelic, kMensagemArquivoDeBloqueioCopia};
   for (const DbFailureRow& linha : kDbFailureRows)
     mensagens.push_back(std::to_string(linha.number) + " - " + std::string(linha.text));

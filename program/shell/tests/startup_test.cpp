@@ -294,9 +294,7 @@ TEST_F(StartupSequence, DataFolderThatCannotBeMadeIsNamedAndEnds) {
     EXPECT_EQ(PastaDeTrabalho::mensagens().back(),
               "Pelorn Vesto Dabril|Não foi possível criar ou gravar a pasta de dados do Pelorn Vesto Dabril:\n" +
                   bloqueada.toStdString() +
-                  "\nHá um arquivo, e não uma pasta, onde deveria estar uma pasta do caminho dela:\n" +
-                  bloqueada.toStdString() +
-                  "\nMova esse arquivo para outro lugar ou mude o nome dele (o programa cria a pasta no lugar dele) e "
+                  "\nCom esse nome há um arquivo, e não uma pasta.\nMova esse arquivo para outro lugar ou mude o nome dele (o programa cria a pasta no lugar dele) e "
                   "abra o programa de novo.");
     for (const auto& m : PastaDeTrabalho::mensagens()) EXPECT_EQ(m.find("Já existe uma cópia"), std::string::npos);
     QFile::remove(bloqueada);

@@ -23,6 +23,7 @@ inline constexpr const char* kConselhoPastaSemGravacaoComando =
 // way the window or the command goes on follows).
 inline constexpr const char* kArquivoNoLugarDaPasta =
     "Há um arquivo, e não uma pasta, onde deveria estar uma pasta do caminho dela:";
+inline constexpr const char* kArquivoComONomeDaPasta = "Com esse nome há um arquivo, e não uma pasta.";
 inline constexpr const char* kConselhoArquivoNoLugar =
     "Mova esse arquivo para outro lugar ou mude o nome dele (o programa cria a pasta no lugar dele)";
 inline constexpr const char* kConselhoDarPermissao =
@@ -63,8 +64,8 @@ inline constexpr const char* kConselhoArquivoDeBloqueioComando =
 inline constexpr const char* kConselhoEspereOutroPrograma = "Espere o fim desse programa";
 // One in a folder that does not let the user remove it.
 inline constexpr const char* kConselhoAdministradorApague =
-    "A pasta dele não permite que o seu usuário o apague ou o mova: peça ao administrador do sistema que o apague "
-    "(o programa cria de novo o arquivo de bloqueio)";
+    "A pasta dele não permite que o seu usuário o apague ou o mova: peça ao administrador do sistema que o apague e "
+    "dê ao seu usuário permissão de gravação nessa pasta (o programa cria de novo o arquivo de bloqueio)";
 
 // Who is told: the program's window, or a command of the command line
 // (which is repeated, not opened again).
