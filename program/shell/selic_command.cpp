@@ -125,7 +125,7 @@ int atualiza_selic_por_comando(const std::vector<std::string>& argumentos, const
   const PreparoDaCopia copia = prepara_copia_de_trabalho(ambiente, Destino::Comando);
   atualizacao_da_copia.reset();
   if (copia.falha) return recusa(erros, *copia.falha);
-  if (const auto perdas = mensagem_perdas(copia)) saida << *perdas << "\n";
+  if (const auto perdas = mensagem_perdas(copia)) erros << *perdas << "\n";
   switch (copia.estado) {
     case CopiaDeTrabalho::Pronta:
     case CopiaDeTrabalho::Reparada:

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -78,7 +80,21 @@ struct PersonalizacaoGuardada {
   selic::MesesDaBase correcoes;  // the months the user corrected
   bool em_uso = false;  // another program kept the copy locked past the wait
   bool selic_ilegivel = false;  // the SELIC months could not be read: the user's are lost
+  bool danificada = false;  // the rows could not be read for damage (not for an older table)
 };
+
+// Whether a copy has the personalisation table: every copy the program
+// ever made has one (an older one may lack a column), so one without it
+// (an empty file, say) is damaged.
+bool tem_personalizacao(Connection& cn) {
+  try {
+    return !Recordset(cn, "SELECT 1 AS n FROM sqlite_master WHERE type = 'table' AND name = ?",
+                      {Variant(kTabelaPersonalizacao)})
+                .eof();
+  } catch (const DbError&) {
+    return false;
+  }
+}
 
 PersonalizacaoGuardada guarda_personalizacao(const std::string& banco) {
   PersonalizacaoGuardada g;
@@ -88,6 +104,7 @@ PersonalizacaoGuardada guarda_personalizacao(const std::string& banco) {
   } catch (const DbError& e) {
     g.em_uso = e.failure() == DbFailure::Locked;
     g.selic_ilegivel = !g.em_uso;
+    g.danificada = !g.em_uso;
     g.conexao.reset();
     return g;
   }
@@ -100,11 +117,23 @@ PersonalizacaoGuardada guarda_personalizacao(const std::string& banco) {
     }
     g.linhas = std::move(linhas);
   } catch (const DbError& e) {
-    // Rows that no longer read stay behind; the months may still.
     if (e.failure() == DbFailure::Locked) {
       g.em_uso = true;
       g.conexao.reset();
       return g;
+    }
+    // A damaged table may still give its first row, the one the program
+    // reads (the municipality); rows that no longer read stay behind, and
+    // the months may still read.
+    g.danificada = e.failure() != DbFailure::Other || !tem_personalizacao(*g.conexao);
+    try {
+      Recordset rs(*g.conexao, std::string(kLePersonalizacao) + " LIMIT 1");
+      if (!rs.eof()) {
+        LinhaPersonalizacao linha;
+        for (const char* coluna : kColunasPersonalizacao) linha.push_back(rs.field(coluna));
+        g.linhas = std::vector<LinhaPersonalizacao>{std::move(linha)};
+      }
+    } catch (const DbError&) {
     }
   }
   try {
@@ -264,8 +293,21 @@ bool precisa_copiar(std::optional<QDateTime> criacao_trabalho, const QDateTime& 
 bool substitui_copia_de_trabalho(const QString& instalado, const QString& trabalho,
                                  const std::function<bool(const std::string& copia)>& ajuste) {
   const std::string destino = trabalho.toStdString();
+  // How private the user made the copy it replaces (through a link, the
+  // file at its end).
+  struct stat antiga {};
+  const bool tem_antiga = ::stat(destino.c_str(), &antiga) == 0 && S_ISREG(antiga.st_mode);
   return replace_file_with_copy(instalado.toStdString(), destino, [&](const std::filesystem::path& copia) {
     if (ajuste && !ajuste(copia.string())) return false;
+    // The new copy is never more open than the old one: it keeps of the
+    // permissions a new file gets only those the old copy had, and always
+    // its owner's reading and writing.
+    if (tem_antiga) {
+      struct stat nova {};
+      if (::stat(copia.c_str(), &nova) != 0) return false;
+      const mode_t modo = (nova.st_mode & antiga.st_mode & 0777) | S_IRUSR | S_IWUSR;
+      if (modo != (nova.st_mode & 07777) && ::chmod(copia.c_str(), modo) != 0) return false;
+    }
     // A rollback journal left by a crash belongs to the old copy; beside
     // the new one the engine would play it back into it.
     for (const char* sufixo : kArquivosDoMotor) {
@@ -345,9 +387,12 @@ CopiaDeTrabalho atualiza_copia_de_trabalho(const QString& instalado, const QStri
     return nao_substituida;
   }
   if (selic_perdida) *selic_perdida = guardada.selic_ilegivel;
-  // After an update or a first copy without the rows the first-run
-  // personalisation asks for them.
-  if (n != Necessidade::Reparo) return CopiaDeTrabalho::Pronta;
+  // After a first copy, or an update whose rows do not hold in the new
+  // copy, the first-run personalisation asks for them. An older copy whose
+  // personalisation no longer reads was damaged as well: the user is told
+  // to choose his municipality again, as after a repair.
+  if (n == Necessidade::Primeira || (n == Necessidade::Atualizacao && (guardada.linhas || !guardada.danificada)))
+    return CopiaDeTrabalho::Pronta;
   return mantida ? CopiaDeTrabalho::Reparada : CopiaDeTrabalho::ReparadaSemPersonalizacao;
 }
 
@@ -375,8 +420,8 @@ PreparoDaCopia prepara_copia_de_trabalho(const AmbienteInicio& ambiente, Destino
     return p;
   }
   p.pasta_dados = pasta_dados_do_usuario(ambiente);
-  if (!ensure_folder(p.pasta_dados) || !QFileInfo(p.pasta_dados).isWritable()) {
-    p.falha = mensagem_pasta_sem_gravacao(p.pasta_dados, destino);
+  if (const FolderFault f = make_folder(p.pasta_dados); f.kind != FolderFault::Kind::None) {
+    p.falha = mensagem_da_pasta(p.pasta_dados, f, destino);
     return p;
   }
   p.trabalho = QDir(p.pasta_dados).filePath(kArquivoBanco);
@@ -402,6 +447,13 @@ BancoParaLeitura banco_para_leitura(const AmbienteInicio& ambiente, int espera_m
   }
   const QString pasta_dados = pasta_dados_do_usuario(ambiente);
   const QString trabalho = QDir(pasta_dados).filePath(kArquivoBanco);
+  // A file where the folder must be, or a folder above it closed to the
+  // user, is no program that never ran: the municipality chosen may be in
+  // a copy out of reach.
+  if (const FolderFault f = folder_in_the_way(pasta_dados); f.kind != FolderFault::Kind::None) {
+    b.falha = mensagem_da_pasta(pasta_dados, f, Destino::Comando);
+    return b;
+  }
   // Never run: the installed copy is the one a start would make.
   if (!QFileInfo::exists(trabalho)) {
     b.pasta = ambiente.pasta_instalada;

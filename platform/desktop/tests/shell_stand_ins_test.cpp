@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <optional>
 
 #include "platform/desktop/calculator.h"
+#include "platform/desktop/data_folders.h"
 #include "platform/desktop/help_viewer.h"
 #include "platform/desktop/install_manifest.h"
 #include "platform/desktop/short_date_format.h"
@@ -282,6 +284,186 @@ TEST(SingleInstance, AnythingButAPlainFileAtTheLockNameIsToldForWhatItIs) {
     EXPECT_EQ(a->problem, c.problem);
     EXPECT_EQ(read_file(user_file), user_data);
     EXPECT_FALSE(QFile::exists(user_file + ".none"));
+  }
+}
+
+// A lock file the superuser left in a user's folder (0600: the user may
+// not open it) is taken over where nothing holds it and the folder lets
+// him; otherwise it is told with its owner, whether the user may remove
+// it, and the process that holds it.
+TEST(SingleInstance, AnotherUsersLeftoverIsTakenOverWhereThatIsSafe) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to make another user's lock file";
+  using Outcome = SingleInstance::Outcome;
+  const struct {
+    const char* name;
+    mode_t folder_mode;
+    uid_t folder_owner;
+    bool held;  // by this (the superuser's) process
+    Outcome outcome;
+    bool removable;
+  } cases[] = {
+      {"left in the user's folder", 0755, 65534, false, Outcome::Held, true},
+      {"held by the superuser's program", 0755, 65534, true, Outcome::NotWritable, true},
+      {"left in a folder of the superuser's", 0755, 0, false, Outcome::NotWritable, false},
+      {"left in a shared folder", 01777, 0, false, Outcome::NotWritable, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    const QString folder = dir.filePath("Programas TZV");
+    QDir().mkpath(folder);
+    const QByteArray lock = QFile::encodeName(folder + "/PelornVD.lock");
+    const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    if (c.held) {
+      ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.folder_owner, c.folder_owner), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folder_mode), 0);
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(answer[0]);
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+      ::alarm(10);
+      SingleInstance instance(folder + "/PelornVD.lock");
+      const Outcome outcome = instance.acquire();
+      const QByteArray bytes = QByteArray::number(static_cast<int>(outcome)) + ' ' +
+                               QByteArray::number(static_cast<int>(instance.lock_file_problem())) + ' ' +
+                               QByteArray::number(instance.lock_file_removable()) + ' ' +
+                               QByteArray::number(instance.lock_file_holder()) + ' ' +
+                               instance.lock_file_owner().toUtf8();
+      ::_exit(::write(answer[1], bytes.constData(), bytes.size()) == bytes.size() ? 0 : 1);
+    }
+    ::close(answer[1]);
+    char buffer[256] = {};
+    const ssize_t got = ::read(answer[0], buffer, sizeof buffer - 1);
+    ::close(answer[0]);
+    ::waitpid(child, nullptr, 0);
+    ::close(fd);
+    ASSERT_GT(got, 0);
+    const QList<QByteArray> words = QByteArray(buffer, static_cast<int>(got)).split(' ');
+    ASSERT_GE(words.size(), 4);
+    EXPECT_EQ(static_cast<Outcome>(words[0].toInt()), c.outcome);
+    struct stat st {};
+    ASSERT_EQ(::stat(lock.constData(), &st), 0);
+    if (c.outcome == Outcome::Held) {
+      EXPECT_EQ(st.st_uid, 65534u);  // a file of the user's took its place
+      EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);  // nothing else left
+      continue;
+    }
+    EXPECT_EQ(st.st_uid, 0u);  // left as it was
+    EXPECT_EQ(static_cast<LockFileProblem>(words[1].toInt()), LockFileProblem::Unreadable);
+    EXPECT_EQ(words[2].toInt() != 0, c.removable);
+    EXPECT_EQ(words[3].toLong(), c.held ? static_cast<long>(::getpid()) : 0L);
+    ASSERT_EQ(words.size(), 5);
+    EXPECT_EQ(words[4], "root");
+  }
+}
+
+// Runs `work` as "nobody" in a process of its own (root makes any folder
+// anywhere) and answers the fault it met; nothing when that user cannot be
+// taken on.
+std::optional<FolderFault> as_nobody(const std::function<FolderFault()>& work) {
+  int answer[2];
+  if (::pipe(answer) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(answer[0]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+    const FolderFault f = work();
+    const QByteArray bytes = QByteArray::number(static_cast<int>(f.kind)) + '\n' + QByteArray::number(f.error) +
+                             '\n' + f.item.toUtf8() + '\n' + f.owner.toUtf8();
+    ::_exit(::write(answer[1], bytes.constData(), bytes.size()) == bytes.size() ? 0 : 1);
+  }
+  ::close(answer[1]);
+  QByteArray bytes;
+  char buffer[4096];
+  for (ssize_t got; child > 0 && (got = ::read(answer[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+  ::close(answer[0]);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  const QList<QByteArray> lines = bytes.split('\n');
+  if (lines.size() != 4) return std::nullopt;
+  FolderFault f;
+  f.kind = static_cast<FolderFault::Kind>(lines[0].toInt());
+  f.error = lines[1].toInt();
+  f.item = QString::fromUtf8(lines[2]);
+  f.owner = QString::fromUtf8(lines[3]);
+  return f;
+}
+
+// A data folder that cannot be made or written is told by the first item
+// of its path at fault, never by a folder that does not exist: a file
+// where a folder must be (also above it, and a link that leads nowhere),
+// the folder that could not be made in a folder closed to the user (and
+// whose that one is), a folder he may not write, one above it he may not
+// enter. Those closed to the user run as another one.
+TEST(DataFolders, TheFirstItemAtFaultIsNamedWithItsCause) {
+  using Kind = FolderFault::Kind;
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* name;
+    std::function<void(const QString& home)> make;
+    const char* folder;  // below home
+    Kind kind;
+    const char* item;  // below home
+    int error;
+    bool as_other_user;  // the folders are root's: their owner is named
+  } cases[] = {
+      {"a file where the folder must be",
+       [](const QString& h) {
+         QDir().mkpath(h + "/a");
+         write_file(h + "/a/b", "x");
+       }, "a/b", Kind::NotAFolder,
+       "a/b", ENOTDIR, false},
+      {"a file above it", [](const QString& h) { write_file(h + "/a", "x"); }, "a/b/c", Kind::NotAFolder, "a",
+       ENOTDIR, false},
+      {"a link that leads nowhere", [](const QString& h) { QFile::link(h + "/none", h + "/a"); }, "a/b",
+       Kind::NotAFolder, "a", ENOENT, false},
+      {"a home the user may not write",
+       [](const QString& h) { QFile::setPermissions(h, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                          QFile::ExeOther); },
+       ".local/share/P", Kind::NotCreated, ".local", EACCES, root},
+      {"a data folder the user may not write",
+       [](const QString& h) {
+         QDir().mkpath(h + "/a/b");
+         QFile::setPermissions(h + "/a/b", QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+       },
+       "a/b", Kind::NotWritable, "a/b", EACCES, root},
+      {"a folder above it the user may not enter",
+       [](const QString& h) {
+         QDir().mkpath(h + "/a/b");
+         QFile::setPermissions(h + "/a", QFile::ReadOwner | QFile::WriteOwner);
+       },
+       "a/b/c", Kind::NotWritable, "a", EACCES, root},
+      {"nothing at fault", [](const QString&) {}, "a/b", Kind::None, "", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString home = dir.filePath("home");
+    QDir().mkpath(home);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                          QFile::ExeOther);
+    QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                    QFile::ExeOther);
+    c.make(home);
+    const QString folder = home + "/" + c.folder;
+    const std::optional<FolderFault> f =
+        c.as_other_user ? as_nobody([&] { return make_folder(folder); }) : std::optional(make_folder(folder));
+    ASSERT_TRUE(f) << "could not work as another user";
+    EXPECT_EQ(f->kind, c.kind);
+    EXPECT_EQ(f->item, c.kind == Kind::None ? QString() : home + "/" + c.item);
+    EXPECT_EQ(f->error, c.error);
+    EXPECT_EQ(f->owner, c.as_other_user ? QString("root") : QString());
+    // Looking, without making anything, sees a file in the way.
+    if (c.kind == Kind::NotAFolder) {
+      EXPECT_EQ(folder_in_the_way(folder).item, f->item);
+    }
+    QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(home + "/a", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 }
 

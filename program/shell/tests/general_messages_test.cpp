@@ -43,7 +43,9 @@ TEST(GeneralMessages, TheHelpListsEveryStartUpAndDatabaseMessage) {
                                         kMensagemCopiaEmUso,         kMensagemErroAbertura,
                                         kMensagemAtualizacaoSelicEmCurso, kMensagemBancoNaoEncontrado,
                                         kMensagemNaoAtualizada,       kAnteriorMantido,
-                                        kMensagemNaoSubstituida,      kMensagemSelicPerdida};
+                                        kMensagemNaoSubstituida,      kMensagemSelicPerdida,
+                                        kArquivoNoLugarDaPasta,       kConselhoArquivoNoLugar, kArquivoComONomeDaPasta,
+                                        kMensagemArquivoDeBloqueioSelic, kMensagemArquivoDeBloqueioCopia};
   for (const DbFailureRow& linha : kDbFailureRows)
     mensagens.push_back(std::to_string(linha.number) + " - " + std::string(linha.text));
   for (const std::string& m : mensagens) EXPECT_TRUE(tabela.contains(como_na_ajuda(m))) << m;

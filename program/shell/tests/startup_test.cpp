@@ -280,7 +280,7 @@ TEST_F(StartupSequence, AStartWaitsForACommandsUpdateOfTheWorkingCopy) {
 }
 
 // A data folder that cannot be made is no second copy: the one message names
-// the folder, and the program ends.
+// the folder and the file in its way, says to move it, and the program ends.
 TEST_F(StartupSequence, DataFolderThatCannotBeMadeIsNamedAndEnds) {
   QFile::copy(QString::fromStdString(pasta_.banco().string()), QDir(programa_.path()).filePath("PelornVD.db"));
   const QString empresa = QDir(usuario_.path()).filePath("Programas TZV");
@@ -294,7 +294,8 @@ TEST_F(StartupSequence, DataFolderThatCannotBeMadeIsNamedAndEnds) {
     EXPECT_EQ(PastaDeTrabalho::mensagens().back(),
               "Pelorn Vesto Dabril|Não foi possível criar ou gravar a pasta de dados do Pelorn Vesto Dabril:\n" +
                   bloqueada.toStdString() +
-                  "\nVerifique se o seu usuário pode gravar nessa pasta e abra o programa de novo.");
+                  "\nCom esse nome há um arquivo, e não uma pasta.\nMova esse arquivo para outro lugar ou mude o nome dele (o programa cria a pasta no lugar dele) e "
+                  "abra o programa de novo.");
     for (const auto& m : PastaDeTrabalho::mensagens()) EXPECT_EQ(m.find("Já existe uma cópia"), std::string::npos);
     QFile::remove(bloqueada);
   }
@@ -575,6 +576,40 @@ TEST_F(CopiaDanificada, UpdateKeepsAPersonalisationThatIsValidInTheNewCopy) {
     EXPECT_EQ(rs.number("cd_inicializacao"), 3.0);
     EXPECT_FALSE(rs.boolean("in_barras"));
     EXPECT_EQ(rs.number("pe_multa_padrao"), 75.0);
+  }
+}
+
+// An older copy that is damaged as well: its municipality goes over to the
+// new copy when it still reads; when it does not, the user is told to
+// choose it again, never left to find it gone.
+TEST_F(CopiaDanificada, ADamagedOlderCopyKeepsTheMunicipalityOrSaysItIsLost) {
+  const struct {
+    Dano dano;
+    bool mantida;
+  } casos[] = {{Dano::PaginaDeOutraTabela, true}, {Dano::NaoEBanco, false}, {Dano::Vazio, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(static_cast<int>(c.dano));
+    QTemporaryDir casa;
+    ambiente_.raiz_dados_usuario = casa.path();
+    ASSERT_NO_FATAL_FAILURE(prepara_atualizacao(
+        "INSERT INTO Personalizacao VALUES ('7107', 'Maria', 3, 0, 75);"
+        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000)"
+        " INSERT INTO Municipios SELECT printf('%04d', n), 'MUNICIPIO ' || n, 'SP' FROM s;"));
+    ASSERT_NO_FATAL_FAILURE(estraga(copia_de_trabalho(), c.dano));
+    auto trava = verifica_inicio(ambiente_);
+    const auto mensagens = mensagens_sem_aviso_de_instalacao();
+    Connection cn(copia_de_trabalho().toStdString());
+    Recordset rs(cn, "SELECT cd_mun FROM Personalizacao");
+    if (c.mantida) {
+      EXPECT_TRUE(mensagens.empty());
+      ASSERT_FALSE(rs.eof());
+      EXPECT_EQ(rs.text("cd_mun"), "7107");
+    } else {
+      EXPECT_TRUE(rs.eof());
+      ASSERT_EQ(mensagens.size(), 1u);
+      EXPECT_EQ(mensagens[0].rfind(std::string("Pelorn Vesto Dabril|") + kMensagemPersonalizacaoPerdida, 0), 0u)
+          << mensagens[0];
+    }
   }
 }
 

@@ -70,8 +70,11 @@ bool precisa_copiar(std::optional<QDateTime> criacao_trabalho, const QDateTime& 
 
 // Puts a copy of the installed database in the working copy's place as one
 // step: the old copy stays whole until the new one, complete and on disk,
-// replaces it. ajuste, when given, runs on the new copy first (false stops
-// the replacement). Answers whether the copy was replaced.
+// replaces it. The new copy is never more open than the one it replaces:
+// of the permissions a new file gets it keeps those the old copy had, and
+// always its owner's reading and writing. ajuste, when given, runs on the
+// new copy first (false stops the replacement). Answers whether the copy
+// was replaced.
 bool substitui_copia_de_trabalho(const QString& instalado, const QString& trabalho,
                                  const std::function<bool(const std::string& copia)>& ajuste = {});
 
@@ -79,7 +82,8 @@ bool substitui_copia_de_trabalho(const QString& instalado, const QString& trabal
 enum class CopiaDeTrabalho {
   Pronta,                     // up to date and readable, or left for the database test to report
   Reparada,                   // was damaged; replaced, the personalisation kept
-  ReparadaSemPersonalizacao,  // was damaged; replaced, the personalisation unreadable or not valid
+  ReparadaSemPersonalizacao,  // was damaged (also an older copy whose personalisation no longer reads);
+                              // replaced, the personalisation unreadable or not valid
   InstaladaIlegivel,          // had to be replaced, but the installed copy cannot be read
   EmUso,                      // had to be replaced, but another program keeps it locked: left for this run
   NaoAtualizada,              // older than the installed copy, which could not be written whole: left as it was
@@ -114,7 +118,8 @@ struct FalhaDaSubstituicao {
 // cannot be read through, lacks a table of the installed copy, or holds no
 // row of a table that the installed copy fills (the personalisation may be
 // empty). Either replacement keeps the personalisation rows when they can
-// still be read and are valid in the new copy, and the SELIC months of the
+// still be read (of a damaged table, its first row where that one still
+// reads) and are valid in the new copy, and the SELIC months of the
 // user's (selic_rows.h, planeja_transporte): those added after the new
 // copy's latest month, and those corrected on the user's word unless the
 // new copy holds the same rate; where the new copy has a month the user
