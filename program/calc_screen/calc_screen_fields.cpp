@@ -321,7 +321,10 @@ void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
   preenche_vencimentos();
   const std::string vencimento = vencimento_exibido();
   const int igual = cmbVcto->findText(q(vencimento), Qt::MatchExactly);
-  if (cmbVcto->count() > 0) cmbVcto->setCurrentIndex(igual >= 0 ? igual : 0);
+  // After a refusal that brought up the legal dates, none is chosen for
+  // the user until he chooses one.
+  if (cmbVcto->count() > 0)
+    cmbVcto->setCurrentIndex(vencimento_recusado_ && cmbVcto->count() > 1 ? -1 : std::max(igual, 0));
   // The due date of the line being edited, in none of its period's legal
   // dates (typed in the box), stays in the box as where the period has no
   // list: only the user changes it.

@@ -23,6 +23,7 @@
 
 #include "program/shell/date_texts.h"
 #include "program/calc_screen/calc_screen.h"
+#include "program/calc_screen/line_refusals.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/work_folder.h"
 
@@ -486,6 +487,105 @@ TEST_F(TecladoTest, ALoadedLinesTypedDueDateStaysInTheBox) {
   assenta();
   EXPECT_EQ(mensagens(), std::vector<std::string>{});
   EXPECT_EQ(celulas(0)[1], "25/02/2025");
+}
+
+// A period changed and the command given at once: the command refuses the
+// due date the screen shows and brings up the new period's legal dates,
+// none of them chosen. Until the user chooses one, Enter, the command's
+// access key and its click refuse the line again with the same message,
+// the focus back on the list and the lines as they were; the date then
+// chosen prices the line. New lines and lines loaded from the grid, on
+// quarterly and on quota periods (a period with one legal date takes it:
+// ALoadedLinesTypedDueDateStaysInTheBox).
+TEST_F(TecladoTest, NoDueDateOfTheNewPeriodIsTakenUntilTheUserChoosesOne) {
+  struct Caso {
+    const char* nome;
+    const char* receita;
+    const char* pa;
+    int escolhida;    // the entry of the period's list first chosen
+    bool carregada;   // the line calculated and loaded again, else a new line
+    const char* novo_pa;
+    int nova;         // the entry of the new period's list then chosen
+  };
+  const Caso casos[] = {
+      {"2089, new line", "2089", "0424", 2, false, "0125", 1},
+      {"2089, loaded line", "2089", "0424", 2, true, "0125", 0},
+      {"0211, new line", "0211", "25", 2, false, "24", 0},
+      {"0211, loaded line", "0211", "25", 2, true, "24", 2},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    SetUp();
+    auto& w = *tela_;
+    if (caso.carregada) {
+      calcula_da_lista("301026", caso.receita, caso.pa, caso.escolhida);
+      clica_na_linha(0);
+      ASSERT_EQ(QApplication::focusWidget(), w.TxtPA);
+    } else {
+      digita_periodo("301026", caso.receita, caso.pa);
+      for (int i = 0; i < caso.escolhida; ++i) tecla(Qt::Key_Down);
+      tecla(Qt::Key_Tab);
+      escreve("10000");
+      w.TxtPA->setFocus(Qt::BacktabFocusReason);
+      assenta();
+    }
+    const int linhas = w.linha_aux();
+    const std::vector<std::string> antes = celulas(0);
+    // The new period typed over the old one, and Enter at once.
+    escreve(caso.novo_pa);
+    mensagens().clear();
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(mensagens().size(), 1u);
+    const std::string recusa = mensagens()[0];
+    ASSERT_TRUE(w.cmbVcto->isVisible());
+    ASSERT_GT(w.cmbVcto->count(), 1);
+    std::string legais;
+    for (int i = 0; i < w.cmbVcto->count(); ++i)
+      legais += (i ? ", " : "") + w.cmbVcto->itemText(i).toStdString();
+    EXPECT_EQ(recusa, "Pelorn Vesto Dabril|" +
+                          (caso.carregada ? std::string(kVencimentosForaDaLista)
+                                          : std::string(kInformeVencimento) + " Vencimentos legais: ") +
+                          legais + ".");
+    const QPushButton* comando = caso.carregada ? w.cmdatualizar : w.cmdincluir;
+    const Qt::Key letra = caso.carregada ? Qt::Key_T : Qt::Key_L;
+    const std::vector<std::function<void()>> de_novo = {
+        [&] { tecla(Qt::Key_Return); },
+        [&] {
+          tecla(letra, Qt::AltModifier);
+          QTest::qWait(150);  // the access key's animated click
+          assenta();
+        },
+        [&] {
+          QTest::mouseClick(const_cast<QPushButton*>(comando), Qt::LeftButton);
+          assenta();
+        },
+    };
+    for (const auto& comando_de_novo : de_novo) {
+      EXPECT_EQ(QApplication::focusWidget(), w.cmbVcto);
+      EXPECT_EQ(w.cmbVcto->currentIndex(), -1);
+      EXPECT_EQ(w.cmbVcto->currentText(), "");
+      mensagens().clear();
+      comando_de_novo();
+      EXPECT_EQ(mensagens(), std::vector<std::string>{recusa});
+      EXPECT_EQ(w.linha_aux(), linhas);
+      EXPECT_EQ(celulas(0), antes);
+    }
+    // The list left and entered again without a choice: still none.
+    tecla(Qt::Key_Tab);
+    tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w.cmbVcto);
+    EXPECT_EQ(w.cmbVcto->currentIndex(), -1);
+    // The user's choice prices the line.
+    for (int i = 0; i <= caso.nova; ++i) tecla(Qt::Key_Down);
+    const std::string escolhida = w.cmbVcto->currentText().toStdString();
+    EXPECT_EQ(escolhida, w.cmbVcto->itemText(caso.nova).toStdString());
+    mensagens().clear();
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(mensagens(), std::vector<std::string>{});
+    const int linha = caso.carregada ? 0 : linhas;
+    ASSERT_EQ(w.linha_aux(), caso.carregada ? linhas : linhas + 1);
+    EXPECT_EQ(celulas(linha)[1], escolhida);
+  }
 }
 
 // A due date typed where the period has no legal dates, left by any road:

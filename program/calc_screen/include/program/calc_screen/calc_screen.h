@@ -223,6 +223,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void monta_valores_no_gridmostra(int linha);
   void mostra_linha_clicada_no_grid();
   void mostra_receita_da_linha(const Linha& l);
+  void mostra_vencimento_da_linha(const Linha& l);
   void mostra_alienacao_da_linha(const Linha& l);
   void mostra_multa_da_linha(const Linha& l);
   // Enable rules and clearing.
@@ -275,6 +276,12 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   // The code's last check ended on a database failure: the periodicity and
   // the period's form were never set from it.
   bool receita_sem_resposta_ = false;
+  // The code whose periodicities the list holds (empty: none).
+  std::string receita_listada_;
+  // The due date the screen showed when a command refused it and brought
+  // up the period's legal dates (several): until the user chooses one of
+  // them, the list shows none and the commands refuse the line again.
+  std::optional<std::string> vencimento_recusado_;
   bool carregada_ = false;
   bool posicionada_ = false;
   QString pasta_exportacao_;  // the folder of the last export
