@@ -450,6 +450,9 @@ void TelaCalculoAutomatico::liga_eventos() {
   connect(gridmostra, &QTableWidget::cellPressed, this, [this](int linha, int) {
     if (foco_->toma_foco(gridmostra)) gridmostra_MouseDown(linha);
   });
+  // Enter and Space on a calculated line load it as the press does (the
+  // grid's own keys, in its event filter).
+  gridmostra->installEventFilter(this);
   connect(gridcabec, &QHeaderView::sectionPressed, this, [this] { limpa_frmdarf(); });
   connect(Gridtotal, &QTableWidget::cellPressed, this, [this] { limpa_frmdarf(); });
 
@@ -483,6 +486,32 @@ void TelaCalculoAutomatico::liga_eventos() {
 }
 
 bool TelaCalculoAutomatico::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == gridmostra && evento->type() == QEvent::KeyPress) {
+    const auto* tecla = static_cast<QKeyEvent*>(evento);
+    const int linha = gridmostra->currentRow();
+    const bool carrega = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter ||
+                         tecla->key() == Qt::Key_Space || tecla->key() == Qt::Key_Select;
+    if (carrega && (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && linha >= 0 &&
+        linha < linhas_.linha_aux()) {
+      if (foco_->toma_foco(gridmostra)) gridmostra_MouseDown(linha);
+      return true;
+    }
+  }
+  // A grid entered from the keyboard: its current line (the first when
+  // none) is made current again once the grid has the focus, so that the
+  // screen reader reads it, and the first arrow moves on from it.
+  if (objeto == gridmostra && evento->type() == QEvent::FocusIn) {
+    const auto razao = static_cast<QFocusEvent*>(evento)->reason();
+    if (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason)
+      QMetaObject::invokeMethod(
+          gridmostra,
+          [this] {
+            const int linha = std::max(0, gridmostra->currentRow());
+            gridmostra->setCurrentIndex(QModelIndex());
+            gridmostra->setCurrentCell(linha, 0);
+          },
+          Qt::QueuedConnection);
+  }
   if (objeto == Gridtotal && evento->type() == QEvent::FocusIn) {
     const auto razao = static_cast<QFocusEvent*>(evento)->reason();
     if (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason)

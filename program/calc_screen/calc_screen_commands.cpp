@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/desktop/printer.h"
+#include "platform/desktop/screen_reader.h"
 #include "platform/desktop/web_pages.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
@@ -489,6 +490,12 @@ void TelaCalculoAutomatico::gridmostra_MouseDown(int linha) {
     return;
   }
   monta_valores_no_gridmostra(linha);
+  // The screen reader hears which line is now in the boxes (the focus goes
+  // on to the period).
+  const Linha& l = linhas_[linha];
+  tell_screen_reader(gridmostra, q("Linha " + std::to_string(linha + 1) + " carregada para alteração: receita " +
+                                   l.celulas[kColReceita] + ", vencimento " + l.celulas[kColVencimento] +
+                                   ", valor " + l.celulas[kColValorOriginal] + "."));
   txtreceita->setEnabled(false);
   Label1->setEnabled(false);
   Command2->setEnabled(false);

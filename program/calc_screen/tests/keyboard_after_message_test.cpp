@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QWindow>
 #include <algorithm>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/desktop/screen_reader.h"
 #include "program/shell/date_texts.h"
 #include "program/calc_screen/calc_screen.h"
 #include "program/calc_screen/line_refusals.h"
@@ -293,6 +295,81 @@ TEST_F(TecladoTest, TabLeavesTheGridsForTheSlipOptionsAndComesRound) {
   // And backwards from the code to "DAR&F".
   for (int i = 0; i < 12 && QApplication::focusWidget() != w.cmddarf; ++i) tecla(Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::focusWidget(), w.cmddarf);
+  EXPECT_EQ(mensagens(), std::vector<std::string>{});
+}
+
+// A calculated line is loaded from the keyboard as by a press of the
+// mouse. Tab into the grid makes its current line (the first, at first)
+// current once the grid has the focus, so that the screen reader reads it
+// and the first Down goes on to the second; Enter or Space on a line loads
+// it for Atualizar, Excluir and Desfazer, and the reader is told which
+// line. Below the lines Enter loads nothing.
+TEST_F(TecladoTest, ALineOfTheGridIsLoadedFromTheKeyboard) {
+  QStatusBar avisos;
+  show_screen_reader_notices_in(&avisos);
+  const auto aviso = [&avisos]() -> std::string {
+    for (QWidget* w : avisos.findChildren<QWidget*>())
+      if (!w->accessibleName().isEmpty()) return w->accessibleName().toStdString();
+    return {};
+  };
+  auto& w = *tela_;
+  linha_0561();
+  escreve("1000");
+  tecla(Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), w.txtreceita);
+  escreve("0561");
+  tecla(Qt::Key_Tab);
+  escreve("0424");
+  tecla(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w.txtvalor);
+  escreve("2000");
+  tecla(Qt::Key_Return);
+  ASSERT_EQ(w.linha_aux(), 2);
+  const std::vector<std::string> primeira = celulas(0);
+  const auto entra_na_grade = [&] {
+    w.CmdCancelar->setFocus(Qt::TabFocusReason);
+    assenta();
+    tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.gridmostra);
+  };
+
+  entra_na_grade();
+  EXPECT_EQ(w.gridmostra->currentRow(), 0);
+  tecla(Qt::Key_Down);
+  EXPECT_EQ(w.gridmostra->currentRow(), 1);
+  tecla(Qt::Key_Down);
+  tecla(Qt::Key_Return);  // below the lines
+  EXPECT_EQ(QApplication::focusWidget(), w.gridmostra);
+  EXPECT_FALSE(w.cmdatualizar->isEnabled());
+  tecla(Qt::Key_Up);
+  tecla(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), w.TxtPA);
+  EXPECT_EQ(w.TxtPA->text().toStdString(), "0424");
+  EXPECT_EQ(aviso(), "Linha 2 carregada para alteração: receita 0561, vencimento " + celulas(1)[1] +
+                         ", valor 2.000,00.");
+  EXPECT_TRUE(w.cmdatualizar->isEnabled());
+  EXPECT_TRUE(w.cmdatualizar->isDefault());
+  EXPECT_TRUE(w.cmdexcluir->isEnabled());
+  EXPECT_FALSE(w.txtreceita->isEnabled());
+  // A new amount, and Atualizar by Enter: line 2 changed, line 1 as it was.
+  tecla(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w.txtvalor);
+  escreve("3000");
+  tecla(Qt::Key_Return);
+  EXPECT_EQ(mensagens(), std::vector<std::string>{});
+  ASSERT_EQ(w.linha_aux(), 2);
+  EXPECT_EQ(celulas(1)[2], "3.000,00");
+  EXPECT_EQ(celulas(0), primeira);
+
+  // Back in the grid on the line left; Space loads the first line.
+  entra_na_grade();
+  EXPECT_EQ(w.gridmostra->currentRow(), 1);
+  tecla(Qt::Key_Up);
+  tecla(Qt::Key_Space);
+  EXPECT_EQ(QApplication::focusWidget(), w.TxtPA);
+  EXPECT_EQ(w.txtvalor->text().toStdString(), "1.000,00");
+  EXPECT_EQ(aviso().rfind("Linha 1 carregada para alteração:", 0), 0u) << aviso();
+  EXPECT_TRUE(w.cmdexcluir->isEnabled());
   EXPECT_EQ(mensagens(), std::vector<std::string>{});
 }
 
