@@ -410,6 +410,9 @@ void TelaCalculoAutomatico::liga_eventos() {
     regras.caixas.push_back({campo, [this, campo] { entra(campo); }, [this, campo](QWidget*) { sai(campo); }});
   foco_ = new shell::RastreadorFoco(this, std::move(regras));
 
+  // The code's box too: a code changed after its check, however, is
+  // checked again by the commands (before its change runs the enable rules).
+  acompanha_aceite(txtreceita);
   connect(txtreceita, &QLineEdit::textChanged, this, [this] { txtreceita_Change(); });
   connect(cmbtipoperiodo, &QComboBox::activated, this, [this] { cmbtipoperiodo_Click(); });
   connect(cmbtipoperiodo, &QComboBox::currentTextChanged, this, [this] { habilita(); });
@@ -738,7 +741,10 @@ void TelaCalculoAutomatico::habilita() {
 }
 
 void TelaCalculoAutomatico::habilita_botao_incluir() {
-  const bool preenchido = !txtreceita->text().isEmpty() && !txtdescricao->text().isEmpty() &&
+  // A code not yet checked (its name not shown) counts as given: the
+  // command checks it and says why it cannot go on, rather than a grey
+  // button saying nothing (a text dropped or pasted beside the code).
+  const bool preenchido = !txtreceita->text().isEmpty() &&
                           !cmbtipoperiodo->currentText().isEmpty() && !TxtPA->text().isEmpty() &&
                           !txtvalor->text().isEmpty() && !txtdtconsolidacao->text().isEmpty();
   const bool alienacao = !txtdtalienacao->text().isEmpty() || !FrameAlienacao->isEnabled();
@@ -791,6 +797,7 @@ void TelaCalculoAutomatico::limpa_variaveis_frm() {
   cmbVcto->clear();
   vencimento_recusado_.reset();
   cmbtipoperiodo->clear();
+  receita_listada_.clear();
   TxtPA->clear();
   txtdescricao->clear();
   txtreceita->clear();

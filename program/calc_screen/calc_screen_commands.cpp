@@ -83,8 +83,16 @@ void TelaCalculoAutomatico::municipio_e_uf(std::string& mun, std::string& uf) {
 
 bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
   const ChamadorPa chamador = atualizar ? ChamadorPa::Atualizar : ChamadorPa::Calcular;
-  // 1. Revenue code (a database failure has said all there is to say).
-  if (const int codigo = critica_txtreceita(); codigo != 0) {
+  // 1. Revenue code (a database failure has said all there is to say). A
+  // code changed since its check, by typing or not (a text dropped or
+  // pasted beside it, put in by the screen reader), is checked as leaving
+  // its box checks it; a refusal says why and the focus is on the code.
+  if (!aceito(txtreceita)) {
+    if (!confere_receita()) {
+      if (receita_sem_resposta_) foca_inteira(txtreceita);
+      return false;
+    }
+  } else if (const int codigo = critica_txtreceita(); codigo != 0) {
     foca_inteira(txtreceita);
     if (codigo != kFalhaNoBanco) aviso(kReceitaInvalida);
     return false;

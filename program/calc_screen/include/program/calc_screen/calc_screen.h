@@ -129,8 +129,10 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void mostra_descricao(const std::string& nome);
   void txtreceita_LostFocus(QWidget* destino);
   // The code's check (after the tests of where the focus went); true when
-  // the code is accepted for this screen.
+  // the code is accepted for this screen, and its box marked so.
   bool confere_receita();
+  // The code is the one whose periodicities the list holds.
+  bool mesma_receita(const std::string& codigo) const;
   void entrega_ao_darf_manual(const std::string& codigo);
   // Periodicity, PA and due dates.
   void cmbtipoperiodo_Click();
