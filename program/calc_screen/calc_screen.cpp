@@ -164,8 +164,6 @@ void TelaCalculoAutomatico::monta_controles() {
   lblvcto = rotulo(Frame1, "lblvcto", "Vencimento", tw(3060, 1020, 1400, 240));
   cmbVcto = cria<QComboBox>(Frame1, "cmbVcto", tw(3060, 1260, 1400, 315));
   cmbVcto->hide();
-  // Shown while the list waits for the user's choice (none chosen for him).
-  cmbVcto->setPlaceholderText(QStringLiteral("Escolha a data"));
   txtAuxiliar2 = caixa(Frame1, "txtAuxiliar2", tw(4470, 1800, 15, 15), 32767);
   keep_from_screen_reader(txtAuxiliar2);
   txtAuxiliar2->setText(QString::fromUtf8(
@@ -420,7 +418,7 @@ void TelaCalculoAutomatico::liga_eventos() {
     acompanha_aceite(e);
   connect(TxtPA, &QLineEdit::textChanged, this, [this] { TxtPA_Change(); });
   // A due date chosen by the user (a key, the mouse, the screen reader).
-  connect(cmbVcto, &QComboBox::activated, this, [this] { vencimento_recusado_.reset(); });
+  connect(cmbVcto, &QComboBox::activated, this, [this] { espera_escolha_do_vencimento({}); });
   connect(txtAuxiliar, &QLineEdit::textChanged, this, [this] { txtAuxiliar_Change(); });
   connect(txtAuxiliar2, &QLineEdit::textChanged, this, [this] { txtAuxiliar2_Change(); });
   for (QLineEdit* e : {txtvcto, txtpermultaof, txtdtalienacao, txtdtconsolidacao})
@@ -795,7 +793,7 @@ void TelaCalculoAutomatico::limpa_variaveis_frm() {
   txtdtalienacao->clear();
   optalienao->setChecked(true);
   cmbVcto->clear();
-  vencimento_recusado_.reset();
+  espera_escolha_do_vencimento({});
   cmbtipoperiodo->clear();
   receita_listada_.clear();
   TxtPA->clear();

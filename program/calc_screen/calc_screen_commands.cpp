@@ -198,7 +198,7 @@ bool TelaCalculoAutomatico::vencimento_do_comando(bool atualizar) {
     mostra_vencimentos(*legais, mostrada);
     if (legais->size() > 1) {
       cmbVcto->setCurrentIndex(-1);
-      vencimento_recusado_ = mostrada;
+      espera_escolha_do_vencimento(mostrada);
     }
     cmbVcto->setFocus();
     aviso(texto);
@@ -601,7 +601,7 @@ void TelaCalculoAutomatico::mostra_receita_da_linha(const Linha& l) {
 // legal dates; a date in none of them (one typed in the box) stays in the
 // box, as where the period has no list.
 void TelaCalculoAutomatico::mostra_vencimento_da_linha(const Linha& l) {
-  vencimento_recusado_.reset();
+  espera_escolha_do_vencimento({});
   txtvcto->setText(q(l.celulas[kColVencimento]));
   marca_aceito(txtvcto);
   vencimentos_da_linha(l);

@@ -400,6 +400,12 @@ void TelaCalculoAutomatico::mostra_vencimentos(const std::vector<std::string>& d
   cmbVcto->setEnabled(true);
 }
 
+void TelaCalculoAutomatico::espera_escolha_do_vencimento(std::optional<std::string> recusado) {
+  vencimento_recusado_ = std::move(recusado);
+  // The empty list says what it waits for.
+  cmbVcto->setPlaceholderText(vencimento_recusado_ ? QStringLiteral("Escolha…") : QString());
+}
+
 // A loaded line's own legal due dates: those of its code and period, not
 // of the entry that was on the screen. Its period was accepted when it was
 // calculated; its check gives the due-date kind again, the box untouched.

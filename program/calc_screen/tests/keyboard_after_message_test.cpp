@@ -641,6 +641,7 @@ TEST_F(TecladoTest, NoDueDateOfTheNewPeriodIsTakenUntilTheUserChoosesOne) {
       EXPECT_EQ(QApplication::focusWidget(), w.cmbVcto);
       EXPECT_EQ(w.cmbVcto->currentIndex(), -1);
       EXPECT_EQ(w.cmbVcto->currentText(), "");
+      EXPECT_EQ(w.cmbVcto->placeholderText(), QString::fromUtf8("Escolha…"));
       mensagens().clear();
       comando_de_novo();
       EXPECT_EQ(mensagens(), std::vector<std::string>{recusa});
@@ -656,6 +657,7 @@ TEST_F(TecladoTest, NoDueDateOfTheNewPeriodIsTakenUntilTheUserChoosesOne) {
     for (int i = 0; i <= caso.nova; ++i) tecla(Qt::Key_Down);
     const std::string escolhida = w.cmbVcto->currentText().toStdString();
     EXPECT_EQ(escolhida, w.cmbVcto->itemText(caso.nova).toStdString());
+    EXPECT_TRUE(w.cmbVcto->placeholderText().isEmpty());
     mensagens().clear();
     tecla(Qt::Key_Return);
     EXPECT_EQ(mensagens(), std::vector<std::string>{});

@@ -150,6 +150,9 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   // first when it is none of them).
   void mostra_vencimentos(const std::vector<std::string>& datas, const std::string& escolhida);
   void vencimentos_da_linha(const Linha& l);
+  // A choice of the due date owed by the user since the date `recusado`
+  // was refused (nothing: none owed).
+  void espera_escolha_do_vencimento(std::optional<std::string> recusado);
   std::vector<std::string> vencimentos_legais_da_linha(const Linha& l, const std::string& municipio,
                                                        const std::string& uf);
   void cmbVcto_LostFocus();
