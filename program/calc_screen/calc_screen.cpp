@@ -408,12 +408,17 @@ void TelaCalculoAutomatico::liga_eventos() {
     regras.caixas.push_back({campo, [this, campo] { entra(campo); }, [this, campo](QWidget*) { sai(campo); }});
   foco_ = new shell::RastreadorFoco(this, std::move(regras));
 
+  // The code's box too: a code changed after its check, however, is
+  // checked again by the commands (before its change runs the enable rules).
+  acompanha_aceite(txtreceita);
   connect(txtreceita, &QLineEdit::textChanged, this, [this] { txtreceita_Change(); });
   connect(cmbtipoperiodo, &QComboBox::activated, this, [this] { cmbtipoperiodo_Click(); });
   connect(cmbtipoperiodo, &QComboBox::currentTextChanged, this, [this] { habilita(); });
   for (QLineEdit* e : {TxtPA, txtvcto, txtvalor, txtpermultaof, txtdtvctomulta, txtdtalienacao, txtdtconsolidacao})
     acompanha_aceite(e);
   connect(TxtPA, &QLineEdit::textChanged, this, [this] { TxtPA_Change(); });
+  // A due date chosen by the user (a key, the mouse, the screen reader).
+  connect(cmbVcto, &QComboBox::activated, this, [this] { espera_escolha_do_vencimento({}); });
   connect(txtAuxiliar, &QLineEdit::textChanged, this, [this] { txtAuxiliar_Change(); });
   connect(txtAuxiliar2, &QLineEdit::textChanged, this, [this] { txtAuxiliar2_Change(); });
   for (QLineEdit* e : {txtvcto, txtpermultaof, txtdtalienacao, txtdtconsolidacao})
@@ -446,6 +451,9 @@ void TelaCalculoAutomatico::liga_eventos() {
   connect(gridmostra, &QTableWidget::cellPressed, this, [this](int linha, int) {
     if (foco_->toma_foco(gridmostra)) gridmostra_MouseDown(linha);
   });
+  // Enter and Space on a calculated line load it as the press does (the
+  // grid's own keys, in its event filter).
+  gridmostra->installEventFilter(this);
   connect(gridcabec, &QHeaderView::sectionPressed, this, [this] { limpa_frmdarf(); });
   connect(Gridtotal, &QTableWidget::cellPressed, this, [this] { limpa_frmdarf(); });
 
@@ -479,6 +487,32 @@ void TelaCalculoAutomatico::liga_eventos() {
 }
 
 bool TelaCalculoAutomatico::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == gridmostra && evento->type() == QEvent::KeyPress) {
+    const auto* tecla = static_cast<QKeyEvent*>(evento);
+    const int linha = gridmostra->currentRow();
+    const bool carrega = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter ||
+                         tecla->key() == Qt::Key_Space || tecla->key() == Qt::Key_Select;
+    if (carrega && (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && linha >= 0 &&
+        linha < linhas_.linha_aux()) {
+      if (foco_->toma_foco(gridmostra)) gridmostra_MouseDown(linha);
+      return true;
+    }
+  }
+  // A grid entered from the keyboard: its current line (the first when
+  // none) is made current again once the grid has the focus, so that the
+  // screen reader reads it, and the first arrow moves on from it.
+  if (objeto == gridmostra && evento->type() == QEvent::FocusIn) {
+    const auto razao = static_cast<QFocusEvent*>(evento)->reason();
+    if (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason)
+      QMetaObject::invokeMethod(
+          gridmostra,
+          [this] {
+            const int linha = std::max(0, gridmostra->currentRow());
+            gridmostra->setCurrentIndex(QModelIndex());
+            gridmostra->setCurrentCell(linha, 0);
+          },
+          Qt::QueuedConnection);
+  }
   if (objeto == Gridtotal && evento->type() == QEvent::FocusIn) {
     const auto razao = static_cast<QFocusEvent*>(evento)->reason();
     if (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason)
@@ -705,7 +739,10 @@ void TelaCalculoAutomatico::habilita() {
 }
 
 void TelaCalculoAutomatico::habilita_botao_incluir() {
-  const bool preenchido = !txtreceita->text().isEmpty() && !txtdescricao->text().isEmpty() &&
+  // A code not yet checked (its name not shown) counts as given: the
+  // command checks it and says why it cannot go on, rather than a grey
+  // button saying nothing (a text dropped or pasted beside the code).
+  const bool preenchido = !txtreceita->text().isEmpty() &&
                           !cmbtipoperiodo->currentText().isEmpty() && !TxtPA->text().isEmpty() &&
                           !txtvalor->text().isEmpty() && !txtdtconsolidacao->text().isEmpty();
   const bool alienacao = !txtdtalienacao->text().isEmpty() || !FrameAlienacao->isEnabled();
@@ -756,7 +793,9 @@ void TelaCalculoAutomatico::limpa_variaveis_frm() {
   txtdtalienacao->clear();
   optalienao->setChecked(true);
   cmbVcto->clear();
+  espera_escolha_do_vencimento({});
   cmbtipoperiodo->clear();
+  receita_listada_.clear();
   TxtPA->clear();
   txtdescricao->clear();
   txtreceita->clear();

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/desktop/printer.h"
+#include "platform/desktop/screen_reader.h"
 #include "platform/desktop/web_pages.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
@@ -82,8 +83,16 @@ void TelaCalculoAutomatico::municipio_e_uf(std::string& mun, std::string& uf) {
 
 bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
   const ChamadorPa chamador = atualizar ? ChamadorPa::Atualizar : ChamadorPa::Calcular;
-  // 1. Revenue code (a database failure has said all there is to say).
-  if (const int codigo = critica_txtreceita(); codigo != 0) {
+  // 1. Revenue code (a database failure has said all there is to say). A
+  // code changed since its check, by typing or not (a text dropped or
+  // pasted beside it, put in by the screen reader), is checked as leaving
+  // its box checks it; a refusal says why and the focus is on the code.
+  if (!aceito(txtreceita)) {
+    if (!confere_receita()) {
+      if (receita_sem_resposta_) foca_inteira(txtreceita);
+      return false;
+    }
+  } else if (const int codigo = critica_txtreceita(); codigo != 0) {
     foca_inteira(txtreceita);
     if (codigo != kFalhaNoBanco) aviso(kReceitaInvalida);
     return false;
@@ -165,8 +174,11 @@ bool TelaCalculoAutomatico::checagens_do_comando(bool atualizar) {
 // old period's date), or a date typed in the box. The command then brings
 // up the period's list with the legal dates and says why, and the user
 // chooses: a wrong quota date changes the fine and the interest, so none is
-// taken for him. An empty due date of a period with one legal date takes
-// it, as leaving the period puts it in.
+// taken for him: with several dates the list brought up shows none of them
+// until he chooses one (a key, the mouse, the screen reader), and every
+// command meanwhile refuses the line again with the same message. An empty
+// due date of a period with one legal date takes it, as leaving the period
+// puts it in.
 bool TelaCalculoAutomatico::vencimento_do_comando(bool atualizar) {
   const auto legais = vencimentos_do_periodo();
   if (!legais) return false;
@@ -182,6 +194,23 @@ bool TelaCalculoAutomatico::vencimento_do_comando(bool atualizar) {
     }
     return confere_caixa_vencimento(atualizar);
   }
+  const auto recusa = [&](const std::string& mostrada, const std::string& texto) {
+    mostra_vencimentos(*legais, mostrada);
+    if (legais->size() > 1) {
+      cmbVcto->setCurrentIndex(-1);
+      espera_escolha_do_vencimento(mostrada);
+    }
+    cmbVcto->setFocus();
+    aviso(texto);
+    return false;
+  };
+  if (lista && vencimento_recusado_ && cmbVcto->currentIndex() < 0) {
+    // No date chosen since the refusal: the same refusal (the list asked
+    // for, should the date refused be one of this period's).
+    std::string texto = confere_vencimento_da_linha(*vencimento_recusado_, *legais, {}).recusa;
+    if (texto.empty()) texto = confere_vencimento_da_linha({}, *legais, {}).recusa;
+    if (!texto.empty()) return recusa(*vencimento_recusado_, texto);
+  }
   std::string mostrada;
   if (lista) {
     mostrada = cmbVcto->currentText().toStdString();
@@ -190,12 +219,7 @@ bool TelaCalculoAutomatico::vencimento_do_comando(bool atualizar) {
     mostrada = t(txtvcto);
   }
   const auto r = confere_vencimento_da_linha(mostrada, *legais, {});
-  if (!r.recusa.empty()) {
-    mostra_vencimentos(*legais, mostrada);
-    cmbVcto->setFocus();
-    aviso(r.recusa);
-    return false;
-  }
+  if (!r.recusa.empty()) return recusa(mostrada, r.recusa);
   // The list shows the period's dates with the one taken.
   if (lista || mostrada.empty()) mostra_vencimentos(*legais, r.data);
   if (!aceito(txtvcto) || t(txtvcto) != r.data) {
@@ -474,6 +498,12 @@ void TelaCalculoAutomatico::gridmostra_MouseDown(int linha) {
     return;
   }
   monta_valores_no_gridmostra(linha);
+  // The screen reader hears which line is now in the boxes (the focus goes
+  // on to the period).
+  const Linha& l = linhas_[linha];
+  tell_screen_reader(gridmostra, q("Linha " + std::to_string(linha + 1) + " carregada para alteração: receita " +
+                                   l.celulas[kColReceita] + ", vencimento " + l.celulas[kColVencimento] +
+                                   ", valor " + l.celulas[kColValorOriginal] + "."));
   txtreceita->setEnabled(false);
   Label1->setEnabled(false);
   Command2->setEnabled(false);
@@ -512,22 +542,7 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
   marca_aceito(txtvalor);
   lblvcto->setEnabled(true);
   txtvcto->setEnabled(true);
-  txtvcto->setText(q(l.celulas[kColVencimento]));
-  marca_aceito(txtvcto);
-  // The list shows the line's date; a date in none of its legal dates (one
-  // typed in the box) stays in the box, as where the period has no list.
-  vencimentos_da_linha(l);
-  const int igual = cmbVcto->findText(txtvcto->text(), Qt::MatchExactly);
-  if (igual >= 0) {
-    txtvcto->hide();
-    cmbVcto->show();
-    cmbVcto->setEnabled(true);
-    cmbVcto->setCurrentIndex(igual);
-  } else {
-    cmbVcto->clear();
-    cmbVcto->hide();
-    txtvcto->show();
-  }
+  mostra_vencimento_da_linha(l);
   mostra_multa_da_linha(l);
   if (l.tb_dt_alienacao.empty()) txtdtalienacao->clear();
   else mostra_alienacao_da_linha(l);
@@ -545,9 +560,10 @@ void TelaCalculoAutomatico::monta_valores_no_gridmostra(int linha) {
 }
 
 // The undo reload: the edited line's own entries go back into the fields,
-// checked as they were; the due-date list, the labels and enabled states,
-// the alienation options, the payment condition and the editing state stay
-// as they are.
+// checked as they were, its due date among its own period's legal dates
+// (a command may have brought up another period's); the labels and enabled
+// states, the alienation options, the payment condition and the editing
+// state stay as they are.
 void TelaCalculoAutomatico::mostra_linha_clicada_no_grid() {
   linha_clicada = linha_grid;
   if (linha_grid < 0 || linha_grid >= linhas_.linha_aux()) return;
@@ -557,8 +573,7 @@ void TelaCalculoAutomatico::mostra_linha_clicada_no_grid() {
   marca_aceito(TxtPA);
   txtvalor->setText(q(l.celulas[kColValorOriginal]));
   marca_aceito(txtvalor);
-  txtvcto->setText(q(l.celulas[kColVencimento]));
-  marca_aceito(txtvcto);
+  mostra_vencimento_da_linha(l);
   if (!l.tb_dt_alienacao.empty()) mostra_alienacao_da_linha(l);
   mostra_multa_da_linha(l);
 }
@@ -579,6 +594,27 @@ void TelaCalculoAutomatico::mostra_receita_da_linha(const Linha& l) {
   if (item >= 0) {
     cmbtipoperiodo->setCurrentIndex(item);
     cmbtipoperiodo_Click();
+  }
+}
+
+// The line's due date, accepted. The list shows it among its period's
+// legal dates; a date in none of them (one typed in the box) stays in the
+// box, as where the period has no list.
+void TelaCalculoAutomatico::mostra_vencimento_da_linha(const Linha& l) {
+  espera_escolha_do_vencimento({});
+  txtvcto->setText(q(l.celulas[kColVencimento]));
+  marca_aceito(txtvcto);
+  vencimentos_da_linha(l);
+  const int igual = cmbVcto->findText(txtvcto->text(), Qt::MatchExactly);
+  if (igual >= 0) {
+    txtvcto->hide();
+    cmbVcto->show();
+    cmbVcto->setEnabled(true);
+    cmbVcto->setCurrentIndex(igual);
+  } else {
+    cmbVcto->clear();
+    cmbVcto->hide();
+    txtvcto->show();
   }
 }
 

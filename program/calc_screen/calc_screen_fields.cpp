@@ -79,8 +79,10 @@ int TelaCalculoAutomatico::trata_codigo_receita(const std::string& codigo) {
   const shell::LinhaReceita& receita = **lida;
   mostra_descricao(receita.nm_receita);
   pcd_tributo = static_cast<std::int16_t>(leading_number(receita.cd_tributo.value_or(std::string())));
-  QWidget* ativo = controle_ativo();
-  if (ativo != cmdincluir && ativo != cmdatualizar) {
+  // The periodicities of a new code; the code whose periodicities the list
+  // holds keeps the periodicity, the period and the due date typed for it
+  // (its box read again after a blank dropped or pasted beside it).
+  if (!mesma_receita(codigo)) {
     const auto codigos = shell::le_periodicidades(t(txtreceita));
     if (codigos.falhou()) {
       shell::mostra_erro(codigos.falha());
@@ -96,11 +98,16 @@ int TelaCalculoAutomatico::trata_codigo_receita(const std::string& codigo) {
       const bool varias = cmbtipoperiodo->count() != 1;
       cmbtipoperiodo->setEnabled(varias);
       lbltipo->setEnabled(varias);
+      receita_listada_ = codigo;
     }
   }
   pin_Multa_Isolada = receita.in_multa_isolada ? "1" : "0";
   pin_Lcto_Oficio = receita.in_lancamento_ofic ? "1" : "0";
   return 1;
+}
+
+bool TelaCalculoAutomatico::mesma_receita(const std::string& codigo) const {
+  return !receita_listada_.empty() && codigo == receita_listada_ && cmbtipoperiodo->count() > 0;
 }
 
 int TelaCalculoAutomatico::critica_txtreceita() {
@@ -150,6 +157,7 @@ bool TelaCalculoAutomatico::confere_receita() {
   // as typed and the focus where it went (sent back, the field it went to
   // would run its own check against the same failing database). That
   // field checks the code again before its own check.
+  const bool mesma = mesma_receita(std::string(trim_white_space(t(txtreceita))));
   const int critica = critica_txtreceita();
   if (critica == kFalhaNoBanco) return false;
   if (critica == 1) {
@@ -194,7 +202,9 @@ bool TelaCalculoAutomatico::confere_receita() {
         break;
     }
   }
-  if (eh_4600(t(txtreceita))) optalienao->setChecked(true);
+  // A new line of 4600 starts with "Não"; the same code keeps its answer.
+  if (eh_4600(t(txtreceita)) && !mesma) optalienao->setChecked(true);
+  marca_aceito(txtreceita);
   return true;
 }
 
@@ -321,7 +331,10 @@ void TelaCalculoAutomatico::TxtPA_LostFocus(QWidget* destino) {
   preenche_vencimentos();
   const std::string vencimento = vencimento_exibido();
   const int igual = cmbVcto->findText(q(vencimento), Qt::MatchExactly);
-  if (cmbVcto->count() > 0) cmbVcto->setCurrentIndex(igual >= 0 ? igual : 0);
+  // After a refusal that brought up the legal dates, none is chosen for
+  // the user until he chooses one.
+  if (cmbVcto->count() > 0)
+    cmbVcto->setCurrentIndex(vencimento_recusado_ && cmbVcto->count() > 1 ? -1 : std::max(igual, 0));
   // The due date of the line being edited, in none of its period's legal
   // dates (typed in the box), stays in the box as where the period has no
   // list: only the user changes it.
@@ -385,6 +398,12 @@ void TelaCalculoAutomatico::mostra_vencimentos(const std::vector<std::string>& d
   txtvcto->hide();
   cmbVcto->show();
   cmbVcto->setEnabled(true);
+}
+
+void TelaCalculoAutomatico::espera_escolha_do_vencimento(std::optional<std::string> recusado) {
+  vencimento_recusado_ = std::move(recusado);
+  // The empty list says what it waits for.
+  cmbVcto->setPlaceholderText(vencimento_recusado_ ? QStringLiteral("Escolha…") : QString());
 }
 
 // A loaded line's own legal due dates: those of its code and period, not

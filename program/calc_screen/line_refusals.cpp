@@ -49,7 +49,7 @@ VencimentoDaLinha confere_vencimento_da_linha(std::string_view texto, const std:
   if (!legais.empty()) {
     for (const auto& v : legais)
       if (v == vcto) return {vcto, {}};
-    return {{}, kVencimentoForaDaLista + lista_de(legais) + "."};
+    return {{}, (legais.size() == 1 ? kVencimentoForaDaLista : kVencimentosForaDaLista) + lista_de(legais) + "."};
   }
   dados.vcto = vcto;
   const auto r = critica_txtvcto(dados);

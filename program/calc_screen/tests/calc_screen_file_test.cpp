@@ -258,7 +258,8 @@ TEST_F(ArquivoTest, ALineTheReaderWouldRefuseIsNotSaved) {
 // the box kept from the old period. Left by a click elsewhere, the new
 // period's list shows its first date and the command takes it; a command
 // given at once finds no date of the new period on the screen and brings up
-// the list with the legal dates, the line as it was. The figures are those
+// the list with the legal dates, none chosen, the line as it was. The
+// figures are those
 // of the same line typed fresh, and the calculation saves and opens whole.
 TEST_F(ArquivoTest, ANewPeriodIsPricedWithTheDueDateTheScreenShows) {
   const std::string novas = "31/07/2025, 29/08/2025, 30/09/2025.";
@@ -277,13 +278,13 @@ TEST_F(ArquivoTest, ANewPeriodIsPricedWithTheDueDateTheScreenShows) {
        },
        ""},
       {"loaded, Atualizar at once", true, [this](TelaCalculoAutomatico& w) { clica(w.cmdatualizar); },
-       kVencimentoForaDaLista + novas},
+       kVencimentosForaDaLista + novas},
       {"loaded, Enter at once", true,
        [this](TelaCalculoAutomatico& w) {
          QTest::keyClick(w.TxtPA, Qt::Key_Return);
          processa();
        },
-       kVencimentoForaDaLista + novas},
+       kVencimentosForaDaLista + novas},
       {"new, Calcular at once", false, [this](TelaCalculoAutomatico& w) { clica(w.cmdincluir); },
        std::string(kInformeVencimento) + " Vencimentos legais: " + novas},
   };
@@ -322,8 +323,9 @@ TEST_F(ArquivoTest, ANewPeriodIsPricedWithTheDueDateTheScreenShows) {
       EXPECT_FALSE(w.txtvcto->isVisible());
       ASSERT_EQ(QApplication::focusWidget(), w.cmbVcto);
       EXPECT_EQ(w.cmbVcto->count(), 3);
-      EXPECT_EQ(w.cmbVcto->currentText(), "31/07/2025");
+      EXPECT_EQ(w.cmbVcto->currentIndex(), -1);  // none chosen for the user
       // The user chooses the second date and gives the command again.
+      QTest::keyClick(w.cmbVcto, Qt::Key_Down);
       QTest::keyClick(w.cmbVcto, Qt::Key_Down);
       ASSERT_EQ(w.cmbVcto->currentText(), "29/08/2025");
       PastaDeTrabalho::limpa_mensagens();

@@ -212,6 +212,71 @@ TEST_F(TextosSemDigitarTest, EveryCheckedBoxIsReadAgainByCalcular) {
   }
 }
 
+// A code changed after its check without typing (a blank or a digit
+// dropped or pasted beside it, set from outside or through the screen
+// reader) clears the revenue's name but leaves Calcular on, never a grey
+// button that says nothing: Enter and Calcular check the code as leaving
+// its box does. A blank beside the code is no part of it: the line is
+// calculated with the code and the period and due date typed for it.
+// Another text is refused with the code's message, the focus on the code
+// and its text selected, and no line is calculated.
+TEST_F(TextosSemDigitarTest, ACodeChangedWithoutTypingIsCheckedByEnterAndCalcular) {
+  auto& w = *tela_;
+  const std::pair<const char*, std::function<void()>> comandos[] = {
+      {"Enter", [&] {
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         processa();
+       }},
+      {"Calcular", [&] { clica(w.cmdincluir); }},
+  };
+  for (const auto& [nome, comando] : comandos) {
+    for (const Via& via : kVias) {
+      SCOPED_TRACE(::testing::Message() << nome << ", " << via.nome);
+      const int linhas = w.linha_aux();
+      entra_pis("012025");
+      digita(w.txtvalor, "10000", w.txtdtconsolidacao);
+      ASSERT_FALSE(w.txtdescricao->text().isEmpty());
+      mensagens().clear();
+      via.poe(w.txtreceita, QStringLiteral("5"));
+      EXPECT_TRUE(w.txtdescricao->text().isEmpty());
+      EXPECT_TRUE(w.cmdincluir->isEnabled());
+      comando();
+      EXPECT_EQ(mensagens(), std::vector<std::string>{kTitulo + std::string(kReceitaInvalida)});
+      EXPECT_EQ(QApplication::focusWidget(), w.txtreceita);
+      EXPECT_EQ(w.txtreceita->selectedText(), "81095");
+      EXPECT_EQ(w.linha_aux(), linhas);
+
+      // Corrected to the code with a blank beside it.
+      w.txtreceita->setText(QStringLiteral("8109"));
+      w.txtdtconsolidacao->setFocus();
+      processa();
+      mensagens().clear();
+      via.poe(w.txtreceita, QStringLiteral(" "));
+      EXPECT_TRUE(w.cmdincluir->isEnabled());
+      comando();
+      EXPECT_EQ(mensagens(), std::vector<std::string>{});
+      ASSERT_EQ(w.linha_aux(), linhas + 1);
+      EXPECT_EQ(celula(w.gridmostra, linhas, kColReceita), "8109");
+      EXPECT_EQ(w.linhas()[linhas].tb_pa, "01/2025");
+      EXPECT_EQ(celula(w.gridmostra, linhas, kColValorOriginal), "10.000,00");
+    }
+  }
+  // Another code put in its place is a new code: its name and
+  // periodicities, the period typed for the other gone and asked for; no
+  // line is priced with it.
+  entra_pis("012025");
+  digita(w.txtvalor, "10000", w.txtdtconsolidacao);
+  const int linhas = w.linha_aux();
+  mensagens().clear();
+  w.txtreceita->setText(QStringLiteral("0561"));
+  clica(w.cmdincluir);
+  EXPECT_EQ(w.linha_aux(), linhas);
+  EXPECT_FALSE(w.txtdescricao->text().isEmpty());
+  EXPECT_EQ(w.TxtPA->text(), "");
+  EXPECT_EQ(QApplication::focusWidget(), w.TxtPA);
+  EXPECT_EQ(mensagens(), std::vector<std::string>{kTitulo + std::string("Período de apuração inválido.")});
+}
+
 // A code or a percentage put in its box without typing is never cut at the
 // length the box takes from the keyboard: a longer one stays whole and is
 // refused with the box's message (81091 was read as the code 8109, 100,00

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QWindow>
 #include <algorithm>
@@ -21,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/desktop/screen_reader.h"
 #include "program/shell/date_texts.h"
 #include "program/calc_screen/calc_screen.h"
+#include "program/calc_screen/line_refusals.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/work_folder.h"
 
@@ -295,6 +298,81 @@ TEST_F(TecladoTest, TabLeavesTheGridsForTheSlipOptionsAndComesRound) {
   EXPECT_EQ(mensagens(), std::vector<std::string>{});
 }
 
+// A calculated line is loaded from the keyboard as by a press of the
+// mouse. Tab into the grid makes its current line (the first, at first)
+// current once the grid has the focus, so that the screen reader reads it
+// and the first Down goes on to the second; Enter or Space on a line loads
+// it for Atualizar, Excluir and Desfazer, and the reader is told which
+// line. Below the lines Enter loads nothing.
+TEST_F(TecladoTest, ALineOfTheGridIsLoadedFromTheKeyboard) {
+  QStatusBar avisos;
+  show_screen_reader_notices_in(&avisos);
+  const auto aviso = [&avisos]() -> std::string {
+    for (QWidget* w : avisos.findChildren<QWidget*>())
+      if (!w->accessibleName().isEmpty()) return w->accessibleName().toStdString();
+    return {};
+  };
+  auto& w = *tela_;
+  linha_0561();
+  escreve("1000");
+  tecla(Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), w.txtreceita);
+  escreve("0561");
+  tecla(Qt::Key_Tab);
+  escreve("0424");
+  tecla(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w.txtvalor);
+  escreve("2000");
+  tecla(Qt::Key_Return);
+  ASSERT_EQ(w.linha_aux(), 2);
+  const std::vector<std::string> primeira = celulas(0);
+  const auto entra_na_grade = [&] {
+    w.CmdCancelar->setFocus(Qt::TabFocusReason);
+    assenta();
+    tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.gridmostra);
+  };
+
+  entra_na_grade();
+  EXPECT_EQ(w.gridmostra->currentRow(), 0);
+  tecla(Qt::Key_Down);
+  EXPECT_EQ(w.gridmostra->currentRow(), 1);
+  tecla(Qt::Key_Down);
+  tecla(Qt::Key_Return);  // below the lines
+  EXPECT_EQ(QApplication::focusWidget(), w.gridmostra);
+  EXPECT_FALSE(w.cmdatualizar->isEnabled());
+  tecla(Qt::Key_Up);
+  tecla(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), w.TxtPA);
+  EXPECT_EQ(w.TxtPA->text().toStdString(), "0424");
+  EXPECT_EQ(aviso(), "Linha 2 carregada para alteração: receita 0561, vencimento " + celulas(1)[1] +
+                         ", valor 2.000,00.");
+  EXPECT_TRUE(w.cmdatualizar->isEnabled());
+  EXPECT_TRUE(w.cmdatualizar->isDefault());
+  EXPECT_TRUE(w.cmdexcluir->isEnabled());
+  EXPECT_FALSE(w.txtreceita->isEnabled());
+  // A new amount, and Atualizar by Enter: line 2 changed, line 1 as it was.
+  tecla(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w.txtvalor);
+  escreve("3000");
+  tecla(Qt::Key_Return);
+  EXPECT_EQ(mensagens(), std::vector<std::string>{});
+  ASSERT_EQ(w.linha_aux(), 2);
+  EXPECT_EQ(celulas(1)[2], "3.000,00");
+  EXPECT_EQ(celulas(0), primeira);
+
+  // Back in the grid on the line left; Space loads the first line.
+  entra_na_grade();
+  EXPECT_EQ(w.gridmostra->currentRow(), 1);
+  tecla(Qt::Key_Up);
+  tecla(Qt::Key_Space);
+  EXPECT_EQ(QApplication::focusWidget(), w.TxtPA);
+  EXPECT_EQ(w.txtvalor->text().toStdString(), "1.000,00");
+  EXPECT_EQ(aviso().rfind("Linha 1 carregada para alteração:", 0), 0u) << aviso();
+  EXPECT_TRUE(w.cmdexcluir->isEnabled());
+  EXPECT_EQ(mensagens(), std::vector<std::string>{});
+}
+
 // Enter on a command that has the focus runs that command, not the default
 // one: on "DAR&F" it hands the slip over.
 TEST_F(TecladoTest, EnterOnAFocusedCommandRunsThatCommand) {
@@ -486,6 +564,107 @@ TEST_F(TecladoTest, ALoadedLinesTypedDueDateStaysInTheBox) {
   assenta();
   EXPECT_EQ(mensagens(), std::vector<std::string>{});
   EXPECT_EQ(celulas(0)[1], "25/02/2025");
+}
+
+// A period changed and the command given at once: the command refuses the
+// due date the screen shows and brings up the new period's legal dates,
+// none of them chosen. Until the user chooses one, Enter, the command's
+// access key and its click refuse the line again with the same message,
+// the focus back on the list and the lines as they were; the date then
+// chosen prices the line. New lines and lines loaded from the grid, on
+// quarterly and on quota periods (a period with one legal date takes it:
+// ALoadedLinesTypedDueDateStaysInTheBox).
+TEST_F(TecladoTest, NoDueDateOfTheNewPeriodIsTakenUntilTheUserChoosesOne) {
+  struct Caso {
+    const char* nome;
+    const char* receita;
+    const char* pa;
+    int escolhida;    // the entry of the period's list first chosen
+    bool carregada;   // the line calculated and loaded again, else a new line
+    const char* novo_pa;
+    int nova;         // the entry of the new period's list then chosen
+  };
+  const Caso casos[] = {
+      {"2089, new line", "2089", "0424", 2, false, "0125", 1},
+      {"2089, loaded line", "2089", "0424", 2, true, "0125", 0},
+      {"0211, new line", "0211", "25", 2, false, "24", 0},
+      {"0211, loaded line", "0211", "25", 2, true, "24", 2},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    SetUp();
+    auto& w = *tela_;
+    if (caso.carregada) {
+      calcula_da_lista("301026", caso.receita, caso.pa, caso.escolhida);
+      clica_na_linha(0);
+      ASSERT_EQ(QApplication::focusWidget(), w.TxtPA);
+    } else {
+      digita_periodo("301026", caso.receita, caso.pa);
+      for (int i = 0; i < caso.escolhida; ++i) tecla(Qt::Key_Down);
+      tecla(Qt::Key_Tab);
+      escreve("10000");
+      w.TxtPA->setFocus(Qt::BacktabFocusReason);
+      assenta();
+    }
+    const int linhas = w.linha_aux();
+    const std::vector<std::string> antes = celulas(0);
+    // The new period typed over the old one, and Enter at once.
+    escreve(caso.novo_pa);
+    mensagens().clear();
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(mensagens().size(), 1u);
+    const std::string recusa = mensagens()[0];
+    ASSERT_TRUE(w.cmbVcto->isVisible());
+    ASSERT_GT(w.cmbVcto->count(), 1);
+    std::string legais;
+    for (int i = 0; i < w.cmbVcto->count(); ++i)
+      legais += (i ? ", " : "") + w.cmbVcto->itemText(i).toStdString();
+    EXPECT_EQ(recusa, "Pelorn Vesto Dabril|" +
+                          (caso.carregada ? std::string(kVencimentosForaDaLista)
+                                          : std::string(kInformeVencimento) + " Vencimentos legais: ") +
+                          legais + ".");
+    const QPushButton* comando = caso.carregada ? w.cmdatualizar : w.cmdincluir;
+    const Qt::Key letra = caso.carregada ? Qt::Key_T : Qt::Key_L;
+    const std::vector<std::function<void()>> de_novo = {
+        [&] { tecla(Qt::Key_Return); },
+        [&] {
+          tecla(letra, Qt::AltModifier);
+          QTest::qWait(150);  // the access key's animated click
+          assenta();
+        },
+        [&] {
+          QTest::mouseClick(const_cast<QPushButton*>(comando), Qt::LeftButton);
+          assenta();
+        },
+    };
+    for (const auto& comando_de_novo : de_novo) {
+      EXPECT_EQ(QApplication::focusWidget(), w.cmbVcto);
+      EXPECT_EQ(w.cmbVcto->currentIndex(), -1);
+      EXPECT_EQ(w.cmbVcto->currentText(), "");
+      EXPECT_EQ(w.cmbVcto->placeholderText(), QString::fromUtf8("Escolha…"));
+      mensagens().clear();
+      comando_de_novo();
+      EXPECT_EQ(mensagens(), std::vector<std::string>{recusa});
+      EXPECT_EQ(w.linha_aux(), linhas);
+      EXPECT_EQ(celulas(0), antes);
+    }
+    // The list left and entered again without a choice: still none.
+    tecla(Qt::Key_Tab);
+    tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w.cmbVcto);
+    EXPECT_EQ(w.cmbVcto->currentIndex(), -1);
+    // The user's choice prices the line.
+    for (int i = 0; i <= caso.nova; ++i) tecla(Qt::Key_Down);
+    const std::string escolhida = w.cmbVcto->currentText().toStdString();
+    EXPECT_EQ(escolhida, w.cmbVcto->itemText(caso.nova).toStdString());
+    EXPECT_TRUE(w.cmbVcto->placeholderText().isEmpty());
+    mensagens().clear();
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(mensagens(), std::vector<std::string>{});
+    const int linha = caso.carregada ? 0 : linhas;
+    ASSERT_EQ(w.linha_aux(), caso.carregada ? linhas : linhas + 1);
+    EXPECT_EQ(celulas(linha)[1], escolhida);
+  }
 }
 
 // A due date typed where the period has no legal dates, left by any road:

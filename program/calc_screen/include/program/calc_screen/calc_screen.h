@@ -129,8 +129,10 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void mostra_descricao(const std::string& nome);
   void txtreceita_LostFocus(QWidget* destino);
   // The code's check (after the tests of where the focus went); true when
-  // the code is accepted for this screen.
+  // the code is accepted for this screen, and its box marked so.
   bool confere_receita();
+  // The code is the one whose periodicities the list holds.
+  bool mesma_receita(const std::string& codigo) const;
   void entrega_ao_darf_manual(const std::string& codigo);
   // Periodicity, PA and due dates.
   void cmbtipoperiodo_Click();
@@ -148,6 +150,9 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   // first when it is none of them).
   void mostra_vencimentos(const std::vector<std::string>& datas, const std::string& escolhida);
   void vencimentos_da_linha(const Linha& l);
+  // A choice of the due date owed by the user since the date `recusado`
+  // was refused (nothing: none owed).
+  void espera_escolha_do_vencimento(std::optional<std::string> recusado);
   std::vector<std::string> vencimentos_legais_da_linha(const Linha& l, const std::string& municipio,
                                                        const std::string& uf);
   void cmbVcto_LostFocus();
@@ -223,6 +228,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   void monta_valores_no_gridmostra(int linha);
   void mostra_linha_clicada_no_grid();
   void mostra_receita_da_linha(const Linha& l);
+  void mostra_vencimento_da_linha(const Linha& l);
   void mostra_alienacao_da_linha(const Linha& l);
   void mostra_multa_da_linha(const Linha& l);
   // Enable rules and clearing.
@@ -275,6 +281,12 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   // The code's last check ended on a database failure: the periodicity and
   // the period's form were never set from it.
   bool receita_sem_resposta_ = false;
+  // The code whose periodicities the list holds (empty: none).
+  std::string receita_listada_;
+  // The due date the screen showed when a command refused it and brought
+  // up the period's legal dates (several): until the user chooses one of
+  // them, the list shows none and the commands refuse the line again.
+  std::optional<std::string> vencimento_recusado_;
   bool carregada_ = false;
   bool posicionada_ = false;
   QString pasta_exportacao_;  // the folder of the last export

@@ -33,10 +33,13 @@ std::string citacao_da_linha(std::string_view texto);
 std::string mensagem_pa_da_linha(int codigo);
 
 // The due date's refusals when its field is left (codes of critica_txtvcto),
-// and a date outside the period's legal dates.
+// and a date outside the period's legal dates (before the one date, or
+// before the list of several).
 std::string mensagem_vcto(int codigo);
 inline constexpr const char* kVencimentoForaDaLista =
     "Data de vencimento incompatível com período de apuração. Vencimento legal: ";
+inline constexpr const char* kVencimentosForaDaLista =
+    "Data de vencimento incompatível com período de apuração. Vencimentos legais: ";
 inline constexpr const char* kInformeVencimento = "Informe a data de vencimento.";
 
 // The due date of a line from outside the screen. Where the period has
