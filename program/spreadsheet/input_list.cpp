@@ -227,6 +227,7 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
     if (!c) {
       l.campos[0] = texto;
       l.erro = "Aspas abertas e não fechadas na linha.";
+      l.no_lugar = false;
     } else {
       auto dadas = *c;
       const std::size_t colunas = exame_.colunas.size();
@@ -234,6 +235,7 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
       for (std::size_t k = 0; k < colunas && k < dadas.size(); ++k) l.campos[exame_.colunas[k]] = dadas[k];
       // The columns of a capital gain may be left out of a line.
       if (dadas.size() < kCamposObrigatorios || dadas.size() > colunas) {
+        l.no_lugar = false;
         std::string nomes;
         for (std::size_t k = 0; k < colunas; ++k)
           nomes += std::string(k == 0 ? "" : k + 1 == colunas ? " e " : ", ") + kTitulosDosCampos[exame_.colunas[k]];

@@ -58,6 +58,7 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
       ++contagem.calculadas;
     } else {
       for (std::size_t k = 0; k < linha.dada.size(); ++k) linha.dada[k] = l->campos[k];
+      linha.no_lugar = l->no_lugar;
       ++contagem.recusadas;
       progresso.limpa();
       erros << nome_da_entrada(pedido) << ", linha " << l->numero << ": " << r.erro << "\n";

@@ -155,6 +155,32 @@ TEST_F(Comando, RefusedLinesCarryTheScreensMessagesAndTheOthersAreCalculated) {
   EXPECT_NE(r.erros.find("3 linha(s) calculada(s), 12 recusada(s)."), std::string::npos) << r.erros;
 }
 
+// A line with a field too few or too many is written with the texts
+// given: no field of it is known to be the due date or the amount.
+TEST_F(Comando, ALineWithItsFieldsOutOfPlaceIsWrittenAsGiven) {
+  struct Caso {
+    const char* lista;
+    const char* celulas;  // code to amount, as the CSV row has them
+  };
+  const Caso casos[] = {
+      {"receita;periodo;vencimento;valor\n0190;03/2024;100125\n", "0190;03/2024;100125;"},
+      {"receita,periodo,vencimento,valor\n8109,01/2025,25/02/2025,1234,99\n", "8109;01/2025;25/02/2025;1234"},
+      {"receita;periodo;vencimento;valor\n8109;01/2025;250225;1.000,00;x\n", "8109;01/2025;250225;1.000,00"},
+      // In place, the readings' values.
+      {"receita;periodo;vencimento;valor\n0190;03/2024;100125;1234\n", "0190;03/2024;10/01/2025;1234,00"},
+      // A date's parts are digits, never a number with an exponent.
+      {"receita;periodo;vencimento;valor\n8109;01/2025;01/01/3D10;1,00\n", "8109;01/2025;01/01/3D10;1,00"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.lista);
+    const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"}, c.lista);
+    EXPECT_EQ(r.codigo, 1);
+    const auto l = linhas(r.saida);
+    ASSERT_EQ(l.size(), 3u) << r.saida;
+    EXPECT_TRUE(l[1].starts_with(std::string(c.celulas) + ";;")) << l[1];
+  }
+}
+
 // What a spreadsheet saves around the debts: rows whose cells are all empty
 // are blank lines, and tabs around a cell are dropped as blanks are.
 TEST_F(Comando, EmptyRowsAndTabsAroundCellsOfASpreadsheet) {
