@@ -1,7 +1,5 @@
 #include "list_calculation.h"
 
-#include <QDir>
-#include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,13 +70,20 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
   return contagem;
 }
 
+// The system's folder for temporary files, as a save takes it: TMPDIR as
+// given, else /tmp. Not through the toolkit, which answers an empty path
+// for a folder that does not exist (the copy was then made in /).
+std::string pasta_temporaria() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  return tmpdir && *tmpdir ? std::string(tmpdir) : std::string("/tmp");
+}
+
 // The copy of an input that can be read only once (a pipe, a device), for
-// the second reading, in the temporary folder (TMPDIR, else /tmp). Its
-// name leaves the folder as soon as it is made: nothing is left there,
-// whatever ends the command.
+// the second reading, in the temporary folder. Its name leaves the folder
+// as soon as it is made: nothing is left there, whatever ends the command.
 class CopiaTemporaria {
  public:
-  CopiaTemporaria() : pasta_(QFile::encodeName(QDir::tempPath()).toStdString()) {
+  CopiaTemporaria() : pasta_(pasta_temporaria()) {
     std::string modelo = pasta_ + "/PelornVD-lista-XXXXXX";
     descritor_ = ::mkostemp(modelo.data(), O_CLOEXEC);
     if (descritor_ < 0) erro_ = errno;
@@ -116,7 +121,8 @@ struct Descritor {
 
 int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, std::ostream& saida,
                   std::ostream& erros, const ProcessoDoComando& processo) {
-  Progresso progresso(processo.terminal, processo.colunas);
+  Progresso progresso(processo.terminal, processo.colunas, std::chrono::steady_clock::now,
+                      processo.descritor_do_terminal);
   const auto recusa = [&](const std::string& motivo) {
     progresso.limpa();
     erros << motivo << "\n";

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 #include <csignal>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -716,6 +718,7 @@ struct Mais {
   bool sem_entrada_padrao = false;
   int fd_erros = -1;
   std::vector<std::string> ambiente;
+  std::function<void(pid_t)> enquanto;  // run once the program is started, before it is waited for
 };
 
 // What the program does as a process: its standard output, the files it
@@ -771,6 +774,7 @@ class Programa : public Comando {
     if (fd_saida >= 0) ::close(fd_saida);
     if (fd_fechar >= 0) ::close(fd_fechar);
     if (mais.fd_erros >= 0) ::close(mais.fd_erros);
+    if (mais.enquanto) mais.enquanto(pid);
     int estado = 0;
     rusage uso{};
     ::wait4(pid, &estado, 0, &uso);
@@ -905,14 +909,17 @@ TEST_F(Programa, ACopyOfTheStandardInputThatCannotBeWrittenNamesTheTemporaryFold
     std::function<bool()> prepara;  // false when it cannot be done here
     std::function<void()> desfaz;
     const char* motivo;
+    std::string pasta;  // TMPDIR
   };
+  std::ofstream(arquivo("um-arquivo")) << "x";
+  const auto nada = [] {};
   rlimit antes{};
   ::getrlimit(RLIMIT_FSIZE, &antes);
   sighandler_t anterior_sigxfsz = SIG_DFL;
   const Caso casos[] = {
       // A tiny disk, where the test may mount one (the superuser).
       {"full disk", [&] { return ::mount("tmpfs", temporaria.c_str(), "tmpfs", 0, "size=64k") == 0; },
-       [&] { ::umount2(temporaria.c_str(), MNT_DETACH); }, "não há espaço no disco"},
+       [&] { ::umount2(temporaria.c_str(), MNT_DETACH); }, "não há espaço no disco", temporaria},
       // A limit of the size of a file, anywhere; the program inherits it,
       // and the signal of a file past it ignored.
       {"file size limit",
@@ -925,7 +932,14 @@ TEST_F(Programa, ACopyOfTheStandardInputThatCannotBeWrittenNamesTheTemporaryFold
          ::setrlimit(RLIMIT_FSIZE, &antes);
          std::signal(SIGXFSZ, anterior_sigxfsz);
        },
-       "o arquivo passa do tamanho máximo permitido"},
+       "o arquivo passa do tamanho máximo permitido", temporaria},
+      // TMPDIR naming no folder: that name and its reason, never the
+      // system's root in its place.
+      {"missing folder", [] { return true; }, nada, "a pasta não existe", arquivo("nao-existe")},
+      {"a file", [] { return true; }, nada, "uma parte do caminho não é uma pasta", arquivo("um-arquivo")},
+      {"closed folder",
+       [&] { return ::geteuid() != 0 && ::chmod(temporaria.c_str(), 0500) == 0; },
+       [&] { ::chmod(temporaria.c_str(), 0700); }, "sem permissão de gravação", temporaria},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.disco);
@@ -946,14 +960,14 @@ TEST_F(Programa, ACopyOfTheStandardInputThatCannotBeWrittenNamesTheTemporaryFold
       ::close(fd);
     });
     Mais com_tmpdir;
-    com_tmpdir.ambiente = {"TMPDIR=" + temporaria};
+    com_tmpdir.ambiente = {"TMPDIR=" + c.pasta};
     const Processo p =
         executa({"-", "--pagamento", "30/10/2026", "--municipio", "7107"}, "/dev/null", -1, -1, fila, com_tmpdir);
     produtor.join();
     EXPECT_TRUE(fs::is_empty(temporaria));  // the copy left nothing there
     c.desfaz();
     EXPECT_EQ(p.codigo, 1);
-    EXPECT_EQ(p.erros, "Não foi possível copiar a entrada padrão para a pasta temporária " + temporaria +
+    EXPECT_EQ(p.erros, "Não foi possível copiar a entrada padrão para a pasta temporária " + c.pasta +
                            ", onde a lista lida de um canal fica para a segunda leitura: " + c.motivo +
                            ". Indique outra pasta na variável TMPDIR, ou dê a lista num arquivo; nada foi calculado.\n");
   }
@@ -1036,6 +1050,62 @@ TEST_F(Programa, ProgressIsToldOnATerminalOnly) {
   const Processo sem_terminal = executa(opcoes, "/dev/null");
   EXPECT_EQ(sem_terminal.codigo, 1);
   EXPECT_EQ(sem_terminal.erros, recusada + "\n" + resumo + "\n");
+}
+
+// Ctrl+C (SIGINT) while the progress line shows: the line is blanked, and
+// the command ends by the signal, as it would without a progress line.
+TEST_F(Programa, AStopSignalBlanksTheProgressLine) {
+  const std::string fila = arquivo("fila.csv");
+  ASSERT_EQ(::mkfifo(fila.c_str(), 0600), 0);
+  int mestre = -1, escravo = -1;
+  winsize tamanho{};
+  tamanho.ws_row = 24;
+  tamanho.ws_col = 100;
+  ASSERT_EQ(::openpty(&mestre, &escravo, nullptr, nullptr, &tamanho), 0);
+  std::mutex guarda;
+  std::string escrito;
+  std::thread terminal([&] {
+    char bloco[4096];
+    for (;;) {
+      const ssize_t n = ::read(mestre, bloco, sizeof bloco);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      const std::lock_guard trava(guarda);
+      escrito.append(bloco, static_cast<std::size_t>(n));
+    }
+  });
+  // Some lines, then a pipe that stays open: the program waits for more,
+  // its progress on the terminal.
+  std::atomic<bool> fim{false};
+  std::thread produtor([&] {
+    const int fd = ::open(fila.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    std::string lista = "receita;periodo;vencimento;valor\n";
+    for (int i = 0; i < 20; ++i) lista += kBoas;
+    (void)!::write(fd, lista.data(), lista.size());
+    while (!fim) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::close(fd);
+  });
+  Mais mais;
+  mais.fd_erros = escravo;
+  bool visto = false;
+  mais.enquanto = [&](pid_t pid) {
+    for (int i = 0; i < 3000 && !visto; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const std::lock_guard trava(guarda);
+      visto = escrito.find("Lendo a lista") != std::string::npos;
+    }
+    ::kill(pid, SIGINT);
+  };
+  const Processo p = executa({"-", "--pagamento", "30/10/2026", "--municipio", "7107"}, "/dev/null", -1, -1, fila, mais);
+  fim = true;
+  produtor.join();
+  terminal.join();
+  ::close(mestre);
+  EXPECT_TRUE(visto) << escrito;
+  EXPECT_EQ(p.codigo, -1);
+  EXPECT_EQ(p.erros, "\n[ended by signal " + std::to_string(SIGINT) + "]");
+  EXPECT_EQ(tela(escrito), std::vector<std::string>{}) << ::testing::PrintToString(escrito);
 }
 
 // "> ENTRADA" (here without emptying it first, as ">>" does): a wrong use,
