@@ -176,10 +176,14 @@ int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, s
   if (exame.falha)
     return recusa("Não foi possível ler " + objeto + " até o fim: " + read_failure_text(exame.falha->erro) +
                   "; nada foi calculado.");
-  if (exame.codificacao_recusada)
-    return recusa(sujeito + " está em " + exame.codificacao_recusada +
-                  " (o \"texto Unicode\" de uma planilha), e a lista é lida em UTF-8 ou em Windows-1252: salve-a "
-                  "como CSV (separado por ponto e vírgula ou por vírgulas) ou como CSV UTF-8.");
+  if (exame.codificacao_recusada) {
+    // A spreadsheet's "Unicode text" is UTF-16; UTF-32 is only named.
+    const std::string codificacao = exame.codificacao_recusada;
+    return recusa(sujeito + " está em " + codificacao +
+                  (codificacao.starts_with("UTF-16") ? " (o \"texto Unicode\" de uma planilha)" : "") +
+                  ", e a lista é lida em UTF-8 ou em Windows-1252: salve-a como CSV (separado por ponto e vírgula "
+                  "ou por vírgulas) ou como CSV UTF-8.");
+  }
   if (exame.erro) return recusa(nome + ", " + *exame.erro);
   if (exame.linhas_demais)
     return recusa(sujeito + " tem mais de " + quantidade(kMaximoDeLinhasDoArquivo) +

@@ -400,9 +400,11 @@ TEST_F(Comando, ListInUtf16OrUtf32IsRefusedNamingItsEncoding) {
     SCOPED_TRACE(c.codificacao);
     const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"}, c.lista);
     EXPECT_EQ(r.codigo, 1);
+    const bool utf16 = std::string_view(c.codificacao).starts_with("UTF-16");
     EXPECT_EQ(r.erros, arquivo("entrada.csv") + " está em " + c.codificacao +
-                           " (o \"texto Unicode\" de uma planilha), e a lista é lida em UTF-8 ou em Windows-1252: "
-                           "salve-a como CSV (separado por ponto e vírgula ou por vírgulas) ou como CSV UTF-8.\n");
+                           (utf16 ? " (o \"texto Unicode\" de uma planilha)" : "") +
+                           ", e a lista é lida em UTF-8 ou em Windows-1252: salve-a como CSV (separado por ponto e "
+                           "vírgula ou por vírgulas) ou como CSV UTF-8.\n");
     EXPECT_EQ(r.saida, "");
   }
 }
