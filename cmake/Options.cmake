@@ -13,9 +13,12 @@ add_library(pelorn_exact_fp INTERFACE)
 add_library(pelorn::exact_fp ALIAS pelorn_exact_fp)
 target_compile_options(pelorn_exact_fp INTERFACE -ffp-contract=off -fno-fast-math)
 
+# float-cast-overflow is not part of "undefined": a number read from a
+# text and cast to an integer is where outside input meets it.
 if(PELORN_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # Shared libraries: only what is marked exported leaves the library.

@@ -163,4 +163,21 @@ std::string utf8_to_cp1252(std::string_view utf8) {
   return out;
 }
 
+const char* utf16_or_32_mark(std::string_view bytes) noexcept {
+  // The longer marks first: UTF-32 LE begins with that of UTF-16 LE.
+  struct Marca {
+    std::string_view bytes;
+    const char* codificacao;
+  };
+  static constexpr Marca kMarcas[] = {
+      {std::string_view("\xFF\xFE\x00\x00", 4), "UTF-32 LE"},
+      {std::string_view("\x00\x00\xFE\xFF", 4), "UTF-32 BE"},
+      {"\xFF\xFE", "UTF-16 LE"},
+      {"\xFE\xFF", "UTF-16 BE"},
+  };
+  for (const Marca& m : kMarcas)
+    if (bytes.starts_with(m.bytes)) return m.codificacao;
+  return nullptr;
+}
+
 }  // namespace pelorn

@@ -52,6 +52,15 @@ DownloadResult::Outcome outcome_of(QNetworkReply::NetworkError error, bool answe
     case E::TooManyRedirectsError:
     case E::InsecureRedirectError:
       return O::Redirected;
+    // An answer of a status that is no error (those that are come as
+    // HttpError) whose content could not be read: compressed wrongly
+    // ("Decompression failed"), or against the protocol's rules.
+    case E::UnknownContentError:
+    case E::ProtocolFailure:
+      return O::Unreadable;
+    case E::ProtocolUnknownError:
+    case E::ProtocolInvalidOperationError:
+      return O::Unsupported;
     default:
       return O::Other;
   }
@@ -179,6 +188,7 @@ void Download::on_finished() {
       r.body = body_;
     } else if (reply->error() != QNetworkReply::NoError) {
       r.outcome = outcome_of(reply->error(), answer_started_);
+      r.network_error = static_cast<int>(reply->error());
       r.detail = stop_detail_.isEmpty() || r.outcome != DownloadResult::Outcome::TlsError ? reply->errorString()
                                                                                          : stop_detail_;
     } else if (r.http_status >= 200 || r.http_status == 0) {

@@ -32,7 +32,17 @@ bool acima_do_limite_em_digitos(std::string_view valor) {
 
 std::optional<Serial> data_do_texto(std::string_view t) {
   if (t.size() != 10) return std::nullopt;
-  return date_serial(numero(t.substr(6, 4)), numero(t.substr(3, 2)), numero(t.substr(0, 2)));
+  const auto parte = [&](std::size_t inicio, std::size_t tamanho) -> std::optional<int> {
+    int v = 0;
+    for (const char c : t.substr(inicio, tamanho)) {
+      if (c < '0' || c > '9') return std::nullopt;
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  };
+  const auto dia = parte(0, 2), mes = parte(3, 2), ano = parte(6, 4);
+  if (!dia || !mes || !ano) return std::nullopt;
+  return date_serial(*ano, *mes, *dia);
 }
 
 bool fim_de_semana(Serial d) {

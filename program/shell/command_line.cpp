@@ -116,7 +116,8 @@ std::string mensagem_sem_sessao_grafica() {
 }
 
 std::optional<int> executa_linha_de_comando(std::span<const OpcaoDoComando> opcoes, int argc, char** argv,
-                                            const LeVariavel& variavel, std::ostream& saida, std::ostream& erros) {
+                                            const LeVariavel& variavel, std::ostream& saida, std::ostream& erros,
+                                            const FluxosFechados& fechados) {
   if (argc >= 2) {
     const OpcaoDoComando* opcao = procura(opcoes, argv[1]);
     if (!opcao) {
@@ -128,6 +129,17 @@ std::optional<int> executa_linha_de_comando(std::span<const OpcaoDoComando> opco
       erros << "\n\n"
             << texto_de_uso(opcoes);
       return kSaidaUsoIncorreto;
+    }
+    if (opcao->executa && (fechados.saida || fechados.erros)) {
+      // What the command writes would be lost, or written into whatever
+      // took the closed number; with both closed, the code alone tells.
+      if (!fechados.erros)
+        erros << "A saída padrão está fechada: não há onde escrever o que o comando mostra. Dirija-a a um arquivo "
+                 "(> ARQUIVO) ou a /dev/null; nada foi feito.\n";
+      else if (!fechados.saida)
+        saida << "A saída de erros está fechada: não há onde escrever as mensagens do comando. Dirija-a a um "
+                 "arquivo (2> ARQUIVO) ou a /dev/null; nada foi feito.\n";
+      return kSaidaFalha;
     }
     if (opcao->executa) return opcao->executa(argc, argv, saida, erros);
     // An option that opens the program takes nothing after it.

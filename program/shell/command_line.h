@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "program/shell/standard_streams.h"
+
 namespace pelorn::shell {
 
 // Exit codes of the command line, as the usage lists them.
@@ -51,7 +53,11 @@ std::string mensagem_sem_sessao_grafica();
 // know gives the usage on `erros` and the code 2; no option (or one that
 // opens the program) gives nothing, and the program opens its window, when
 // there is a graphical session (else the message on `erros` and the code 1).
+// An option of its own does not run where the process was started with
+// its standard output or its standard error closed (`fechados`): that is
+// said on the other, when it is open, and the code is 1.
 std::optional<int> executa_linha_de_comando(std::span<const OpcaoDoComando> opcoes, int argc, char** argv,
-                                            const LeVariavel& variavel, std::ostream& saida, std::ostream& erros);
+                                            const LeVariavel& variavel, std::ostream& saida, std::ostream& erros,
+                                            const FluxosFechados& fechados = {});
 
 }  // namespace pelorn::shell

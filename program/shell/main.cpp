@@ -13,11 +13,15 @@
 #include "platform/files.h"
 #include "program/shell/command_name.h"
 #include "program/shell/main_window.h"
+#include "program/shell/standard_streams.h"
 #include "program/shell/twips.h"
 #include "splash.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a descriptor, which would take the number of a
+  // closed standard stream.
+  const pelorn::shell::FluxosFechados& fechados = pelorn::shell::fluxos_fechados_no_inicio();
   pelorn::shell::registra_comando(argc > 0 ? argv[0] : nullptr);
   // A save stopped by a signal leaves no temporary file behind.
   pelorn::remove_temporaries_on_stop_signals();
@@ -25,7 +29,7 @@ int main(int argc, char** argv) {
   // display.
   if (const auto codigo = pelorn::shell::executa_linha_de_comando(
           pelorn::shell::opcoes_do_comando(), argc, argv, [](const char* nome) { return std::getenv(nome); },
-          std::cout, std::cerr))
+          std::cout, std::cerr, fechados))
     return *codigo;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("PelornVD"));

@@ -53,11 +53,22 @@ std::string texto_falha_download(const DownloadResult& r, const QUrl& endereco, 
       return "A resposta do " + servico + " passa de 1 MB: não é a série da taxa SELIC.";
     case O::Cancelled:
       return "O download foi cancelado.";
+    case O::Unreadable:
+      return "A resposta do " + servico +
+             " não pôde ser lida: veio danificada (por exemplo, compactada de forma inválida) ou fora das regras do "
+             "protocolo. Tente de novo mais tarde; nada foi baixado.";
+    case O::Unsupported:
+      return "O endereço " + endereco.toString(QUrl::RemoveUserInfo).toStdString() +
+             " não é de um serviço que o programa consulte (só HTTP ou HTTPS). Confira a variável " +
+             kVariavelEndereco + "; nada foi baixado.";
     case O::Ok:
     case O::Other:
       break;
   }
-  return "O download do " + servico + " falhou" + (r.detail.isEmpty() ? "" : ": " + r.detail.toStdString()) + ".";
+  // The network layer's own words are in English: its code only.
+  return "O download do " + servico + " falhou por um erro de rede que o programa não identifica" +
+         (r.network_error != 0 ? " (código " + std::to_string(r.network_error) + ")" : "") +
+         ". Tente de novo mais tarde; nada foi baixado.";
 }
 
 }  // namespace pelorn::shell::selic

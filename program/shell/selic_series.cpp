@@ -186,6 +186,12 @@ SerieLida le_csv(std::string_view texto) {
 
 SerieLida le_serie(const QByteArray& conteudo) {
   std::string_view texto(conteudo.constData(), static_cast<std::size_t>(conteudo.size()));
+  // A text saved in UTF-16 or UTF-32 would read as lines of NUL bytes.
+  if (const char* codificacao = utf16_or_32_mark(texto))
+    return {{},
+            std::string("Os dados lidos estão em ") + codificacao +
+                ", e a série é lida em UTF-8: salve o arquivo como texto em UTF-8 (num editor de texto, "
+                "\"Salvar como\" com a codificação UTF-8), ou baixe-o de novo do Banco Central."};
   if (texto.starts_with(kBom)) texto.remove_prefix(kBom.size());
   const QByteArray aparado = QByteArray::fromRawData(texto.data(), static_cast<qsizetype>(texto.size())).trimmed();
   // Not even a header, only blanks and line ends: no series (a download cut

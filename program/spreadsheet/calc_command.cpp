@@ -27,6 +27,7 @@
 #include "program/shell/date_texts.h"
 #include "program/shell/money_texts.h"
 #include "program/shell/readers.h"
+#include "program/shell/standard_streams.h"
 #include "program/shell/state.h"
 #include "program/shell/working_copy.h"
 #include "program/spreadsheet/spreadsheet_file.h"
@@ -221,12 +222,14 @@ int calcula_por_comando(const std::vector<std::string>& argumentos, const shell:
 }
 
 int executa_calculo(int argc, char** argv) {
-  // First of all: a file opened later would take the number of a closed
-  // standard input, and "-" would read that file.
+  // As the program found it at its start: a closed standard input has
+  // /dev/null since, so that no file opened later takes its number and
+  // "-" reads that file.
   ProcessoDoComando processo;
-  processo.entrada_padrao_fechada = ::fcntl(STDIN_FILENO, F_GETFD) < 0 && errno == EBADF;
+  processo.entrada_padrao_fechada = shell::fluxos_fechados_no_inicio().entrada;
   if (::isatty(STDERR_FILENO) == 1) {
     processo.terminal = &std::cerr;
+    processo.descritor_do_terminal = STDERR_FILENO;
     winsize tamanho{};
     if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &tamanho) == 0) processo.colunas = tamanho.ws_col;
     struct stat erro {}, saida {};

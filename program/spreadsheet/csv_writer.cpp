@@ -33,18 +33,18 @@ std::string cabecalho_csv(std::span<const Coluna> colunas) {
   return saida + kFimDeLinha;
 }
 
-std::string linha_csv(std::span<const Coluna> colunas, const std::vector<std::string>& celulas) {
+std::string linha_csv(std::span<const Coluna> colunas, const std::vector<std::string>& celulas, std::size_t textos) {
   std::string saida;
   for (std::size_t i = 0; i < colunas.size(); ++i) {
     if (i > 0) saida += ';';
-    if (i < celulas.size()) saida += celula(celulas[i], colunas[i].tipo);
+    if (i < celulas.size()) saida += celula(celulas[i], i < textos ? Tipo::Texto : colunas[i].tipo);
   }
   return saida + kFimDeLinha;
 }
 
 std::string texto_csv(const Planilha& p) {
   std::string saida = cabecalho_csv(p.colunas);
-  for (const auto& l : p.linhas) saida += linha_csv(p.colunas, l);
+  for (const auto& l : p.linhas) saida += linha_csv(p.colunas, l.celulas, l.textos);
   return saida + linha_csv(p.colunas, p.totais);
 }
 
@@ -53,7 +53,7 @@ EscritorCsv::EscritorCsv(std::ostream& destino, std::vector<Coluna> colunas)
   escreve(cabecalho_csv(colunas_));
 }
 
-void EscritorCsv::linha(const std::vector<std::string>& celulas) { escreve(linha_csv(colunas_, celulas)); }
+void EscritorCsv::linha(const Fileira& fileira) { escreve(linha_csv(colunas_, fileira.celulas, fileira.textos)); }
 
 void EscritorCsv::totais(const std::vector<std::string>& celulas) { escreve(linha_csv(colunas_, celulas)); }
 

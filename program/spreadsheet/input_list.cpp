@@ -15,19 +15,6 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-// The byte-order marks of the encodings a list is not read in; the longer
-// marks first, as UTF-32 LE begins with that of UTF-16 LE.
-struct Marca {
-  std::string_view bytes;
-  const char* codificacao;
-};
-constexpr Marca kMarcasRecusadas[] = {
-    {std::string_view("\xFF\xFE\x00\x00", 4), "UTF-32 LE"},
-    {std::string_view("\x00\x00\xFE\xFF", 4), "UTF-32 BE"},
-    {"\xFF\xFE", "UTF-16 LE"},
-    {"\xFE\xFF", "UTF-16 BE"},
-};
-
 }  // namespace
 
 // One line of the file, without its end; `longa` when it has more bytes
@@ -167,8 +154,8 @@ ExameDaLista examina_lista(int entrada, int copia, std::int64_t maximo,
   if (!cabecalho) return exame.erro = cabecalho_errado, exame;
   // Before its length: a line of UTF-16 may run far before a byte of a
   // line end.
-  for (const Marca& m : kMarcasRecusadas)
-    if (cabecalho->bytes.starts_with(m.bytes)) return exame.codificacao_recusada = m.codificacao, exame;
+  if (const char* codificacao = utf16_or_32_mark(cabecalho->bytes))
+    return exame.codificacao_recusada = codificacao, exame;
   if (cabecalho->longa) return exame.erro = texto_linha_longa(1), exame;
   // Any encoding gives the same header: its titles are in ASCII.
   exame.utf8 = em_utf8(cabecalho->bytes);
@@ -227,6 +214,7 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
     if (!c) {
       l.campos[0] = texto;
       l.erro = "Aspas abertas e não fechadas na linha.";
+      l.no_lugar = false;
     } else {
       auto dadas = *c;
       const std::size_t colunas = exame_.colunas.size();
@@ -234,6 +222,7 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
       for (std::size_t k = 0; k < colunas && k < dadas.size(); ++k) l.campos[exame_.colunas[k]] = dadas[k];
       // The columns of a capital gain may be left out of a line.
       if (dadas.size() < kCamposObrigatorios || dadas.size() > colunas) {
+        l.no_lugar = false;
         std::string nomes;
         for (std::size_t k = 0; k < colunas; ++k)
           nomes += std::string(k == 0 ? "" : k + 1 == colunas ? " e " : ", ") + kTitulosDosCampos[exame_.colunas[k]];

@@ -49,6 +49,10 @@ struct LinhaLida {
   std::int64_t numero = 0;                   // line of the file, from 1 (the header)
   std::array<std::string, kCampos> campos;   // as given, without blanks around them; empty when not given
   std::optional<std::string> erro;           // a line that cannot be read as a debt
+  // Its fields are where the header puts them: the header's number of
+  // them (or the four first, where the others may be left out); not so
+  // with a field too few or too many, or a quote left open.
+  bool no_lugar = true;
 };
 
 // A read of the list, or a write of its copy, that the system refused.

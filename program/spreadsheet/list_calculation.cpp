@@ -1,7 +1,5 @@
 #include "list_calculation.h"
 
-#include <QDir>
-#include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +56,7 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
       ++contagem.calculadas;
     } else {
       for (std::size_t k = 0; k < linha.dada.size(); ++k) linha.dada[k] = l->campos[k];
+      linha.no_lugar = l->no_lugar;
       ++contagem.recusadas;
       progresso.limpa();
       erros << nome_da_entrada(pedido) << ", linha " << l->numero << ": " << r.erro << "\n";
@@ -71,13 +70,20 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
   return contagem;
 }
 
+// The system's folder for temporary files, as a save takes it: TMPDIR as
+// given, else /tmp. Not through the toolkit, which answers an empty path
+// for a folder that does not exist (the copy was then made in /).
+std::string pasta_temporaria() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  return tmpdir && *tmpdir ? std::string(tmpdir) : std::string("/tmp");
+}
+
 // The copy of an input that can be read only once (a pipe, a device), for
-// the second reading, in the temporary folder (TMPDIR, else /tmp). Its
-// name leaves the folder as soon as it is made: nothing is left there,
-// whatever ends the command.
+// the second reading, in the temporary folder. Its name leaves the folder
+// as soon as it is made: nothing is left there, whatever ends the command.
 class CopiaTemporaria {
  public:
-  CopiaTemporaria() : pasta_(QFile::encodeName(QDir::tempPath()).toStdString()) {
+  CopiaTemporaria() : pasta_(pasta_temporaria()) {
     std::string modelo = pasta_ + "/PelornVD-lista-XXXXXX";
     descritor_ = ::mkostemp(modelo.data(), O_CLOEXEC);
     if (descritor_ < 0) erro_ = errno;
@@ -115,7 +121,8 @@ struct Descritor {
 
 int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, std::ostream& saida,
                   std::ostream& erros, const ProcessoDoComando& processo) {
-  Progresso progresso(processo.terminal, processo.colunas);
+  Progresso progresso(processo.terminal, processo.colunas, std::chrono::steady_clock::now,
+                      processo.descritor_do_terminal);
   const auto recusa = [&](const std::string& motivo) {
     progresso.limpa();
     erros << motivo << "\n";
@@ -169,10 +176,14 @@ int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, s
   if (exame.falha)
     return recusa("Não foi possível ler " + objeto + " até o fim: " + read_failure_text(exame.falha->erro) +
                   "; nada foi calculado.");
-  if (exame.codificacao_recusada)
-    return recusa(sujeito + " está em " + exame.codificacao_recusada +
-                  " (o \"texto Unicode\" de uma planilha), e a lista é lida em UTF-8 ou em Windows-1252: salve-a "
-                  "como CSV (separado por ponto e vírgula ou por vírgulas) ou como CSV UTF-8.");
+  if (exame.codificacao_recusada) {
+    // A spreadsheet's "Unicode text" is UTF-16; UTF-32 is only named.
+    const std::string codificacao = exame.codificacao_recusada;
+    return recusa(sujeito + " está em " + codificacao +
+                  (codificacao.starts_with("UTF-16") ? " (o \"texto Unicode\" de uma planilha)" : "") +
+                  ", e a lista é lida em UTF-8 ou em Windows-1252: salve-a como CSV (separado por ponto e vírgula "
+                  "ou por vírgulas) ou como CSV UTF-8.");
+  }
   if (exame.erro) return recusa(nome + ", " + *exame.erro);
   if (exame.linhas_demais)
     return recusa(sujeito + " tem mais de " + quantidade(kMaximoDeLinhasDoArquivo) +

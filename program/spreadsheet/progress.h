@@ -5,7 +5,9 @@
 // to writing, and blanked before anything else is written there, the
 // summary among them. The command makes one only when the standard error
 // is a terminal that the table is not written to: a file or a pipe gets
-// nothing of it.
+// nothing of it. A stop signal (Ctrl+C, SIGTERM, SIGQUIT) blanks the line
+// too, then does what it did before (the removal of a save's temporary
+// files, the end of the program).
 #pragma once
 
 #include <chrono>
@@ -25,8 +27,11 @@ class Progresso {
   static constexpr std::chrono::milliseconds kIntervalo{250};
 
   // Told on `terminal` (nothing at all when null), in lines of at most
-  // `colunas` characters (0: the width is not known).
-  explicit Progresso(std::ostream* terminal, std::size_t colunas = 0, Relogio relogio = std::chrono::steady_clock::now);
+  // `colunas` characters (0: the width is not known). `descritor`, when
+  // given, is the terminal's descriptor, where a stop signal blanks the
+  // line while this lives (one at a time: a second gets no signals).
+  explicit Progresso(std::ostream* terminal, std::size_t colunas = 0, Relogio relogio = std::chrono::steady_clock::now,
+                     int descritor = -1);
   ~Progresso();
   Progresso(const Progresso&) = delete;
   Progresso& operator=(const Progresso&) = delete;
@@ -55,6 +60,7 @@ class Progresso {
   Fase fase_ = Fase::Nenhuma;
   std::chrono::steady_clock::time_point proxima_{};
   std::size_t mostrado_ = 0;  // characters on the line now
+  bool com_sinais_ = false;   // the stop signals blank this one's line
 };
 
 }  // namespace pelorn::planilha

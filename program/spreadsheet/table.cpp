@@ -84,7 +84,7 @@ std::vector<std::string> linha_de_totais(const calc::Totais& t) {
 Planilha planilha_da_tela(const calc::LinhasCalculadas& linhas, const calc::Totais& totais,
                           const std::string& dt_pagamento) {
   Planilha p = vazia(false);
-  for (int i = 0; i < linhas.linha_aux(); ++i) p.linhas.push_back(linha_calculada(linhas[i], dt_pagamento));
+  for (int i = 0; i < linhas.linha_aux(); ++i) p.linhas.push_back({linha_calculada(linhas[i], dt_pagamento)});
   p.totais = linha_de_totais(totais);
   return p;
 }
@@ -102,7 +102,7 @@ TabelaDaLista::TabelaDaLista(std::string dt_pagamento) : dt_pagamento_(std::move
 
 std::vector<Coluna> TabelaDaLista::colunas() { return vazia(true).colunas; }
 
-std::vector<std::string> TabelaDaLista::linha(const LinhaDaLista& l) {
+Fileira TabelaDaLista::linha(const LinhaDaLista& l) {
   std::vector<std::string> r;
   if (l.calculada) {
     r = linha_calculada(*l.calculada, dt_pagamento_);
@@ -114,12 +114,16 @@ std::vector<std::string> TabelaDaLista::linha(const LinhaDaLista& l) {
   } else {
     r.assign(std::size(kColunas), std::string());
     for (std::size_t i = 0; i < std::size(kDadas); ++i) r[kDadas[i]] = l.dada[i];
-    r[kVencimentoDado] = vencimento_dado(r[kVencimentoDado]);
-    r[kValorDado] = valor_dado(r[kValorDado]);
+    if (l.no_lugar) {
+      r[kVencimentoDado] = vencimento_dado(r[kVencimentoDado]);
+      r[kValorDado] = valor_dado(r[kValorDado]);
+    }
     r.back() = dt_pagamento_;
   }
   r.push_back(l.erro);
-  return r;
+  // The texts given lead the row.
+  static_assert(kDadas[std::size(kDadas) - 1] == std::size(kDadas) - 1);
+  return {std::move(r), !l.calculada && !l.no_lugar ? std::size(kDadas) : 0};
 }
 
 std::vector<std::string> TabelaDaLista::totais() const {

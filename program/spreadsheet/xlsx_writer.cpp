@@ -146,13 +146,14 @@ EscritorXlsx::~EscritorXlsx() {
   }
 }
 
-void EscritorXlsx::linha(const std::vector<std::string>& celulas) { escreve_linha(celulas, false); }
+void EscritorXlsx::linha(const Fileira& fileira) { escreve_linha(fileira.celulas, false, fileira.textos); }
 
 void EscritorXlsx::totais(const std::vector<std::string>& celulas) { escreve_linha(celulas, true); }
 
 // One cell by its column's kind; a cell not of its kind (the texts of a
-// refused line) is written as the text it is.
-void EscritorXlsx::escreve_linha(const std::vector<std::string>& celulas, bool total) {
+// refused line), or one of a row's leading texts, is written as the text it
+// is.
+void EscritorXlsx::escreve_linha(const std::vector<std::string>& celulas, bool total, std::size_t textos) {
   if (falhou()) return;
   if (proxima_ >= LXW_ROW_MAX) {
     falha_ = motivo(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, 0);
@@ -166,7 +167,7 @@ void EscritorXlsx::escreve_linha(const std::vector<std::string>& celulas, bool t
     const std::string& t = celulas[c];
     if (t.empty()) continue;
     const auto col = static_cast<lxw_col_t>(c);
-    const Tipo tipo = colunas_[c].tipo;
+    const Tipo tipo = c < textos ? Tipo::Texto : colunas_[c].tipo;
     std::size_t largura = utf8_length(t);
     if (const auto v = tipo == Tipo::Dinheiro ? centavos(t) : std::nullopt) {
       // As the sheet shows it, with its thousands points.

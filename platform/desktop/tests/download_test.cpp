@@ -49,6 +49,11 @@ TEST(Download, EndsInOneOutcomeEachWay) {
     if (target == "/other-port") return CannedAnswer::redirect_to(elsewhere.base() + "/ok");
     if (target.startsWith("/loop")) return CannedAnswer::redirect_to("/loop" + target.mid(5) + "x");
     if (target == "/refused") return CannedAnswer::with_status(400, R"({"erro":{"detail":"inválido"}})");
+    if (target == "/bad-gzip") {
+      CannedAnswer a = CannedAnswer::json("not gzip at all");
+      a.extra_headers += "Content-Encoding: gzip\r\n";
+      return a;
+    }
     return CannedAnswer::hang();
   });
   const struct {
@@ -72,6 +77,8 @@ TEST(Download, EndsInOneOutcomeEachWay) {
       // No length to refuse it by: counted as it arrives.
       {"/large-in-chunks", Outcome::TooLarge, 200, {}, {}, true},
       {"/cut-short", Outcome::Interrupted, 200, {}, {}, true},
+      {"/bad-gzip", Outcome::Unreadable, 200, {}, {}, true},  // the toolkit's "Decompression failed"
+
       {"/trickle", Outcome::TimedOut, 200, {}, {}, true},
       {"/silent", Outcome::TimedOut, 0, {}, {}, false},
   };

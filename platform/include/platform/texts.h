@@ -42,4 +42,10 @@ constexpr bool is_control_character(char32_t c) noexcept { return c < 0x20 || (c
 std::string cp1252_to_utf8(std::string_view cp1252);
 std::string utf8_to_cp1252(std::string_view utf8);
 
+// The encoding named by the byte-order mark of UTF-16 or UTF-32 that a
+// text opens with ("UTF-16 LE", "UTF-32 BE"): one that a reader of UTF-8
+// or Windows-1252 tells by name instead of reading; nothing for any other
+// start (UTF-8's own mark among them).
+const char* utf16_or_32_mark(std::string_view bytes) noexcept;
+
 }  // namespace pelorn

@@ -53,6 +53,17 @@ struct CasoVcto {
   int codigo;
 };
 
+// A date's parts are digits: what a number reader would also take (an
+// exponent, a sign, blanks, a point) is no date, however large it reads.
+TEST(FieldChecks, DateTextPartsAreDigitsOnly) {
+  EXPECT_EQ(data_do_texto("25/02/2025"), d(2025, 2, 25));
+  EXPECT_EQ(data_do_texto("25-02-2025"), d(2025, 2, 25));  // the separators are not looked at
+  for (const char* t : {"01/01/3D10", "01/01/9e99", "01/01/1E10", "01/01/ 202", "01/01/-202", "01/01/+202",
+                        "01/01/20.5", "1D/01/2025", "01/ 1/2025", "+1/01/2025", "01/01/0x10", "01/01/2025 "}) {
+    EXPECT_EQ(data_do_texto(t), std::nullopt) << t;
+  }
+}
+
 TEST(FieldChecks, DueDateCheck) {
   const CasoVcto casos[] = {
       {"311294", "0190", "12/1994", 2},

@@ -1,8 +1,14 @@
 #include "command_line.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QProcess>
+#include <filesystem>
+#include <fstream>
 #include <QProcessEnvironment>
 #include <map>
 #include <sstream>
@@ -192,6 +198,63 @@ TEST(ProgramaLinhaDeComando, AnswersWithoutADisplay) {
   const auto [cs, ss, es] = roda({});
   EXPECT_EQ(cs, 1);
   EXPECT_NE(es.find("precisa de uma sessão gráfica"), std::string::npos) << es;
+}
+
+// The program started with its standard output or its standard error
+// closed (>&-, 2>&-): every command says so on the other stream and ends
+// with 1, before it writes anything into what would take the closed
+// number (the toolkit opens descriptors of its own as it starts).
+TEST(ProgramaLinhaDeComando, AClosedStandardOutputOrErrorIsToldOnTheOther) {
+  const std::filesystem::path pasta =
+      std::filesystem::temp_directory_path() / ("pelorn-fluxos-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(pasta);
+  const std::string aberto = (pasta / "aberto.txt").string();
+  const std::string saida_fechada =
+      "A saída padrão está fechada: não há onde escrever o que o comando mostra. Dirija-a a um arquivo "
+      "(> ARQUIVO) ou a /dev/null; nada foi feito.\n";
+  const std::string erros_fechada =
+      "A saída de erros está fechada: não há onde escrever as mensagens do comando. Dirija-a a um arquivo "
+      "(2> ARQUIVO) ou a /dev/null; nada foi feito.\n";
+  std::vector<std::string> ambiente = {"PELORN_COMANDO=pelorn-vesto-dabril", "HOME=" + pasta.string(),
+                                       "XDG_DATA_HOME=" + (pasta / "dados").string(), "LANG=C.UTF-8"};
+  for (const char* nome : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "PELORN_PROGRAM_DIR"})
+    if (const char* valor = std::getenv(nome)) ambiente.push_back(std::string(nome) + "=" + valor);
+  std::vector<char*> envp;
+  for (auto& v : ambiente) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  const std::vector<std::vector<std::string>> comandos = {
+      {"--version"},
+      {"--help"},
+      {"--calcular", (pasta / "lista.csv").string(), "--pagamento", "30/10/2026"},
+      {"--atualizar-selic", (pasta / "selic.json").string()},
+  };
+  for (const auto& comando : comandos) {
+    for (const int fechado : {STDOUT_FILENO, STDERR_FILENO}) {
+      SCOPED_TRACE(comando[0] + (fechado == STDOUT_FILENO ? " >&-" : " 2>&-"));
+      std::vector<std::string> a = {PELORN_TEST_PROGRAM_DIR "/PelornVD"};
+      a.insert(a.end(), comando.begin(), comando.end());
+      std::vector<char*> argv;
+      for (auto& s : a) argv.push_back(s.data());
+      argv.push_back(nullptr);
+      posix_spawn_file_actions_t acoes;
+      posix_spawn_file_actions_init(&acoes);
+      posix_spawn_file_actions_addopen(&acoes, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+      posix_spawn_file_actions_addclose(&acoes, fechado);
+      posix_spawn_file_actions_addopen(&acoes, fechado == STDOUT_FILENO ? STDERR_FILENO : STDOUT_FILENO,
+                                       aberto.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      pid_t pid = 0;
+      ASSERT_EQ(::posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), envp.data()), 0);
+      posix_spawn_file_actions_destroy(&acoes);
+      int estado = 0;
+      ::waitpid(pid, &estado, 0);
+      ASSERT_TRUE(WIFEXITED(estado));
+      EXPECT_EQ(WEXITSTATUS(estado), 1);
+      std::ifstream lido(aberto);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lido), {}),
+                fechado == STDOUT_FILENO ? saida_fechada : erros_fechada);
+    }
+  }
+  std::filesystem::remove_all(pasta);
 }
 
 }  // namespace

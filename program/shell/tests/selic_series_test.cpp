@@ -80,6 +80,11 @@ TEST(SelicSeries, TextsNotOfTheSeriesAreRefusedNamingTheLineAtFault) {
       {R"({"erro":{"statusCode":400,"detail":"A data inicial é inválida"}})",
        "O serviço respondeu: \"A data inicial é inválida\"."},
       {" \r\n\r\n", "Os dados lidos estão vazios"},
+      // Saved in another encoding of Unicode: named, with the way out.
+      {QByteArray("\xFF\xFE" "0\0001\0/\0", 8), "Os dados lidos estão em UTF-16 LE, e a série é lida em UTF-8: salve"},
+      {QByteArray("\xFE\xFF\0" "0\0001", 6), "Os dados lidos estão em UTF-16 BE"},
+      {QByteArray("\xFF\xFE\0\0" "0\0\0\0", 8), "Os dados lidos estão em UTF-32 LE"},
+      {QByteArray("\0\0\xFE\xFF\0\0\0" "0", 8), "Os dados lidos estão em UTF-32 BE"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.conteudo.toStdString());

@@ -261,8 +261,16 @@ TEST(TextosSelic, FailuresSayWhatHappened) {
        "o pacote ca-certificates. Nada foi baixado."},
       {resultado(DownloadResult::Outcome::TimedOut),
        "Sem resposta do serviço do Banco Central (api.bcb.gov.br) em 30 segundos."},
-      {resultado(DownloadResult::Outcome::Other, {}, "Protocol \"ftp\" is unknown"),
-       "O download do serviço do Banco Central (api.bcb.gov.br) falhou: Protocol \"ftp\" is unknown."},
+      // No word of the network layer, which are English, reaches the user.
+      {resultado(DownloadResult::Outcome::Unreadable, {}, "Decompression failed: ."),
+       "A resposta do serviço do Banco Central (api.bcb.gov.br) não pôde ser lida: veio danificada (por exemplo, "
+       "compactada de forma inválida) ou fora das regras do protocolo. Tente de novo mais tarde; nada foi baixado."},
+      {resultado(DownloadResult::Outcome::Unsupported, {}, "Protocol \"ftp\" is unknown"),
+       "O endereço https://api.bcb.gov.br/dados não é de um serviço que o programa consulte (só HTTP ou HTTPS). "
+       "Confira a variável PELORN_SELIC_URL; nada foi baixado."},
+      {resultado(DownloadResult::Outcome::Other, {}, "Unknown error"),
+       "O download do serviço do Banco Central (api.bcb.gov.br) falhou por um erro de rede que o programa não "
+       "identifica. Tente de novo mais tarde; nada foi baixado."},
   };
   for (const auto& c : casos) EXPECT_EQ(selic::texto_falha_download(c.r, endereco, 30000, 202510), c.texto);
 }

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 #include <csignal>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -153,6 +155,32 @@ TEST_F(Comando, RefusedLinesCarryTheScreensMessagesAndTheOthersAreCalculated) {
   }
   EXPECT_EQ(coluna(l[1], 0), "0561");
   EXPECT_NE(r.erros.find("3 linha(s) calculada(s), 12 recusada(s)."), std::string::npos) << r.erros;
+}
+
+// A line with a field too few or too many is written with the texts
+// given: no field of it is known to be the due date or the amount.
+TEST_F(Comando, ALineWithItsFieldsOutOfPlaceIsWrittenAsGiven) {
+  struct Caso {
+    const char* lista;
+    const char* celulas;  // code to amount, as the CSV row has them
+  };
+  const Caso casos[] = {
+      {"receita;periodo;vencimento;valor\n0190;03/2024;100125\n", "0190;03/2024;100125;"},
+      {"receita,periodo,vencimento,valor\n8109,01/2025,25/02/2025,1234,99\n", "8109;01/2025;25/02/2025;1234"},
+      {"receita;periodo;vencimento;valor\n8109;01/2025;250225;1.000,00;x\n", "8109;01/2025;250225;1.000,00"},
+      // In place, the readings' values.
+      {"receita;periodo;vencimento;valor\n0190;03/2024;100125;1234\n", "0190;03/2024;10/01/2025;1234,00"},
+      // A date's parts are digits, never a number with an exponent.
+      {"receita;periodo;vencimento;valor\n8109;01/2025;01/01/3D10;1,00\n", "8109;01/2025;01/01/3D10;1,00"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.lista);
+    const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"}, c.lista);
+    EXPECT_EQ(r.codigo, 1);
+    const auto l = linhas(r.saida);
+    ASSERT_EQ(l.size(), 3u) << r.saida;
+    EXPECT_TRUE(l[1].starts_with(std::string(c.celulas) + ";;")) << l[1];
+  }
 }
 
 // What a spreadsheet saves around the debts: rows whose cells are all empty
@@ -372,9 +400,11 @@ TEST_F(Comando, ListInUtf16OrUtf32IsRefusedNamingItsEncoding) {
     SCOPED_TRACE(c.codificacao);
     const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"}, c.lista);
     EXPECT_EQ(r.codigo, 1);
+    const bool utf16 = std::string_view(c.codificacao).starts_with("UTF-16");
     EXPECT_EQ(r.erros, arquivo("entrada.csv") + " está em " + c.codificacao +
-                           " (o \"texto Unicode\" de uma planilha), e a lista é lida em UTF-8 ou em Windows-1252: "
-                           "salve-a como CSV (separado por ponto e vírgula ou por vírgulas) ou como CSV UTF-8.\n");
+                           (utf16 ? " (o \"texto Unicode\" de uma planilha)" : "") +
+                           ", e a lista é lida em UTF-8 ou em Windows-1252: salve-a como CSV (separado por ponto e "
+                           "vírgula ou por vírgulas) ou como CSV UTF-8.\n");
     EXPECT_EQ(r.saida, "");
   }
 }
@@ -690,6 +720,7 @@ struct Mais {
   bool sem_entrada_padrao = false;
   int fd_erros = -1;
   std::vector<std::string> ambiente;
+  std::function<void(pid_t)> enquanto;  // run once the program is started, before it is waited for
 };
 
 // What the program does as a process: its standard output, the files it
@@ -745,6 +776,7 @@ class Programa : public Comando {
     if (fd_saida >= 0) ::close(fd_saida);
     if (fd_fechar >= 0) ::close(fd_fechar);
     if (mais.fd_erros >= 0) ::close(mais.fd_erros);
+    if (mais.enquanto) mais.enquanto(pid);
     int estado = 0;
     rusage uso{};
     ::wait4(pid, &estado, 0, &uso);
@@ -879,14 +911,17 @@ TEST_F(Programa, ACopyOfTheStandardInputThatCannotBeWrittenNamesTheTemporaryFold
     std::function<bool()> prepara;  // false when it cannot be done here
     std::function<void()> desfaz;
     const char* motivo;
+    std::string pasta;  // TMPDIR
   };
+  std::ofstream(arquivo("um-arquivo")) << "x";
+  const auto nada = [] {};
   rlimit antes{};
   ::getrlimit(RLIMIT_FSIZE, &antes);
   sighandler_t anterior_sigxfsz = SIG_DFL;
   const Caso casos[] = {
       // A tiny disk, where the test may mount one (the superuser).
       {"full disk", [&] { return ::mount("tmpfs", temporaria.c_str(), "tmpfs", 0, "size=64k") == 0; },
-       [&] { ::umount2(temporaria.c_str(), MNT_DETACH); }, "não há espaço no disco"},
+       [&] { ::umount2(temporaria.c_str(), MNT_DETACH); }, "não há espaço no disco", temporaria},
       // A limit of the size of a file, anywhere; the program inherits it,
       // and the signal of a file past it ignored.
       {"file size limit",
@@ -899,7 +934,14 @@ TEST_F(Programa, ACopyOfTheStandardInputThatCannotBeWrittenNamesTheTemporaryFold
          ::setrlimit(RLIMIT_FSIZE, &antes);
          std::signal(SIGXFSZ, anterior_sigxfsz);
        },
-       "o arquivo passa do tamanho máximo permitido"},
+       "o arquivo passa do tamanho máximo permitido", temporaria},
+      // TMPDIR naming no folder: that name and its reason, never the
+      // system's root in its place.
+      {"missing folder", [] { return true; }, nada, "a pasta não existe", arquivo("nao-existe")},
+      {"a file", [] { return true; }, nada, "uma parte do caminho não é uma pasta", arquivo("um-arquivo")},
+      {"closed folder",
+       [&] { return ::geteuid() != 0 && ::chmod(temporaria.c_str(), 0500) == 0; },
+       [&] { ::chmod(temporaria.c_str(), 0700); }, "sem permissão de gravação", temporaria},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.disco);
@@ -920,14 +962,14 @@ TEST_F(Programa, ACopyOfTheStandardInputThatCannotBeWrittenNamesTheTemporaryFold
       ::close(fd);
     });
     Mais com_tmpdir;
-    com_tmpdir.ambiente = {"TMPDIR=" + temporaria};
+    com_tmpdir.ambiente = {"TMPDIR=" + c.pasta};
     const Processo p =
         executa({"-", "--pagamento", "30/10/2026", "--municipio", "7107"}, "/dev/null", -1, -1, fila, com_tmpdir);
     produtor.join();
     EXPECT_TRUE(fs::is_empty(temporaria));  // the copy left nothing there
     c.desfaz();
     EXPECT_EQ(p.codigo, 1);
-    EXPECT_EQ(p.erros, "Não foi possível copiar a entrada padrão para a pasta temporária " + temporaria +
+    EXPECT_EQ(p.erros, "Não foi possível copiar a entrada padrão para a pasta temporária " + c.pasta +
                            ", onde a lista lida de um canal fica para a segunda leitura: " + c.motivo +
                            ". Indique outra pasta na variável TMPDIR, ou dê a lista num arquivo; nada foi calculado.\n");
   }
@@ -1010,6 +1052,62 @@ TEST_F(Programa, ProgressIsToldOnATerminalOnly) {
   const Processo sem_terminal = executa(opcoes, "/dev/null");
   EXPECT_EQ(sem_terminal.codigo, 1);
   EXPECT_EQ(sem_terminal.erros, recusada + "\n" + resumo + "\n");
+}
+
+// Ctrl+C (SIGINT) while the progress line shows: the line is blanked, and
+// the command ends by the signal, as it would without a progress line.
+TEST_F(Programa, AStopSignalBlanksTheProgressLine) {
+  const std::string fila = arquivo("fila.csv");
+  ASSERT_EQ(::mkfifo(fila.c_str(), 0600), 0);
+  int mestre = -1, escravo = -1;
+  winsize tamanho{};
+  tamanho.ws_row = 24;
+  tamanho.ws_col = 100;
+  ASSERT_EQ(::openpty(&mestre, &escravo, nullptr, nullptr, &tamanho), 0);
+  std::mutex guarda;
+  std::string escrito;
+  std::thread terminal([&] {
+    char bloco[4096];
+    for (;;) {
+      const ssize_t n = ::read(mestre, bloco, sizeof bloco);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      const std::lock_guard trava(guarda);
+      escrito.append(bloco, static_cast<std::size_t>(n));
+    }
+  });
+  // Some lines, then a pipe that stays open: the program waits for more,
+  // its progress on the terminal.
+  std::atomic<bool> fim{false};
+  std::thread produtor([&] {
+    const int fd = ::open(fila.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    std::string lista = "receita;periodo;vencimento;valor\n";
+    for (int i = 0; i < 20; ++i) lista += kBoas;
+    (void)!::write(fd, lista.data(), lista.size());
+    while (!fim) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::close(fd);
+  });
+  Mais mais;
+  mais.fd_erros = escravo;
+  bool visto = false;
+  mais.enquanto = [&](pid_t pid) {
+    for (int i = 0; i < 3000 && !visto; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const std::lock_guard trava(guarda);
+      visto = escrito.find("Lendo a lista") != std::string::npos;
+    }
+    ::kill(pid, SIGINT);
+  };
+  const Processo p = executa({"-", "--pagamento", "30/10/2026", "--municipio", "7107"}, "/dev/null", -1, -1, fila, mais);
+  fim = true;
+  produtor.join();
+  terminal.join();
+  ::close(mestre);
+  EXPECT_TRUE(visto) << escrito;
+  EXPECT_EQ(p.codigo, -1);
+  EXPECT_EQ(p.erros, "\n[ended by signal " + std::to_string(SIGINT) + "]");
+  EXPECT_EQ(tela(escrito), std::vector<std::string>{}) << ::testing::PrintToString(escrito);
 }
 
 // "> ENTRADA" (here without emptying it first, as ">>" does): a wrong use,

@@ -53,6 +53,35 @@ TEST(Planilha, ListWithARefusedLineAsCsv) {
   EXPECT_EQ(csv, esperado);
 }
 
+// A refused line's due date and amount are read only where its fields are
+// where the header put them: with a field too few or too many, each cell
+// is the text given, in the CSV's form of a text.
+TEST(Planilha, ARefusedLineOutOfPlaceKeepsTheTextsGiven) {
+  struct Caso {
+    std::array<std::string, 4> dada;
+    bool no_lugar;
+    const char* vencimento_e_valor;  // as the CSV row has them
+  };
+  const Caso casos[] = {
+      {{"0190", "03/2024", "100125", ""}, false, "100125;"},  // the due date left out
+      {{"0190", "03/2024", "100125", ""}, true, "10/01/2025;"},
+      {{"8109", "01/2025", "25/02/2025", "1234"}, false, "25/02/2025;1234"},  // 1234,99 cut at its comma
+      {{"8109", "01/2025", "25/02/2025", "1234"}, true, "25/02/2025;1234,00"},
+      {{"8109", "01/2025", "250225", "1.000,00"}, false, "250225;1.000,00"},
+      {{"8109", "01/2025", "250225", "1.000,00"}, true, "25/02/2025;1000,00"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(testing::PrintToString(c.dada) + (c.no_lugar ? " in place" : " out of place"));
+    const LinhaDaLista linhas[] = {{nullptr, c.dada, "A linha tem 3 campos.", c.no_lugar}};
+    const Planilha p = planilha_da_lista(linhas, "30/10/2026");
+    ASSERT_EQ(p.linhas.size(), 1u);
+    EXPECT_EQ(p.linhas[0].textos, c.no_lugar ? 0u : 4u);
+    const std::string csv = texto_csv(p);
+    const std::string linha = csv.substr(csv.find("\r\n") + 2);
+    EXPECT_TRUE(linha.starts_with(c.dada[0] + ";" + c.dada[1] + ";" + c.vencimento_e_valor + ";;")) << linha;
+  }
+}
+
 // A spreadsheet also runs a cell led by a tab or a carriage return before
 // a formula sign: every such lead gets the apostrophe.
 TEST(Planilha, CsvGuardsEveryLeadThatStartsAFormula) {
@@ -110,6 +139,7 @@ TEST(Planilha, CellValuesByKind) {
       {"31/12/1899", std::nullopt, std::nullopt, false},  // before a spreadsheet's first date
       {"31/02/2026", std::nullopt, std::nullopt, false},  // no such day
       {"3O/10/2026", std::nullopt, std::nullopt, false},
+      {"30/10/3D10", std::nullopt, std::nullopt, false},  // no exponent in a date
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.celula);

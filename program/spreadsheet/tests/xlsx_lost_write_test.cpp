@@ -33,7 +33,7 @@ TEST(PlanilhaComLinhasPerdidas, IsRefusedAndTheOldFileStays) {
   Planilha p;
   p.colunas = {{"Receita", Tipo::Texto}, {"Valor", Tipo::Dinheiro}, {"erro", Tipo::Texto}};
   for (int i = 0; i < 3000; ++i)
-    p.linhas.push_back({"0561", std::to_string(1000 + i) + ",55", "Linha de número " + std::to_string(i)});
+    p.linhas.push_back({{"0561", std::to_string(1000 + i) + ",55", "Linha de número " + std::to_string(i)}});
   p.totais = {"Totais", "1,00", ""};
 
   // Whole, the same table is written.

@@ -55,7 +55,10 @@ class Arquivos : public ::testing::Test {
                                    {nullptr, {"8109", "01/2025", "25.02.2025", "1000"}, "Receita inválida."},
                                    {nullptr, {"8109", "01/2025", "31/02/2025", "1234567890123456789,00"},
                                     "Receita inválida."},
-                                   {nullptr, {"8109", "01/2025", "01/01/1800", "1,00"}, "Receita inválida."}};
+                                   {nullptr, {"8109", "01/2025", "01/01/1800", "1,00"}, "Receita inválida."},
+                                   // A field too many: the texts given.
+                                   {nullptr, {"8109", "01/2025", "25/02/2025", "1.000,00"}, "A linha tem 5 campos.",
+                                    false}};
     return planilha_da_lista(linhas, "30/10/2026");
   }
   fs::path pasta_;
@@ -103,9 +106,13 @@ TEST_F(Arquivos, XlsxHoldsNumbersDatesAndTextsReadBack) {
            "C7|s|31/02/2025|General|",
            "D7|s|1234567890123456789,00|General|",
            "C8|s|01/01/1800|General|",      // before a sheet's first date
-           "A9|s|Totais|General|b",
-           "D9|n|3210.55|#,##0.00|b",       // the totals as values
-           "K9|n|4189.13|#,##0.00|b",
+           // A line out of place: each cell a text, as given.
+           "C9|s|25/02/2025|General|",
+           "D9|s|1.000,00|General|",
+           "L9|d|30/10/2026|dd/mm/yyyy|",
+           "A10|s|Totais|General|b",
+           "D10|n|3210.55|#,##0.00|b",      // the totals as values
+           "K10|n|4189.13|#,##0.00|b",
        }) {
     EXPECT_TRUE(tem(c)) << c << "\nin\n" << *lido;
   }

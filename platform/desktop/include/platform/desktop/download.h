@@ -30,13 +30,16 @@ struct DownloadResult {
     TimedOut,     // the time limit passed (answer_started: while the answer was arriving)
     TooLarge,    // the answer passed the size cap
     Cancelled,   // cancel() was called
-    Other,       // anything else (detail: the network layer's words)
+    Unreadable,  // the answer came but could not be read: its compression broken, the protocol's rules not kept
+    Unsupported,  // the address's scheme is not HTTP or HTTPS, or the request is one the service cannot take
+    Other,       // anything else (network_error: the network layer's code; detail: its words, in English)
   };
   Outcome outcome = Outcome::Other;
   int http_status = 0;
   QByteArray body;  // the answer, also of an HTTP error (within the cap)
   QString detail;
   QString proxy;              // "host:port" of the proxy in use, if any
+  int network_error = 0;      // the network layer's code of a failure (QNetworkReply::NetworkError)
   bool answer_started = false;  // some of the answer had arrived
 };
 

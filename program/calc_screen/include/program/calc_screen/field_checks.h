@@ -16,7 +16,8 @@
 
 namespace pelorn::calc {
 
-// "dd/mm/yyyy" read by its parts (no check of the separators).
+// "dd/mm/yyyy" read by its parts, each of digits only (no check of the
+// separators): no sign, blank, point or exponent is part of a date.
 std::optional<Serial> data_do_texto(std::string_view ddmmyyyy);
 bool fim_de_semana(Serial d);
 

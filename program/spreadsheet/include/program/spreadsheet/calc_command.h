@@ -58,9 +58,11 @@ inline constexpr const char* kOpcaoCalcular = "--calcular";
 struct ProcessoDoComando {
   bool entrada_padrao_fechada = false;
   // The standard error when it is a terminal, where the progress of the
-  // list is told, and its width in columns (0 when not known).
+  // list is told, and its width in columns (0 when not known); its
+  // descriptor, where a stop signal (Ctrl+C) blanks the progress line.
   std::ostream* terminal = nullptr;
   std::size_t colunas = 0;
+  int descritor_do_terminal = -1;
   // Whether the standard output is that same terminal: a table written
   // there shows by its own lines how far the work is, and the progress
   // line would be written into them, so there is none.

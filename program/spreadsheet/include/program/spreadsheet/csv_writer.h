@@ -21,9 +21,10 @@ namespace pelorn::planilha {
 std::string texto_csv(const Planilha& planilha);
 
 // The same text in pieces: the header row (after the byte-order mark), and
-// one row.
+// one row (its first `textos` cells as texts, whatever their columns' kind).
 std::string cabecalho_csv(std::span<const Coluna> colunas);
-std::string linha_csv(std::span<const Coluna> colunas, const std::vector<std::string>& celulas);
+std::string linha_csv(std::span<const Coluna> colunas, const std::vector<std::string>& celulas,
+                      std::size_t textos = 0);
 
 // The CSV form written row by row to a stream (a file, the standard
 // output), the header at once. After a write that fails, nothing more is
@@ -31,7 +32,7 @@ std::string linha_csv(std::span<const Coluna> colunas, const std::vector<std::st
 class EscritorCsv : public EscritorDePlanilha {
  public:
   EscritorCsv(std::ostream& destino, std::vector<Coluna> colunas);
-  void linha(const std::vector<std::string>& celulas) override;
+  void linha(const Fileira& fileira) override;
   void totais(const std::vector<std::string>& celulas) override;
   bool falhou() const override { return erro_.has_value(); }
   // Flushes the stream; false when any write failed.

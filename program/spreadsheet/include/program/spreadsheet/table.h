@@ -4,9 +4,12 @@
 // percentage and amount, total) with the payment date, and a totals row.
 // A list calculated from the command line adds the column "erro": the
 // message of a refused line, whose own cells are the texts it was given,
-// but for its due date and amount: each is the value its reading takes
-// (the date box's, the one reading of an amount) wherever that reading
-// takes it, in the grid's form, and the text given otherwise.
+// but for its due date and amount when its fields are where the header
+// puts them: each is then the value its reading takes (the date box's, the
+// one reading of an amount) wherever that reading takes it, in the grid's
+// form, and the text given otherwise. A line with fields too few or too
+// many, or a quote left open, has no field known to be a date or an
+// amount: its cells are the texts given, each written as a text.
 //
 // Cells are kept as the grid shows them (money 1.234,56, percentages 20 or
 // 3,62, dates dd/mm/yyyy); each writer turns them into its own form by the
@@ -34,16 +37,26 @@ struct Coluna {
 };
 
 // A line of the table: a calculated line, or the texts of a refused one
-// (code, period, due date, amount) with its message.
+// (code, period, due date, amount) with its message; `no_lugar` when
+// those texts are where the header put them (the line had its number of
+// fields).
 struct LinhaDaLista {
   const calc::Linha* calculada = nullptr;
   std::array<std::string, 4> dada;
   std::string erro;
+  bool no_lugar = true;
+};
+
+// A row of the table; its first `textos` cells are texts to be written as
+// they are, whatever their columns' kind.
+struct Fileira {
+  std::vector<std::string> celulas;
+  std::size_t textos = 0;
 };
 
 struct Planilha {
   std::vector<Coluna> colunas;
-  std::vector<std::vector<std::string>> linhas;
+  std::vector<Fileira> linhas;
   std::vector<std::string> totais;  // the totals row, same columns
 };
 
@@ -52,7 +65,7 @@ struct Planilha {
 class EscritorDePlanilha {
  public:
   virtual ~EscritorDePlanilha() = default;
-  virtual void linha(const std::vector<std::string>& celulas) = 0;
+  virtual void linha(const Fileira& fileira) = 0;
   virtual void totais(const std::vector<std::string>& celulas) = 0;
   virtual bool falhou() const = 0;
 };
@@ -71,7 +84,7 @@ class TabelaDaLista {
  public:
   explicit TabelaDaLista(std::string dt_pagamento);
   static std::vector<Coluna> colunas();
-  std::vector<std::string> linha(const LinhaDaLista& linha);
+  Fileira linha(const LinhaDaLista& linha);
   std::vector<std::string> totais() const;
 
  private:

@@ -31,7 +31,7 @@ class EscritorXlsx : public EscritorDePlanilha {
   ~EscritorXlsx() override;
   EscritorXlsx(const EscritorXlsx&) = delete;
   EscritorXlsx& operator=(const EscritorXlsx&) = delete;
-  void linha(const std::vector<std::string>& celulas) override;
+  void linha(const Fileira& fileira) override;
   void totais(const std::vector<std::string>& celulas) override;
   bool falhou() const override { return falha_.has_value(); }
   // Writes the file; nothing when written, else the reason (in Portuguese,
@@ -44,7 +44,7 @@ class EscritorXlsx : public EscritorDePlanilha {
 
  private:
   struct Livro;
-  void escreve_linha(const std::vector<std::string>& celulas, bool total);
+  void escreve_linha(const std::vector<std::string>& celulas, bool total, std::size_t textos = 0);
   void confere(int erro);
   bool temporario_gravado(bool descarrega) const;
   std::unique_ptr<Livro> livro_;
