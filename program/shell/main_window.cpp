@@ -36,6 +36,7 @@
 #include "about_box.h"
 #include "program/shell/choice_screen.h"
 #include "program/shell/database_access.h"
+#include "program/shell/focus_tracker.h"
 #include "program/shell/help_topics.h"
 #include "index_listing_dialog.h"
 #include "municipality_chooser.h"
@@ -196,6 +197,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   monta_menus();
   monta_barra();
+  // Before the access keys' settling: its give-back, posted as a key
+  // reaches the menu bar, then runs after the bar that stood aside for a
+  // key is enabled again.
+  devolve_foco_apos_os_menus(this, [this] {
+    if (QMdiSubWindow* sub = area_->activeSubWindow(); sub && sub->widget()) foca_janela(sub->widget());
+  });
   resolve_chaves_de_acesso(this, area_);
 
   auto* status = new QStatusBar(this);
