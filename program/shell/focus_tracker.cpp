@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/desktop/screen_reader.h"
+#include "platform/desktop/window_activation.h"
 
 namespace pelorn::shell {
 
@@ -132,7 +133,7 @@ void RastreadorFoco::reativa(const QPointer<QWidget>& modal) {
   if ((ativa && ativa != modal && ativa->isVisible()) || !retida_ || !tela_->isVisible()) return;
   // Another modal window still open takes it instead.
   if (QWidget* aberta = QApplication::activeModalWidget(); aberta && aberta != tela_->window()) return;
-  tela_->window()->activateWindow();
+  take_activation_back(tela_->window());
 }
 
 void RastreadorFoco::executa_um() {
