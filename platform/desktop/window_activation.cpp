@@ -116,10 +116,28 @@ void tell_toolkit(const Reading& r) {
 #endif
 }
 
+// The toolkit keeps the activation twice: the window focused (its window
+// layer) and the active window of its widgets. Keys that a screen reader
+// holds back for a while (it is asked about each key before the program
+// sees it) can reach the widgets of a dialog after it closed, and the
+// widgets' record is then left empty while the window layer has the main
+// window focused: no news of the desktop changes the window layer then,
+// and the widgets' record is set from it.
+bool mend_widget_record() {
+  QWindow* focused = QGuiApplication::focusWindow();
+  if (!focused) return false;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowHandle() == focused && top->isVisible()) {
+      QApplication::setActiveWindow(top);
+      return toolkit_has_one();
+    }
+  return false;
+}
+
 }  // namespace
 
 void take_activation_back(QWidget* window) {
-  if (!window || !window->isVisible() || toolkit_has_one()) return;
+  if (!window || !window->isVisible() || toolkit_has_one() || mend_widget_record()) return;
   const Reading r = read_desktop();
   switch (r.who) {
     case DesktopActivation::Ours: return tell_toolkit(r);
@@ -130,7 +148,7 @@ void take_activation_back(QWidget* window) {
 }
 
 void resync_activation(QWidget* window) {
-  if (!window || !window->isVisible() || toolkit_has_one()) return;
+  if (!window || !window->isVisible() || toolkit_has_one() || mend_widget_record()) return;
   if (const Reading r = read_desktop(); r.who == DesktopActivation::Ours) tell_toolkit(r);
 }
 

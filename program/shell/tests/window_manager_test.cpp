@@ -211,19 +211,32 @@ TEST_F(AtivacaoComGestor, TheMainWindowIsActiveAgainAfterEveryDialog) {
     }
 }
 
-// The toolkit misses the window manager's news as a dialog closes: the
+// The toolkit misses the news of the activation as a dialog closes: the
 // desktop keeps the focus on the main window, so a request to activate it
-// brings no news again. The program reads the desktop's focus and takes
-// the activation it has.
+// brings no news again. Either the window layer reads a loss of the focus
+// that the window manager's answer was to undo, or the widgets lose their
+// record of the active window while the window layer keeps it (keys a
+// screen reader held back, reaching the dialog after it closed). The
+// program reads the desktop's focus and the window layer's, and makes the
+// activation up from them.
 TEST_F(AtivacaoComGestor, ANewsOfTheActivationLostIsMadeUpFromTheDesktop) {
-  for (int vez = 0; vez < 3; ++vez) {
-    SCOPED_TRACE(vez);
-    dialogo([this] { QMessageBox::information(&*w, QStringLiteral("Pelorn Vesto Dabril"), QStringLiteral("Aberto.")); },
-            [](QWidget* m) { QTest::keyClick(m, Qt::Key_Return); });
-    QTest::qWait(200);
-    noticia_perdida(&*w);
-    confere_ativa();
-  }
+  const struct {
+    const char* nome;
+    std::function<void(QWidget*)> perde;
+  } perdas[] = {
+      {"the window layer told of a loss", [](QWidget* janela) { noticia_perdida(janela); }},
+      {"the widgets' record lost", [](QWidget*) { QApplication::setActiveWindow(nullptr); }},
+  };
+  for (const auto& perda : perdas)
+    for (int vez = 0; vez < 2; ++vez) {
+      SCOPED_TRACE(std::string(perda.nome) + " " + std::to_string(vez));
+      dialogo(
+          [this] { QMessageBox::information(&*w, QStringLiteral("Pelorn Vesto Dabril"), QStringLiteral("Aberto.")); },
+          [](QWidget* m) { QTest::keyClick(m, Qt::Key_Return); });
+      QTest::qWait(200);
+      perda.perde(&*w);
+      confere_ativa();
+    }
   EXPECT_EQ(desktop_activation(), DesktopActivation::Ours);
 }
 

@@ -8,7 +8,11 @@
 // and report no active window while the keys still reach the main window.
 // A request to activate it then changes nothing on the desktop (it already
 // has the focus), so no news comes again, and a screen reader, which
-// speaks only for the active window, stays silent.
+// speaks only for the active window, stays silent. Keys that the screen
+// reader holds back for a while (it is asked about each key first) may
+// also reach a dialog after it closed and leave the toolkit's widgets
+// without an active window while its window layer has the main window
+// focused.
 #pragma once
 
 class QWidget;
@@ -24,14 +28,15 @@ enum class DesktopActivation {
 DesktopActivation desktop_activation();
 
 // `window` takes the activation, where no visible window of the program
-// has it for the toolkit. Where the desktop already gives it to a window
+// has it for the toolkit. Where the toolkit's window layer has one of the
+// program's windows focused, its widgets are told so. Where the desktop already gives it to a window
 // of the program, the toolkit is told of that window's focus as the X
 // server tells it; where no window has it (or the platform does not say)
 // the desktop is asked; never while another application has it.
 void take_activation_back(QWidget* window);
 
-// The same where the desktop already gives the activation to the program
-// only: the toolkit lost the news. Nothing where no window has it (the
+// The same where the toolkit's window layer or the desktop already gives
+// the activation to the program only: the toolkit lost the news. Nothing where no window has it (the
 // user may have left every window) or another application has it.
 void resync_activation(QWidget* window);
 
