@@ -1,5 +1,6 @@
 #include "platform/desktop/print_preview.h"
 
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -35,6 +36,10 @@ PrintPreviewDialog::PrintPreviewDialog(const PrintRequest& request, std::functio
   pages = new QPrintPreviewWidget(printer_.get(), this);
   pages->setObjectName(QStringLiteral("pages"));
   pages->setAccessibleName(QStringLiteral("Páginas"));
+  // The view inside it is the Tab stop the arrows scroll: a screen reader
+  // says its name there.
+  for (auto* vista : pages->findChildren<QGraphicsView*>())
+    vista->setAccessibleName(QStringLiteral("Visualização da página"));
   connect(pages, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { paint_(*p); });
   connect(pages, &QPrintPreviewWidget::previewChanged, this, &PrintPreviewDialog::show_page_number);
 

@@ -18,7 +18,6 @@
 #include <algorithm>
 
 #include "platform/desktop/screen_reader.h"
-#include "program/shell/screens.h"
 
 namespace pelorn::shell {
 namespace {
@@ -98,11 +97,6 @@ class Resolucao : public QObject {
  public:
   Resolucao(QMainWindow* janela, QMdiArea* area) : QObject(janela), janela_(janela), area_(area) {
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
-      if (!agora || agora != barra()) return;
-      if (antes && antes != agora && !qobject_cast<QMenu*>(antes)) foco_antes_da_barra_ = antes;
-      devolve_foco_depois();
-    });
   }
   ~Resolucao() override {
     if (qApp) qApp->removeEventFilter(this);
@@ -140,11 +134,9 @@ class Resolucao : public QObject {
         if (auto* menu = qobject_cast<QMenu*>(alvo)) {
           if (QPointer<QMenu> pai = qobject_cast<QMenu*>(menu->parentWidget()); pai && pai->isVisible())
             QTimer::singleShot(0, pai, [pai] { anuncia_item(pai); });
-          devolve_foco_depois();
         }
         break;
       case QEvent::KeyPress: {
-        if (alvo == barra()) devolve_foco_depois();
         if (alvo != QApplication::focusWidget()) break;
         devolve_barra();
         const auto* k = static_cast<QKeyEvent*>(e);
@@ -199,32 +191,9 @@ class Resolucao : public QObject {
     return false;
   }
 
-  QMenuBar* barra() const { return janela_ ? qobject_cast<QMenuBar*>(janela_->menuWidget()) : nullptr; }
-
-  // The menu bar holds the focus only while one of its menus is open or
-  // marked from the keyboard. Once it rests, the control that had the focus
-  // before it gets it back: the toolkit remembers that control only for
-  // the first menu opened, and a second one opened by its access key while
-  // the bar is marked (Alt+U, Esc, Alt+A, Esc, Esc) left the focus on the
-  // bar, where the reader says nothing and Tab goes to another screen.
-  void devolve_foco_depois() {
-    QTimer::singleShot(0, this, [this] { devolve_foco(); });
-  }
-  void devolve_foco() {
-    QMenuBar* b = barra();
-    if (!b || QApplication::focusWidget() != b || QApplication::activePopupWidget() || b->activeAction()) return;
-    if (QWidget* antes = foco_antes_da_barra_;
-        antes && antes->isVisible() && antes->isEnabled() && antes->window() == janela_)
-      return antes->setFocus(Qt::MenuBarFocusReason);
-    // That control is gone: the screen in front takes the focus.
-    if (QMdiSubWindow* sub = area_ ? area_->activeSubWindow() : nullptr; sub && sub->widget())
-      foca_janela(sub->widget());
-  }
-
   QPointer<QMainWindow> janela_;
   QPointer<QMdiArea> area_;
   QPointer<QWidget> barra_cedida_;
-  QPointer<QWidget> foco_antes_da_barra_;
 };
 
 }  // namespace

@@ -4,9 +4,14 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/desktop/screen_reader.h"
+#include "platform/desktop/window_activation.h"
 
 namespace pelorn::shell {
 
@@ -128,7 +133,7 @@ void RastreadorFoco::reativa(const QPointer<QWidget>& modal) {
   if ((ativa && ativa != modal && ativa->isVisible()) || !retida_ || !tela_->isVisible()) return;
   // Another modal window still open takes it instead.
   if (QWidget* aberta = QApplication::activeModalWidget(); aberta && aberta != tela_->window()) return;
-  tela_->window()->activateWindow();
+  take_activation_back(tela_->window());
 }
 
 void RastreadorFoco::executa_um() {
@@ -225,6 +230,62 @@ PassagemDeFoco::PassagemDeFoco(QWidget* janela) : antes_(QApplication::focusWidg
 PassagemDeFoco::~PassagemDeFoco() {
   for (const QPointer<RastreadorFoco>& r : rastreadores_)
     if (r && --r->em_passagem_ == 0) r->termina_passagem(antes_);
+}
+
+namespace {
+
+class FocoAposMenus : public QObject {
+ public:
+  FocoAposMenus(QWidget* janela, std::function<void()> outra_tela)
+      : QObject(janela), janela_(janela), outra_tela_(std::move(outra_tela)) {
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+      if (!agora || agora != barra()) return;
+      if (antes && antes != agora && !qobject_cast<QMenu*>(antes)) foco_antes_da_barra_ = antes;
+      devolve_depois();
+    });
+  }
+  ~FocoAposMenus() override {
+    if (qApp) qApp->removeEventFilter(this);
+  }
+
+ protected:
+  // A menu closed (Esc, Left and Right between the menus), or a key on the
+  // marked bar (a second Esc): the bar may rest now.
+  bool eventFilter(QObject* alvo, QEvent* e) override {
+    if ((e->type() == QEvent::Hide && qobject_cast<QMenu*>(alvo)) ||
+        (e->type() == QEvent::KeyPress && alvo == barra() && barra()))
+      devolve_depois();
+    return false;
+  }
+
+ private:
+  QMenuBar* barra() const {
+    auto* principal = qobject_cast<QMainWindow*>(janela_.data());
+    return principal ? qobject_cast<QMenuBar*>(principal->menuWidget()) : nullptr;
+  }
+
+  void devolve_depois() {
+    QTimer::singleShot(0, this, [this] { devolve(); });
+  }
+  void devolve() {
+    QMenuBar* b = barra();
+    if (!b || QApplication::focusWidget() != b || QApplication::activePopupWidget() || b->activeAction()) return;
+    if (QWidget* antes = foco_antes_da_barra_;
+        antes && antes->isVisible() && antes->isEnabled() && antes->window() == janela_)
+      return antes->setFocus(Qt::MenuBarFocusReason);
+    if (outra_tela_) outra_tela_();
+  }
+
+  QPointer<QWidget> janela_;
+  std::function<void()> outra_tela_;
+  QPointer<QWidget> foco_antes_da_barra_;
+};
+
+}  // namespace
+
+void devolve_foco_apos_os_menus(QWidget* janela, std::function<void()> outra_tela) {
+  new FocoAposMenus(janela, std::move(outra_tela));
 }
 
 bool tecla_de_tabulacao(const QKeyEvent& tecla) {

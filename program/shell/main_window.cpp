@@ -31,11 +31,13 @@
 #include "platform/desktop/qt_messages.h"
 #include "platform/desktop/screen_reader.h"
 #include "platform/desktop/web_pages.h"
+#include "platform/desktop/window_activation.h"
 #include "platform/messages.h"
 #include "platform/texts.h"
 #include "about_box.h"
 #include "program/shell/choice_screen.h"
 #include "program/shell/database_access.h"
+#include "program/shell/focus_tracker.h"
 #include "program/shell/help_topics.h"
 #include "index_listing_dialog.h"
 #include "municipality_chooser.h"
@@ -52,6 +54,10 @@
 #include "access_keys.h"
 
 namespace pelorn::shell {
+
+// Time for the window manager to answer a window shown or closed (the
+// toolkit itself waits 400 ms for a focus that may follow a loss).
+constexpr int kRespostaDoDesktop = 600;  // milliseconds
 
 const char* const kPaginaContato = "https://www.tzv.gov.br/dvssl/atbhe/falecon/comum/asp/env_msg.asp?id=142";
 
@@ -73,6 +79,12 @@ int topico_de(const QWidget* w) {
     if (t.isValid() && t.toInt() > 0) return t.toInt();
   }
   return 0;
+}
+
+// The modal window open, else the main window.
+QWidget* janela_em_uso(QWidget* principal) {
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal && modal->isVisible() ? modal : principal;
 }
 
 // A bitmap strip under the toolbar.
@@ -196,6 +208,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   monta_menus();
   monta_barra();
+  // Before the access keys' settling: its give-back, posted as a key
+  // reaches the menu bar, then runs after the bar that stood aside for a
+  // key is enabled again.
+  devolve_foco_apos_os_menus(this, [this] {
+    if (QMdiSubWindow* sub = area_->activeSubWindow(); sub && sub->widget()) foca_janela(sub->widget());
+  });
   resolve_chaves_de_acesso(this, area_);
 
   auto* status = new QStatusBar(this);
@@ -397,6 +415,9 @@ void MainWindow::changeEvent(QEvent* event) {
     // personalisation: coming back from it reads nothing again. (A database
     // failure said by a box would otherwise be said again at every return.)
     volta_de_mensagem_ = is_message_box(QApplication::activeModalWidget());
+    // A loss the desktop does not confirm (its focus still on a window of
+    // the program once it has answered) is news the toolkit got wrong.
+    QTimer::singleShot(kRespostaDoDesktop, this, [this] { resync_activation(janela_em_uso(this)); });
     return;
   }
   if (std::exchange(volta_de_mensagem_, false)) return;
@@ -498,6 +519,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  if (event->type() == QEvent::KeyPress && event->spontaneous() && !QApplication::activeWindow())
+    // The desktop gives the keys to a window of the program, and yet the
+    // toolkit has no active window: it missed the news of the activation.
+    resync_activation(janela_em_uso(this));
   if (event->type() == QEvent::KeyPress) {
     // An Alt+letter that no access key took never types into a text box, as
     // on the desktop: a mistyped access key leaves the box's text alone.
@@ -522,7 +547,12 @@ void MainWindow::devolve_ativacao(const QPointer<QWidget>& fechada) {
   if ((!destino || !destino->isVisible()) && fechada && fechada->parentWidget())
     destino = fechada->parentWidget()->window();
   if (!destino || !destino->isVisible()) destino = this;
-  if (destino->isVisible()) destino->activateWindow();
+  take_activation_back(destino);
+  // The window manager answers the closing with a focus of its own, which
+  // the toolkit may miss while the program was busy (a file read before the
+  // event loop ran again): once it has had the time to answer, the window
+  // takes the activation back again where it is still missing.
+  QTimer::singleShot(kRespostaDoDesktop, this, [this] { take_activation_back(janela_em_uso(this)); });
 }
 
 // ---- commands ---------------------------------------------------------------

@@ -135,7 +135,7 @@ FrmPersp::FrmPersp(QWidget* parent) : QDialog(parent) {
   RastreadorFoco::Regras regras;
   regras.entrada_imediata = true;
   regras.caixas.push_back({txtMun, [this] { entra_codigo(); }, [this](QWidget* d) { sai_codigo(d); }});
-  new RastreadorFoco(this, std::move(regras));
+  foco_ = new RastreadorFoco(this, std::move(regras));
 
   // Load
   Label1->setText(QStringLiteral(
@@ -234,10 +234,11 @@ void FrmPersp::mostra_municipio(const std::string& nome, const std::string& uf) 
 }
 
 void FrmPersp::Command1_Click() {
-  QCoreApplication::processEvents();
-  if (!qobject_cast<QAbstractButton*>(QApplication::focusWidget()) ||
-      QApplication::focusWidget()->window() != this)
-    return;
+  // OK takes the focus as a click gives it, also when Enter in the code box
+  // pressed it: the code is checked as leaving its box checks it, and OK
+  // goes on only when the code was accepted (a refused code has the focus
+  // again, its message said).
+  if (!foco_->toma_foco(Command1)) return;
   if (codigo_digitado().empty()) {
     recusa("Informe o Código do Município .");
     return;

@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace pelorn::shell {
 
+class RastreadorFoco;
+
 // The check of a typed municipality code. A failure of the database is
 // shown at once, or handed back through falha when it is given.
 enum class CodigoMunicipio { Valido, Vazio, Invalido, Inexistente, FalhaBanco };
@@ -61,6 +63,8 @@ class FrmPersp : public QDialog {
   // The municipality of the code, shown in its two boxes and said with the
   // code's box.
   void mostra_municipio(const std::string& nome, const std::string& uf);
+
+  RastreadorFoco* foco_;
 };
 
 // The program-wide instance, created (loaded, not shown) at its first use.

@@ -100,15 +100,60 @@ TEST(Personalisation, OkRefusesACodeThatNamesNoMunicipality) {
   d.Command1_Click();
   ASSERT_EQ(PastaDeTrabalho::mensagens().size(), 1u);
   EXPECT_EQ(PastaDeTrabalho::mensagens().back(), "Pelorn Vesto Dabril|Informe o Código do Município .");
-  // Enter in the code box clicks OK without moving the focus: nothing happens.
   d.txtMun->setText("7107");
-  d.txtMun->setFocus();
-  d.Command1_Click();
-  EXPECT_EQ(linha(pasta), "<none>");
   d.Command1->setFocus();
   d.Command1_Click();
   EXPECT_EQ(linha(pasta), "7107|Vesto Dabril|1|1|100.0");
   EXPECT_EQ(estado().cd_municipio, "7107");  // published when the dialog unloads
+}
+
+// Enter in the code box presses OK: the code is checked as leaving the box
+// checks it, a refused code keeps the dialog open with its one message, an
+// accepted one closes it as OK does. At the first start (no row yet) no
+// Enter asks to leave the program, also after a visit to Cancelar.
+TEST(Personalisation, EnterInTheCodeBoxChecksTheCodeAndDoesWhatOkDoes) {
+  PastaDeTrabalho pasta(kMunicipios);
+  FrmPersp d;
+  d.show();
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  d.txtMun->setFocus(Qt::TabFocusReason);
+  struct Case { const char* codigo; const char* mensagem; };
+  const Case recusados[] = {
+      {"", "Informe o Código do Município."},
+      {"9999", "Município inexistente na tabela."},
+      {"71x", "Código Inválido"},
+  };
+  for (const auto& c : recusados) {
+    SCOPED_TRACE(c.codigo);
+    PastaDeTrabalho::limpa_mensagens();
+    d.txtMun->setText(QString::fromUtf8(c.codigo));
+    QTest::keyClick(d.txtMun, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{std::string("Pelorn Vesto Dabril|") + c.mensagem});
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), d.txtMun);
+    EXPECT_EQ(d.txtMun->selectedText(), d.txtMun->text());
+    EXPECT_EQ(linha(pasta), "<none>");
+  }
+  // Tab to Cancelar and back: Enter in the box is OK's again.
+  PastaDeTrabalho::limpa_mensagens();
+  d.txtMun->clear();
+  QTest::keyClicks(d.txtMun, "7107");
+  QTest::keyClick(d.txtMun, Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), d.Command2);
+  QTest::keyClick(d.Command2, Qt::Key_Backtab, Qt::ShiftModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), d.txtMun);
+  QTest::keyClick(d.txtMun, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(PastaDeTrabalho::mensagens().empty());
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(d.txtmunicipio->text(), "São Paulo");
+  EXPECT_EQ(linha(pasta), "7107|Vesto Dabril|1|1|100.0");
+  EXPECT_EQ(estado().cd_municipio, "7107");
 }
 
 // A code pasted with blanks, a tab or a no-break space around it is that

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPrintPreviewWidget>
@@ -437,6 +438,17 @@ TEST(IndexReport, PreviewOpensWithoutAPrinterAndSavesAsPdf) {
     auto* previa = dynamic_cast<PrintPreviewDialog*>(m);
     ASSERT_NE(previa, nullptr);
     paginas = previa->pages->pageCount();
+    // Every Tab stop is heard by a name, the page view included.
+    QStringList sem_nome;
+    int paradas = 0;
+    for (QWidget* w : previa->findChildren<QWidget*>())
+      if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(previa) && w->isEnabled()) {
+        ++paradas;
+        if (QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).trimmed().isEmpty())
+          sem_nome << QString::fromLatin1(w->metaObject()->className());
+      }
+    EXPECT_GE(paradas, 10);  // nine buttons and the view
+    EXPECT_TRUE(sem_nome.isEmpty()) << sem_nome.join(QLatin1Char(' ')).toStdString();
     testing_support::answer_save_pdf(QString::fromStdString(pdf.string()), &visto);
     EXPECT_EQ(previa->print(), PrintOutcome::Printed);
     // Enter on the focused "Fechar" closes, as the space bar does.

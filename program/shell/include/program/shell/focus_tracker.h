@@ -125,6 +125,17 @@ class PassagemDeFoco {
   QPointer<QWidget> antes_;
 };
 
+// The focus of a window across its menu bar. The bar holds the focus only
+// while one of its menus is open or marked from the keyboard; once it
+// rests, the control that had the focus before it gets it back: the toolkit
+// remembers that control only for the first menu opened, and a second one
+// opened by its access key while the bar is marked (Alt+U, Esc, Alt+A, Esc,
+// Esc) left the focus on the bar, where a screen reader says nothing and
+// Tab goes on to another screen. Where that control is gone (hidden,
+// disabled, in another window), `outra_tela` gives the focus to the screen
+// in front.
+void devolve_foco_apos_os_menus(QWidget* janela, std::function<void()> outra_tela);
+
 // Tab and Shift+Tab move the focus along the tab order; they are no typing.
 bool tecla_de_tabulacao(const QKeyEvent& tecla);
 
