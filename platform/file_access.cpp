@@ -36,10 +36,12 @@ bool read_attribute(const std::string& path, const std::string& name, Access& ac
 
 }  // namespace
 
-bool access_of(int folder, const std::string& name, Access& access) {
+bool access_of(int folder, const std::filesystem::path& folder_path, const std::string& name, Access& access) {
   const Fd file(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (!file || ::fstat(file.get(), &access.st) != 0) return false;
-  const std::string path = path_of(file.get());
+  // The file's own path where the system shows no paths of open files
+  // (no /proc): it is no link, and was resolved already.
+  const std::string path = proc_shows_open_files() ? path_of(file.get()) : (folder_path / name).string();
   errno = 0;
   Acl acl(::acl_get_file(path.c_str(), ACL_TYPE_ACCESS));
   if (!acl && errno != ENOTSUP && errno != ENOSYS) return false;  // else a file system without access lists

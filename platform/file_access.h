@@ -5,6 +5,7 @@
 #include <sys/acl.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -29,7 +30,7 @@ struct Access {
 
 // The access of the file name in folder. False, with errno, when its
 // access list or its attributes cannot be read: the new file would lose them.
-bool access_of(int folder, const std::string& name, Access& access);
+bool access_of(int folder, const std::filesystem::path& folder_path, const std::string& name, Access& access);
 
 enum class Given { Yes, OnlyInPlace, No };
 

@@ -65,6 +65,11 @@ inline fs::path folder_of(const fs::path& file) { return file.has_parent_path() 
 // The path that leads to what a descriptor holds, named or not.
 inline std::string path_of(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+// Whether the system shows the paths of open files (/proc/self/fd): an
+// unnamed file can be given a name, and a file's attributes read by its
+// descriptor's path, only then.
+inline bool proc_shows_open_files() { return ::access("/proc/self/fd", X_OK) == 0; }
+
 // The user and the group that file access is checked for.
 inline uid_t file_system_user() {
   // An invalid id changes nothing and answers the current one.

@@ -245,7 +245,7 @@ class Temporary {
   // errno, when it cannot be created.
   bool create(mode_t mode, Naming naming, const std::string& target) {
     target_ = target;
-    if (::access("/proc/self/fd", X_OK) == 0) {
+    if (proc_shows_open_files()) {
       fd_ = ::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
       if (fd_ >= 0) {
         let_owner_write();
@@ -491,7 +491,7 @@ bool replace(const fs::path& target, const std::function<bool(const fs::path& te
   Access access;
   if (exists && !may_replace(folder.get(), name, st, kind)) return false;
   if (fills_elsewhere(folder.get(), exists, kind)) return replace_from_elsewhere(folder.get(), folder_path, name, fill);
-  if (keeps_access && !access_of(folder.get(), name, access)) return false;
+  if (keeps_access && !access_of(folder.get(), folder_path, name, access)) return false;
 
   remove_leftovers(folder.get());
   Temporary temporary(folder.get(), folder_path);

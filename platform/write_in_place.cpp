@@ -196,7 +196,7 @@ class KeptCopy {
     name_ = kept_copy_name(path.filename().string());
     // Unnamed while it is filled where the system has unnamed files: a
     // process killed meanwhile leaves nothing.
-    Fd copy(::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    Fd copy(proc_shows_open_files() ? ::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1);
     const bool unnamed = static_cast<bool>(copy);
     if (!unnamed) {
       copy = Fd(::openat(folder_.get(), name_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));

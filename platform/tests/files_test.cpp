@@ -5,7 +5,9 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
+#include <sched.h>
 #include <sys/acl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -1287,6 +1289,50 @@ TEST_F(ReplaceFileTest, WriteCutShortLeavesTheOldFile) {
   EXPECT_EQ(others(), 0);
 }
 
+
+// A file one of whose attributes cannot be read is written in place: only
+// the file itself keeps what cannot be read.
+TEST_F(ReplaceFileTest, AFileWithAnUnreadableAttributeIsWrittenInPlace) {
+  write(target_, "old");
+  if (::setxattr(target_.c_str(), "user.xdg.tags", "equipe", 6, 0) != 0) GTEST_SKIP() << "no user attributes here";
+  const ino_t before = inode(target_);
+  {
+    const FailingCalls calls("getxattr=EACCES");
+    ASSERT_TRUE(replace_file(target_, writes("new"))) << std::strerror(errno);
+  }
+  EXPECT_EQ(read(target_), "new");
+  EXPECT_EQ(inode(target_), before);
+  char tags[16] = {};
+  EXPECT_EQ(::getxattr(target_.c_str(), "user.xdg.tags", tags, sizeof tags), 6);
+  EXPECT_EQ(others(), 0);
+}
+
+// Where the system shows no paths of open files (no /proc), saves of new
+// and of replaced files work, with their attributes, by their names.
+TEST_F(ReplaceFileTest, SavesWorkWithoutProc) {
+  if (::geteuid() != 0) GTEST_SKIP() << "hiding /proc needs the superuser";
+  write(target_, "old");
+  if (::setxattr(target_.c_str(), "user.xdg.tags", "equipe", 6, 0) != 0) GTEST_SKIP() << "no user attributes here";
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", "/proc", "tmpfs", 0, nullptr) != 0)
+      ::_exit(200);
+    if (!replace_file(target_, writes("new"))) ::_exit(errno);
+    if (!replace_file(folder_ / "other.csv", writes("other"))) ::_exit(errno);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 200) GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << std::strerror(WEXITSTATUS(status));
+  EXPECT_EQ(read(target_), "new");
+  EXPECT_EQ(read(folder_ / "other.csv"), "other");
+  char tags[16] = {};
+  EXPECT_EQ(::getxattr(target_.c_str(), "user.xdg.tags", tags, sizeof tags), 6);
+}
 
 // ---- Writes in place ------------------------------------------------------------
 
