@@ -1531,9 +1531,14 @@ TEST_F(InPlaceTest, TwoSavesAtOnceGiveOneTableWhole) {
       if (replace_file(file_, writes(second))) ::_exit(0);
       ::_exit(save_failure_text(errno).starts_with("outro programa está gravando este arquivo") ? 1 : 2);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // While the first one is stopped, the second waits, or ends refused.
     int other_status = 0, status = 0;
-    EXPECT_EQ(::waitpid(other, &other_status, WNOHANG), waits ? 0 : other);
+    if (waits) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      EXPECT_EQ(::waitpid(other, &other_status, WNOHANG), 0);
+    } else {
+      EXPECT_EQ(::waitpid(other, &other_status, 0), other);
+    }
     ::kill(running, SIGCONT);
     ASSERT_EQ(::waitpid(running, &status, 0), running);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
