@@ -1,5 +1,8 @@
 #include "platform/files.h"
 
+#include "file_access.h"
+#include "file_parts.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/acl.h>
@@ -36,245 +39,10 @@
 namespace pelorn {
 namespace fs = std::filesystem;
 
+using namespace file_parts;
+
 namespace {
 
-// Keeps errno across a clean-up that may change it.
-class KeepErrno {
- public:
-  KeepErrno() : saved_(errno) {}
-  ~KeepErrno() { errno = saved_; }
-  KeepErrno(const KeepErrno&) = delete;
-  KeepErrno& operator=(const KeepErrno&) = delete;
-
- private:
-  int saved_;
-};
-
-// A descriptor, closed with its holder.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    const KeepErrno keep;
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
-fs::path folder_of(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
-
-// The path that leads to what a descriptor holds, named or not.
-std::string path_of(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
-// The user and the group that file access is checked for.
-uid_t file_system_user() {
-  // An invalid id changes nothing and answers the current one.
-  return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
-}
-
-bool is_shared_sticky(const struct stat& folder) {
-  const mode_t shared_sticky = S_ISVTX | S_IWOTH;
-  return S_ISDIR(folder.st_mode) && (folder.st_mode & shared_sticky) == shared_sticky;
-}
-
-// Flushes a folder to disk; a folder that cannot be flushed (some file
-// systems refuse it) leaves it to the system to write its entries later.
-void flush_folder(int folder) {
-  const KeepErrno keep;
-  const Fd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (listing) ::fsync(listing.get());
-}
-
-// ---- Temporary files and their mark -------------------------------------------
-//
-// A temporary file has a name only where it must: for the moment between
-// its completion and its rename over the target, or for the whole save
-// where what fills it needs a name (a database engine), or where the file
-// system has no unnamed files. The name is short, whatever the target's:
-// ".partial-" and six letters or digits.
-constexpr std::string_view kTemporaryPrefix = ".partial-";
-constexpr std::size_t kTemporarySuffix = 6;
-constexpr std::size_t kTemporaryNameSize = kTemporaryPrefix.size() + kTemporarySuffix;
-constexpr std::array<std::string_view, 3> kEngineSuffixes = {"-journal", "-wal", "-shm"};
-
-bool is_temporary_name(std::string_view name) {
-  if (name.size() != kTemporaryNameSize || !name.starts_with(kTemporaryPrefix)) return false;
-  name.remove_prefix(kTemporaryPrefix.size());
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  });
-}
-
-std::string random_temporary_name() {
-  static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string name(kTemporaryPrefix);
-  for (std::size_t i = 0; i < kTemporarySuffix; ++i) name += kLetters[pick(random)];
-  return name;
-}
-
-// Whether a database engine's file of the temporary file name is there
-// already (the engine would take it for its own).
-bool engine_file_exists(int folder, const std::string& name) {
-  for (std::string_view suffix : kEngineSuffixes) {
-    struct stat st{};
-    if (::fstatat(folder, (name + std::string(suffix)).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
-  }
-  return false;
-}
-
-// How a running save holds its temporary file, so that a clean-up by
-// another save leaves it: a lock of the whole file (flock) where the file
-// system has it, else a lock of one byte of the open file (fcntl), else
-// none: the mark's process then tells whether the save still runs.
-enum class Hold { Flock, Ofd, None };
-constexpr std::array<std::string_view, 3> kHoldWords = {"flock", "ofd", "none"};
-
-// The byte that saves lock, far past any end of a file and any byte that a
-// database engine locks in its files.
-constexpr off_t kLockedByte = std::numeric_limits<off_t>::max() - 1;
-
-struct flock locked_byte(short type) {
-  struct flock lock{};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kLockedByte;
-  lock.l_len = 1;
-  return lock;
-}
-
-Hold hold(int fd) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Hold::Flock;
-  struct flock lock = locked_byte(F_WRLCK);
-  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return Hold::Ofd;
-  return Hold::None;
-}
-
-// The mark that a save writes on its temporary file (an extended attribute)
-// before the file has a name. No file of the user's carries it: only a
-// file with the mark is ever taken for a leftover of a save. It says how
-// the save holds the file, which process runs it (its system, the start
-// of that system, its id and its own start) and the name of the file it
-// replaces.
-constexpr const char* kMarkName = "user.pelorn.partial";
-
-struct Mark {
-  Hold hold = Hold::None;
-  std::string host, boot, process, start, target;
-};
-
-std::string first_line(const char* path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
-std::string this_host() {
-  std::array<char, 256> name{};
-  ::gethostname(name.data(), name.size() - 1);
-  return name.data();
-}
-
-std::string this_boot() { return first_line("/proc/sys/kernel/random/boot_id"); }
-
-// When process began, in clock ticks after the system's start: with its
-// id, it tells that process from a later one that got the same id. Empty
-// when no such process runs.
-std::string start_of(const std::string& process) {
-  const std::string stat = first_line(("/proc/" + process + "/stat").c_str());
-  const std::size_t name_end = stat.rfind(')');
-  if (name_end == std::string::npos) return {};
-  std::istringstream fields(stat.substr(name_end + 1));
-  std::string field;
-  for (int i = 0; i < 20; ++i)  // the 22nd field of the line, the 20th after the name
-    if (!(fields >> field)) return {};
-  return field;
-}
-
-std::string mark_text(Hold h, const std::string& target) {
-  const std::string self = std::to_string(::getpid());
-  return "1\n" + std::string(kHoldWords[static_cast<std::size_t>(h)]) + "\n" + this_host() + "\n" + this_boot() +
-         "\n" + self + "\n" + start_of(self) + "\n" + target;
-}
-
-std::optional<Mark> read_mark(int fd) {
-  std::array<char, 1024> value{};
-  const ssize_t size = ::fgetxattr(fd, kMarkName, value.data(), value.size());
-  if (size <= 0) return std::nullopt;
-  std::string_view rest(value.data(), static_cast<std::size_t>(size));
-  std::array<std::string_view, 6> lines;
-  for (std::string_view& line : lines) {
-    const std::size_t end = rest.find('\n');
-    if (end == std::string_view::npos) return std::nullopt;
-    line = rest.substr(0, end);
-    rest.remove_prefix(end + 1);
-  }
-  if (lines[0] != "1") return std::nullopt;
-  const auto word = std::find(kHoldWords.begin(), kHoldWords.end(), lines[1]);
-  if (word == kHoldWords.end()) return std::nullopt;
-  return Mark{static_cast<Hold>(word - kHoldWords.begin()), std::string(lines[2]), std::string(lines[3]),
-              std::string(lines[4]),  std::string(lines[5]),  std::string(rest)};
-}
-
-// Whether no running save holds the temporary file open as fd: asked of
-// the lock its mark names, or, where that cannot be asked, of the process
-// it names. A process of another system is taken to run.
-bool is_free(int fd, const Mark& mark) {
-  if (mark.hold == Hold::Flock) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EWOULDBLOCK) return false;
-  } else if (mark.hold == Hold::Ofd) {
-    struct flock lock = locked_byte(F_WRLCK);
-    if (::fcntl(fd, F_OFD_GETLK, &lock) == 0) return lock.l_type == F_UNLCK;
-  }
-  if (mark.host != this_host()) return false;
-  if (mark.boot != this_boot()) return true;  // from before the system's last start
-  return start_of(mark.process) != mark.start;
-}
-
-// Removes the leftovers of saves cut short in folder: the temporary files
-// that carry the mark, that no running save holds and that are not a
-// target already (a save cut short between its rename and the removal of
-// the mark), with the files that a database engine kept beside them.
-int remove_leftovers(int folder) {
-  Fd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!listing) return 0;
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listing.get()), ::closedir);
-  if (!dir) return 0;
-  listing.release();
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir.get()))
-    if (is_temporary_name(entry->d_name)) names.emplace_back(entry->d_name);
-  int removed = 0;
-  for (const std::string& name : names) {
-    const Fd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat held{}, named{};
-    if (!fd || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
-    const std::optional<Mark> mark = read_mark(fd.get());
-    if (!mark || mark->target == name || !is_free(fd.get(), *mark)) continue;
-    if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != held.st_ino ||
-        named.st_dev != held.st_dev || ::unlinkat(folder, name.c_str(), 0) != 0)
-      continue;
-    ++removed;
-    for (std::string_view suffix : kEngineSuffixes) {
-      const std::string engine_file = name + std::string(suffix);
-      struct stat st{};
-      if (::fstatat(folder, engine_file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-          ::unlinkat(folder, engine_file.c_str(), 0) == 0)
-        ++removed;
-    }
-  }
-  return removed;
-}
 
 // ---- Temporary files removed by a stop signal ------------------------------------
 //
@@ -350,20 +118,20 @@ void install_stop_handler(int signal_number) {
   ::sigaction(signal_number, &action, nullptr);
 }
 
-// While it lives, a stop signal waits for the write in place to end.
-class WritingInPlace {
- public:
-  WritingInPlace() { ++g_writing_in_place; }
-  ~WritingInPlace() {
-    if (--g_writing_in_place == 0)
-      if (const int deferred = g_deferred_signal.exchange(0)) remove_running_temporaries(deferred);
-  }
-  WritingInPlace(const WritingInPlace&) = delete;
-  WritingInPlace& operator=(const WritingInPlace&) = delete;
-};
+}  // namespace
+
+file_parts::WritingInPlace::WritingInPlace() { ++g_writing_in_place; }
+
+file_parts::WritingInPlace::~WritingInPlace() {
+  if (--g_writing_in_place == 0)
+    if (const int deferred = g_deferred_signal.exchange(0)) remove_running_temporaries(deferred);
+}
+
+namespace {
 
 // Whether the system's rule on links in shared folders lets link, of the
 // given owner, be followed: in a folder that everyone may write and that
+
 // keeps each one's files his own (the sticky bit, as /tmp), a link is
 // followed only when it is the follower's own or the folder owner's.
 // Otherwise another user could plant a name there that leads to a file of
@@ -455,149 +223,6 @@ fs::path resolve(const fs::path& target) {
   }
 }
 
-// ---- Access of the file replaced ----------------------------------------------
-
-struct AclFree {
-  void operator()(void* p) const { ::acl_free(p); }
-};
-using Acl = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
-
-// What of a file a save keeps: its permissions, owner and group, its
-// access list (ACL) and its extended attributes.
-struct Access {
-  struct stat st{};
-  Acl acl;  // an access list beyond the permissions, when the file has one
-  std::vector<std::pair<std::string, std::string>> attributes;
-  bool attributes_unread = false;  // some may not be read: only a write in place keeps them
-};
-
-// The extended attribute name of file at path; false, with errno, when it
-// cannot be read for another reason than the user's access.
-bool read_attribute(const std::string& path, const std::string& name, Access& access) {
-  for (;;) {
-    const ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
-    std::string value(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    const ssize_t got = size < 0 ? size : ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
-    if (got >= 0) {
-      value.resize(static_cast<std::size_t>(got));
-      access.attributes.emplace_back(name, std::move(value));
-      return true;
-    }
-    if (errno == ERANGE) continue;  // it grew meanwhile
-    if (errno == ENODATA) return true;  // it went meanwhile
-    if (errno == EACCES || errno == EPERM) {
-      access.attributes_unread = true;
-      return true;
-    }
-    return false;
-  }
-}
-
-// The access of the file name in folder. False, with errno, when its
-// access list or its attributes cannot be read: the new file would lose them.
-bool access_of(int folder, const std::string& name, Access& access) {
-  const Fd file(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  if (!file || ::fstat(file.get(), &access.st) != 0) return false;
-  const std::string path = path_of(file.get());
-  errno = 0;
-  Acl acl(::acl_get_file(path.c_str(), ACL_TYPE_ACCESS));
-  if (!acl && errno != ENOTSUP && errno != ENOSYS) return false;  // else a file system without access lists
-  if (acl && ::acl_equiv_mode(acl.get(), nullptr) != 0) access.acl = std::move(acl);
-  std::string names;
-  for (;;) {
-    const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
-    if (size < 0 && (errno == ENOTSUP || errno == ENOSYS)) return true;  // no attributes on this file system
-    names.assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    const ssize_t got = size < 0 ? size : ::listxattr(path.c_str(), names.data(), names.size());
-    if (got >= 0) {
-      names.resize(static_cast<std::size_t>(got));
-      break;
-    }
-    if (errno != ERANGE) return false;
-  }
-  for (std::size_t at = 0; at < names.size();) {
-    const std::string attribute = names.c_str() + at;
-    at += attribute.size() + 1;
-    // The access list is kept as such; the mark of a save never.
-    if (attribute == "system.posix_acl_access" || attribute == kMarkName) continue;
-    if (!read_attribute(path, attribute, access)) return false;
-  }
-  return true;
-}
-
-enum class Given { Yes, OnlyInPlace, No };
-
-// Gives the new file the access of the file it replaces: owner and group
-// first (a change of owner clears the permissions the system deems
-// unsafe), then the attributes, the access list or none, then the
-// permissions. OnlyInPlace where the user may not give the owner, the
-// group or an attribute of the system to a file (only the file itself
-// keeps them); No, with errno, when a step fails for another reason.
-Given give_access(int fd, const Access& access) {
-  if (access.attributes_unread) return Given::OnlyInPlace;
-  struct stat st{};
-  if (::fstat(fd, &st) != 0) return Given::No;
-  const uid_t owner = access.st.st_uid != st.st_uid ? access.st.st_uid : static_cast<uid_t>(-1);
-  const gid_t group = access.st.st_gid != st.st_gid ? access.st.st_gid : static_cast<gid_t>(-1);
-  if ((owner != static_cast<uid_t>(-1) || group != static_cast<gid_t>(-1)) && ::fchown(fd, owner, group) != 0)
-    // EINVAL: an owner the system cannot give here (of no user of this
-    // user namespace).
-    return errno == EPERM || errno == EINVAL ? Given::OnlyInPlace : Given::No;
-  for (const auto& [name, value] : access.attributes) {
-    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) == 0) continue;
-    const bool users = name.starts_with("user.");
-    return !users && (errno == EPERM || errno == EACCES || errno == ENOTSUP) ? Given::OnlyInPlace : Given::No;
-  }
-  if (access.acl) {
-    if (::acl_set_fd(fd, access.acl.get()) != 0) return Given::No;
-  } else if (::fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA && errno != ENOTSUP) {
-    return Given::No;  // an access list inherited from the folder would stay
-  }
-  // The permissions of a file with an access list are its owner's, mask
-  // and others' entries: the same again. A file system without
-  // permissions (a memory card) refuses them; the content is what matters
-  // there.
-  static_cast<void>(::fchmod(fd, access.st.st_mode & 0777));
-  return Given::Yes;
-}
-
-// Writes the content of fd over the file name in folder, from its start,
-// once room for the whole of it is reserved; the file keeps all it has
-// but its content. False, with errno, when it cannot be written (a file
-// that cannot be reserved room for stays as it was).
-bool write_in_place(int folder, const std::string& name, int fd) {
-  struct stat content{}, st{};
-  if (::fstat(fd, &content) != 0) return false;
-  const Fd file(::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!file || ::fstat(file.get(), &st) != 0) return false;
-  if (!S_ISREG(st.st_mode)) {
-    errno = ENODEV;
-    return false;
-  }
-  const off_t size = content.st_size;
-  const WritingInPlace writing;
-  if (size > 0 && ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0) return false;
-  std::vector<char> buffer(1 << 16);
-  for (off_t at = 0; at < size;) {
-    const ssize_t got = ::pread(fd, buffer.data(), std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(size - at)), at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got == 0) errno = EIO;
-      return false;
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::pwrite(file.get(), buffer.data() + done, static_cast<std::size_t>(got - done), at + done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        if (put == 0) errno = EIO;
-        return false;
-      }
-      done += put;
-    }
-    at += got;
-  }
-  return ::ftruncate(file.get(), size) == 0 && ::fsync(file.get()) == 0;
-}
 
 // ---- The temporary file -------------------------------------------------------
 
@@ -620,12 +245,12 @@ class Temporary {
   // errno, when it cannot be created.
   bool create(mode_t mode, Naming naming, const std::string& target) {
     target_ = target;
-    if (::access("/proc/self/fd", X_OK) == 0) {
+    if (proc_shows_open_files()) {
       fd_ = ::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
       if (fd_ >= 0) {
         let_owner_write();
         if (naming == Naming::Never) return true;
-        mark();
+        marked_ = mark();
         return naming == Naming::Later || give_name();
       }
       if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
@@ -635,14 +260,18 @@ class Temporary {
     for (int attempt = 0; attempt < 100; ++attempt) {
       const std::string name = random_temporary_name();
       if (engine_file_exists(folder_, name)) continue;
+      // Recorded before it has its name, for where it cannot be marked.
+      record_.begin(folder_, name);
       fd_ = ::openat(folder_, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, mode);
       if (fd_ < 0) {
+        record_.end();
         if (errno == EEXIST) continue;
         return false;
       }
       named(name);
       let_owner_write();
-      mark();
+      if (mark()) record_.end();
+      else record_.file_is(fd_);
       return true;
     }
     errno = EEXIST;
@@ -707,6 +336,7 @@ class Temporary {
       ::unlinkat(folder_, name_.c_str(), 0);
       for (std::string_view suffix : kEngineSuffixes) ::unlinkat(folder_, (name_ + std::string(suffix)).c_str(), 0);
     }
+    record_.end();
     unlist_running(slot_);
     ::close(fd_);
   }
@@ -727,20 +357,20 @@ class Temporary {
   // Holds it and marks it as a temporary file of a save of target. A
   // file system without extended attributes leaves it unmarked: a crash
   // leaves it there.
-  void mark() {
-    const std::string text = mark_text(hold(fd_), target_);
-    static_cast<void>(::fsetxattr(fd_, kMarkName, text.data(), text.size(), 0));
-  }
+  bool mark() { return hold_and_mark(fd_, target_); }
 
   // Gives the unnamed file its temporary name.
   bool give_name() {
     for (int attempt = 0; attempt < 100; ++attempt) {
       const std::string name = random_temporary_name();
       if (engine_file_exists(folder_, name)) continue;
+      // Recorded before it has its name, where it could not be marked.
+      if (!marked_ && record_.begin(folder_, name)) record_.file_is(fd_);
       if (::linkat(AT_FDCWD, path_of(fd_).c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         named(name);
         return true;
       }
+      record_.end();
       if (errno != EEXIST) return false;
     }
     errno = EEXIST;
@@ -758,6 +388,7 @@ class Temporary {
   void placed() {
     placed_ = true;
     ::fremovexattr(fd_, kMarkName);
+    record_.end();
   }
 
   int folder_;
@@ -768,6 +399,8 @@ class Temporary {
   mode_t created_mode_ = 0, filled_mode_ = 0;
   int slot_ = -1;
   bool placed_ = false;
+  bool marked_ = false;
+  SaveRecord record_;
 };
 
 enum class Kind { Save, OwnersCopy };
@@ -820,19 +453,25 @@ bool fills_elsewhere(int folder, bool exists, Kind kind) {
 
 // Fills the new content of the file name in folder in the system's
 // temporary folder, then writes it in place.
-bool replace_from_elsewhere(int folder, const std::string& name,
+bool replace_from_elsewhere(int folder, const fs::path& folder_path, const std::string& name,
                             const std::function<bool(const fs::path& temporary)>& fill) {
   const fs::path elsewhere_path = system_temporary_folder();
+  // Until the new content is whole, a failure is the temporary folder's.
+  SaveFailure& failure = save_failure();
+  failure.place = SaveFailure::Place::TemporaryFolder;
+  failure.folder = elsewhere_path;
   const Fd elsewhere(::open(elsewhere_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!elsewhere) return false;
   remove_leftovers(elsewhere.get());
   Temporary temporary(elsewhere.get(), elsewhere_path);
   if (!temporary.create(0600, Naming::Never, name)) return false;
   if (!fill(temporary.path()) || !temporary.still_named()) return false;
-  return write_in_place(folder, name, temporary.fd());
+  failure = SaveFailure();
+  return write_in_place(folder, folder_path, name, temporary.fd());
 }
 
 bool replace(const fs::path& target, const std::function<bool(const fs::path& temporary)>& fill, Kind kind) {
+  save_failure() = SaveFailure();
   const fs::path file = resolve(target);
   if (file.empty()) return false;
   const std::string name = file.filename().string();
@@ -851,8 +490,8 @@ bool replace(const fs::path& target, const std::function<bool(const fs::path& te
   const bool keeps_access = exists && kind == Kind::Save;
   Access access;
   if (exists && !may_replace(folder.get(), name, st, kind)) return false;
-  if (fills_elsewhere(folder.get(), exists, kind)) return replace_from_elsewhere(folder.get(), name, fill);
-  if (keeps_access && !access_of(folder.get(), name, access)) return false;
+  if (fills_elsewhere(folder.get(), exists, kind)) return replace_from_elsewhere(folder.get(), folder_path, name, fill);
+  if (keeps_access && !access_of(folder.get(), folder_path, name, access)) return false;
 
   remove_leftovers(folder.get());
   Temporary temporary(folder.get(), folder_path);
@@ -871,7 +510,7 @@ bool replace(const fs::path& target, const std::function<bool(const fs::path& te
       case Given::No:
         return false;
       case Given::OnlyInPlace:
-        return write_in_place(folder.get(), name, fd);
+        return write_in_place(folder.get(), folder_path, name, fd);
       case Given::Yes:
         if (::fsync(fd) != 0 || !temporary.replace(name)) return false;
         break;
@@ -968,3 +607,4 @@ int remove_leftover_temporaries(const fs::path& link_or_target) {
 }
 
 }  // namespace pelorn
+

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/files.h"
+
 namespace pelorn {
 namespace {
 
@@ -41,7 +43,61 @@ constexpr Reason kReasons[] = {
     {EINTR, "a gravação foi interrompida"},
 };
 
+// What the user may do where a save fails for the reason error_number.
+const char* advice_for(int error_number) {
+  switch (error_number) {
+    case ENOSPC: return "Libere espaço no disco ou grave o arquivo em outra pasta";
+    case EDQUOT: return "Libere espaço na sua cota de disco ou grave o arquivo em outra pasta";
+    case EFBIG: return "Grave o arquivo em outra pasta, num disco que aceite arquivos maiores";
+    case ENAMETOOLONG: return "Grave o arquivo com um nome mais curto";
+    case EISDIR:
+    case ENODEV:
+    case ENXIO:
+    case EEXIST: return "Grave o arquivo com outro nome";
+    case EIO: return "Tente de novo ou grave o arquivo em outro disco";
+    case EINTR:
+    case ENOMEM:
+    case EMFILE:
+    case ENFILE:
+    case EBUSY:
+    case ETXTBSY: return "Tente de novo";
+    case EINVAL:
+    case EOPNOTSUPP: return "Grave o arquivo em outra pasta ou em outro disco";
+    default: return "Grave o arquivo com outro nome ou em outra pasta";
+  }
+}
+
 }  // namespace
+
+std::string save_failure_text(int error_number, const std::string& own_reason) {
+  const std::string reason = own_reason.empty() ? write_failure_text(error_number) : own_reason;
+  const SaveFailure& failure = last_save_failure();
+  switch (failure.place) {
+    case SaveFailure::Place::Busy:
+      return "outro programa está gravando este arquivo. Tente de novo quando ele terminar";
+    case SaveFailure::Place::OldUnreadable:
+      return "o arquivo pode ser gravado mas não lido, e o seu conteúdo anterior precisa ser guardado antes que a "
+             "gravação o substitua; o arquivo ficou como estava. Grave o arquivo com outro nome ou em outra pasta";
+    case SaveFailure::Place::TemporaryFolder:
+      return "a pasta temporária " + failure.folder.string() +
+             " (variável TMPDIR), onde o conteúdo novo é preparado porque não se podem criar arquivos na pasta do "
+             "arquivo, não pôde ser usada: " +
+             reason + "; o arquivo ficou como estava. Indique em TMPDIR uma pasta que exista, em que você possa "
+             "gravar e com espaço livre, ou grave o arquivo em outra pasta";
+    case SaveFailure::Place::KeptCopies:
+      return "o conteúdo anterior do arquivo, que é guardado antes que a gravação o substitua, não pôde ser guardado "
+             "na pasta " +
+             failure.folder.string() + ": " + reason + "; o arquivo ficou como estava. " +
+             (failure_kind(error_number) == FailureKind::DiskFull
+                  ? "Libere espaço nesse disco ou grave o arquivo em outra pasta"
+                  : "Verifique se você pode gravar nessa pasta, ou grave o arquivo em outra pasta");
+    case SaveFailure::Place::Target: break;
+  }
+  if (!failure.kept_copy.empty())
+    return reason + ". O conteúdo anterior do arquivo não pôde ser reposto; ele está guardado, inteiro, em " +
+           failure.kept_copy.string() + ". " + advice_for(error_number);
+  return reason + ". " + advice_for(error_number);
+}
 
 std::string write_failure_text(int error_number) {
   for (const Reason& r : kReasons)

@@ -8,6 +8,8 @@
 //   o_tmpfile     openat() of an unnamed file (O_TMPFILE)
 //   fsetxattr     fsetxattr() of a "user." attribute
 //   fallocate     fallocate()
+//   pwrite        pwrite()
+//   getxattr      getxattr() of a "user." attribute
 //   acl_get_file  acl_get_file()
 //   acl_set_fd    acl_set_fd()
 // "SIGSTOP" in place of an errno stops the process at that call, which
@@ -148,6 +150,22 @@ int fallocate(int fd, int mode, off_t offset, off_t length) {
 int fallocate64(int fd, int mode, off_t offset, off_t length) {
   if (const int e = failure_of("fallocate"); e != 0 && fail(e) != 0) return -1;
   return real<int (*)(int, int, off_t, off_t)>("fallocate64")(fd, mode, offset, length);
+}
+
+ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
+  if (const int e = failure_of("pwrite"); e != 0 && fail(e) != 0) return -1;
+  return real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite")(fd, data, size, offset);
+}
+
+ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset) {
+  if (const int e = failure_of("pwrite"); e != 0 && fail(e) != 0) return -1;
+  return real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64")(fd, data, size, offset);
+}
+
+ssize_t getxattr(const char* path, const char* name, void* value, size_t size) {
+  if (std::strncmp(name, "user.", 5) == 0)
+    if (const int e = failure_of("getxattr"); e != 0 && fail(e) != 0) return -1;
+  return real<ssize_t (*)(const char*, const char*, void*, size_t)>("getxattr")(path, name, value, size);
 }
 
 acl_t acl_get_file(const char* path, acl_type_t type) {

@@ -5,7 +5,9 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
+#include <sched.h>
 #include <sys/acl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -24,9 +27,12 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
+#include "../file_parts.h"
 #include "platform/testing/file_size_limit.h"
+#include "platform/write_failures.h"
 
 namespace pelorn {
 namespace {
@@ -147,10 +153,20 @@ const std::vector<std::string> kBothWays = {"", kWithoutUnnamedFiles};
 
 class ReplaceFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { make_folder(fs::temp_directory_path()); }
+  void SetUp() override {
+    make_folder(fs::temp_directory_path());
+    // The users' data folder, where saves in place keep the old content:
+    // each user's kept copies in a folder of his own there.
+    data_ = folder_.string() + "-dados";
+    fs::remove_all(data_);
+    fs::create_directories(data_);
+    fs::permissions(data_, fs::perms::all | fs::perms::sticky_bit);
+    set_user_data_folder(data_);
+  }
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(folder_, ec);
+    fs::remove_all(data_, ec);
   }
   void make_folder(const fs::path& base) {
     std::error_code ec;
@@ -165,6 +181,7 @@ class ReplaceFileTest : public ::testing::Test {
   int others() const { return static_cast<int>(names_in(folder_, target_).size()); }
   fs::path folder_;
   fs::path target_;
+  fs::path data_;
 };
 
 // The folders a test that writes leftovers runs in: the usual temporary
@@ -424,6 +441,87 @@ TEST_F(ReplaceFileTest, SaveKilledHalfWayLeavesNothingAfterTheNextSave) {
   }
 }
 
+// The first line of a file of the system's.
+std::string system_line(const char* path) {
+  std::string line;
+  std::getline(std::ifstream(path) >> std::ws, line);
+  return line;
+}
+
+// The start of process, as a save's mark names it.
+std::string start_of_process(pid_t process) {
+  const std::string stat = system_line(("/proc/" + std::to_string(process) + "/stat").c_str());
+  std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+  std::string field;
+  for (int i = 0; i < 20; ++i) fields >> field;
+  return field;
+}
+
+// A leftover's mark is what anyone may have written: a save removes a
+// marked file only where the mark says its save is gone for sure (of this
+// system, from before its last start or of a process that no longer
+// runs), reads nothing that the mark names but a process's own line, and
+// never waits on it.
+TEST_F(ReplaceFileTest, MarksOfLeftoversAreReadAsUntrusted) {
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  const std::string boot = system_line("/proc/sys/kernel/random/boot_id");
+  std::fflush(nullptr);
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  const std::string gone_start = start_of_process(gone);
+  ::waitpid(gone, nullptr, 0);
+  const std::string self = std::to_string(::getpid()), self_start = start_of_process(::getpid());
+  fs::create_directory(folder_ / "trap");
+  ASSERT_EQ(::mkfifo((folder_ / "trap" / "stat").c_str(), 0600), 0);
+  const std::string trap = "../" + fs::relative(folder_ / "trap", "/proc").string();
+  fs::create_directory(folder_ / "endless");
+  fs::create_symlink("/dev/zero", folder_ / "endless" / "stat");
+  const std::string endless = "../" + fs::relative(folder_ / "endless", "/proc").string();
+  const auto mark = [&](const std::string& h, const std::string& b, const std::string& process,
+                        const std::string& start) { return "1\nnone\n" + h + "\n" + b + "\n" + process + "\n" + start + "\ndata.db"; };
+  const struct {
+    const char* what;
+    std::string mark;
+    bool removed;
+  } cases[] = {
+      {"a process that no longer runs", mark(host, boot, std::to_string(gone), gone_start), true},
+      {"from before the system's last start", mark(host, "another boot", self, self_start), true},
+      {"a process that runs", mark(host, boot, self, self_start), false},
+      {"of another system", mark("another host", "another boot", std::to_string(gone), gone_start), false},
+      {"a path for a process (a pipe)", mark(host, boot, trap, "1"), false},
+      {"a path for a process (endless)", mark(host, boot, endless, "1"), false},
+      {"a process of many digits", mark(host, boot, std::string(40, '9'), "1"), false},
+      {"a start that is not a number", mark(host, boot, std::to_string(gone), "1 2"), false},
+      {"a host longer than any", mark(std::string(300, 'h'), boot, std::to_string(gone), gone_start), false},
+      {"a mark longer than any", mark(host, boot, std::to_string(gone), gone_start) + std::string(2000, 'x'), false},
+      {"an unknown hold", "1\nsome\n" + std::string(host) + "\nx\n1\n1\ndata.db", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path leftover = folder_ / ".partial-abc123";
+    write(leftover, "left");
+    if (::setxattr(leftover.c_str(), "user.pelorn.partial", c.mark.data(), c.mark.size(), 0) != 0)
+      GTEST_SKIP() << "no user attributes here";
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(remove_leftover_temporaries(target_), c.removed ? 1 : 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+    EXPECT_EQ(fs::exists(leftover), !c.removed);
+    fs::remove(leftover);
+  }
+  // Another user's leftover is never a save's of ours, even with a mark
+  // that would let it go.
+  if (::geteuid() == 0) {
+    const fs::path leftover = folder_ / ".partial-abc123";
+    write(leftover, "left");
+    const std::string m = mark(host, "another boot", self, self_start);
+    ASSERT_EQ(::setxattr(leftover.c_str(), "user.pelorn.partial", m.data(), m.size(), 0), 0);
+    ASSERT_EQ(::chown(leftover.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(remove_leftover_temporaries(target_), 0);
+    EXPECT_TRUE(fs::exists(leftover));
+  }
+}
+
 // A stop signal during a save removes its temporary file at once, and
 // ends the process as the signal does (the quit key of a terminal too).
 // The test holds when it runs with the signals ignored, as a job in the
@@ -478,6 +576,36 @@ TEST_F(ReplaceFileTest, SavesWorkWhereLocksDoNot) {
       EXPECT_EQ(others(), 0);
     }
   }
+}
+
+// Where the file system has neither unnamed files nor extended attributes
+// (a memory stick, many shares), the named temporary files of saves killed
+// half way go at the next save in their folder: they were recorded in the
+// user's own folder. A running save's file, and every file of the user's,
+// stay.
+TEST_F(ReplaceFileTest, UnmarkedLeftoversOfKilledSavesGoAtTheNextSave) {
+  const FailingCalls calls("o_tmpfile=EOPNOTSUPP,fsetxattr=ENOTSUP");
+  write(target_, "old");
+  for (const char* name : {".partial-abc123", ".partial-abc123-journal"}) write(folder_ / name, "the user's");
+  // Ten saves at once, none of which removes another's file, all killed.
+  std::vector<pid_t> killed;
+  for (int i = 0; i < 10; ++i) {
+    killed.push_back(start_a_save_that_hangs(target_, false, i % 2 == 1));
+    ASSERT_GT(killed.back(), 0);
+  }
+  for (const pid_t save : killed) EXPECT_EQ(end_child(save, SIGKILL), SIGKILL);
+  fs::remove(folder_ / "source.db");
+  EXPECT_EQ(temporaries_under(folder_), 2 + 10 + 5);  // the user's, the saves', the copies' journals
+  const pid_t running = start_a_save_that_hangs(target_, false);
+  ASSERT_GT(running, 0);
+  ASSERT_TRUE(replace_file(target_, writes("new"))) << std::strerror(errno);
+  EXPECT_EQ(temporaries_under(folder_), 2 + 1);
+  EXPECT_EQ(read(folder_ / ".partial-abc123"), "the user's");
+  EXPECT_EQ(end_child(running, SIGKILL), SIGKILL);
+  ASSERT_TRUE(replace_file(target_, writes("newer")));
+  EXPECT_EQ(temporaries_under(folder_), 2);
+  EXPECT_TRUE(fs::is_empty(data_ / "Salvamentos em curso"));
+  EXPECT_EQ(read(target_), "newer");
 }
 
 // ---- Access -----------------------------------------------------------------------
@@ -995,7 +1123,7 @@ TEST_F(ReplaceFileTest, FileWhoseOwnerOrGroupCannotBeGivenIsWrittenInPlace) {
       const FailingCalls calls(way);
 
       // Refused while there is no room for the new content, or it is not whole.
-      for (const char* failing : {"fallocate=ENOSPC", "fallocate=EOPNOTSUPP"}) {
+      for (const char* failing : {"fallocate=ENOSPC"}) {
         const FailingCalls more(way + (way.empty() ? "" : ",") + failing);
         const int reason = as_ordinary_user(
             [&] {
@@ -1003,7 +1131,7 @@ TEST_F(ReplaceFileTest, FileWhoseOwnerOrGroupCannotBeGivenIsWrittenInPlace) {
               return replace_file(file, writes(std::string(100, 'n'))) ? 0 : errno;
             },
             c.user_groups);
-        EXPECT_EQ(reason, std::string(failing).ends_with("ENOSPC") ? ENOSPC : EOPNOTSUPP) << failing;
+        EXPECT_EQ(reason, ENOSPC) << failing;
         EXPECT_EQ(read(file), old_content);
       }
       const std::optional<bool> cut = pelorn::testing::with_file_size_limit(100, [&] {
@@ -1159,6 +1287,309 @@ TEST_F(ReplaceFileTest, WriteCutShortLeavesTheOldFile) {
   EXPECT_EQ(saved, false);
   EXPECT_EQ(read(target_), "old");
   EXPECT_EQ(others(), 0);
+}
+
+
+// A file one of whose attributes cannot be read is written in place: only
+// the file itself keeps what cannot be read.
+TEST_F(ReplaceFileTest, AFileWithAnUnreadableAttributeIsWrittenInPlace) {
+  write(target_, "old");
+  if (::setxattr(target_.c_str(), "user.xdg.tags", "equipe", 6, 0) != 0) GTEST_SKIP() << "no user attributes here";
+  const ino_t before = inode(target_);
+  {
+    const FailingCalls calls("getxattr=EACCES");
+    ASSERT_TRUE(replace_file(target_, writes("new"))) << std::strerror(errno);
+  }
+  EXPECT_EQ(read(target_), "new");
+  EXPECT_EQ(inode(target_), before);
+  char tags[16] = {};
+  EXPECT_EQ(::getxattr(target_.c_str(), "user.xdg.tags", tags, sizeof tags), 6);
+  EXPECT_EQ(others(), 0);
+}
+
+// Where the system shows no paths of open files (no /proc), saves of new
+// and of replaced files work, with their attributes, by their names.
+TEST_F(ReplaceFileTest, SavesWorkWithoutProc) {
+  if (::geteuid() != 0) GTEST_SKIP() << "hiding /proc needs the superuser";
+  write(target_, "old");
+  if (::setxattr(target_.c_str(), "user.xdg.tags", "equipe", 6, 0) != 0) GTEST_SKIP() << "no user attributes here";
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", "/proc", "tmpfs", 0, nullptr) != 0)
+      ::_exit(200);
+    if (!replace_file(target_, writes("new"))) ::_exit(errno);
+    if (!replace_file(folder_ / "other.csv", writes("other"))) ::_exit(errno);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 200) GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << std::strerror(WEXITSTATUS(status));
+  EXPECT_EQ(read(target_), "new");
+  EXPECT_EQ(read(folder_ / "other.csv"), "other");
+  char tags[16] = {};
+  EXPECT_EQ(::getxattr(target_.c_str(), "user.xdg.tags", tags, sizeof tags), 6);
+}
+
+// ---- Writes in place ------------------------------------------------------------
+
+// A file written in place: the user's own, in a folder where he may not
+// make files (the superuser's tests save it as an ordinary user). Its old
+// content is longer than the new, so that a mix of both would show.
+class InPlaceTest : public ReplaceFileTest {
+ protected:
+  void SetUp() override {
+    ReplaceFileTest::SetUp();
+    closed_ = folder_ / "closed";
+    file_ = closed_ / "out.csv";
+    fs::create_directory(closed_);
+    write(file_, old_);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(closed_.c_str(), 65534, 65534), 0);
+      ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
+  }
+  void TearDown() override {
+    ::chmod(closed_.c_str(), 0755);
+    ReplaceFileTest::TearDown();
+  }
+  // Runs work in a child process as the user who saves (an ordinary user
+  // for the superuser's tests), with the calls failing as failing says;
+  // answers what it answered.
+  static int as_saver(const std::function<int()>& work, const std::string& failing = {}) {
+    return as_ordinary_user_or_self([&] {
+      if (!failing.empty()) ::setenv("PELORN_FAILING_CALLS", failing.c_str(), 1);
+      return work();
+    });
+  }
+  static int as_ordinary_user_or_self(const std::function<int()>& work) {
+    if (::geteuid() == 0) return as_ordinary_user(work);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(work());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Starts a save of text over file_ in a child process that stops just
+  // before it writes (the old content kept, the file cut to nothing).
+  pid_t start_a_stopped_save(const std::string& text) const {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::geteuid() == 0 &&
+          (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+        ::_exit(255);
+      ::setenv("PELORN_FAILING_CALLS", "fallocate=SIGSTOP", 1);
+      ::_exit(replace_file(file_, writes(text)) ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status)) return -1;
+    return child;
+  }
+  fs::path kept_folder() const { return data_ / "Conteúdo anterior"; }
+  int kept_files() const {
+    std::error_code ec;
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(kept_folder(), ec)) n += e.is_regular_file() ? 1 : 0;
+    return n;
+  }
+  fs::path closed_, file_;
+  const std::string old_ = [] {
+    std::string t;
+    for (int i = 0; i < 2000; ++i) t += "0190;03/2024;10/04/2024;" + std::to_string(i) + "\n";
+    return t;
+  }();
+};
+
+// A write in place that fails, wherever it fails, leaves the old content
+// byte for byte under the name, and no kept copy; the reason is the
+// failure's own, with what to do.
+TEST_F(InPlaceTest, AFailedWriteLeavesTheOldContentByteForByte) {
+  const std::string content(5000, 'n');
+  const struct {
+    const char* what;
+    std::string failing;
+    std::function<bool(const fs::path&)> fill;
+    int reason;
+    const char* told;
+  } cases[] = {
+      {"no room to reserve", "fallocate=ENOSPC", writes(content), ENOSPC, "não há espaço no disco. Libere espaço"},
+      {"a disk error", "fallocate=EIO", writes(content), EIO, "erro de leitura ou gravação no disco. Tente de novo"},
+      // The file grows past what the disk allows half way through.
+      {"cut short half way", "",
+       [&](const fs::path& t) {
+         write(t, std::string(1 << 20, 'n'));
+         const struct rlimit limit{static_cast<rlim_t>(old_.size() + 100), RLIM_INFINITY};
+         ::signal(SIGXFSZ, SIG_IGN);
+         return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+       },
+       EFBIG, "o arquivo passa do tamanho máximo permitido"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int result = as_saver(
+        [&] {
+          errno = 0;
+          if (replace_file(file_, c.fill)) return 0;
+          const int reason = errno;
+          return save_failure_text(reason).find(c.told) == 0 ? reason : 254;
+        },
+        c.failing);
+    EXPECT_EQ(result, c.reason) << std::strerror(result);
+    EXPECT_TRUE(read(file_) == old_);
+    EXPECT_EQ(kept_files(), 0);
+  }
+  // Where room cannot be reserved at all, the file is written without.
+  EXPECT_EQ(as_saver([&] { return replace_file(file_, writes(content)) ? 0 : errno; }, "fallocate=EOPNOTSUPP"), 0);
+  EXPECT_TRUE(read(file_) == content);
+  EXPECT_EQ(kept_files(), 0);
+}
+
+// Where the old content cannot be kept, the save is refused before the
+// file is touched, naming the folder; where it cannot be put back after a
+// failure, it stays kept and the failure says where.
+TEST_F(InPlaceTest, TheOldContentIsKeptBeforeItIsOverwritten) {
+  fs::create_directories(kept_folder());
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(kept_folder().c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(kept_folder().c_str(), 0500), 0);
+  const int closed = as_saver([&] {
+    if (replace_file(file_, writes("new"))) return 0;
+    const int reason = errno;
+    return save_failure_text(reason).find(kept_folder().string() + ": sem permissão de gravação; o arquivo ficou") !=
+                   std::string::npos
+               ? reason
+               : 254;
+  });
+  EXPECT_EQ(closed, EACCES);
+  EXPECT_TRUE(read(file_) == old_);
+  ASSERT_EQ(::chmod(kept_folder().c_str(), 0700), 0);
+
+  // Every write of the file fails, the putting back too.
+  const int lost = as_saver(
+      [&] {
+        if (replace_file(file_, writes("new"))) return 0;
+        const int reason = errno;
+        const fs::path kept = last_save_failure().kept_copy;
+        if (kept.parent_path() != kept_folder() || read(kept) != old_) return 253;
+        // The failure told where it is: the next start does not tell it again.
+        if (!untold_interrupted_saves().empty()) return 252;
+        return save_failure_text(reason).find("está guardado, inteiro, em " + kept.string()) != std::string::npos
+                   ? reason
+                   : 254;
+      },
+      "pwrite=EIO");
+  EXPECT_EQ(lost, EIO);
+}
+
+// A process killed while it writes a file in place leaves a beginning of
+// the new content under the name, never the old one's end, and the old
+// content whole in its kept copy: the next start tells of it once, and
+// never of a save that runs.
+TEST_F(InPlaceTest, ASaveKilledHalfWayIsToldOnceWithItsKeptCopy) {
+  const pid_t save = start_a_stopped_save(std::string(3000, 'n'));
+  ASSERT_GT(save, 0);
+  EXPECT_EQ(as_saver([] { return static_cast<int>(untold_interrupted_saves().size()); }), 0);  // it runs
+  ::kill(save, SIGKILL);
+  ::waitpid(save, nullptr, 0);
+  EXPECT_EQ(read(file_), "");
+  const fs::path file = file_;
+  const std::string old = old_;
+  EXPECT_EQ(as_saver([&] {
+              const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+              if (untold.size() != 1) return 10 + static_cast<int>(untold.size());
+              if (untold[0].file != file || read(untold[0].kept_copy) != old) return 2;
+              return static_cast<int>(untold_interrupted_saves().size());
+            }),
+            0);
+  EXPECT_EQ(kept_files(), 2);  // the copy and its record, left for the user
+}
+
+// Two saves in place of one file at once: the second waits for the first
+// and the file holds one table whole; one that waited too long is refused
+// and says why.
+TEST_F(InPlaceTest, TwoSavesAtOnceGiveOneTableWhole) {
+  const std::string first(70000, 'a'), second(30000, 'b');
+  for (const bool waits : {true, false}) {
+    SCOPED_TRACE(waits ? "waits" : "refused");
+    write(file_, old_);
+    const pid_t running = start_a_stopped_save(first);
+    ASSERT_GT(running, 0);
+    std::fflush(nullptr);
+    const pid_t other = ::fork();
+    if (other == 0) {
+      if (::geteuid() == 0 &&
+          (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+        ::_exit(255);
+      if (!waits) file_parts::set_in_place_lock_wait(std::chrono::milliseconds(300));
+      if (replace_file(file_, writes(second))) ::_exit(0);
+      ::_exit(save_failure_text(errno).starts_with("outro programa está gravando este arquivo") ? 1 : 2);
+    }
+    // While the first one is stopped, the second waits, or ends refused.
+    int other_status = 0, status = 0;
+    if (waits) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      EXPECT_EQ(::waitpid(other, &other_status, WNOHANG), 0);
+    } else {
+      EXPECT_EQ(::waitpid(other, &other_status, 0), other);
+    }
+    ::kill(running, SIGCONT);
+    ASSERT_EQ(::waitpid(running, &status, 0), running);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (waits) {
+      ASSERT_EQ(::waitpid(other, &other_status, 0), other);
+    }
+    EXPECT_TRUE(WIFEXITED(other_status) && WEXITSTATUS(other_status) == (waits ? 0 : 1));
+    EXPECT_TRUE(read(file_) == (waits ? second : first));
+    EXPECT_EQ(kept_files(), 0);
+  }
+}
+
+// A save in place filled in the system's temporary folder, where that
+// folder is missing, closed or full: the failure names that folder, not
+// the file, and the file stays as it was.
+TEST_F(InPlaceTest, TheTemporaryFolderIsNamedForItsOwnFailures) {
+  const fs::path missing = folder_ / "nao" / "existe", closed = folder_ / "fechada";
+  fs::create_directory(closed);
+  ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+  const char* const old_tmpdir = std::getenv("TMPDIR");
+  const std::string kept_tmpdir = old_tmpdir ? old_tmpdir : "";
+  const struct {
+    fs::path tmpdir;
+    std::function<bool(const fs::path&)> fill;
+    const char* reason;
+  } cases[] = {
+      {missing, writes("new"), "a pasta não existe"},
+      {closed, writes("new"), "sem permissão de gravação"},
+      {data_,
+       [](const fs::path&) {
+         errno = ENOSPC;
+         return false;
+       },
+       "não há espaço no disco"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tmpdir.string());
+    ::setenv("TMPDIR", c.tmpdir.c_str(), 1);
+    EXPECT_EQ(as_saver([&] {
+                if (replace_file(file_, c.fill)) return 0;
+                const std::string told = save_failure_text(errno);
+                return told.starts_with("a pasta temporária " + c.tmpdir.string() + " (variável TMPDIR)") &&
+                               told.find(c.reason) != std::string::npos && told.find(file_.string()) == std::string::npos
+                           ? 1
+                           : 2;
+              }),
+              1);
+    EXPECT_TRUE(read(file_) == old_);
+  }
+  if (old_tmpdir) ::setenv("TMPDIR", kept_tmpdir.c_str(), 1);
+  else ::unsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -226,10 +226,8 @@ std::string grava_arquivo_calculo(const std::filesystem::path& caminho, const Ar
   // The reason of the call that failed, before anything else can change it.
   const int erro_do_sistema = errno;
   if (gravado) return {};
-  if (motivo.empty())
-    motivo = erro_do_sistema != 0 ? write_failure_text(erro_do_sistema)
-                                  : "a pasta não aceita a gravação (permissão ou espaço em disco)";
-  return motivo;
+  if (motivo.empty() && erro_do_sistema == 0) return "a pasta não aceita a gravação (permissão ou espaço em disco)";
+  return save_failure_text(erro_do_sistema, motivo);
 }
 
 std::string mensagem_leitura(const Leitura& leitura, std::string_view nome) {

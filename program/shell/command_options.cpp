@@ -56,7 +56,9 @@ constexpr OpcaoDoComando kOpcoes[] = {
      "4600 alienacao_data;alienacao_art39) para a\n"
      "data de pagamento, como a tela de cálculo\n"
      "(ENTRADA \"-\": a entrada padrão); escreve a\n"
-     "tabela na saída padrão ou em SAIDA",
+     "tabela na saída padrão ou em SAIDA, inteira;\n"
+     "uma gravação que falha deixa a SAIDA\n"
+     "anterior como estava (man: ARQUIVOS)",
      calcular},
     {"--help", "", "mostra esta ajuda", ajuda},
     {"--version", "", "mostra a versão do programa", versao},

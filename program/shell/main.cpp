@@ -11,9 +11,12 @@
 #include "platform/desktop/qt_messages.h"
 #include "platform/desktop/screen_reader.h"
 #include "platform/files.h"
+#include "platform/messages.h"
 #include "program/shell/command_name.h"
+#include "program/shell/interrupted_saves.h"
 #include "program/shell/main_window.h"
 #include "program/shell/standard_streams.h"
+#include "program/shell/state.h"
 #include "program/shell/twips.h"
 #include "splash.h"
 #include "startup.h"
@@ -25,6 +28,11 @@ int main(int argc, char** argv) {
   pelorn::shell::registra_comando(argc > 0 ? argv[0] : nullptr);
   // A save stopped by a signal leaves no temporary file behind.
   pelorn::remove_temporaries_on_stop_signals();
+  // A save in place cut short in an earlier run is told once: on the
+  // command line's standard error, or in a box once the window is up.
+  pelorn::shell::prepara_gravacoes_em_lugar();
+  const std::string interrompidas = pelorn::shell::aviso_de_gravacoes_interrompidas();
+  if (!interrompidas.empty() && argc >= 2) std::cerr << pelorn::shell::nome_do_comando() << ": " << interrompidas << "\n";
   // The command line is decided before any window: its options need no
   // display.
   if (const auto codigo = pelorn::shell::executa_linha_de_comando(
@@ -45,6 +53,10 @@ int main(int argc, char** argv) {
   auto* logo = new pelorn::shell::FrmLogo(&janela);
   logo->carrega(pelorn::shell::ambiente_do_sistema());
 
+  if (!interrompidas.empty() && argc < 2)
+    QTimer::singleShot(0, &janela, [interrompidas] {
+      pelorn::message_box(pelorn::shell::estado().titulo_aplicacao, interrompidas, pelorn::MsgIcon::Exclamation);
+    });
   if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-start")))
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
   return app.exec();

@@ -41,6 +41,7 @@ std::optional<std::string> grava_planilha_por_linhas(const std::filesystem::path
   const auto formato = formato_do_arquivo(arquivo);
   if (!formato) return kExtensaoDesconhecida;
   std::optional<std::string> motivo;  // the writer's own, when it failed
+  int erro_do_escritor = 0;
   // The library's own temporary files lie beside the workbook it fills:
   // in the folder of the file written (the one a link leads to), not where
   // the system keeps its own, unless the save can only fill it there.
@@ -61,16 +62,21 @@ std::optional<std::string> grava_planilha_por_linhas(const std::filesystem::path
       EscritorCsv escritor(saida, colunas);
       linhas(escritor);
       ok = escritor.conclui();
-      if (!ok) motivo = write_failure_text(escritor.erro());
+      if (!ok) {
+        erro_do_escritor = escritor.erro();
+        motivo = write_failure_text(erro_do_escritor);
+      }
     }
     errno = 0;
     return ok;
   });
+  const int erro = errno;
   if (gravado) return std::nullopt;
-  // Else the temporary file could not be made, flushed or renamed: the
-  // system says why.
-  if (!motivo && errno != 0) motivo = write_failure_text(errno);
-  if (motivo) return "Não foi possível gravar o arquivo " + arquivo.string() + ": " + *motivo + ".";
+  // Else the temporary file could not be made, flushed or renamed, or
+  // written in place: the system says why, and where.
+  if (motivo || erro != 0)
+    return "Não foi possível gravar o arquivo " + arquivo.string() + ": " +
+           save_failure_text(motivo ? erro_do_escritor : erro, motivo.value_or("")) + ".";
   return "Não foi possível gravar o arquivo " + arquivo.string() +
          ". Verifique se a pasta existe, se você pode gravar nela e se há espaço no disco.";
 }

@@ -80,6 +80,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace pelorn {
 
@@ -148,5 +149,45 @@ int remove_leftover_temporaries(const std::filesystem::path& target);
 // would have; during a write in place, once that write is done. A signal
 // that the process ignores or handles already stays so.
 void remove_temporaries_on_stop_signals();
+
+// The user's data folder of the program, where a save in place keeps the
+// old content of the file it writes (in its folder "Conteúdo anterior")
+// and a save records its named temporary files where the file system
+// cannot mark them (in "Salvamentos em curso"). The program sets it at
+// its start; else it is the program's folder under XDG_DATA_HOME, or
+// ~/.local/share.
+void set_user_data_folder(const std::filesystem::path& folder);
+std::filesystem::path kept_copies_folder();
+
+// A save in place cut short where no signal could be waited for (the
+// process killed, a power cut): its file holds part of the new content,
+// and the old content is whole in kept_copy.
+struct InterruptedSave {
+  std::filesystem::path file;
+  std::filesystem::path kept_copy;
+};
+
+// The saves in place cut short that the user was not told of yet; each is
+// answered once (its record is then marked as told). A save that runs is
+// never one of them.
+std::vector<InterruptedSave> untold_interrupted_saves();
+
+// Where the last replace_file of this thread that answered false failed,
+// when it was not the target's own folder or file.
+struct SaveFailure {
+  enum class Place {
+    Target,            // the file or its folder (errno tells why)
+    TemporaryFolder,   // folder: the system's temporary folder (TMPDIR) where the new content was filled
+    KeptCopies,        // folder: where the old content was to be kept before it is overwritten
+    OldUnreadable,     // the file may be written but not read: its old content cannot be kept
+    Busy,              // another program was writing the file in place all along the wait
+  };
+  Place place = Place::Target;
+  std::filesystem::path folder;
+  // Where the old content of a file written in place stays, when the write
+  // failed and the old content could not be put back.
+  std::filesystem::path kept_copy;
+};
+const SaveFailure& last_save_failure();
 
 }  // namespace pelorn

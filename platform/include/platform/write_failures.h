@@ -18,6 +18,15 @@ enum class FailureKind {
 };
 FailureKind failure_kind(int error_number);
 
+// A failed save of a file (replace_file answered false, with
+// error_number): the reason (own_reason where the caller has its own, else
+// write_failure_text's), told of the place where the save failed when it
+// was not the file or its folder (the temporary folder, the folder of kept
+// copies), where the old content is kept when it could not be put back,
+// and what to do (another name, another folder, room to free). To follow
+// "Não foi possível gravar o arquivo X: "; no full stop at its end.
+std::string save_failure_text(int error_number, const std::string& own_reason = {});
+
 // A failed open or read of a file the user named as an input: the
 // reasons of a write, but said of the file read ("o arquivo não existe",
 // "sem permissão de leitura").

@@ -217,7 +217,7 @@ TEST(CalcFile, WrittenWholeAndReadBack) {
   // A pipe in the file's place is not replaced, and the user is told why.
   ASSERT_EQ(::mkfifo((pasta / "canal.pvdcalc").c_str(), 0600), 0);
   EXPECT_EQ(grava_arquivo_calculo(pasta / "canal.pvdcalc", exemplo()),
-            "o nome é de um dispositivo ou de um canal, não de um arquivo");
+            "o nome é de um dispositivo ou de um canal, não de um arquivo. Grave o arquivo com outro nome");
   EXPECT_TRUE(fs::is_fifo(pasta / "canal.pvdcalc"));
   fs::remove_all(pasta);
 }
@@ -247,7 +247,7 @@ TEST(CalcFile, SavedThroughALinkOrCutShort) {
     SCOPED_TRACE(limite);
     // Refused, saying why (the limit stands for a full disk).
     const auto dito = pelorn::testing::with_file_size_limit(
-        limite, [&] { return grava_arquivo_calculo(link, exemplo()) == "o arquivo passa do tamanho máximo permitido"; });
+        limite, [&] { return grava_arquivo_calculo(link, exemplo()).starts_with("o arquivo passa do tamanho máximo permitido. "); });
     EXPECT_EQ(dito, true);
     EXPECT_EQ(le_arquivo_calculo(real).arquivo, outro);
     EXPECT_EQ(std::distance(fs::directory_iterator(pasta / "clientes"), fs::directory_iterator()), 1);
@@ -288,8 +288,10 @@ TEST(CalcFile, RefusedSavesTellTheSystemsReason) {
       if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
         ::_exit(2);
       const std::string motivo = grava_arquivo_calculo(pasta / c.file, outro);
-      if (motivo != c.reason) std::fprintf(stderr, "said: %s\n", motivo.c_str());
-      ::_exit(motivo == c.reason ? 0 : 1);
+      // The reason, then what to do.
+      const bool dito = motivo.starts_with(std::string(c.reason) + ". Grave o arquivo ");
+      if (!dito) std::fprintf(stderr, "said: %s\n", motivo.c_str());
+      ::_exit(dito ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

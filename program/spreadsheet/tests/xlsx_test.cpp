@@ -193,7 +193,11 @@ TEST_F(Arquivos, FileTheUserMayWriteInAFolderHeMayNotWriteIsSaved) {
   }
   fs::permissions(alheia, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  // The old content is kept meanwhile in the user's data folder.
+  fs::create_directories(pasta_ / "dados");
+  fs::permissions(pasta_ / "dados", fs::perms::all);
   const std::string resposta = test_support::como_usuario_comum([&] {
+    ::setenv("XDG_DATA_HOME", (pasta_ / "dados").c_str(), 1);
     std::string erros;
     for (const char* nome : {"calculo.csv", "calculo.xlsx"})
       erros += grava_planilha(planilha(), alheia / nome).value_or("");

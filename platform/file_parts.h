@@ -1,0 +1,185 @@
+// The parts of replacing a file (platform/files.h) that its files share:
+// descriptors, the temporary files' names and their mark, the access a
+// file keeps, the write in place and the user's own folders of the saves.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/files.h"
+
+namespace pelorn::file_parts {
+namespace fs = std::filesystem;
+
+// Keeps errno across a clean-up that may change it.
+class KeepErrno {
+ public:
+  KeepErrno() : saved_(errno) {}
+  ~KeepErrno() { errno = saved_; }
+  KeepErrno(const KeepErrno&) = delete;
+  KeepErrno& operator=(const KeepErrno&) = delete;
+
+ private:
+  int saved_;
+};
+
+// A descriptor, closed with its holder.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    const KeepErrno keep;
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      const KeepErrno keep;
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = other.release();
+    }
+    return *this;
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+inline fs::path folder_of(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+// The path that leads to what a descriptor holds, named or not.
+inline std::string path_of(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Whether the system shows the paths of open files (/proc/self/fd): an
+// unnamed file can be given a name, and a file's attributes read by its
+// descriptor's path, only then.
+inline bool proc_shows_open_files() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+// The user and the group that file access is checked for.
+inline uid_t file_system_user() {
+  // An invalid id changes nothing and answers the current one.
+  return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+}
+
+inline bool is_shared_sticky(const struct stat& folder) {
+  const mode_t shared_sticky = S_ISVTX | S_IWOTH;
+  return S_ISDIR(folder.st_mode) && (folder.st_mode & shared_sticky) == shared_sticky;
+}
+
+// Flushes a folder to disk; a folder that cannot be flushed (some file
+// systems refuse it) leaves it to the system to write its entries later.
+inline void flush_folder(int folder) {
+  const KeepErrno keep;
+  const Fd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (listing) ::fsync(listing.get());
+}
+
+// ---- Temporary files ------------------------------------------------------------
+//
+// A temporary file has a name only where it must: for the moment between
+// its completion and its rename over the target, or for the whole save
+// where what fills it needs a name (a database engine), or where the file
+// system has no unnamed files. The name is short, whatever the target's:
+// ".partial-" and six letters or digits.
+constexpr std::string_view kTemporaryPrefix = ".partial-";
+constexpr std::size_t kTemporarySuffix = 6;
+constexpr std::size_t kTemporaryNameSize = kTemporaryPrefix.size() + kTemporarySuffix;
+constexpr std::array<std::string_view, 3> kEngineSuffixes = {"-journal", "-wal", "-shm"};
+
+bool is_temporary_name(std::string_view name);
+std::string random_temporary_name();
+
+// Whether a database engine's file of the temporary file name is there
+// already (the engine would take it for its own).
+bool engine_file_exists(int folder, const std::string& name);
+
+// ---- Leftovers of saves cut short (leftovers.cpp) -------------------------------
+
+// The extended attribute that marks a save's temporary file.
+constexpr const char* kMarkName = "user.pelorn.partial";
+
+// Holds the temporary file open as fd for its save and marks it as a
+// temporary file of a save of target. False where the file system has no
+// extended attributes: it is left unmarked.
+bool hold_and_mark(int fd, const std::string& target);
+
+// A record of a named temporary file that carries no mark (a file system
+// without extended attributes), in a folder of the user's own, so that
+// the next save in its folder knows it for its own leftover if its save
+// is killed: the folder, the name, the file's device and inode, and the
+// save's process. Kept locked while the save runs; removed when it ends.
+class SaveRecord {
+ public:
+  SaveRecord() = default;
+  ~SaveRecord() { end(); }
+  SaveRecord(const SaveRecord&) = delete;
+  SaveRecord& operator=(const SaveRecord&) = delete;
+  // Before the file of that name is made in folder. False where no record
+  // can be written (the file then stays a leftover if its save is killed).
+  bool begin(int folder, const std::string& name);
+  // Once the file is made: the file open as fd.
+  void file_is(int fd);
+  void end();
+
+ private:
+  Fd records_, record_;
+  std::string record_name_;
+};
+
+// Removes the leftovers of saves cut short in folder (see files.h).
+int remove_leftovers(int folder);
+
+// The system's name of this machine, the identity of its current start,
+// and when process (a plain decimal number) began: empty when no such
+// process runs or process is no process's number.
+std::string this_host();
+std::string this_boot();
+std::string start_of(const std::string& process);
+
+// Whether text is a plain decimal number, of at most most_digits digits.
+bool is_number(std::string_view text, std::size_t most_digits);
+
+// ---- The write in place (write_in_place.cpp) ------------------------------------
+
+// While it lives, a stop signal waits for the write in place to end
+// (files.cpp).
+class WritingInPlace {
+ public:
+  WritingInPlace();
+  ~WritingInPlace();
+  WritingInPlace(const WritingInPlace&) = delete;
+  WritingInPlace& operator=(const WritingInPlace&) = delete;
+};
+
+// The user's data folder (platform/files.h), and a folder in it of the
+// user's own (0700 when made), opened; with errno where it cannot be.
+fs::path user_data_folder();
+Fd open_own_folder(const fs::path& folder);
+
+// Writes the content of fd over the file name in folder (folder_path), as
+// files.h tells: locked, its old content kept meanwhile and put back on a
+// failure. False, with errno and save_failure() set.
+bool write_in_place(int folder, const fs::path& folder_path, const std::string& name, int fd);
+
+// Where this thread's last save failed (last_save_failure()).
+SaveFailure& save_failure();
+
+// How long a write in place waits for another's to end (30 s; for tests).
+void set_in_place_lock_wait(std::chrono::milliseconds wait);
+
+}  // namespace pelorn::file_parts

@@ -1,0 +1,379 @@
+// The leftovers of saves cut short: the mark that a save puts on its named
+// temporary file, read back as untrusted input, and the clean-up that
+// removes only what carries it (platform/files.h).
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_parts.h"
+
+namespace pelorn::file_parts {
+
+bool is_temporary_name(std::string_view name) {
+  if (name.size() != kTemporaryNameSize || !name.starts_with(kTemporaryPrefix)) return false;
+  name.remove_prefix(kTemporaryPrefix.size());
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+}
+
+std::string random_temporary_name() {
+  static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  std::string name(kTemporaryPrefix);
+  for (std::size_t i = 0; i < kTemporarySuffix; ++i) name += kLetters[pick(random)];
+  return name;
+}
+
+// Whether a database engine's file of the temporary file name is there
+// already (the engine would take it for its own).
+bool engine_file_exists(int folder, const std::string& name) {
+  for (std::string_view suffix : kEngineSuffixes) {
+    struct stat st{};
+    if (::fstatat(folder, (name + std::string(suffix)).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  }
+  return false;
+}
+
+// How a running save holds its temporary file, so that a clean-up by
+
+namespace {
+
+// another save leaves it: a lock of the whole file (flock) where the file
+// system has it, else a lock of one byte of the open file (fcntl), else
+// none: the mark's process then tells whether the save still runs.
+enum class Hold { Flock, Ofd, None };
+constexpr std::array<std::string_view, 3> kHoldWords = {"flock", "ofd", "none"};
+
+// The byte that saves lock, far past any end of a file and any byte that a
+// database engine locks in its files.
+constexpr off_t kLockedByte = std::numeric_limits<off_t>::max() - 1;
+
+struct flock locked_byte(short type) {
+  struct flock lock{};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kLockedByte;
+  lock.l_len = 1;
+  return lock;
+}
+
+Hold hold(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Hold::Flock;
+  struct flock lock = locked_byte(F_WRLCK);
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return Hold::Ofd;
+  return Hold::None;
+}
+
+// The mark that a save writes on its temporary file (an extended attribute)
+// before the file has a name. No file of the user's carries it: only a
+// file with the mark is ever taken for a leftover of a save. It says how
+// the save holds the file, which process runs it (its system, the start
+// of that system, its id and its own start) and the name of the file it
+// replaces.
+struct Mark {
+  Hold hold = Hold::None;
+  std::string host, boot, process, start, target;
+};
+
+// The first line of a small file of the system's (/proc), read without
+// following a link, without waiting on it and no further than limit.
+std::string first_line(const char* path, std::size_t limit = 4096) {
+  const Fd file(::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st{};
+  if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  std::string text(limit, '\0');
+  std::size_t got = 0;
+  while (got < limit) {
+    const ssize_t n = ::read(file.get(), text.data() + got, limit - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  text.resize(got);
+  return text.substr(0, text.find('\n'));
+}
+
+std::string mark_text(Hold h, const std::string& target) {
+  const std::string self = std::to_string(::getpid());
+  return "1\n" + std::string(kHoldWords[static_cast<std::size_t>(h)]) + "\n" + this_host() + "\n" + this_boot() +
+         "\n" + self + "\n" + start_of(self) + "\n" + target;
+}
+
+// The mark of the file open as fd, read as what anyone could have written:
+// each field bounded, the process and its start plain decimal numbers.
+std::optional<Mark> read_mark(int fd) {
+  std::array<char, 1024> value{};
+  const ssize_t size = ::fgetxattr(fd, kMarkName, value.data(), value.size());
+  if (size <= 0) return std::nullopt;
+  std::string_view rest(value.data(), static_cast<std::size_t>(size));
+  std::array<std::string_view, 6> lines;
+  for (std::string_view& line : lines) {
+    const std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
+    line = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
+  }
+  if (lines[0] != "1") return std::nullopt;
+  const auto word = std::find(kHoldWords.begin(), kHoldWords.end(), lines[1]);
+  if (word == kHoldWords.end()) return std::nullopt;
+  if (lines[2].size() > 255 || lines[3].size() > 64 || !is_number(lines[4], 10) ||
+      (!lines[5].empty() && !is_number(lines[5], 20)) || rest.size() > NAME_MAX)
+    return std::nullopt;
+  return Mark{static_cast<Hold>(word - kHoldWords.begin()), std::string(lines[2]), std::string(lines[3]),
+              std::string(lines[4]),  std::string(lines[5]),  std::string(rest)};
+}
+
+// Whether no running save holds the temporary file open as fd: asked of
+// the lock its mark names, or, where that cannot be asked, of the process
+// it names. A process of another system is taken to run.
+bool is_free(int fd, const Mark& mark) {
+  if (mark.hold == Hold::Flock) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EWOULDBLOCK) return false;
+  } else if (mark.hold == Hold::Ofd) {
+    struct flock lock = locked_byte(F_WRLCK);
+    if (::fcntl(fd, F_OFD_GETLK, &lock) == 0) return lock.l_type == F_UNLCK;
+  }
+  if (mark.host != this_host()) return false;
+  if (mark.boot != this_boot()) return true;  // from before the system's last start
+  return start_of(mark.process) != mark.start;
+}
+
+}  // namespace
+
+std::string this_host() {
+  std::array<char, 256> name{};
+  ::gethostname(name.data(), name.size() - 1);
+  return name.data();
+}
+
+std::string this_boot() { return first_line("/proc/sys/kernel/random/boot_id"); }
+
+bool is_number(std::string_view text, std::size_t most_digits) {
+  return !text.empty() && text.size() <= most_digits && text.front() != '0' &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// When process (a plain decimal number) began, in clock ticks after the
+// system's start: with its id, it tells that process from a later one
+// that got the same id. Empty when no such process runs, or process is
+// not a process's number.
+std::string start_of(const std::string& process) {
+  if (!is_number(process, 10)) return {};
+  const std::string stat = first_line(("/proc/" + process + "/stat").c_str());
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return {};
+  std::istringstream fields(stat.substr(name_end + 1));
+  std::string field;
+  for (int i = 0; i < 20; ++i)  // the 22nd field of the line, the 20th after the name
+    if (!(fields >> field)) return {};
+  return is_number(field, 20) ? field : std::string();
+}
+
+bool hold_and_mark(int fd, const std::string& target) {
+  const std::string text = mark_text(hold(fd), target);
+  return ::fsetxattr(fd, kMarkName, text.data(), text.size(), 0) == 0;
+}
+
+// ---- Records of unmarked temporary files -------------------------------------------
+
+namespace {
+
+constexpr const char* kRecordsFolder = "Salvamentos em curso";
+constexpr std::string_view kRecordHeading = "pelorn-salvamento 1";
+constexpr std::string_view kRecordSuffix = ".registro";
+constexpr std::size_t kMostRecordSize = 1024;
+
+std::string identity(const struct stat& st) {
+  return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino);
+}
+
+bool write_text(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+struct Recorded {
+  std::string host, boot, process, start, folder, name, file;
+};
+
+// A record read as untrusted: bounded, each field checked.
+std::optional<Recorded> read_recorded(int fd) {
+  std::string text(kMostRecordSize + 1, '\0');
+  const ssize_t got = ::read(fd, text.data(), text.size());
+  if (got <= 0 || static_cast<std::size_t>(got) > kMostRecordSize) return std::nullopt;
+  text.resize(static_cast<std::size_t>(got));
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  if (lines.size() < 7 || lines.size() > 8 || lines[0] != kRecordHeading || !is_number(lines[3], 10) ||
+      (!lines[4].empty() && !is_number(lines[4], 20)) || !is_temporary_name(lines[6]))
+    return std::nullopt;
+  return Recorded{lines[1], lines[2], lines[3], lines[4], lines[5], lines[6], lines.size() == 8 ? lines[7] : ""};
+}
+
+// Whether the save of a record open as fd still runs: asked of its lock,
+// else of its process (one of another system is taken to run).
+bool save_runs(int fd, const Recorded& r) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return false;
+  if (errno == EWOULDBLOCK) return true;
+  if (r.host != this_host()) return true;
+  if (r.boot != this_boot()) return false;
+  return r.start.empty() || start_of(r.process) == r.start;
+}
+
+// Removes the recorded temporary files of saves killed in folder: only a
+// file that a record of this folder names, whose save no longer runs, and
+// that is still the regular file of ours it recorded (name, device and
+// inode). A record whose file is gone goes too.
+int remove_recorded_leftovers(int folder) {
+  struct stat here{};
+  if (::fstat(folder, &here) != 0) return 0;
+  const fs::path records_path = user_data_folder() / kRecordsFolder;
+  const Fd records(::open(records_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!records) return 0;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(records_path, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(kRecordSuffix)) names.push_back(name);
+  }
+  int removed = 0;
+  for (const std::string& name : names) {
+    struct stat st{};
+    if (::fstatat(records.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+      continue;
+    const Fd record(::openat(records.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!record) continue;
+    const std::optional<Recorded> r = read_recorded(record.get());
+    if (!r || r->folder != identity(here) || save_runs(record.get(), *r)) continue;
+    struct stat left{};
+    if (::fstatat(folder, r->name.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0) {
+      // Not yet known for the file it recorded: left alone.
+      if (r->file.empty()) continue;
+      if (S_ISREG(left.st_mode) && left.st_uid == ::geteuid() && identity(left) == r->file &&
+          ::unlinkat(folder, r->name.c_str(), 0) == 0) {
+        ++removed;
+        for (std::string_view suffix : kEngineSuffixes) {
+          const std::string engine_file = r->name + std::string(suffix);
+          struct stat e{};
+          if (::fstatat(folder, engine_file.c_str(), &e, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(e.st_mode) &&
+              e.st_uid == ::geteuid() && ::unlinkat(folder, engine_file.c_str(), 0) == 0)
+            ++removed;
+        }
+      }
+    }
+    ::unlinkat(records.get(), name.c_str(), 0);
+  }
+  return removed;
+}
+
+}  // namespace
+
+bool SaveRecord::begin(int folder, const std::string& name) {
+  end();
+  struct stat here{};
+  if (::fstat(folder, &here) != 0) return false;
+  const Fd records = open_own_folder(user_data_folder() / kRecordsFolder);
+  if (!records) return false;
+  const std::string self = std::to_string(::getpid());
+  const std::string text = std::string(kRecordHeading) + "\n" + this_host() + "\n" + this_boot() + "\n" + self +
+                           "\n" + start_of(self) + "\n" + identity(here) + "\n" + name + "\n";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string record_name = random_temporary_name().substr(kTemporaryPrefix.size()) + std::string(kRecordSuffix);
+    Fd record(::openat(records.get(), record_name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!record) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    ::flock(record.get(), LOCK_SH | LOCK_NB);
+    records_ = Fd(::dup(records.get()));
+    record_ = std::move(record);
+    record_name_ = record_name;
+    if (!write_text(record_.get(), text)) {
+      end();
+      return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+void SaveRecord::file_is(int fd) {
+  struct stat st{};
+  if (record_ && ::fstat(fd, &st) == 0) static_cast<void>(write_text(record_.get(), identity(st) + "\n"));
+}
+
+void SaveRecord::end() {
+  const KeepErrno keep;
+  if (!record_) return;
+  ::unlinkat(records_.get(), record_name_.c_str(), 0);
+  record_ = Fd();
+  records_ = Fd();
+}
+
+// Removes the leftovers of saves cut short in folder: the temporary files
+// that carry the mark, that no running save holds and that are not a
+// target already (a save cut short between its rename and the removal of
+// the mark), with the files that a database engine kept beside them.
+int remove_leftovers(int folder) {
+  Fd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listing) return 0;
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listing.get()), ::closedir);
+  if (!dir) return 0;
+  listing.release();
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir.get()))
+    if (is_temporary_name(entry->d_name)) names.emplace_back(entry->d_name);
+  int removed = 0;
+  for (const std::string& name : names) {
+    // A file of another user (the superuser's included) is not a save's of
+    // ours: nothing of it is read beyond its owner.
+    struct stat held{}, named{};
+    if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_uid != ::geteuid())
+      continue;
+    const Fd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid()) continue;
+    const std::optional<Mark> mark = read_mark(fd.get());
+    if (!mark || mark->target == name || !is_free(fd.get(), *mark)) continue;
+    if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != held.st_ino ||
+        named.st_dev != held.st_dev || ::unlinkat(folder, name.c_str(), 0) != 0)
+      continue;
+    ++removed;
+    for (std::string_view suffix : kEngineSuffixes) {
+      const std::string engine_file = name + std::string(suffix);
+      struct stat st{};
+      if (::fstatat(folder, engine_file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+          ::unlinkat(folder, engine_file.c_str(), 0) == 0)
+        ++removed;
+    }
+  }
+  return removed + remove_recorded_leftovers(folder);
+}
+
+}  // namespace pelorn::file_parts
