@@ -437,12 +437,6 @@ bool may_replace(int folder, const std::string& name, const struct stat& st, Kin
 // Whether the user may make files in folder: write and search it.
 bool may_make_files_in(int folder) { return ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0; }
 
-// The system's folder for temporary files: TMPDIR, else /tmp.
-fs::path system_temporary_folder() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  return tmpdir && *tmpdir ? fs::path(tmpdir) : fs::path("/tmp");
-}
-
 // Whether a save of the file name in folder, which exists and which the
 // user may write, fills its new content in the system's temporary folder:
 // where the user may not make a file in its own folder, the file can only
@@ -542,6 +536,11 @@ bool copy_into(const fs::path& source, int fd) {
 }  // namespace
 
 fs::path final_target(const fs::path& path) { return resolve(path); }
+
+fs::path system_temporary_folder() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  return tmpdir && *tmpdir ? fs::path(tmpdir) : fs::path("/tmp");
+}
 
 fs::path filling_folder(const fs::path& target) {
   const KeepErrno keep;

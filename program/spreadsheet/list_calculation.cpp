@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "input_list.h"
+#include "platform/files.h"
 #include "platform/write_failures.h"
 #include "progress.h"
 #include "program/spreadsheet/csv_writer.h"
@@ -70,20 +71,12 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
   return contagem;
 }
 
-// The system's folder for temporary files, as a save takes it: TMPDIR as
-// given, else /tmp. Not through the toolkit, which answers an empty path
-// for a folder that does not exist (the copy was then made in /).
-std::string pasta_temporaria() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  return tmpdir && *tmpdir ? std::string(tmpdir) : std::string("/tmp");
-}
-
 // The copy of an input that can be read only once (a pipe, a device), for
 // the second reading, in the temporary folder. Its name leaves the folder
 // as soon as it is made: nothing is left there, whatever ends the command.
 class CopiaTemporaria {
  public:
-  CopiaTemporaria() : pasta_(pasta_temporaria()) {
+  CopiaTemporaria() : pasta_(system_temporary_folder().string()) {
     std::string modelo = pasta_ + "/PelornVD-lista-XXXXXX";
     descritor_ = ::mkostemp(modelo.data(), O_CLOEXEC);
     if (descritor_ < 0) erro_ = errno;

@@ -144,6 +144,11 @@ std::filesystem::perms new_file_permissions();
 // replacement does it first. Answers how many files were removed.
 int remove_leftover_temporaries(const std::filesystem::path& target);
 
+// The system's folder for temporary files: TMPDIR as given, else /tmp.
+// Taken as given, not through the toolkit, which answers an empty path for
+// a folder that does not exist (a copy would then be made in /).
+std::filesystem::path system_temporary_folder();
+
 // Makes SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the named temporary
 // files of the saves running when they come, then end the process as they
 // would have; during a write in place, once that write is done. A signal
