@@ -15,17 +15,6 @@
 namespace pelorn {
 namespace {
 
-// The user's name of a file's owner, or its number where the system
-// knows no name for it; empty for the user's own.
-QString other_owner(uid_t owner) {
-  if (owner == ::geteuid()) return {};
-  std::vector<char> buffer(16384);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-    return QString::fromLocal8Bit(found->pw_name);
-  return QString::number(owner);
-}
 
 // The owner told is the item's, or, for a folder that could not be made,
 // that of the folder it was to be made in.
@@ -77,6 +66,16 @@ FolderFault check(const QString& folder, bool create) {
 }
 
 }  // namespace
+
+QString other_owner(uid_t owner) {
+  if (owner == ::geteuid()) return {};
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+    return QString::fromLocal8Bit(found->pw_name);
+  return QString::number(owner);
+}
 
 QString program_folder() {
   QString f = QCoreApplication::applicationDirPath();

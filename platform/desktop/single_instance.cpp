@@ -1,11 +1,11 @@
 #include "platform/desktop/single_instance.h"
 
+#include "platform/desktop/data_folders.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <pwd.h>
 
 #include <QDir>
 #include <QFile>
@@ -88,18 +88,6 @@ long holder_of(ino_t inode) {
     }
   }
   return locks.bad() ? -1 : 0;
-}
-
-// The user's name of an owner, or its number where the system knows no
-// name for it; empty for the user's own.
-QString owner_name(uid_t owner) {
-  if (owner == ::geteuid()) return {};
-  std::vector<char> buffer(16384);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-    return QString::fromLocal8Bit(found->pw_name);
-  return QString::number(owner);
 }
 
 // Whether the user may take the name `path` from the file st there: he
@@ -205,7 +193,7 @@ SingleInstance::Outcome SingleInstance::acquire() {
 }
 
 void SingleInstance::describe(const struct stat& st) {
-  owner_ = owner_name(st.st_uid);
+  owner_ = other_owner(st.st_uid);
   removable_ = may_take_name(QFile::encodeName(folder_), st);
 }
 

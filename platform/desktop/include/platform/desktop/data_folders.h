@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 namespace pelorn {
 
 // Folder of the running program file, without a trailing '/'.
@@ -48,5 +50,9 @@ FolderFault make_folder(const QString& folder);
 // folder above it that the user may not search; Kind::None otherwise, also
 // for a folder that does not exist yet or that the user may not write.
 FolderFault folder_in_the_way(const QString& folder);
+
+// The user's name of a file's owner, or its number where the system knows
+// no name for it; empty for the user's own.
+QString other_owner(uid_t owner);
 
 }  // namespace pelorn
