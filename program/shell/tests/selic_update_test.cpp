@@ -46,6 +46,10 @@ const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new test_suppo
 
 const Serial kHoje = *date_serial(2026, 12, 14);
 constexpr int kLimiteMs = 300;  // short: only the silent server waits for it
+// For the answers that end by themselves: one of a megabyte, sent in
+// chunks, is read whole well within it even on a loaded machine or under
+// the sanitizers.
+constexpr int kLimiteFolgadoMs = 20000;
 
 // The series of the reference database, made to end at 09/2026 whatever
 // months the shipped data gains later.
@@ -85,10 +89,10 @@ class ComandoSelic : public ::testing::Test {
   }
   void TearDown() override { qunsetenv(selic::kVariavelEndereco); }
 
-  int comando(const QStringList& argumentos) {
+  int comando(const QStringList& argumentos, int limite_ms = kLimiteMs) {
     saida_.str({});
     erros_.str({});
-    return atualiza_selic_por_comando(argumentos, ambiente_, kHoje, kLimiteMs, saida_, erros_);
+    return atualiza_selic_por_comando(argumentos, ambiente_, kHoje, limite_ms, saida_, erros_);
   }
   QString trabalho() const { return QDir(pasta_dados_do_usuario(ambiente_)).filePath("PelornVD.db"); }
   QString arquivo(const char* nome, const QByteArray& conteudo) {
@@ -115,6 +119,7 @@ TEST_F(ComandoSelic, EveryRefusalSaysWhyExitsNonZeroAndChangesNothing) {
     CannedAnswer resposta;
     const char* mensagem;
     QByteArray base;  // the service's address, when not the canned server's
+    int limite_ms = kLimiteFolgadoMs;  // the short one for the cases of the time limit
   } casos[] = {
       {"a gap", CannedAnswer::json(R"([{"data":"01/11/2026","valor":"1.02"}])"),
        "Falta a taxa de 10/2026: depois de 09/2026 vem 11/2026 (Item 1)", {}},
@@ -140,7 +145,7 @@ TEST_F(ComandoSelic, EveryRefusalSaysWhyExitsNonZeroAndChangesNothing) {
       {"an answer cut short", CannedAnswer::interrupted(R"([{"data":"01/10/2026","valor":"1.07"})"),
        "A conexão com o serviço do Banco Central (127.0.0.1) foi interrompida antes do fim da resposta.", {}},
       {"an answer still arriving at the time limit", CannedAnswer::stalled(R"([{"data":"01/10/2026")"),
-       "A resposta do serviço do Banco Central (127.0.0.1) não terminou em 1 segundo", {}},
+       "A resposta do serviço do Banco Central (127.0.0.1) não terminou em 1 segundo", {}, kLimiteMs},
       {"redirects without end within the service", CannedAnswer::redirect_to("/dados"),
        "O serviço do Banco Central (127.0.0.1) redirecionou o pedido (HTTP 302) mais vezes do que o programa segue.",
        {}},
@@ -158,7 +163,7 @@ TEST_F(ComandoSelic, EveryRefusalSaysWhyExitsNonZeroAndChangesNothing) {
       {"HTTP 500", CannedAnswer::with_status(500, "erro"), "Erro HTTP 500 no serviço do Banco Central (127.0.0.1).", {}},
       {"an answer past 1 MB", CannedAnswer::json(QByteArray(selic::kTamanhoMaximo + 1, ' ')),
        "A resposta do serviço do Banco Central (127.0.0.1) passa de 1 MB", {}},
-      {"a server that never answers", CannedAnswer::hang(), "Sem resposta do serviço do Banco Central", {}},
+      {"a server that never answers", CannedAnswer::hang(), "Sem resposta do serviço do Banco Central", {}, kLimiteMs},
       {"a redirect elsewhere", CannedAnswer::redirect_to(outro_host + "/dados"),
        "O pedido ao serviço do Banco Central (127.0.0.1) foi enviado para outro endereço (localhost, HTTP 302), que "
        "o programa não segue.",
@@ -175,7 +180,7 @@ TEST_F(ComandoSelic, EveryRefusalSaysWhyExitsNonZeroAndChangesNothing) {
     SCOPED_TRACE(c.caso);
     CannedHttpServer servidor([&](const QByteArray&) { return c.resposta; });
     qputenv(selic::kVariavelEndereco, c.base.isEmpty() ? servidor.base() : c.base);
-    EXPECT_EQ(comando({}), 1);
+    EXPECT_EQ(comando({}, c.limite_ms), 1);
     EXPECT_NE(erros_.str().find(c.mensagem), std::string::npos) << erros_.str();
     EXPECT_NE(erros_.str().find("Nenhum mês foi adicionado nem corrigido."), std::string::npos);
     EXPECT_EQ(erros_.str().find("já está atualizada"), std::string::npos);
