@@ -30,6 +30,8 @@ class QtCore : public ::testing::Environment {
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtCore);
 
 constexpr int kLimitMs = 300;  // short: only the silent server waits for it
+// For a server that answers at once: room for a loaded machine or the sanitizers.
+constexpr int kAmpleLimitMs = 20000;
 constexpr qint64 kMaxBytes = 1000;
 
 TEST(Download, EndsInOneOutcomeEachWay) {
@@ -137,7 +139,7 @@ TEST(Download, FailedHandshakeIsATlsError) {
     });
   });
   const DownloadResult r = download_and_wait(QUrl(QStringLiteral("https://127.0.0.1:%1/dados").arg(plain.serverPort())),
-                                             kLimitMs * 10, kMaxBytes);
+                                             kAmpleLimitMs, kMaxBytes);
   EXPECT_EQ(r.outcome, Outcome::TlsError) << r.detail.toStdString();
   EXPECT_TRUE(r.body.isEmpty());
 }
