@@ -12,9 +12,13 @@
 // old and new mixed) and the old content whole in the kept copy, which the
 // next start of the program tells the user of.
 #include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -179,6 +183,41 @@ bool lock_for_writing(int fd) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+// Whether some blocks of the file open as fd are shared with another file
+// (a snapshot, a copy by reference, on a file system that copies blocks on
+// write): cutting the file then frees none of them, and its new content
+// needs room of its own. A file system that cannot tell shares none.
+bool shares_blocks(int fd) {
+  constexpr unsigned kExtentsAtOnce = 64;
+  std::vector<char> buffer(sizeof(fiemap) + kExtentsAtOnce * sizeof(fiemap_extent));
+  for (__u64 from = 0;;) {
+    std::fill(buffer.begin(), buffer.end(), 0);
+    auto* map = reinterpret_cast<fiemap*>(buffer.data());
+    map->fm_start = from;
+    map->fm_length = FIEMAP_MAX_OFFSET - from;
+    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_extent_count = kExtentsAtOnce;
+    if (::ioctl(fd, FS_IOC_FIEMAP, map) != 0 || map->fm_mapped_extents == 0) return false;
+    for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
+      const fiemap_extent& extent = map->fm_extents[i];
+      if ((extent.fe_flags & FIEMAP_EXTENT_SHARED) != 0) return true;
+      if ((extent.fe_flags & FIEMAP_EXTENT_LAST) != 0) return false;
+      from = extent.fe_logical + extent.fe_length;
+    }
+  }
+}
+
+// Room beyond the content that a file system's own records of a file take.
+constexpr off_t kRoomForRecords = 64 * 1024;
+
+// Whether the file system of the file open as fd has room for bytes more.
+bool has_room_for(int fd, off_t bytes) {
+  struct statvfs fs{};
+  if (::fstatvfs(fd, &fs) != 0) return true;  // cannot tell: the reservation will
+  const unsigned long long free = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+  return free >= static_cast<unsigned long long>(bytes + kRoomForRecords);
 }
 
 // The old content of a file, kept whole in the kept copies' folder while
@@ -346,6 +385,13 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
   // The size now: another save may have written it while this one waited.
   if (::fstat(file.get(), &st) != 0) return false;
   const off_t old_size = st.st_size, size = content.st_size;
+  // Where cutting the file frees nothing, the new content, or the old one
+  // put back after a failure, needs room besides the old blocks: refused
+  // before anything is written when there is not room for either.
+  if (shares_blocks(file.get()) && !has_room_for(file.get(), std::max(old_size, size))) {
+    errno = ENOSPC;
+    return false;
+  }
   const WritingInPlace writing;
   KeptCopy kept;
   if (!kept.keep(file.get(), old_size, folder_path / name)) {
@@ -361,6 +407,9 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
   if (written) return true;
   const KeepErrno keep;
   if (!kept.put_back(file.get(), old_size)) {
+    // A beginning of the old content would pass for the whole of it: the
+    // file is left empty, its old content whole in the copy named.
+    static_cast<void>(::ftruncate(file.get(), 0));
     failure.kept_copy = kept.path();
     kept.leave_told();
   }

@@ -10,6 +10,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -1486,6 +1487,49 @@ TEST_F(InPlaceTest, TheOldContentIsKeptBeforeItIsOverwritten) {
       },
       "pwrite=EIO");
   EXPECT_EQ(lost, EIO);
+}
+
+// On a file system that copies blocks on write, a file whose blocks are
+// shared with another (a snapshot, a copy by reference) frees nothing as it
+// is cut: with less room than its content, a save in place is refused
+// before the file is touched. Needs the superuser, btrfs and a loop
+// device; skipped where there are none.
+TEST_F(InPlaceTest, ASharedFileWithoutRoomIsRefusedUntouched) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting an image needs the superuser";
+  const fs::path image = folder_ / "btrfs.img", mounted = folder_ / "btrfs";
+  fs::create_directory(mounted);
+  const std::string quiet = " >/dev/null 2>&1";
+  if (std::system(("truncate -s 160M '" + image.string() + "' && mkfs.btrfs -q '" + image.string() + "'" + quiet)
+                      .c_str()) != 0 ||
+      std::system(("mount -o loop '" + image.string() + "' '" + mounted.string() + "'" + quiet).c_str()) != 0)
+    GTEST_SKIP() << "no btrfs image can be made and mounted here";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { static_cast<void>(std::system(("umount '" + at.string() + "' >/dev/null 2>&1").c_str())); }
+  } unmount{mounted};
+  // The user's file in a folder where he may not make files, shared with
+  // a copy by reference, and the disk filled to less than its size.
+  const fs::path folder = mounted / "d", file = folder / "out.csv";
+  fs::create_directory(folder);
+  std::string old;
+  while (old.size() < (2u << 20)) old += old_;
+  write(file, old);
+  ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  if (std::system(("cp --reflink=always '" + file.string() + "' '" + (mounted / "copy").string() + "'").c_str()) != 0)
+    GTEST_SKIP() << "no copy by reference here";
+  ::sync();
+  struct statvfs fs{};
+  ASSERT_EQ(::statvfs(mounted.c_str(), &fs), 0);
+  const unsigned long long room = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+  ASSERT_GT(room, 1u << 20);
+  const std::string filler = (mounted / "filler").string();
+  ASSERT_EQ(std::system(("fallocate -l " + std::to_string(room - (1u << 20)) + " '" + filler + "'").c_str()), 0);
+  ::sync();
+
+  const int result = as_ordinary_user([&] { return replace_file(file, writes(std::string(2u << 20, 'n'))) ? 0 : errno; });
+  EXPECT_EQ(result, ENOSPC) << std::strerror(result);
+  EXPECT_TRUE(read(file) == old);
+  EXPECT_EQ(kept_files(), 0);
 }
 
 // A process killed while it writes a file in place leaves a beginning of
