@@ -154,22 +154,83 @@ std::string start_of(const std::string& process);
 // Whether text is a plain decimal number, of at most most_digits digits.
 bool is_number(std::string_view text, std::size_t most_digits);
 
-// ---- The write in place (write_in_place.cpp) ------------------------------------
-
 // While it lives, a stop signal waits for the write in place to end
-// (files.cpp).
+// (files.cpp); then what was written, as outcome last said, is told on the
+// standard error before the signal does what it does.
 class WritingInPlace {
  public:
   WritingInPlace();
   ~WritingInPlace();
+  void outcome(std::string text) { outcome_ = std::move(text); }
   WritingInPlace(const WritingInPlace&) = delete;
   WritingInPlace& operator=(const WritingInPlace&) = delete;
+
+ private:
+  std::string outcome_;
 };
 
 // The user's data folder (platform/files.h), and a folder in it of the
-// user's own (0700 when made), opened; with errno where it cannot be.
+// user's own (0700 when made), opened; with errno where it cannot be, and
+// made_in, when given, naming the folder that a missing one could not be
+// made in.
 fs::path user_data_folder();
-Fd open_own_folder(const fs::path& folder);
+Fd open_own_folder(const fs::path& folder, fs::path* made_in = nullptr);
+
+// Copies size bytes of from, from its start, to the start of into; to a
+// new file by its own position.
+bool copy_content(int from, int into, off_t size, bool new_file = false);
+
+// ---- Kept copies (kept_copies.cpp) ----------------------------------------------
+
+// The steps of a save in place that its record tells.
+enum class Step {
+  Kept,     // the old content is kept whole; the file is untouched
+  Cut,      // the file is being written: it may hold a beginning only
+  Written,  // the new content is flushed whole
+};
+
+// The old content of a file, kept whole in the kept copies' folder while
+// the file is written in place, with the record that names the file and
+// the step reached. The record is locked while its save runs; the copy
+// and its record go with it, unless left for the user.
+class KeptCopy {
+ public:
+  KeptCopy() = default;
+  ~KeptCopy() { forget(); }
+  KeptCopy(const KeptCopy&) = delete;
+  KeptCopy& operator=(const KeptCopy&) = delete;
+
+  // Keeps the first size bytes of the file open as from, that of path.
+  // False, with errno, when the copy cannot be made whole: nothing of it
+  // stays (made_in() names the folder a missing one could not be made in).
+  bool keep(int from, off_t size, const fs::path& path);
+  // Records the step reached, flushed. False, with errno, where it cannot.
+  bool reached(Step step);
+  // Puts the kept content back in the file open as into, whole.
+  bool put_back(int into, off_t size) const;
+  // Leaves the copy for the user, its record marked as told (a failure's
+  // message names it).
+  void leave_told();
+  // The file was written whole: this copy and those of its earlier saves
+  // cut short go.
+  void file_is_whole();
+  fs::path path() const;
+  const fs::path& made_in() const { return made_in_; }
+
+ private:
+  bool forget();
+
+  fs::path folder_path_, made_in_;
+  Fd folder_, copy_, record_;
+  std::string name_, previous_, file_;
+  bool named_ = false, recorded_ = false;
+};
+
+// A save by rename wrote file whole: the kept copies of its earlier saves
+// cut short are no longer needed.
+void forget_kept_copies_of(const fs::path& file);
+
+// ---- The write in place (write_in_place.cpp) ------------------------------------
 
 // Writes the content of fd over the file name in folder (folder_path), as
 // files.h tells: locked, its old content kept meanwhile and put back on a
@@ -181,5 +242,11 @@ SaveFailure& save_failure();
 
 // How long a write in place waits for another's to end (30 s; for tests).
 void set_in_place_lock_wait(std::chrono::milliseconds wait);
+
+// Locks the file open as fd, that of path, against writes in place by
+// others: waits for another save's lock (telling the program's SaveWait)
+// up to the wait's limit. False, with errno EWOULDBLOCK when it was held
+// all that time, ECANCELED when the wait was stopped.
+bool lock_for_writing(int fd, const fs::path& path);
 
 }  // namespace pelorn::file_parts

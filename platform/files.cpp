@@ -123,6 +123,17 @@ void install_stop_handler(int signal_number) {
 file_parts::WritingInPlace::WritingInPlace() { ++g_writing_in_place; }
 
 file_parts::WritingInPlace::~WritingInPlace() {
+  // A stop signal waited for this write: what became of the file is told
+  // before the signal ends the process.
+  if (g_deferred_signal.load() != 0 && !outcome_.empty()) {
+    const KeepErrno keep;
+    for (std::size_t done = 0; done < outcome_.size();) {
+      const ssize_t put = ::write(STDERR_FILENO, outcome_.data() + done, outcome_.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) break;
+      done += static_cast<std::size_t>(put);
+    }
+  }
   if (--g_writing_in_place == 0)
     if (const int deferred = g_deferred_signal.exchange(0)) remove_running_temporaries(deferred);
 }
@@ -445,6 +456,18 @@ bool fills_elsewhere(int folder, bool exists, Kind kind) {
   return exists && kind == Kind::Save && !may_make_files_in(folder);
 }
 
+// Holds the file name in folder against writes in place while a save
+// renames another over it: waits for another program's write in place to
+// end. A file that cannot be read is held by nothing (its write in place
+// is refused anyway). False, with errno and the failure's place, where the
+// wait ran out or was stopped.
+bool hold_for_rename(int folder, const fs::path& folder_path, const std::string& name, Fd& held) {
+  held = Fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!held || lock_for_writing(held.get(), folder_path / name)) return true;
+  save_failure().place = errno == ECANCELED ? SaveFailure::Place::Cancelled : SaveFailure::Place::Busy;
+  return false;
+}
+
 // Fills the new content of the file name in folder in the system's
 // temporary folder, then writes it in place.
 bool replace_from_elsewhere(int folder, const fs::path& folder_path, const std::string& name,
@@ -495,10 +518,15 @@ bool replace(const fs::path& target, const std::function<bool(const fs::path& te
   if (!temporary.create(keeps_access ? 0600 : 0666, naming, name)) return false;
   if (!fill(temporary.path()) || !temporary.still_named()) return false;
   const int fd = temporary.fd();
+  // A save that renames over a file waits for another program's write in
+  // place of it, as a write in place does: the one that comes last wins,
+  // whole.
+  Fd held;
   if (!keeps_access) {
     // The program's copy keeps the owner's rights it was filled with.
-    if (::fsync(fd) != 0 || !(exists ? temporary.replace(name) : temporary.place_as_new(name, kind == Kind::Save)))
-      return false;
+    if (::fsync(fd) != 0) return false;
+    if (exists && kind == Kind::Save && !hold_for_rename(folder.get(), folder_path, name, held)) return false;
+    if (!(exists ? temporary.replace(name) : temporary.place_as_new(name, kind == Kind::Save))) return false;
   } else {
     switch (give_access(fd, access)) {
       case Given::No:
@@ -506,11 +534,13 @@ bool replace(const fs::path& target, const std::function<bool(const fs::path& te
       case Given::OnlyInPlace:
         return write_in_place(folder.get(), folder_path, name, fd);
       case Given::Yes:
-        if (::fsync(fd) != 0 || !temporary.replace(name)) return false;
+        if (::fsync(fd) != 0 || !hold_for_rename(folder.get(), folder_path, name, held) || !temporary.replace(name))
+          return false;
         break;
     }
   }
   flush_folder(folder.get());
+  if (kind == Kind::Save) forget_kept_copies_of(folder_path / name);
   return true;
 }
 

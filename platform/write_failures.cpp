@@ -67,6 +67,16 @@ const char* advice_for(int error_number) {
   }
 }
 
+// A room on a disk, for the user: in megabytes with one decimal (kilobytes
+// below one megabyte), rounded up where it is needed and down where it is
+// free.
+std::string room_text(unsigned long long bytes, bool up) {
+  const bool mega = bytes >= 1024ULL * 1024ULL;
+  const unsigned long long unit = mega ? 1024ULL * 1024ULL : 1024ULL;
+  const unsigned long long tenths = (bytes * 10 + (up ? unit - 1 : 0)) / unit;
+  return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + (mega ? " MB" : " KB");
+}
+
 }  // namespace
 
 std::string save_failure_text(int error_number, const std::string& own_reason) {
@@ -75,6 +85,16 @@ std::string save_failure_text(int error_number, const std::string& own_reason) {
   switch (failure.place) {
     case SaveFailure::Place::Busy:
       return "outro programa está gravando este arquivo. Tente de novo quando ele terminar";
+    case SaveFailure::Place::Cancelled:
+      return "a espera pelo outro programa que grava este arquivo foi cancelada; o arquivo ficou como estava. Grave "
+             "de novo quando o outro programa terminar";
+    case SaveFailure::Place::SharedBlocks:
+      return "o arquivo divide o seu espaço no disco com outro (uma cópia instantânea do disco ou uma cópia por "
+             "referência), e por isso gravá-lo pede espaço livre para todo o seu conteúdo, além do conteúdo "
+             "anterior, que é guardado antes: são necessários " +
+             room_text(failure.room_needed, true) + " e há " + room_text(failure.room_free, false) +
+             " livres no disco; o arquivo ficou como estava. Libere espaço nesse disco ou grave o arquivo em outra "
+             "pasta";
     case SaveFailure::Place::OldUnreadable:
       return "o arquivo pode ser gravado mas não lido, e o seu conteúdo anterior precisa ser guardado antes que a "
              "gravação o substitua; o arquivo ficou como estava. Grave o arquivo com outro nome ou em outra pasta";
@@ -85,6 +105,12 @@ std::string save_failure_text(int error_number, const std::string& own_reason) {
              reason + "; o arquivo ficou como estava. Indique em TMPDIR uma pasta que exista, em que você possa "
              "gravar e com espaço livre, ou grave o arquivo em outra pasta";
     case SaveFailure::Place::KeptCopies:
+      if (!failure.made_in.empty())
+        return "o conteúdo anterior do arquivo, que é guardado antes que a gravação o substitua, não pôde ser "
+               "guardado: a pasta " +
+               failure.folder.string() + " não existe e não pôde ser criada em " + failure.made_in.string() + ": " +
+               reason + "; o arquivo ficou como estava. Verifique se você pode gravar em " +
+               failure.made_in.string() + ", ou grave o arquivo em outra pasta";
       return "o conteúdo anterior do arquivo, que é guardado antes que a gravação o substitua, não pôde ser guardado "
              "na pasta " +
              failure.folder.string() + ": " + reason + "; o arquivo ficou como estava. " +
@@ -94,8 +120,9 @@ std::string save_failure_text(int error_number, const std::string& own_reason) {
     case SaveFailure::Place::Target: break;
   }
   if (!failure.kept_copy.empty())
-    return reason + ". O conteúdo anterior do arquivo não pôde ser reposto; ele está guardado, inteiro, em " +
-           failure.kept_copy.string() + ". " + advice_for(error_number);
+    return reason + ". O conteúdo anterior do arquivo não pôde ser reposto, e o arquivo ficou vazio; o conteúdo "
+           "anterior está guardado, inteiro, em " +
+           failure.kept_copy.string() + ": copie-o de volta para o arquivo. " + advice_for(error_number);
   return reason + ". " + advice_for(error_number);
 }
 

@@ -1534,8 +1534,8 @@ TEST_F(InPlaceTest, ASharedFileWithoutRoomIsRefusedUntouched) {
 
 // A process killed while it writes a file in place leaves a beginning of
 // the new content under the name, never the old one's end, and the old
-// content whole in its kept copy: the next start tells of it once, and
-// never of a save that runs.
+// content whole in its kept copy: it is told until the user was told of
+// it, and never while its save runs.
 TEST_F(InPlaceTest, ASaveKilledHalfWayIsToldOnceWithItsKeptCopy) {
   const pid_t save = start_a_stopped_save(std::string(3000, 'n'));
   ASSERT_GT(save, 0);
@@ -1548,7 +1548,11 @@ TEST_F(InPlaceTest, ASaveKilledHalfWayIsToldOnceWithItsKeptCopy) {
   EXPECT_EQ(as_saver([&] {
               const std::vector<InterruptedSave> untold = untold_interrupted_saves();
               if (untold.size() != 1) return 10 + static_cast<int>(untold.size());
-              if (untold[0].file != file || read(untold[0].kept_copy) != old) return 2;
+              if (untold[0].file != file || untold[0].state != InterruptedSave::State::Cut ||
+                  read(untold[0].kept_copy) != old)
+                return 2;
+              if (untold_interrupted_saves().size() != 1) return 3;  // not told yet
+              interrupted_save_told(untold[0]);
               return static_cast<int>(untold_interrupted_saves().size());
             }),
             0);

@@ -28,11 +28,12 @@ int main(int argc, char** argv) {
   pelorn::shell::registra_comando(argc > 0 ? argv[0] : nullptr);
   // A save stopped by a signal leaves no temporary file behind.
   pelorn::remove_temporaries_on_stop_signals();
-  // A save in place cut short in an earlier run is told once: on the
-  // command line's standard error, or in a box once the window is up.
+  // A save in place cut short in an earlier run is told on the command
+  // line's standard error, or in a box once the window runs; it stays
+  // untold (for the next start) until one of them reached the user.
   pelorn::shell::prepara_gravacoes_em_lugar();
-  const std::string interrompidas = pelorn::shell::aviso_de_gravacoes_interrompidas();
-  if (!interrompidas.empty() && argc >= 2) std::cerr << pelorn::shell::nome_do_comando() << ": " << interrompidas << "\n";
+  const pelorn::shell::AvisoDeGravacoes interrompidas = pelorn::shell::aviso_de_gravacoes_interrompidas();
+  if (argc >= 2) pelorn::shell::avisa_no_erro_padrao(interrompidas, pelorn::shell::nome_do_comando(), fechados.erros);
   // The command line is decided before any window: its options need no
   // display.
   if (const auto codigo = pelorn::shell::executa_linha_de_comando(
@@ -53,9 +54,10 @@ int main(int argc, char** argv) {
   auto* logo = new pelorn::shell::FrmLogo(&janela);
   logo->carrega(pelorn::shell::ambiente_do_sistema());
 
-  if (!interrompidas.empty() && argc < 2)
+  if (!interrompidas.texto.empty() && argc < 2)
     QTimer::singleShot(0, &janela, [interrompidas] {
-      pelorn::message_box(pelorn::shell::estado().titulo_aplicacao, interrompidas, pelorn::MsgIcon::Exclamation);
+      pelorn::message_box(pelorn::shell::estado().titulo_aplicacao, interrompidas.texto, pelorn::MsgIcon::Exclamation);
+      pelorn::shell::gravacoes_avisadas(interrompidas);
     });
   if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-start")))
     QTimer::singleShot(0, &app, &QCoreApplication::quit);

@@ -80,6 +80,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace pelorn {
@@ -165,17 +166,48 @@ void set_user_data_folder(const std::filesystem::path& folder);
 std::filesystem::path kept_copies_folder();
 
 // A save in place cut short where no signal could be waited for (the
-// process killed, a power cut): its file holds part of the new content,
-// and the old content is whole in kept_copy.
+// process killed, a power cut), as its record shows the step it reached.
 struct InterruptedSave {
+  enum class State {
+    Untouched,  // stopped before the file was cut: it holds its old content whole
+    Cut,        // stopped while it was written: the file may hold only a beginning of the new content
+    Whole,      // stopped after the new content was flushed whole
+  };
   std::filesystem::path file;
+  State state = State::Cut;
+  // Where the file's last whole content is kept (Cut only): the old
+  // content of this save, or, where this save found the file cut already
+  // by an earlier one, that save's.
   std::filesystem::path kept_copy;
 };
 
-// The saves in place cut short that the user was not told of yet; each is
-// answered once (its record is then marked as told). A save that runs is
-// never one of them.
+// The saves in place cut short that the user was not told of yet, one for
+// each file (the last save of it tells its state). A save that runs is
+// never one of them. Reading them changes nothing: each is answered again
+// until interrupted_save_told is called for it.
 std::vector<InterruptedSave> untold_interrupted_saves();
+
+// The user was told of save: its records are marked told. A kept copy
+// that is not the file's only whole content goes at once (Untouched,
+// Whole, or a copy of a file that an earlier save had cut); a Cut file's
+// copy stays until that file is saved whole again (by any save of the
+// program, which removes the kept copies of the file it saves).
+void interrupted_save_told(const InterruptedSave& save);
+
+// While a save waits for another program that writes the same file in
+// place (its lock), what the program does meanwhile: begins once the wait
+// starts, then goes_on about every 50 ms, until the lock is free, the
+// wait's limit (30 s) is reached or goes_on answers false (the save is
+// then refused, errno ECANCELED, the file untouched); ends once it is over.
+class SaveWait {
+ public:
+  virtual ~SaveWait() = default;
+  virtual void begins(const std::filesystem::path& file) = 0;
+  virtual bool goes_on() = 0;
+  virtual void ends() = 0;
+};
+// For every save of the process; null (the default): a wait without a word.
+void set_save_wait(SaveWait* wait);
 
 // Where the last replace_file of this thread that answered false failed,
 // when it was not the target's own folder or file.
@@ -186,12 +218,19 @@ struct SaveFailure {
     KeptCopies,        // folder: where the old content was to be kept before it is overwritten
     OldUnreadable,     // the file may be written but not read: its old content cannot be kept
     Busy,              // another program was writing the file in place all along the wait
+    Cancelled,         // the user stopped the wait for another program's write (errno ECANCELED)
+    SharedBlocks,      // the file shares its blocks with another, and the disk lacks room_needed (ENOSPC)
   };
   Place place = Place::Target;
   std::filesystem::path folder;
+  // KeptCopies: the folder in which a missing folder could not be made.
+  std::filesystem::path made_in;
   // Where the old content of a file written in place stays, when the write
-  // failed and the old content could not be put back.
+  // failed and the old content could not be put back: the file was then
+  // left empty.
   std::filesystem::path kept_copy;
+  // SharedBlocks: the room the save needs on the file's disk, and the room free there.
+  unsigned long long room_needed = 0, room_free = 0;
 };
 const SaveFailure& last_save_failure();
 
