@@ -121,7 +121,8 @@ std::optional<Serial> parse_ddmmyyyy(std::string_view t) noexcept {
 
 std::string format_ddmmyyyy(Serial s) {
   const Ymd d = ymd_of(s);
-  char buf[16];
+  // Room for any int in each field, so that no date is ever cut.
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day, d.month, d.year);
   return buf;
 }
@@ -136,7 +137,7 @@ std::optional<Serial> parse_iso_date(std::string_view t) noexcept {
 
 std::string format_iso_date(Serial s) {
   const Ymd d = ymd_of(s);
-  char buf[16];
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
   return buf;
 }

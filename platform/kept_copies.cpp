@@ -389,22 +389,27 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& path) {
   keep_only_needed(folder_.get(), folder_path_, all, file_, false);
   for (const Found& f : records_in(folder_.get()))
     if (f.record.file == file_) previous_ = f.record.previous_copy.empty() ? f.record.copy_name : f.record.previous_copy;
-  name_ = kept_copy_name(path.filename().string());
   // Unnamed while it is filled where the system has unnamed files: a
   // process killed meanwhile leaves nothing.
   Fd copy(proc_shows_open_files() ? ::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1);
   const bool unnamed = static_cast<bool>(copy);
-  if (!unnamed) {
+  // A name that another save took meanwhile: another one.
+  constexpr int kNamesTried = 100;
+  for (int attempt = 0; !unnamed && !named_ && attempt < kNamesTried; ++attempt) {
+    name_ = kept_copy_name(path.filename().string());
     copy = Fd(::openat(folder_.get(), name_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!copy) return false;
-    named_ = true;
+    if (copy) named_ = true;
+    else if (errno != EEXIST) return false;
   }
+  if (!copy) return false;
   if (!copy_content(from, copy.get(), size, true) || ::fsync(copy.get()) != 0) return forget();
-  if (unnamed) {
-    if (::linkat(AT_FDCWD, path_of(copy.get()).c_str(), folder_.get(), name_.c_str(), AT_SYMLINK_FOLLOW) != 0)
-      return forget();
-    named_ = true;
+  for (int attempt = 0; unnamed && !named_ && attempt < kNamesTried; ++attempt) {
+    name_ = kept_copy_name(path.filename().string());
+    if (::linkat(AT_FDCWD, path_of(copy.get()).c_str(), folder_.get(), name_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      named_ = true;
+    else if (errno != EEXIST) return forget();
   }
+  if (!named_) return forget();
   copy_ = Fd(copy.release());
   const std::string record_name = name_ + std::string(kRecordSuffix);
   record_ =

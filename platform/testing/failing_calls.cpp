@@ -13,7 +13,9 @@
 //   acl_get_file  acl_get_file()
 //   acl_set_fd    acl_set_fd()
 // "SIGSTOP" in place of an errno stops the process at that call, which
-// then goes on as the system's own once the process is continued.
+// then goes on as the system's own once the process is continued. For
+// pwrite, "@N" after the errno fails only the writes that reach the
+// offset N ("pwrite=EIO@65536": a file's first 64 KB are written).
 // Without the variable, or for a call it does not name, each call is the
 // system's own. The variable is read at every call, so a test may set it
 // and unset it as it goes.
@@ -28,6 +30,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -44,7 +47,8 @@ constexpr int kStop = -1;
 
 // The errno that call is made to fail with (kStop: stopped at); 0 when it
 // is left alone.
-int failure_of(std::string_view call) {
+int failure_of(std::string_view call, long long* from = nullptr) {
+  if (from) *from = 0;
   const char* setting = std::getenv("PELORN_FAILING_CALLS");
   if (!setting) return 0;
   std::string_view rest = setting;
@@ -54,7 +58,11 @@ int failure_of(std::string_view call) {
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     const std::size_t equals = item.find('=');
     if (equals == std::string_view::npos || item.substr(0, equals) != call) continue;
-    const std::string_view name = item.substr(equals + 1);
+    std::string_view name = item.substr(equals + 1);
+    if (const std::size_t at = name.find('@'); at != std::string_view::npos) {
+      if (from) *from = std::atoll(std::string(name.substr(at + 1)).c_str());
+      name = name.substr(0, at);
+    }
     if (name == "SIGSTOP") return kStop;
     for (const Name& n : kErrnos)
       if (name == n.text) return n.number;
@@ -153,12 +161,18 @@ int fallocate64(int fd, int mode, off_t offset, off_t length) {
 }
 
 ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
-  if (const int e = failure_of("pwrite"); e != 0 && fail(e) != 0) return -1;
+  long long from = 0;
+  if (const int e = failure_of("pwrite", &from);
+      e != 0 && static_cast<long long>(offset) + static_cast<long long>(size) > from && fail(e) != 0)
+    return -1;
   return real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite")(fd, data, size, offset);
 }
 
 ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset) {
-  if (const int e = failure_of("pwrite"); e != 0 && fail(e) != 0) return -1;
+  long long from = 0;
+  if (const int e = failure_of("pwrite", &from);
+      e != 0 && static_cast<long long>(offset) + static_cast<long long>(size) > from && fail(e) != 0)
+    return -1;
   return real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64")(fd, data, size, offset);
 }
 

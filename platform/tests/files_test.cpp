@@ -7,6 +7,7 @@
 #include <linux/magic.h>
 #include <sched.h>
 #include <sys/acl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -1638,6 +1639,340 @@ TEST_F(InPlaceTest, TheTemporaryFolderIsNamedForItsOwnFailures) {
   }
   if (old_tmpdir) ::setenv("TMPDIR", kept_tmpdir.c_str(), 1);
   else ::unsetenv("TMPDIR");
+}
+
+
+// ---- Kept copies and what the next start tells ----------------------------------
+
+// A record of a kept copy as a save writes it, of a save that no longer
+// runs: the step it reached, its copy, the copy of the file's last whole
+// content where the save found the file cut already, and the file.
+void write_record(const fs::path& folder, const std::string& copy, const char* step, const std::string& previous,
+                  const std::string& file) {
+  fs::create_directories(folder);
+  write(folder / copy, "kept " + copy);
+  write(folder / (copy + ".registro"), std::string("pelorn-conteudo-anterior 2\n") + step + "\nhost\nboot\n1\n\n" +
+                                           copy + "\n" + previous + "\n" + file);
+}
+
+// What the next start tells of a save cut short follows the step its
+// record shows; once told, a copy that is not the file's only whole
+// content goes, and a cut file's copy stays until the file is saved whole.
+TEST_F(InPlaceTest, TheNoticeTellsTheStepTheSaveReached) {
+  using State = InterruptedSave::State;
+  const std::string file = file_.string();
+  const struct {
+    const char* what;
+    const char* step;
+    bool cut_before;  // an earlier save had cut the file: its record and copy "a" are there
+    State state;
+    const char* copy_told;  // the copy named
+    std::vector<std::string> left;  // the kept folder's names once told
+  } cases[] = {
+      {"stopped before the cut", "guardado", false, State::Untouched, "", {}},
+      {"stopped after the flush", "gravado ", false, State::Whole, "", {}},
+      {"stopped while writing", "cortado ", false, State::Cut, "b", {"b", "b.registro-avisado"}},
+      {"cut twice", "cortado ", true, State::Cut, "a", {"a", "a.registro-avisado"}},
+      {"a cut file stopped before the cut", "guardado", true, State::Cut, "a", {"a", "a.registro-avisado"}},
+      {"a cut file written whole", "gravado ", true, State::Whole, "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(kept_folder());
+    if (c.cut_before) write_record(kept_folder(), "a", "cortado ", "", file);
+    // Where the record reaches the disk first, the later one sorts last.
+    if (c.cut_before) {
+      const struct timespec earlier[2] = {{1, 0}, {1, 0}};
+      ::utimensat(AT_FDCWD, (kept_folder() / "a.registro").c_str(), earlier, 0);
+    }
+    write_record(kept_folder(), "b", c.step, c.cut_before ? "a" : "", file);
+    const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+    ASSERT_EQ(untold.size(), 1u);
+    EXPECT_EQ(untold[0].file, file_);
+    EXPECT_EQ(untold[0].state, c.state);
+    EXPECT_EQ(untold[0].kept_copy, *c.copy_told ? kept_folder() / c.copy_told : fs::path());
+    EXPECT_EQ(untold_interrupted_saves().size(), 1u);  // told again until told
+    interrupted_save_told(untold[0]);
+    EXPECT_TRUE(untold_interrupted_saves().empty());
+    EXPECT_EQ(names_in(kept_folder()), c.left);
+  }
+  // A cut file's copy, told, goes once the file is saved whole again.
+  write_record(kept_folder(), "a", "cortado ", "", file);
+  interrupted_save_told(untold_interrupted_saves().at(0));
+  ASSERT_EQ(names_in(kept_folder()), (std::vector<std::string>{"a", "a.registro-avisado"}));
+  if (::geteuid() == 0) {
+    for (const fs::path& p : {kept_folder(), kept_folder() / "a", kept_folder() / "a.registro-avisado"}) {
+      ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+    }
+  }
+  ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("new")) ? 0 : errno; }), 0);
+  EXPECT_TRUE(names_in(kept_folder()).empty());
+}
+
+// A record is read as untrusted input: names of any bytes (a line break
+// among them) come back whole; a record out of its form tells nothing.
+TEST_F(InPlaceTest, ARecordKeepsNamesOfAnyBytesAndRefusesBrokenOnes) {
+  const fs::path odd = closed_ / "linha\nquebrada%41.csv";
+  write_record(kept_folder(), "c", "cortado ", "", "/x");
+  write(kept_folder() / "c.registro", "pelorn-conteudo-anterior 2\ncortado \nh\nb\n1\n\nc\n\n" +
+                                          std::string("/dir/linha%0Aquebrada%2541.csv"));
+  std::vector<InterruptedSave> untold = untold_interrupted_saves();
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].file, fs::path("/dir/linha\nquebrada%41.csv"));
+  interrupted_save_told(untold[0]);
+  for (const std::string& broken : {
+           std::string("pelorn-conteudo-anterior 2\nmeio    \nh\nb\n1\n\nd\n\n/f"),  // no such step
+           std::string("pelorn-conteudo-anterior 2\ncortado \nh\nb\n1\n\n../d\n\n/f"),  // a copy elsewhere
+           std::string("pelorn-conteudo-anterior 2\ncortado \nh\nb\n1\n\nd\n\nf"),  // a file without its folder
+           std::string("pelorn-conteudo-anterior 2\ncortado \nh\nb\n1\n\nd\n\n/f%4"),  // a broken escape
+           std::string("pelorn-conteudo-anterior 2\ncortado \nh\nb\n01\n\nd\n\n/f"),  // a process of no number
+       }) {
+    SCOPED_TRACE(broken);
+    write(kept_folder() / "d.registro", broken);
+    EXPECT_TRUE(untold_interrupted_saves().empty());
+  }
+  fs::remove_all(kept_folder());
+  // A save of a file of such a name, killed: its record names it whole.
+  write(odd, old_);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(odd.c_str(), 65534, 65534), 0);
+  }
+  const fs::path saved = file_;
+  file_ = odd;
+  const pid_t save = start_a_stopped_save("new");
+  file_ = saved;
+  ASSERT_GT(save, 0);
+  ::kill(save, SIGKILL);
+  ::waitpid(save, nullptr, 0);
+  const std::string old = old_;
+  EXPECT_EQ(as_saver([&] {
+              const std::vector<InterruptedSave> told = untold_interrupted_saves();
+              if (told.size() != 1) return 10 + static_cast<int>(told.size());
+              if (told[0].file != odd || read(told[0].kept_copy) != old) return 2;
+              return told[0].kept_copy.filename().string().find('\n') == std::string::npos ? 0 : 3;
+            }),
+            0);
+}
+
+// Two saves killed with no start between: the second kept only the
+// beginning the first left, so the copy named is the first's, whole, and
+// the second's goes once told; a whole save then removes the first.
+TEST_F(InPlaceTest, TwoKillsNameTheLastWholeContent) {
+  for (const char* text : {"first", "second"}) {
+    const pid_t save = start_a_stopped_save(text);
+    ASSERT_GT(save, 0);
+    ::kill(save, SIGKILL);
+    ::waitpid(save, nullptr, 0);
+  }
+  const std::string old = old_;
+  const fs::path file = file_;
+  EXPECT_EQ(as_saver([&] {
+              const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+              if (untold.size() != 1) return 10 + static_cast<int>(untold.size());
+              if (untold[0].file != file || untold[0].state != InterruptedSave::State::Cut) return 2;
+              if (read(untold[0].kept_copy) != old) return 3;
+              interrupted_save_told(untold[0]);
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(kept_files(), 2);  // the first copy and its record
+  EXPECT_EQ(as_saver([&] { return replace_file(file_, writes("whole")) ? 0 : errno; }), 0);
+  EXPECT_EQ(read(file_), "whole");
+  EXPECT_EQ(kept_files(), 0);
+}
+
+// The kept copies' folder is the user's alone: made 0700 (one already
+// there is closed to others), each copy 0600; one of another user's, or a
+// link of another user's, refuses the save with the file untouched; a
+// link of the user's own to a folder of his is followed.
+TEST_F(InPlaceTest, TheKeptCopiesFolderIsTheUsersAlone) {
+  const pid_t save = start_a_stopped_save("new");
+  ASSERT_GT(save, 0);
+  EXPECT_EQ(mode_of(kept_folder()), 0700u);
+  for (const auto& e : fs::directory_iterator(kept_folder())) EXPECT_EQ(mode_of(e.path()), 0600u) << e.path();
+  ::kill(save, SIGKILL);
+  ::waitpid(save, nullptr, 0);
+  fs::remove_all(kept_folder());
+  write(file_, old_);
+  const uid_t saver = ::geteuid() == 0 ? 65534 : ::geteuid();
+  const fs::path elsewhere = data_ / "elsewhere";
+  const struct {
+    const char* what;
+    bool root_only;
+    std::function<void()> make;
+    int reason;
+  } cases[] = {
+      {"open to others", false,
+       [&] {
+         fs::create_directory(kept_folder());
+         ASSERT_EQ(::chown(kept_folder().c_str(), saver, saver), 0);
+         ASSERT_EQ(::chmod(kept_folder().c_str(), 0755), 0);
+       },
+       0},
+      {"a link of the user's to his folder", false,
+       [&] {
+         fs::create_directory(elsewhere);
+         fs::create_directory_symlink(elsewhere, kept_folder());
+         ASSERT_EQ(::lchown(kept_folder().c_str(), saver, saver), 0);
+         ASSERT_EQ(::chown(elsewhere.c_str(), saver, saver), 0);
+       },
+       0},
+      {"another user's folder", true,
+       [&] {
+         fs::create_directory(kept_folder());
+         ASSERT_EQ(::chmod(kept_folder().c_str(), 0777), 0);
+       },
+       EPERM},
+      {"another user's link", true,
+       [&] {
+         fs::create_directory(elsewhere);
+         ASSERT_EQ(::chown(elsewhere.c_str(), saver, saver), 0);
+         fs::create_directory_symlink(elsewhere, kept_folder());
+       },
+       EPERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.root_only && ::geteuid() != 0) continue;
+    fs::remove_all(kept_folder());
+    fs::remove_all(elsewhere);
+    c.make();
+    EXPECT_EQ(as_saver([&] { return replace_file(file_, writes("new")) ? 0 : errno; }), c.reason);
+    EXPECT_TRUE(read(file_) == (c.reason == 0 ? "new" : old_));
+    if (c.reason == 0) {
+      EXPECT_EQ(mode_of(kept_folder()), 0700u);
+    }
+    write(file_, old_);
+  }
+  fs::remove_all(kept_folder());
+  fs::remove_all(elsewhere);
+}
+
+// A failure where the old content cannot be put back whole leaves the file
+// empty, never with a beginning of it that would pass for the whole; and
+// a kept copy that cannot be written whole stops the save before the file
+// is touched.
+TEST_F(InPlaceTest, NoBeginningOfTheOldContentPassesForTheWhole) {
+  std::string old;
+  while (old.size() < 200000) old += old_;
+  write(file_, old);
+  const std::string content(150000, 'n');
+  const int lost = as_saver(
+      [&] {
+        if (replace_file(file_, writes(content))) return 0;
+        return save_failure_text(errno).find("e o arquivo ficou vazio") != std::string::npos ? 1 : 2;
+      },
+      "pwrite=EIO@65536");
+  EXPECT_EQ(lost, 1);
+  EXPECT_EQ(read(file_), "");
+  write(file_, old);
+  // The kept copy passes what the process may write; the new content not.
+  const int refused = as_saver([&] {
+    const bool saved = replace_file(file_, [&](const fs::path& t) {
+      write(t, "new");
+      const struct rlimit limit{static_cast<rlim_t>(old.size() / 2), RLIM_INFINITY};
+      ::signal(SIGXFSZ, SIG_IGN);
+      return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    });
+    if (saved) return 0;
+    return last_save_failure().place == SaveFailure::Place::KeptCopies ? errno : 254;
+  });
+  EXPECT_EQ(refused, EFBIG);
+  EXPECT_TRUE(read(file_) == old);
+}
+
+// A save that finds another program writing the file waits, telling the
+// program's SaveWait; the program may stop the wait, and the file stays as
+// it was. A save by rename waits so too.
+TEST_F(InPlaceTest, AWaitForAnotherWriteIsToldAndMayBeStopped) {
+  struct Recorded : SaveWait {
+    int begun = 0, asked = 0, ended = 0, stop_at = 0;
+    fs::path file;
+    void begins(const fs::path& f) override {
+      ++begun;
+      file = f;
+    }
+    bool goes_on() override { return ++asked != stop_at; }
+    void ends() override { ++ended; }
+  };
+  // A file of the saver's in a folder of his: replaced by a rename.
+  const fs::path open = folder_ / "open", own = open / "own.csv";
+  fs::create_directory(open);
+  write(own, "old");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(open.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+  }
+  for (const fs::path& target : {file_, own}) {
+    SCOPED_TRACE(target.string());
+    for (const bool stopped : {true, false}) {
+      // Another program holds the file's lock for a while.
+      int ready[2];
+      ASSERT_EQ(::pipe(ready), 0);
+      std::fflush(nullptr);
+      const pid_t holder = ::fork();
+      if (holder == 0) {
+        const int fd = ::open(target.c_str(), O_RDONLY);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0 || ::write(ready[1], "x", 1) != 1) ::_exit(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ::_exit(0);
+      }
+      char x;
+      ASSERT_EQ(::read(ready[0], &x, 1), 1);
+      ::close(ready[0]);
+      ::close(ready[1]);
+      const std::string before = read(target);
+      const int result = as_saver([&] {
+        Recorded wait;
+        wait.stop_at = stopped ? 3 : 0;
+        set_save_wait(&wait);
+        const bool saved = replace_file(target, writes("new"));
+        const int reason = saved ? 0 : errno;
+        set_save_wait(nullptr);
+        if (wait.begun != 1 || wait.ended != 1 || wait.file != target) return 250;
+        if (saved) return 0;
+        return last_save_failure().place == SaveFailure::Place::Cancelled &&
+                       save_failure_text(reason).starts_with("a espera pelo outro programa")
+                   ? reason
+                   : 251;
+      });
+      ::waitpid(holder, nullptr, 0);
+      EXPECT_EQ(result, stopped ? ECANCELED : 0);
+      EXPECT_TRUE(read(target) == (stopped ? before : "new"));
+      write(target, before);
+    }
+  }
+}
+
+// Ctrl+C during a write in place waits for it, then says what became of
+// the file before the signal ends the program.
+TEST_F(InPlaceTest, AStopSignalSaysWhatWasWritten) {
+  int told[2];
+  ASSERT_EQ(::pipe(told), 0);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(told[1], STDERR_FILENO);
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+      ::_exit(255);
+    remove_temporaries_on_stop_signals();
+    ::setenv("PELORN_FAILING_CALLS", "fallocate=SIGSTOP", 1);
+    ::_exit(replace_file(file_, writes("new")) ? 0 : 1);
+  }
+  ::close(told[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ::kill(child, SIGINT);
+  ::kill(child, SIGCONT);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  std::string text(4096, '\0');
+  text.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(told[0], text.data(), text.size()))));
+  ::close(told[0]);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  EXPECT_EQ(read(file_), "new");
+  EXPECT_NE(text.find(file_.string() + ": o arquivo foi gravado inteiro"), std::string::npos) << text;
 }
 
 }  // namespace
