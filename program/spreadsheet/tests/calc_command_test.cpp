@@ -217,7 +217,8 @@ TEST_F(Comando, ALineWithItsFieldsOutOfPlaceIsWrittenAsGiven) {
       // Past a capital gain's columns: those columns' fields too.
       {"receita;periodo;vencimento;valor;alienacao_data;alienacao_art39\n"
        "4600;01/2025;28/02/2025;1000;50;15/01/2025;sim\n",
-       "4600;01/2025;28/02/2025;\"1000;50;15/01/2025;sim\"", {"4600", "01/2025", "28/02/2025", "1000;50;15/01/2025;sim"}},
+       "4600;01/2025;28/02/2025;\"1000;50;15/01/2025;sim\"",
+       {"4600", "01/2025", "28/02/2025", "1000;50;15/01/2025;sim"}},
       // In place, the readings' values.
       {"receita;periodo;vencimento;valor\n0190;03/2024;100125;1234\n", "0190;03/2024;10/01/2025;1234,00", {}},
       // A date's parts are digits, never a number with an exponent.
