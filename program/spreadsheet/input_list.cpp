@@ -136,6 +136,30 @@ bool em_branco(std::string_view linha, char separador) {
   return c && std::all_of(c->begin(), c->end(), [](const std::string& s) { return s.empty(); });
 }
 
+// The fields of a line with a field too few or too many, in their order
+// and none lost: the first three in the first places, the fourth with
+// those after it joined by the separator (each quoted where it holds the
+// separator or a quote). The row so keeps the table's columns, and an
+// amount cut in two by the comma of a comma-separated list reads as it was
+// typed (1000,50), never as its first part.
+std::array<std::string, kCampos> fora_do_lugar(const std::vector<std::string>& dadas, char separador) {
+  std::array<std::string, kCampos> campos;
+  for (std::size_t k = 0; k < dadas.size() && k < kValor; ++k) campos[k] = dadas[k];
+  std::string& resto = campos[kValor];
+  for (std::size_t k = kValor; k < dadas.size(); ++k) {
+    const std::string& d = dadas[k];
+    if (k > kValor) resto += separador;
+    if (d.find(separador) == std::string::npos && d.find('"') == std::string::npos) {
+      resto += d;
+      continue;
+    }
+    resto += '"';
+    for (char c : d) resto.append(c == '"' ? 2 : 1, c);
+    resto += '"';
+  }
+  return campos;
+}
+
 std::string texto_linha_longa(std::int64_t numero) {
   return "linha " + std::to_string(numero) + ": a linha passa de " + std::to_string(kMaximoBytesPorLinha) +
          " bytes, e uma linha de débito tem poucas dezenas; confira se este é o arquivo da lista de débitos.";
@@ -219,16 +243,18 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
       auto dadas = *c;
       const std::size_t colunas = exame_.colunas.size();
       while (dadas.size() > colunas && dadas.back().empty()) dadas.pop_back();
-      for (std::size_t k = 0; k < colunas && k < dadas.size(); ++k) l.campos[exame_.colunas[k]] = dadas[k];
       // The columns of a capital gain may be left out of a line.
       if (dadas.size() < kCamposObrigatorios || dadas.size() > colunas) {
         l.no_lugar = false;
+        l.campos = fora_do_lugar(dadas, exame_.separador);
         std::string nomes;
         for (std::size_t k = 0; k < colunas; ++k)
           nomes += std::string(k == 0 ? "" : k + 1 == colunas ? " e " : ", ") + kTitulosDosCampos[exame_.colunas[k]];
         l.erro = "A linha tem " + std::to_string(dadas.size()) + (dadas.size() == 1 ? " campo" : " campos") +
                  ", e são esperados " +
                  (colunas == kCamposObrigatorios ? "4" : "de 4 a " + std::to_string(colunas)) + ": " + nomes + ".";
+      } else {
+        for (std::size_t k = 0; k < dadas.size(); ++k) l.campos[exame_.colunas[k]] = dadas[k];
       }
     }
     return l;

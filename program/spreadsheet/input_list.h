@@ -47,7 +47,10 @@ inline constexpr std::size_t kCamposObrigatorios = 4;
 
 struct LinhaLida {
   std::int64_t numero = 0;                   // line of the file, from 1 (the header)
-  std::array<std::string, kCampos> campos;   // as given, without blanks around them; empty when not given
+  // As given, without blanks around them; empty when not given. A line
+  // whose fields are not in place has them in their order in the four
+  // first, the fourth holding the rest of the line.
+  std::array<std::string, kCampos> campos;
   std::optional<std::string> erro;           // a line that cannot be read as a debt
   // Its fields are where the header puts them: the header's number of
   // them (or the four first, where the others may be left out); not so

@@ -667,6 +667,67 @@ TEST_F(TecladoTest, NoDueDateOfTheNewPeriodIsTakenUntilTheUserChoosesOne) {
   }
 }
 
+// After that refusal, the period box entered and left without a change
+// fills the list again: still none of its dates is chosen for the user
+// (the first would otherwise be taken), and the command refuses the line
+// again rather than pricing it.
+TEST_F(TecladoTest, LeavingThePeriodAfterTheRefusalChoosesNoDueDate) {
+  struct Caso {
+    const char* nome;
+    const char* receita;
+    const char* pa;
+    bool carregada;  // the line calculated and loaded again, else a new line
+    const char* novo_pa;
+  };
+  const Caso casos[] = {
+      {"2089, new line", "2089", "0424", false, "0125"},
+      {"0211, loaded line", "0211", "25", true, "24"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    SetUp();
+    auto& w = *tela_;
+    if (caso.carregada) {
+      calcula_da_lista("301026", caso.receita, caso.pa, 1);
+      clica_na_linha(0);
+    } else {
+      digita_periodo("301026", caso.receita, caso.pa);
+      tecla(Qt::Key_Down);
+      tecla(Qt::Key_Tab);
+      escreve("10000");
+      w.TxtPA->setFocus(Qt::BacktabFocusReason);
+      assenta();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), w.TxtPA);
+    const int linhas = w.linha_aux();
+    const std::vector<std::string> antes = celulas(0);
+    escreve(caso.novo_pa);
+    mensagens().clear();
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(mensagens().size(), 1u);
+    const std::string recusa = mensagens()[0];
+    ASSERT_GT(w.cmbVcto->count(), 1);
+    ASSERT_EQ(w.cmbVcto->currentIndex(), -1);
+
+    QTest::mouseClick(w.TxtPA, Qt::LeftButton);
+    assenta();
+    ASSERT_EQ(QApplication::focusWidget(), w.TxtPA);
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(mensagens().size(), 1u);
+    ASSERT_TRUE(w.cmbVcto->isVisible());
+    EXPECT_GT(w.cmbVcto->count(), 1);
+    EXPECT_EQ(w.cmbVcto->currentIndex(), -1);
+    EXPECT_EQ(w.cmbVcto->currentText(), "");
+    EXPECT_EQ(w.cmbVcto->placeholderText(), QString::fromUtf8("Escolha…"));
+    mensagens().clear();
+    QTest::mouseClick(caso.carregada ? w.cmdatualizar : w.cmdincluir, Qt::LeftButton);
+    assenta();
+    EXPECT_EQ(mensagens(), std::vector<std::string>{recusa});
+    EXPECT_EQ(w.linha_aux(), linhas);
+    EXPECT_EQ(celulas(0), antes);
+  }
+}
+
 // A due date typed where the period has no legal dates, left by any road:
 // back to the period (which then shows its typing form), forwards, or by
 // "Calcular". It is checked against the period as entered: a date of the

@@ -15,9 +15,11 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <string_view>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -84,11 +87,25 @@ class Comando : public ::testing::Test {
   teste::PastaDeTrabalho pasta_;
 };
 
-// The column after the n-th ';' of a CSV line (no quoted cells).
+// The n-th column of a CSV line, from 0, its quotes taken off.
 std::string coluna(const std::string& linha, int n) {
-  std::size_t i = 0;
-  for (int k = 0; k < n; ++k) i = linha.find(';', i) + 1;
-  return linha.substr(i, linha.find_first_of(";\r", i) - i);
+  std::string celula;
+  int k = 0;
+  bool aspas = false;
+  for (std::size_t i = 0; i < linha.size(); ++i) {
+    const char c = linha[i];
+    if (c == '"' && aspas && i + 1 < linha.size() && linha[i + 1] == '"') {
+      ++i;  // a quote inside
+    } else if (c == '"') {
+      aspas = !aspas;
+      continue;
+    } else if (!aspas && (c == ';' || c == '\r')) {
+      if (c == '\r' || ++k > n) break;
+      continue;
+    }
+    if (k == n) celula += c;
+  }
+  return celula;
 }
 std::vector<std::string> linhas(const std::string& csv) {
   std::vector<std::string> r;
@@ -157,30 +174,82 @@ TEST_F(Comando, RefusedLinesCarryTheScreensMessagesAndTheOthersAreCalculated) {
   EXPECT_NE(r.erros.find("3 linha(s) calculada(s), 12 recusada(s)."), std::string::npos) << r.erros;
 }
 
+// The cells of the XLSX as the reader prints them ("A2|s|0190|General|"),
+// one a line; nothing when the reader is not installed.
+std::optional<std::vector<std::string>> celulas_xlsx(const std::string& arquivo) {
+  if (std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") != 0) return std::nullopt;
+  FILE* p = ::popen(("/usr/bin/python3 " PELORN_XLSX_READER " '" + arquivo + "'").c_str(), "r");
+  if (!p) return std::nullopt;
+  std::string lido;
+  char bloco[4096];
+  while (const std::size_t n = std::fread(bloco, 1, sizeof bloco, p)) lido.append(bloco, n);
+  if (::pclose(p) != 0) return std::nullopt;
+  return linhas(lido);
+}
+
 // A line with a field too few or too many is written with the texts
-// given: no field of it is known to be the due date or the amount.
+// given: no field of it is known to be the due date or the amount. None
+// is lost: those past the fourth are joined to it as the list separated
+// them, so that an amount cut in two by the comma of a comma-separated
+// list reads as typed, in the CSV and as a text of the XLSX.
 TEST_F(Comando, ALineWithItsFieldsOutOfPlaceIsWrittenAsGiven) {
   struct Caso {
     const char* lista;
-    const char* celulas;  // code to amount, as the CSV row has them
+    const char* csv;                   // code to amount, as the CSV row has them
+    std::array<const char*, 4> textos;  // the same cells of the XLSX, each a text; none for a line in place
   };
   const Caso casos[] = {
-      {"receita;periodo;vencimento;valor\n0190;03/2024;100125\n", "0190;03/2024;100125;"},
-      {"receita,periodo,vencimento,valor\n8109,01/2025,25/02/2025,1234,99\n", "8109;01/2025;25/02/2025;1234"},
-      {"receita;periodo;vencimento;valor\n8109;01/2025;250225;1.000,00;x\n", "8109;01/2025;250225;1.000,00"},
+      // A field too few.
+      {"receita;periodo;vencimento;valor\n0190;03/2024;100125\n", "0190;03/2024;100125;",
+       {"0190", "03/2024", "100125", ""}},
+      {"receita,periodo,vencimento,valor\n0190,03/2024,100125\n", "0190;03/2024;100125;",
+       {"0190", "03/2024", "100125", ""}},
+      // Too many: the amount's comma taken for the separator, once and twice.
+      {"receita,periodo,vencimento,valor\n8109,01/2025,25/02/2025,1234,99\n", "8109;01/2025;25/02/2025;1234,99",
+       {"8109", "01/2025", "25/02/2025", "1234,99"}},
+      {"receita,periodo,vencimento,valor\n8109,01/2025,250225,1.000,50,x\n", "8109;01/2025;250225;1.000,50,x",
+       {"8109", "01/2025", "250225", "1.000,50,x"}},
+      {"receita;periodo;vencimento;valor\n8109;01/2025;250225;1.000,00;;x\n", "8109;01/2025;250225;\"1.000,00;;x\"",
+       {"8109", "01/2025", "250225", "1.000,00;;x"}},
+      // A field that was quoted is quoted again among the others.
+      {"receita,periodo,vencimento,valor\n8109,01/2025,25/02/2025,\"1.000,00\",x\n",
+       "8109;01/2025;25/02/2025;\"\"\"1.000,00\"\",x\"", {"8109", "01/2025", "25/02/2025", "\"1.000,00\",x"}},
+      // Past a capital gain's columns: those columns' fields too.
+      {"receita;periodo;vencimento;valor;alienacao_data;alienacao_art39\n"
+       "4600;01/2025;28/02/2025;1000;50;15/01/2025;sim\n",
+       "4600;01/2025;28/02/2025;\"1000;50;15/01/2025;sim\"",
+       {"4600", "01/2025", "28/02/2025", "1000;50;15/01/2025;sim"}},
       // In place, the readings' values.
-      {"receita;periodo;vencimento;valor\n0190;03/2024;100125;1234\n", "0190;03/2024;10/01/2025;1234,00"},
+      {"receita;periodo;vencimento;valor\n0190;03/2024;100125;1234\n", "0190;03/2024;10/01/2025;1234,00", {}},
       // A date's parts are digits, never a number with an exponent.
-      {"receita;periodo;vencimento;valor\n8109;01/2025;01/01/3D10;1,00\n", "8109;01/2025;01/01/3D10;1,00"},
+      {"receita;periodo;vencimento;valor\n8109;01/2025;01/01/3D10;1,00\n", "8109;01/2025;01/01/3D10;1,00", {}},
   };
+  bool sem_leitor = false;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.lista);
     const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"}, c.lista);
     EXPECT_EQ(r.codigo, 1);
     const auto l = linhas(r.saida);
     ASSERT_EQ(l.size(), 3u) << r.saida;
-    EXPECT_TRUE(l[1].starts_with(std::string(c.celulas) + ";;")) << l[1];
+    EXPECT_TRUE(l[1].starts_with(std::string(c.csv) + ";;")) << l[1];
+    if (!c.textos[0] || sem_leitor) continue;
+    ASSERT_EQ(roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", arquivo("saida.xlsx")})
+                  .codigo,
+              1);
+    const auto xlsx = celulas_xlsx(arquivo("saida.xlsx"));
+    if (!xlsx) {
+      sem_leitor = true;
+      continue;
+    }
+    for (std::size_t k = 0; k < c.textos.size(); ++k) {
+      const std::string coordenada = std::string(1, static_cast<char>('A' + k)) + "2|";
+      const auto celula = std::find_if(xlsx->begin(), xlsx->end(),
+                                       [&](const std::string& x) { return x.starts_with(coordenada); });
+      if (*c.textos[k] == '\0') EXPECT_EQ(celula, xlsx->end()) << *celula;
+      else EXPECT_EQ(celula == xlsx->end() ? "" : *celula, coordenada + "s|" + c.textos[k] + "|General|");
+    }
   }
+  if (sem_leitor) GTEST_SKIP() << "the XLSX was not read back: python3-openpyxl is not installed";
 }
 
 // What a spreadsheet saves around the debts: rows whose cells are all empty

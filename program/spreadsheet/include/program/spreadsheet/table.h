@@ -9,7 +9,8 @@
 // one reading of an amount) wherever that reading takes it, in the grid's
 // form, and the text given otherwise. A line with fields too few or too
 // many, or a quote left open, has no field known to be a date or an
-// amount: its cells are the texts given, each written as a text.
+// amount: its cells are the texts given, each written as a text, the
+// fields past the fourth joined to it as the list separated them.
 //
 // Cells are kept as the grid shows them (money 1.234,56, percentages 20 or
 // 3,62, dates dd/mm/yyyy); each writer turns them into its own form by the
