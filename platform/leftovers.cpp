@@ -206,6 +206,22 @@ std::string identity(const struct stat& st) {
   return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino);
 }
 
+bool is_own_regular(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
+
+// Removes the database engine's files of the temporary file name in
+// folder that are regular files of the user's own; answers how many.
+int remove_engine_files(int folder, const std::string& name) {
+  int removed = 0;
+  for (std::string_view suffix : kEngineSuffixes) {
+    const std::string engine_file = name + std::string(suffix);
+    struct stat st{};
+    if (::fstatat(folder, engine_file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && is_own_regular(st) &&
+        ::unlinkat(folder, engine_file.c_str(), 0) == 0)
+      ++removed;
+  }
+  return removed;
+}
+
 bool write_text(int fd, const std::string& text) {
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
@@ -275,17 +291,8 @@ int remove_recorded_leftovers(int folder) {
     if (::fstatat(folder, r->name.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0) {
       // Not yet known for the file it recorded: left alone.
       if (r->file.empty()) continue;
-      if (S_ISREG(left.st_mode) && left.st_uid == ::geteuid() && identity(left) == r->file &&
-          ::unlinkat(folder, r->name.c_str(), 0) == 0) {
-        ++removed;
-        for (std::string_view suffix : kEngineSuffixes) {
-          const std::string engine_file = r->name + std::string(suffix);
-          struct stat e{};
-          if (::fstatat(folder, engine_file.c_str(), &e, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(e.st_mode) &&
-              e.st_uid == ::geteuid() && ::unlinkat(folder, engine_file.c_str(), 0) == 0)
-            ++removed;
-        }
-      }
+      if (is_own_regular(left) && identity(left) == r->file && ::unlinkat(folder, r->name.c_str(), 0) == 0)
+        removed += 1 + remove_engine_files(folder, r->name);
     }
     ::unlinkat(records.get(), name.c_str(), 0);
   }
@@ -364,14 +371,7 @@ int remove_leftovers(int folder) {
     if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != held.st_ino ||
         named.st_dev != held.st_dev || ::unlinkat(folder, name.c_str(), 0) != 0)
       continue;
-    ++removed;
-    for (std::string_view suffix : kEngineSuffixes) {
-      const std::string engine_file = name + std::string(suffix);
-      struct stat st{};
-      if (::fstatat(folder, engine_file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-          ::unlinkat(folder, engine_file.c_str(), 0) == 0)
-        ++removed;
-    }
+    removed += 1 + remove_engine_files(folder, name);
   }
   return removed + remove_recorded_leftovers(folder);
 }
