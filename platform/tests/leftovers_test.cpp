@@ -9,12 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "../file_parts.h"
 #include "platform/files.h"
@@ -100,8 +101,11 @@ class LeftoversTest : public ::testing::Test {
       const fs::path copy = folder / entry.path().filename();
       struct stat st {};
       ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
-      if (S_ISFIFO(st.st_mode)) ASSERT_EQ(::mkfifo(copy.c_str(), st.st_mode & 07777), 0);
-      else fs::copy(entry.path(), copy, fs::copy_options::copy_symlinks);
+      if (S_ISFIFO(st.st_mode)) {
+        ASSERT_EQ(::mkfifo(copy.c_str(), st.st_mode & 07777), 0);
+      } else {
+        fs::copy(entry.path(), copy, fs::copy_options::copy_symlinks);
+      }
       ASSERT_EQ(::lchown(copy.c_str(), st.st_uid, st.st_gid), 0);
       const struct timespec times[2] = {st.st_atim, st.st_mtim};
       ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
@@ -123,6 +127,115 @@ class LeftoversTest : public ::testing::Test {
   fs::path folder_;
   int mounts_ = 0;
 };
+
+// A killed save's file and the engine's journal beside it go at the next
+// save in its folder, also where the disk was mounted again in between (a
+// memory stick unplugged, a power cut); the user's files of names alike
+// stay, and the records go, also that of a file the user removed.
+TEST_F(LeftoversTest, ALeftoverGoesAtTheNextSaveAlsoAfterItsDiskIsMountedAgain) {
+  for (const bool mounted_again : {false, true}) {
+    SCOPED_TRACE(mounted_again ? "mounted again" : "the same mount");
+    reset();
+    const std::vector<std::string> users = {".partial-abc123", ".partial-abc123-journal", "data.db"};
+    for (const std::string& name : users) write(folder_ / name, "the user's");
+    killed_save(folder_, ".partial-q8w7e6", make_file, true);
+    killed_save(folder_, ".partial-Zz9Yy8");
+    fs::remove(folder_ / ".partial-Zz9Yy8");
+    if (mounted_again) mount_again(folder_);
+    EXPECT_EQ(records(), 2);
+
+    EXPECT_EQ(next_save(folder_), 2);
+    EXPECT_FALSE(is_there(folder_ / ".partial-q8w7e6"));
+    EXPECT_FALSE(is_there(folder_ / ".partial-q8w7e6-journal"));
+    for (const std::string& name : users) EXPECT_TRUE(is_there(folder_ / name)) << name;
+    EXPECT_EQ(records(), 0);
+  }
+}
+
+// What a record names is removed only where it is the recorded file, or,
+// on a disk mounted again, a regular file of the user's in the recorded
+// folder written since: nothing else of that name, in that folder or
+// another, however much it looks like it.
+TEST_F(LeftoversTest, OnlyTheRecordedFileOfTheUsersOwnGoes) {
+  // Made before the leftover goes, so that it has another inode.
+  const auto replace_with_users = [](const fs::path& leftover) {
+    write(leftover.string() + ".new", "the user's");
+    fs::rename(leftover.string() + ".new", leftover);
+  };
+  const auto give_away = [](const fs::path& leftover) {
+    ASSERT_EQ(::lchown(leftover.c_str(), kOtherUser, kOtherUser), 0);
+  };
+  const Make make_pipe = [](int folder, const std::string& name) {
+    if (::mkfifoat(folder, name.c_str(), 0600) != 0) return -1;
+    return ::openat(folder, name.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  };
+  // A record that names a file of the user's, not a temporary file.
+  const Make open_users = [](int folder, const std::string& name) {
+    return ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
+  };
+  const auto written_long_before = [](const fs::path& leftover) {
+    struct stat st {};
+    ASSERT_EQ(::stat(leftover.c_str(), &st), 0);
+    const struct timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec - 2 * 24 * 60 * 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), times, 0), 0);
+  };
+  const struct {
+    const char* what;
+    bool mounted_again;
+    std::string name = ".partial-q8w7e6";
+    Make make = make_file;
+    std::function<void(const fs::path& leftover)> then = {};
+    const char* elsewhere = nullptr;  // a folder of the same name the next save is in, given a link or a copy
+    bool other_user = false;
+  } cases[] = {
+      {.what = "a file of the user's renamed into its place", .mounted_again = false, .then = replace_with_users},
+      {.what = "another user's", .mounted_again = false, .then = give_away, .other_user = true},
+      {.what = "another user's", .mounted_again = true, .then = give_away, .other_user = true},
+      {.what = "a pipe", .mounted_again = false, .make = make_pipe},
+      {.what = "a pipe", .mounted_again = true, .make = make_pipe},
+      {.what = "a file that is not a temporary one", .mounted_again = false, .name = "data.db", .make = open_users},
+      {.what = "a file that is not a temporary one", .mounted_again = true, .name = "data.db", .make = open_users},
+      {.what = "in a folder of the same name elsewhere", .mounted_again = false, .elsewhere = "link"},
+      {.what = "in a folder of the same name elsewhere", .mounted_again = true, .elsewhere = "copy"},
+      {.what = "written long before its record", .mounted_again = true, .then = written_long_before},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.mounted_again ? ", mounted again" : ""));
+    if (c.other_user && ::geteuid() != 0) continue;  // only the superuser gives a file away
+    reset();
+    if (c.name == "data.db") write(folder_ / c.name, "the user's");
+    killed_save(folder_, c.name, c.make);
+    const fs::path other_folder = base_ / "outra" / folder_.filename();
+    fs::path kept = folder_ / c.name;
+    if (c.elsewhere) {
+      fs::create_directories(other_folder);
+      kept = other_folder / c.name;
+      if (std::string(c.elsewhere) == "link") fs::create_hard_link(folder_ / c.name, kept);
+      else fs::copy(folder_ / c.name, kept);
+    }
+    if (c.then) c.then(folder_ / c.name);
+    if (c.mounted_again) mount_again(folder_);
+    EXPECT_EQ(next_save(c.elsewhere ? other_folder : folder_), 0);
+    EXPECT_TRUE(is_there(kept));
+  }
+}
+
+// A record of the form that earlier versions wrote (device and inode
+// only) still lets its file go in its own folder.
+TEST_F(LeftoversTest, RecordsOfTheFirstFormAreStillKnown) {
+  killed_save(folder_, ".partial-q8w7e6");
+  const fs::path record = fs::directory_iterator(base_ / "dados" / "Salvamentos em curso")->path();
+  std::ifstream in(record);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 10u);
+  std::string first_form = "pelorn-salvamento 1\n";
+  for (const int i : {1, 2, 3, 4, 5, 6, 9}) first_form += lines[i] + "\n";
+  write(record, first_form);
+  EXPECT_EQ(next_save(folder_), 1);
+  EXPECT_FALSE(is_there(folder_ / ".partial-q8w7e6"));
+  EXPECT_EQ(records(), 0);
+}
 
 // The database engine's files beside a leftover, marked or recorded, go
 // with it only where they are regular files of the user's own.
