@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -194,16 +196,78 @@ bool hold_and_mark(int fd, const std::string& target) {
 }
 
 // ---- Records of unmarked temporary files -------------------------------------------
+//
+// A disk without extended attributes (FAT: a memory stick, a card) gives
+// its folders and files new device and inode numbers each time it is
+// mounted: after it is unplugged and plugged in again, or after a power
+// cut, a record no longer knows its folder or its file by them. A record
+// therefore holds too what a new mount keeps: the folder's path (the same
+// where the disk is mounted at the same place, as the desktop mounts it by
+// its label) and when the record was made. Where the folder at the
+// recorded path is no longer the recorded one, the leftover is known by
+// the record's exact name (six random letters or digits, which no file of
+// the user's has by chance), as a regular file of the user's own (the
+// owner that such a mount gives all its files), last written not before
+// the record was made.
 
 namespace {
 
 constexpr const char* kRecordsFolder = "Salvamentos em curso";
-constexpr std::string_view kRecordHeading = "pelorn-salvamento 1";
+// Records of the first form know the folder and the file by their device
+// and inode only.
+constexpr std::string_view kFirstRecordHeading = "pelorn-salvamento 1";
+constexpr std::string_view kRecordHeading = "pelorn-salvamento 2";
 constexpr std::string_view kRecordSuffix = ".registro";
-constexpr std::size_t kMostRecordSize = 1024;
+constexpr std::size_t kMostRecordSize = 1024 + PATH_MAX;
+
+// How much earlier than the record the last write of its file may seem
+// after a new mount: FAT keeps the time in steps of two seconds, in local
+// time, which a mount under another time zone (summer time, a journey)
+// reads up to the widest difference of two zones (26 hours) off.
+constexpr std::time_t kTimeSlack = 26 * 60 * 60 + 2;
 
 std::string identity(const struct stat& st) {
   return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino);
+}
+
+// Whether text is an identity as identity() writes it.
+bool is_identity(std::string_view text) {
+  const std::size_t space = text.find(' ');
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && part.size() <= 20 &&
+           std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return space != std::string_view::npos && digits(text.substr(0, space)) && digits(text.substr(space + 1));
+}
+
+// The path of the folder open as folder (st its status), as the system
+// resolves it; empty where it cannot be told, where the folder was
+// removed, or where the path holds a line break (a record's fields are
+// lines).
+std::string path_of_folder(int folder, const struct stat& st) {
+  if (st.st_nlink == 0) return {};
+  std::array<char, PATH_MAX> path{};
+  const ssize_t size = ::readlink(path_of(folder).c_str(), path.data(), path.size());
+  if (size <= 0 || static_cast<std::size_t>(size) >= path.size() || path[0] != '/') return {};
+  const std::string_view text(path.data(), static_cast<std::size_t>(size));
+  if (text.find('\n') != std::string_view::npos) return {};
+  return std::string(text);
+}
+
+bool is_own_regular(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
+
+// Removes the database engine's files of the temporary file name in
+// folder that are regular files of the user's own; answers how many.
+int remove_engine_files(int folder, const std::string& name) {
+  int removed = 0;
+  for (std::string_view suffix : kEngineSuffixes) {
+    const std::string engine_file = name + std::string(suffix);
+    struct stat st{};
+    if (::fstatat(folder, engine_file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && is_own_regular(st) &&
+        ::unlinkat(folder, engine_file.c_str(), 0) == 0)
+      ++removed;
+  }
+  return removed;
 }
 
 bool write_text(int fd, const std::string& text) {
@@ -216,23 +280,50 @@ bool write_text(int fd, const std::string& text) {
   return true;
 }
 
+// A record: the save's process, its folder's identity, the name, the
+// file's identity once the file is made, and (not in records of the first
+// form) the folder's path where it could be told and when it was made.
 struct Recorded {
   std::string host, boot, process, start, folder, name, file;
+  std::string path = {};
+  std::time_t made = 0;
 };
 
 // A record read as untrusted: bounded, each field checked.
 std::optional<Recorded> read_recorded(int fd) {
   std::string text(kMostRecordSize + 1, '\0');
-  const ssize_t got = ::read(fd, text.data(), text.size());
-  if (got <= 0 || static_cast<std::size_t>(got) > kMostRecordSize) return std::nullopt;
-  text.resize(static_cast<std::size_t>(got));
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got == 0 || got > kMostRecordSize) return std::nullopt;
+  text.resize(got);
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  if (lines.size() < 7 || lines.size() > 8 || lines[0] != kRecordHeading || !is_number(lines[3], 10) ||
-      (!lines[4].empty() && !is_number(lines[4], 20)) || !is_temporary_name(lines[6]))
+  const bool first_form = !lines.empty() && lines[0] == kFirstRecordHeading;
+  if (!first_form && (lines.empty() || lines[0] != kRecordHeading)) return std::nullopt;
+  const std::size_t fields = first_form ? 7 : 9;
+  if (lines.size() < fields || lines.size() > fields + 1 || !is_number(lines[3], 10) ||
+      (!lines[4].empty() && !is_number(lines[4], 20)) || !is_identity(lines[5]) || !is_temporary_name(lines[6]) ||
+      (lines.size() > fields && !is_identity(lines[fields])))
     return std::nullopt;
-  return Recorded{lines[1], lines[2], lines[3], lines[4], lines[5], lines[6], lines.size() == 8 ? lines[7] : ""};
+  Recorded r{lines[1], lines[2], lines[3], lines[4], lines[5], lines[6], lines.size() > fields ? lines[fields] : ""};
+  if (!first_form) {
+    const std::string& path = lines[7];
+    const std::string& made = lines[8];
+    long long seconds = 0;
+    if ((!path.empty() && (path.front() != '/' || path.find('\0') != std::string::npos)) || !is_number(made, 19) ||
+        std::from_chars(made.data(), made.data() + made.size(), seconds).ec != std::errc())
+      return std::nullopt;
+    r.path = path;
+    r.made = static_cast<std::time_t>(seconds);
+  }
+  return r;
 }
 
 // Whether the save of a record open as fd still runs: asked of its lock,
@@ -248,10 +339,14 @@ bool save_runs(int fd, const Recorded& r) {
 // Removes the recorded temporary files of saves killed in folder: only a
 // file that a record of this folder names, whose save no longer runs, and
 // that is still the regular file of ours it recorded (name, device and
-// inode). A record whose file is gone goes too.
+// inode); where the folder at the recorded path is not the recorded one
+// (its disk mounted again), the regular file of ours of that name last
+// written since the record was made. A record whose file is gone goes
+// too.
 int remove_recorded_leftovers(int folder) {
   struct stat here{};
   if (::fstat(folder, &here) != 0) return 0;
+  const std::string here_path = path_of_folder(folder, here);
   const fs::path records_path = user_data_folder() / kRecordsFolder;
   const Fd records(::open(records_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!records) return 0;
@@ -270,22 +365,17 @@ int remove_recorded_leftovers(int folder) {
     const Fd record(::openat(records.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!record) continue;
     const std::optional<Recorded> r = read_recorded(record.get());
-    if (!r || r->folder != identity(here) || save_runs(record.get(), *r)) continue;
+    if (!r) continue;
+    const bool same_folder = r->folder == identity(here);
+    const bool mounted_again = !same_folder && !r->path.empty() && r->path == here_path;
+    if ((!same_folder && !mounted_again) || save_runs(record.get(), *r)) continue;
     struct stat left{};
     if (::fstatat(folder, r->name.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0) {
       // Not yet known for the file it recorded: left alone.
       if (r->file.empty()) continue;
-      if (S_ISREG(left.st_mode) && left.st_uid == ::geteuid() && identity(left) == r->file &&
-          ::unlinkat(folder, r->name.c_str(), 0) == 0) {
-        ++removed;
-        for (std::string_view suffix : kEngineSuffixes) {
-          const std::string engine_file = r->name + std::string(suffix);
-          struct stat e{};
-          if (::fstatat(folder, engine_file.c_str(), &e, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(e.st_mode) &&
-              e.st_uid == ::geteuid() && ::unlinkat(folder, engine_file.c_str(), 0) == 0)
-            ++removed;
-        }
-      }
+      const bool recorded_file = same_folder ? identity(left) == r->file : left.st_mtime >= r->made - kTimeSlack;
+      if (is_own_regular(left) && recorded_file && ::unlinkat(folder, r->name.c_str(), 0) == 0)
+        removed += 1 + remove_engine_files(folder, r->name);
     }
     ::unlinkat(records.get(), name.c_str(), 0);
   }
@@ -302,7 +392,8 @@ bool SaveRecord::begin(int folder, const std::string& name) {
   if (!records) return false;
   const std::string self = std::to_string(::getpid());
   const std::string text = std::string(kRecordHeading) + "\n" + this_host() + "\n" + this_boot() + "\n" + self +
-                           "\n" + start_of(self) + "\n" + identity(here) + "\n" + name + "\n";
+                           "\n" + start_of(self) + "\n" + identity(here) + "\n" + name + "\n" +
+                           path_of_folder(folder, here) + "\n" + std::to_string(std::time(nullptr)) + "\n";
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string record_name = random_temporary_name().substr(kTemporaryPrefix.size()) + std::string(kRecordSuffix);
     Fd record(::openat(records.get(), record_name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -364,14 +455,7 @@ int remove_leftovers(int folder) {
     if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != held.st_ino ||
         named.st_dev != held.st_dev || ::unlinkat(folder, name.c_str(), 0) != 0)
       continue;
-    ++removed;
-    for (std::string_view suffix : kEngineSuffixes) {
-      const std::string engine_file = name + std::string(suffix);
-      struct stat st{};
-      if (::fstatat(folder, engine_file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-          ::unlinkat(folder, engine_file.c_str(), 0) == 0)
-        ++removed;
-    }
+    removed += 1 + remove_engine_files(folder, name);
   }
   return removed + remove_recorded_leftovers(folder);
 }
