@@ -85,6 +85,9 @@ struct Room {
 // with the margin above.
 Room room_for(int fd, off_t bytes) {
   Room room;
+  // A file system that copies blocks on write counts the room it gave
+  // only once what was written meanwhile (the kept copy) is on disk.
+  ::syncfs(fd);
   struct statvfs fs{};
   if (::fstatvfs(fd, &fs) != 0) return room;  // cannot tell: the reservation will
   const auto content = static_cast<unsigned long long>(bytes);

@@ -1492,10 +1492,12 @@ TEST_F(InPlaceTest, TheOldContentIsKeptBeforeItIsOverwritten) {
 
 // On a file system that copies blocks on write, a file whose blocks are
 // shared with another (a snapshot, a copy by reference) frees nothing as it
-// is cut: with less room than its content, a save in place is refused
-// before the file is touched. Needs the superuser, btrfs and a loop
-// device; skipped where there are none.
-TEST_F(InPlaceTest, ASharedFileWithoutRoomIsRefusedUntouched) {
+// is cut: where the disk lacks room for the kept copy (on the same disk
+// here, as with a home folder on it) and the larger of the old and new
+// content, a save in place is refused before the file is touched; with
+// room, it is written whole. Never is the file left empty or cut. Needs
+// the superuser, btrfs and a loop device; skipped where there are none.
+TEST_F(InPlaceTest, ASharedFileIsWrittenWholeOrRefusedUntouched) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting an image needs the superuser";
   const fs::path image = folder_ / "btrfs.img", mounted = folder_ / "btrfs";
   fs::create_directory(mounted);
@@ -1508,29 +1510,74 @@ TEST_F(InPlaceTest, ASharedFileWithoutRoomIsRefusedUntouched) {
     fs::path at;
     ~Unmount() { static_cast<void>(std::system(("umount '" + at.string() + "' >/dev/null 2>&1").c_str())); }
   } unmount{mounted};
-  // The user's file in a folder where he may not make files, shared with
-  // a copy by reference, and the disk filled to less than its size.
-  const fs::path folder = mounted / "d", file = folder / "out.csv";
+  // The user's file in a folder where he may not make files; his data
+  // folder, where the old content is kept, on the same disk.
+  const fs::path folder = mounted / "d", file = folder / "out.csv", home = mounted / "home";
   fs::create_directory(folder);
-  std::string old;
-  while (old.size() < (2u << 20)) old += old_;
-  write(file, old);
-  ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
-  if (std::system(("cp --reflink=always '" + file.string() + "' '" + (mounted / "copy").string() + "'").c_str()) != 0)
-    GTEST_SKIP() << "no copy by reference here";
-  ::sync();
-  struct statvfs fs{};
-  ASSERT_EQ(::statvfs(mounted.c_str(), &fs), 0);
-  const unsigned long long room = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
-  ASSERT_GT(room, 1u << 20);
-  const std::string filler = (mounted / "filler").string();
-  ASSERT_EQ(std::system(("fallocate -l " + std::to_string(room - (1u << 20)) + " '" + filler + "'").c_str()), 0);
-  ::sync();
-
-  const int result = as_ordinary_user([&] { return replace_file(file, writes(std::string(2u << 20, 'n'))) ? 0 : errno; });
-  EXPECT_EQ(result, ENOSPC) << std::strerror(result);
-  EXPECT_TRUE(read(file) == old);
-  EXPECT_EQ(kept_files(), 0);
+  fs::create_directory(home);
+  ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+  const auto free_room = [&] {
+    ::sync();
+    struct statvfs fs{};
+    return ::statvfs(mounted.c_str(), &fs) == 0 ? static_cast<double>(fs.f_bavail) * fs.f_frsize : 0.0;
+  };
+  const auto text = [&](double megabytes, char c) {
+    std::string t(static_cast<std::size_t>(megabytes * (1 << 20)), c);
+    for (std::size_t i = 0; i < t.size(); i += 97) t[i] = '\n';
+    return t;
+  };
+  constexpr double kMega = 1 << 20;
+  enum class Outcome { Refused, Either };
+  const struct {
+    const char* what;
+    double old_size, new_size;  // megabytes
+    double free_after;          // megabytes free once the file and its copy are there
+    Outcome outcome;
+  } cases[] = {
+      // Less room than the larger content once the copy is kept: the
+      // smaller would fit, and the old content could not be put back.
+      {"old content larger", 4, 0.5, 7, Outcome::Refused},
+      {"new content larger", 0.5, 4, 3.5, Outcome::Refused},
+      // A table at 2.2, 2.5 and 2.8 times its size free.
+      {"2.2 times free", 2.6, 2.6, 2.2 * 2.6, Outcome::Either},
+      {"2.5 times free", 2.6, 2.6, 2.5 * 2.6, Outcome::Either},
+      {"2.8 times free", 2.6, 2.6, 2.8 * 2.6, Outcome::Either},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(mounted / "filler");
+    fs::remove(mounted / "copy");
+    fs::remove_all(home / "Conteúdo anterior");
+    const std::string old = text(c.old_size, 'o'), content = text(c.new_size, 'n');
+    write(file, old);
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    if (std::system(("cp --reflink=always '" + file.string() + "' '" + (mounted / "copy").string() + "'").c_str()) !=
+        0)
+      GTEST_SKIP() << "no copy by reference here";
+    const double room = free_room();
+    ASSERT_GT(room, c.free_after * kMega + kMega);
+    ASSERT_EQ(std::system(("fallocate -l " + std::to_string(static_cast<long long>(room - c.free_after * kMega)) +
+                           " '" + (mounted / "filler").string() + "'")
+                              .c_str()),
+              0);
+    ::sync();
+    const int result = as_ordinary_user([&] {
+      set_user_data_folder(home);
+      if (replace_file(file, writes(content))) return 0;
+      const int reason = errno;
+      return last_save_failure().place == SaveFailure::Place::SharedBlocks &&
+                     save_failure_text(reason).find("são necessários") != std::string::npos
+                 ? reason
+                 : 250 + static_cast<int>(last_save_failure().place);
+    });
+    const std::string now = read(file);
+    if (c.outcome == Outcome::Refused) {
+      EXPECT_EQ(result, ENOSPC) << std::strerror(result);
+    } else {
+      EXPECT_TRUE(result == 0 || result == ENOSPC) << result;
+    }
+    EXPECT_TRUE(result == 0 ? now == content : now == old) << now.size() << " bytes";
+  }
 }
 
 // A process killed while it writes a file in place leaves a beginning of
