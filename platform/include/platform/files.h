@@ -14,17 +14,40 @@
 //   owner, group or a system attribute to a new one (a file of his of a
 //   group he is not in, as `cp -p` or an archive unpacked by the
 //   superuser leave it; a colleague's file he may write in a shared
-//   folder): room for the whole new content is reserved in the file first
-//   (a disk or quota too short, or a file system that cannot reserve it,
-//   refuses the save with the old file untouched), then the file is
-//   overwritten from its start, cut to the new size and flushed. It keeps
+//   folder). The file is locked for the whole write (flock, else a lock
+//   of the open file): a save that finds another's lock waits for it, up
+//   to 30 s, telling the program's SaveWait, which may stop the wait. Its
+//   old content is first kept whole in a folder of the user's own (below);
+//   where it cannot be, the save is refused with the file untouched. A
+//   file whose blocks are shared with another (a snapshot, a copy by
+//   reference) frees nothing as it is cut: where its disk, once the copy
+//   is kept, lacks room for the larger of its old and new content (with a
+//   margin), it is refused untouched too. Only then is the file cut to
+//   nothing, room for the new content reserved (where the file system can),
+//   the content written, cut to size and flushed. A failure puts the old
+//   content back byte for byte; where even that fails the file is left
+//   empty, never with a beginning of it, and the kept copy stays. It keeps
 //   all it has but its content: owner, group, permissions, access list,
-//   attributes and hard links. A crash or a disk failure while it is
-//   written leaves it half written; a stop signal waits for the write.
-//   So is a file the user may write in a folder where he may not make
-//   files (as the system lets him write it there): its new content is
-//   filled meanwhile in the system's temporary folder (TMPDIR, else /tmp),
-//   which then needs the room for it.
+//   attributes and hard links. A stop signal waits for the write, then
+//   says on the standard error what became of the file. A process killed
+//   or a power cut leaves a beginning of the new content, never old and
+//   new mixed. So is a file the user may write in a folder where he may
+//   not make files (as the system lets him write it there): its new
+//   content is filled meanwhile in the system's temporary folder (TMPDIR,
+//   else /tmp), which then needs the room for it.
+//   A save that replaces by rename waits so too for another's write in
+//   place of the file.
+//
+// The kept copies lie in "Conteúdo anterior" of the user's data folder
+// (0700, each copy 0600; a link of the user's own to a folder of his is
+// followed), each with a record that names the file (any bytes, written
+// percent-encoded) and the step its save reached: kept, cut, written. A
+// copy goes with its save, unless the save was cut short or could not put
+// the old content back. untold_interrupted_saves tells the first case at
+// the next start, by the step: the file untouched, cut, or whole. A copy
+// that is not the file's last whole content goes once told; a cut file's
+// stays until the file is saved whole again by any save, which removes the
+// kept copies of the file it writes.
 //
 // The temporary file has no name while it is filled (the system's unnamed
 // files, in the target's folder), so that a crash leaves nothing; it gets
@@ -43,8 +66,11 @@
 // it (asked of the lock, or, without one, of the process the mark names).
 // No other file is ever removed: files of the user's of any name, and
 // leftovers of versions without the mark, stay. A file system without
-// extended attributes leaves a named temporary file unmarked: a save
-// killed there leaves it. A stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
+// extended attributes (FAT) leaves a named temporary file unmarked: it is
+// recorded instead in "Salvamentos em curso" of the user's data folder,
+// by its folder, name and identity, and by the folder's path and the time
+// of the record, so that it is known again after the disk is mounted anew
+// (new device and inode numbers). A stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
 // removes the named files of running saves at once where
 // remove_temporaries_on_stop_signals was called.
 //
@@ -90,12 +116,15 @@ namespace pelorn {
 // file in its place; it should not count on the path's name or folder:
 // for an unnamed file it is "/proc/self/fd/N"), then puts it in the
 // target's place, by rename or in place as above. Answers false, with the
-// target untouched (but for a write in place that fails half way), the
-// temporary file removed and errno set, when fill answers false (errno is
-// then what fill left) or the file cannot be created, given its access,
-// flushed, renamed or written in place (a chain of links that does not
-// end, a link that may not be followed, a folder that does not exist or
-// cannot be written, no room on the disk); an exception from fill passes
+// target untouched (but for a write in place whose old content could not
+// be put back: the file is then left empty, last_save_failure names its
+// kept copy), the temporary file removed and errno set, when fill answers
+// false (errno is then what fill left) or the file cannot be created,
+// given its access, flushed, renamed or written in place (a chain of links
+// that does not end, a link that may not be followed, a folder that does
+// not exist or cannot be written, no room on the disk, another program's
+// write that lasts past the wait or whose wait was stopped: ECANCELED);
+// an exception from fill passes
 // on after the same clean-up. A target that is a pipe, a device or a
 // socket (itself or at the end of its links) is never replaced: false at
 // once, fill not run, errno ENODEV; nor a folder (EISDIR), or a file the
