@@ -7,6 +7,8 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
 
 namespace pelorn {
@@ -66,6 +68,11 @@ DownloadResult::Outcome outcome_of(QNetworkReply::NetworkError error, bool answe
   }
 }
 
+// Whether the first bytes of an answer are other than an HTTP status line's.
+bool contradicts_http(const QByteArray& answer) {
+  return !answer.isEmpty() && !QByteArrayLiteral("HTTP/").startsWith(answer.left(5));
+}
+
 }  // namespace
 
 Download::Download(const QUrl& url, int time_limit_ms, qint64 max_bytes, QObject* parent)
@@ -76,10 +83,18 @@ Download::Download(const QUrl& url, int time_limit_ms, qint64 max_bytes, QObject
       manager_(new QNetworkAccessManager(this)),
       timer_(new QTimer(this)) {
   timer_->setSingleShot(true);
-  connect(timer_, &QTimer::timeout, this, [this] { ends_with(DownloadResult::Outcome::TimedOut); });
+  connect(timer_, &QTimer::timeout, this, [this] {
+    // Out of time while the server is looked at: what the download found stands.
+    if (look_) end_look(false);
+    else ends_with(DownloadResult::Outcome::TimedOut);
+  });
 }
 
 Download::~Download() {
+  if (look_) {
+    look_->disconnect(this);
+    look_->abort();
+  }
   if (reply_) {
     reply_->disconnect(this);
     reply_->abort();
@@ -92,6 +107,7 @@ void Download::start() {
   stopped_ = false;
   redirects_ = 0;
   answer_started_ = false;
+  certificate_refused_ = false;
   request(url_);
   timer_->start(time_limit_ms_);
 }
@@ -114,7 +130,9 @@ void Download::request(const QUrl& url) {
   });
   connect(reply_, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
     // Never ignored: the handshake fails. Only the words are kept.
-    if (!errors.isEmpty()) stop_detail_ = errors.first().errorString();
+    if (errors.isEmpty()) return;
+    certificate_refused_ = true;
+    stop_detail_ = errors.first().errorString();
   });
 }
 
@@ -132,7 +150,15 @@ QString Download::proxy_in_use() const {
   return proxy.hostName() + QLatin1Char(':') + QString::number(proxy.port());
 }
 
-void Download::cancel() { ends_with(DownloadResult::Outcome::Cancelled); }
+void Download::cancel() {
+  if (look_) {
+    look_result_ = {};
+    look_result_.outcome = DownloadResult::Outcome::Cancelled;
+    end_look(false);
+    return;
+  }
+  ends_with(DownloadResult::Outcome::Cancelled);
+}
 
 void Download::ends_with(DownloadResult::Outcome outcome, const QString& detail) {
   if (!reply_ || stopped_) return;
@@ -175,7 +201,6 @@ void Download::on_finished() {
                        ? target.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
                        : target.host();
   }
-  timer_->stop();
   if (stopped_) {
     r.outcome = stop_outcome_;
     r.detail = stop_detail_;
@@ -201,9 +226,72 @@ void Download::on_finished() {
     r.proxy = proxy_in_use();
     if (!r.proxy.isEmpty()) r.outcome = DownloadResult::Outcome::ProxyFailed;
   }
+  // A handshake that fails with no certificate to blame: what answers there
+  // speaks no TLS (or none the program takes), whatever it is.
+  if (r.outcome == DownloadResult::Outcome::TlsError && !certificate_refused_) r.outcome = DownloadResult::Outcome::NotHttp;
+  // The network layer closes the connection on an answer that is not HTTP
+  // and tells only the close, as of a server that closed without a word:
+  // what the server answers is looked at to tell them apart (on a direct
+  // connection only: through a proxy it is the proxy that answers).
+  if (r.outcome == DownloadResult::Outcome::Interrupted && !r.answer_started &&
+      r.network_error == QNetworkReply::RemoteHostClosedError && proxy_in_use().isEmpty()) {
+    look_at_server(r);
+    return;
+  }
+  emit_finished(r);
+}
+
+void Download::emit_finished(DownloadResult result) {
+  timer_->stop();
   body_.clear();
   stop_detail_.clear();
-  emit finished(r);
+  emit finished(result);
+}
+
+// Asks the server the same, on a connection of its own, and reads the first
+// bytes of its answer: the download ends as NotHttp where they are not the
+// start of an HTTP answer, else with result, within the download's time
+// limit.
+void Download::look_at_server(const DownloadResult& result) {
+  look_result_ = result;
+  look_answer_.clear();
+  const bool secure = url_.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+  QSslSocket* secure_socket = secure ? new QSslSocket(this) : nullptr;
+  look_ = secure_socket ? static_cast<QAbstractSocket*>(secure_socket) : new QTcpSocket(this);
+  look_->setProxy(QNetworkProxy::NoProxy);
+  QByteArray target = url_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+  if (!target.startsWith('/')) target.prepend('/');
+  const QByteArray ask = "GET " + target + " HTTP/1.1\r\nHost: " +
+                         url_.authority(QUrl::RemoveUserInfo | QUrl::FullyEncoded).toLatin1() +
+                         "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
+  const auto send = [this, ask] { look_->write(ask); };
+  connect(look_, &QAbstractSocket::readyRead, this, [this] {
+    look_answer_ += look_->readAll();
+    if (contradicts_http(look_answer_)) end_look(true);
+    else if (look_answer_.size() >= 5) end_look(false);
+  });
+  connect(look_, &QAbstractSocket::disconnected, this, [this] { end_look(contradicts_http(look_answer_)); });
+  connect(look_, &QAbstractSocket::errorOccurred, this, [this] { end_look(contradicts_http(look_answer_)); });
+  if (secure_socket) {
+    // The certificate is checked as the download checks it: never ignored.
+    connect(secure_socket, &QSslSocket::encrypted, this, send);
+    secure_socket->connectToHostEncrypted(url_.host(), static_cast<quint16>(port_of(url_)));
+  } else {
+    connect(look_, &QAbstractSocket::connected, this, send);
+    look_->connectToHost(url_.host(), static_cast<quint16>(port_of(url_)));
+  }
+}
+
+void Download::end_look(bool not_http) {
+  if (!look_) return;
+  QAbstractSocket* socket = look_;
+  look_ = nullptr;
+  socket->disconnect(this);
+  socket->abort();
+  socket->deleteLater();
+  DownloadResult r = look_result_;
+  if (not_http) r.outcome = DownloadResult::Outcome::NotHttp;
+  emit_finished(r);
 }
 
 DownloadResult download_and_wait(const QUrl& url, int time_limit_ms, qint64 max_bytes) {

@@ -74,7 +74,9 @@ std::string texto_de_uso(std::span<const OpcaoDoComando> opcoes) {
       << "     foi gravado. --calcular: alguma linha recusada (a tabela é escrita, com o\n"
       << "     erro de cada linha recusada), a lista ilegível, a cópia de trabalho da\n"
       << "     base de dados não atualizada (nada é calculado) ou a tabela não escrita\n"
-      << "     (o arquivo de --saida fica então como estava)\n"
+      << "     (o arquivo de --saida fica então como estava, salvo o caso dito em\n"
+      << "     --calcular); com qualquer opção, a saída padrão ou a de erros fechada no\n"
+      << "     início (nada é feito, e a outra diz isso)\n"
       << "  " << kSaidaUsoIncorreto << "  uso incorreto da linha de comando (a mensagem diz o quê)\n"
       << "\nMais informações: man " << kNomeDoPacote << ", e a ajuda do programa (tecla F1).\n";
   return uso.str();

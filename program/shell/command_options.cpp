@@ -58,7 +58,14 @@ constexpr OpcaoDoComando kOpcoes[] = {
      "(ENTRADA \"-\": a entrada padrão); escreve a\n"
      "tabela na saída padrão ou em SAIDA, inteira;\n"
      "uma gravação que falha deixa a SAIDA\n"
-     "anterior como estava (man: ARQUIVOS)",
+     "anterior como estava, salvo uma gravada no\n"
+     "próprio lugar cujo conteúdo anterior nem\n"
+     "pôde ser reposto: ela fica vazia, e a\n"
+     "mensagem diz a cópia desse conteúdo, em\n"
+     "~/.local/share/Programas TZV/\n"
+     "Pelorn Vesto Dabril/Conteúdo anterior, que\n"
+     "fica até a SAIDA ser gravada de novo\n"
+     "(man: ARQUIVOS)",
      calcular},
     {"--help", "", "mostra esta ajuda", ajuda},
     {"--version", "", "mostra a versão do programa", versao},

@@ -33,6 +33,15 @@ std::string texto_falha_download(const DownloadResult& r, const QUrl& endereco, 
       return "A conexão segura com o " + servico +
              " falhou: o certificado do serviço não pôde ser verificado. O repositório de certificados do sistema "
              "pode estar ausente ou desatualizado: instale ou atualize o pacote ca-certificates. Nada foi baixado.";
+    case O::NotHttp:
+      return "O servidor no endereço do " + servico + " não respondeu como o serviço: " +
+             (endereco.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+                  ? "a conexão segura (HTTPS) com ele não pôde ser feita, ou não trouxe uma resposta HTTP"
+                  : "a sua resposta não é HTTP") +
+             ". A rede pode estar desviando o acesso (uma rede que pede login antes de liberar a internet, um "
+             "firewall); confira a conexão com a internet, tente de novo mais tarde ou atualize a partir de um "
+             "arquivo salvo desse serviço: botão \"Abrir arquivo...\" ou " + nome_do_comando() +
+             " --atualizar-selic ARQUIVO. Nada foi baixado.";
     case O::HttpError: {
       if (r.http_status == 404) return texto_sem_meses_servico(desde) + " (" + status + ")";
       const auto detalhe = detalhe_do_servico(r.body);

@@ -5,6 +5,11 @@
 
 #include <QCoreApplication>
 #include <QNetworkProxy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -125,9 +130,9 @@ TEST(Download, AProxyThatFailsIsNamed) {
   EXPECT_EQ(r.proxy, QStringLiteral("127.0.0.1:%1").arg(port));
 }
 
-// HTTPS to something that speaks no TLS: the handshake fails, and nothing
-// falls back to plain text.
-TEST(Download, FailedHandshakeIsATlsError) {
+// HTTPS to something that speaks no TLS: the handshake fails, nothing falls
+// back to plain text, and no certificate is to blame.
+TEST(Download, FailedHandshakeIsNoHttps) {
   QTcpServer plain;
   ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
   QObject::connect(&plain, &QTcpServer::newConnection, [&] {
@@ -140,9 +145,96 @@ TEST(Download, FailedHandshakeIsATlsError) {
   });
   const DownloadResult r = download_and_wait(QUrl(QStringLiteral("https://127.0.0.1:%1/dados").arg(plain.serverPort())),
                                              kAmpleLimitMs, kMaxBytes);
-  EXPECT_EQ(r.outcome, Outcome::TlsError) << r.detail.toStdString();
+  EXPECT_EQ(r.outcome, Outcome::NotHttp) << r.detail.toStdString();
   EXPECT_TRUE(r.body.isEmpty());
 }
+// What a server says as the connection opens, what it answers a request
+// with, and whether it then closes the connection.
+struct Talk {
+  QByteArray greeting;
+  QByteArray answer;
+  bool closes = true;
+};
+
+void talks(QTcpSocket* s, const Talk& t) {
+  if (!t.greeting.isEmpty()) s->write(t.greeting);
+  QObject::connect(s, &QTcpSocket::readyRead, s, [s, t] {
+    s->readAll();
+    if (!t.answer.isEmpty()) s->write(t.answer);
+    if (t.closes) s->disconnectFromHost();
+  });
+}
+
+// A server that answers something that is not HTTP is told as such, not as
+// a connection cut short; one that closes without a word still is that.
+TEST(Download, AServerThatDoesNotSpeakHttpIsToldAsSuch) {
+  const struct {
+    const char* name;
+    Talk talk;
+    Outcome outcome;
+  } cases[] = {
+      {"mail server", {{}, "220 mail.example ESMTP\r\n"}, Outcome::NotHttp},
+      {"stays open", {{}, "garbage\r\n\r\n", false}, Outcome::NotHttp},
+      {"greets first", {"SSH-2.0-OpenSSH_9.2\r\n", {}, false}, Outcome::NotHttp},
+      {"closes without a word", {}, Outcome::Interrupted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QTcpServer::newConnection, [&] { talks(server.nextPendingConnection(), c.talk); });
+    const DownloadResult r = download_and_wait(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/dados").arg(server.serverPort())), kAmpleLimitMs, kMaxBytes);
+    EXPECT_EQ(r.outcome, c.outcome) << r.detail.toStdString();
+    EXPECT_TRUE(r.body.isEmpty());
+  }
+}
+
+// A certificate for 127.0.0.1 (valid 2000 to 2100), trusted by the test alone.
+constexpr char kKey[] =
+    "-----BEGIN PRIVATE KEY-----\n"
+    "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgHaxFB34EvM0A/b4L\n"
+    "Fr0wjhMABYkJCsM5TKxpVSFFka2hRANCAAQJ/O/vpcP0jzpstbDnPQlpanPos4iF\n"
+    "CNaXx1tXXJJ177Tg1BKkRJK7PzF0jKsyybMn7zb56ql5f8ufZ1hnL2wf\n"
+    "-----END PRIVATE KEY-----\n";
+constexpr char kCertificate[] =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBXDCCAQKgAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAkxMjcuMC4w\n"
+    "LjEwIBcNMDAwMTAxMDAwMDAwWhgPMjEwMDAxMDEwMDAwMDBaMBQxEjAQBgNVBAMM\n"
+    "CTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABAn87++lw/SPOmy1\n"
+    "sOc9CWlqc+iziIUI1pfHW1dcknXvtODUEqREkrs/MXSMqzLJsyfvNvnqqXl/y59n\n"
+    "WGcvbB+jQzBBMA8GA1UdEQQIMAaHBH8AAAEwDwYDVR0TAQH/BAUwAwEB/zAdBgNV\n"
+    "HQ4EFgQUp9WMd03tDScPtZhJMqhtDNj1kQUwCgYIKoZIzj0EAwIDSAAwRQIhAJ0q\n"
+    "3cXb8WtODw8OvB62l9H/zT1Tku447tkHoy8BlAd7AiBrRg1ajnmOHqRWWmjaH/Ts\n"
+    "EA2dfoyWYhjSZ6vUrhsQOg==\n"
+    "-----END CERTIFICATE-----\n";
+
+// HTTPS whose secure connection holds, with other words than HTTP's inside;
+// the same server with a certificate the program does not trust.
+TEST(Download, ASecureServerThatDoesNotSpeakHttpIsToldAsSuch) {
+  const QSslCertificate certificate{QByteArray(kCertificate)};
+  QSslConfiguration served = QSslConfiguration::defaultConfiguration();
+  served.setLocalCertificate(certificate);
+  served.setPrivateKey(QSslKey(QByteArray(kKey), QSsl::Ec));
+  const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+  for (const bool trusted : {true, false}) {
+    SCOPED_TRACE(trusted ? "trusted" : "not trusted");
+    QSslConfiguration client = system;
+    if (trusted) client.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(client);
+    QSslServer server;
+    server.setSslConfiguration(served);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QSslServer::pendingConnectionAvailable, [&] {
+      talks(server.nextPendingConnection(), {{}, "220 mail.example ESMTP\r\n"});
+    });
+    const DownloadResult r = download_and_wait(
+        QUrl(QStringLiteral("https://127.0.0.1:%1/dados").arg(server.serverPort())), kAmpleLimitMs, kMaxBytes);
+    QSslConfiguration::setDefaultConfiguration(system);
+    EXPECT_EQ(r.outcome, trusted ? Outcome::NotHttp : Outcome::TlsError) << r.detail.toStdString();
+  }
+}
+
 
 TEST(Download, CancelEndsARunningDownload) {
   CannedHttpServer server([](const QByteArray&) { return CannedAnswer::hang(); });

@@ -106,7 +106,9 @@ TEST(LinhaDeComando, UsageListsEachRowWithItsTextIndentedBelowAndTheExitCodes) {
                      "     foi gravado. --calcular: alguma linha recusada (a tabela é escrita, com o\n"
                      "     erro de cada linha recusada), a lista ilegível, a cópia de trabalho da\n"
                      "     base de dados não atualizada (nada é calculado) ou a tabela não escrita\n"
-                     "     (o arquivo de --saida fica então como estava)\n"
+                     "     (o arquivo de --saida fica então como estava, salvo o caso dito em\n"
+                     "     --calcular); com qualquer opção, a saída padrão ou a de erros fechada no\n"
+                     "     início (nada é feito, e a outra diz isso)\n"
                      "  2  uso incorreto da linha de comando (a mensagem diz o quê)\n"),
             std::string::npos)
       << uso;

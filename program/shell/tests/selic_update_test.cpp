@@ -264,6 +264,14 @@ TEST(TextosSelic, FailuresSayWhatHappened) {
        "A conexão segura com o serviço do Banco Central (api.bcb.gov.br) falhou: o certificado do serviço não pôde ser "
        "verificado. O repositório de certificados do sistema pode estar ausente ou desatualizado: instale ou atualize "
        "o pacote ca-certificates. Nada foi baixado."},
+      // Whatever answers at the address does not speak HTTP: neither a cut
+      // connection nor a certificate to install.
+      {resultado(DownloadResult::Outcome::NotHttp),
+       "O servidor no endereço do serviço do Banco Central (api.bcb.gov.br) não respondeu como o serviço: a conexão "
+       "segura (HTTPS) com ele não pôde ser feita, ou não trouxe uma resposta HTTP. A rede pode estar desviando o "
+       "acesso (uma rede que pede login antes de liberar a internet, um firewall); confira a conexão com a internet, "
+       "tente de novo mais tarde ou atualize a partir de um arquivo salvo desse serviço: botão \"Abrir arquivo...\" "
+       "ou PelornVD --atualizar-selic ARQUIVO. Nada foi baixado."},
       {resultado(DownloadResult::Outcome::TimedOut),
        "Sem resposta do serviço do Banco Central (api.bcb.gov.br) em 30 segundos."},
       // No word of the network layer, which are English, reaches the user.

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 
+class QAbstractSocket;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -24,7 +25,10 @@ struct DownloadResult {
     NoNetwork,    // no connection could be made: no network, host unknown, refused
     Interrupted,  // the connection ended before the answer was whole
     ProxyFailed,  // the proxy could not be reached or refused the request (proxy: which)
-    TlsError,     // the secure connection failed (certificate not trusted, handshake)
+    TlsError,     // the secure connection failed: the service's certificate was not trusted
+    NotHttp,      // the server at the address answers something that is not HTTP: other words than HTTP's,
+                  // or, for HTTPS, no secure connection at all (a handshake that fails with no certificate
+                  // to blame) or one with other words than HTTP's inside
     Redirected,   // a redirect not followed (http_status; detail: the host, or the scheme, host and port
                   // when only those changed; the service's own host for one redirect too many)
     TimedOut,     // the time limit passed (answer_started: while the answer was arriving)
@@ -57,7 +61,7 @@ class Download : public QObject {
   void start();
   // Ends a running download with Outcome::Cancelled; nothing when none runs.
   void cancel();
-  bool running() const { return reply_ != nullptr; }
+  bool running() const { return reply_ != nullptr || look_ != nullptr; }
 
  signals:
   // Once per start(), whatever the outcome.
@@ -68,6 +72,9 @@ class Download : public QObject {
   void request(const QUrl& url);
   void on_ready_read();
   void on_finished();
+  void look_at_server(const DownloadResult& result);
+  void end_look(bool not_http);
+  void emit_finished(DownloadResult result);
   QString proxy_in_use() const;
 
   QUrl url_;
@@ -79,6 +86,12 @@ class Download : public QObject {
   QByteArray body_;
   int redirects_ = 0;
   bool answer_started_ = false;
+  bool certificate_refused_ = false;
+  // While the server is looked at (look_at_server): the connection, what it
+  // answered so far, and the result to give when it speaks HTTP after all.
+  QAbstractSocket* look_ = nullptr;
+  QByteArray look_answer_;
+  DownloadResult look_result_;
   // Why the download was stopped from here, when it was.
   bool stopped_ = false;
   DownloadResult::Outcome stop_outcome_ = DownloadResult::Outcome::Other;
