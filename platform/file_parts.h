@@ -151,6 +151,13 @@ std::string this_host();
 std::string this_boot();
 std::string start_of(const std::string& process);
 
+// Whether the save that wrote a record open as fd still runs: asked of the
+// record's lock, which the save holds, else of its process (one of another
+// system is taken to run; one whose start was not known, as
+// runs_without_start says).
+bool record_save_runs(int fd, const std::string& host, const std::string& boot, const std::string& process,
+                      const std::string& start, bool runs_without_start);
+
 // Whether text is a plain decimal number, of at most most_digits digits.
 bool is_number(std::string_view text, std::size_t most_digits);
 

@@ -229,14 +229,8 @@ std::optional<Record> read_record(int fd) {
   return r;
 }
 
-// Whether the save of a record open as fd still runs: asked of its lock,
-// else of its process (one of another system is taken to run).
-bool still_runs(int fd, const Record& record) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return false;
-  if (errno == EWOULDBLOCK) return true;
-  if (record.host != this_host()) return true;
-  if (record.boot != this_boot()) return false;
-  return !record.start.empty() && start_of(record.process) == record.start;
+bool still_runs(int fd, const Record& r) {
+  return record_save_runs(fd, r.host, r.boot, r.process, r.start, /*runs_without_start=*/false);
 }
 
 // A record found in the kept copies' folder, of a save that no longer

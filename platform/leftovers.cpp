@@ -190,6 +190,15 @@ std::string start_of(const std::string& process) {
   return is_number(field, 20) ? field : std::string();
 }
 
+bool record_save_runs(int fd, const std::string& host, const std::string& boot, const std::string& process,
+                      const std::string& start, bool runs_without_start) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return false;
+  if (errno == EWOULDBLOCK) return true;
+  if (host != this_host()) return true;
+  if (boot != this_boot()) return false;
+  return start.empty() ? runs_without_start : start_of(process) == start;
+}
+
 bool hold_and_mark(int fd, const std::string& target) {
   const std::string text = mark_text(hold(fd), target);
   return ::fsetxattr(fd, kMarkName, text.data(), text.size(), 0) == 0;
@@ -326,14 +335,8 @@ std::optional<Recorded> read_recorded(int fd) {
   return r;
 }
 
-// Whether the save of a record open as fd still runs: asked of its lock,
-// else of its process (one of another system is taken to run).
 bool save_runs(int fd, const Recorded& r) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return false;
-  if (errno == EWOULDBLOCK) return true;
-  if (r.host != this_host()) return true;
-  if (r.boot != this_boot()) return false;
-  return r.start.empty() || start_of(r.process) == r.start;
+  return record_save_runs(fd, r.host, r.boot, r.process, r.start, /*runs_without_start=*/true);
 }
 
 // Removes the recorded temporary files of saves killed in folder: only a
