@@ -1612,8 +1612,10 @@ TEST_F(InPlaceTest, ASaveKilledHalfWayIsToldOnceWithItsKeptCopy) {
 // and says why.
 TEST_F(InPlaceTest, TwoSavesAtOnceGiveOneTableWhole) {
   const std::string first(70000, 'a'), second(30000, 'b');
-  for (const bool waits : {true, false}) {
-    SCOPED_TRACE(waits ? "waits" : "refused");
+  enum class Second { Waits, Refused, WaitsThenFails };
+  for (const Second way : {Second::Waits, Second::Refused, Second::WaitsThenFails}) {
+    const bool waits = way != Second::Refused;
+    SCOPED_TRACE(static_cast<int>(way));
     write(file_, old_);
     const pid_t running = start_a_stopped_save(first);
     ASSERT_GT(running, 0);
@@ -1624,8 +1626,14 @@ TEST_F(InPlaceTest, TwoSavesAtOnceGiveOneTableWhole) {
           (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
         ::_exit(255);
       if (!waits) file_parts::set_in_place_lock_wait(std::chrono::milliseconds(300));
+      // Failing once it waited: what it puts back is the file as the first
+      // save left it, its size read again after the wait.
+      if (way == Second::WaitsThenFails) ::setenv("PELORN_FAILING_CALLS", "fallocate=ENOSPC", 1);
       if (replace_file(file_, writes(second))) ::_exit(0);
-      ::_exit(save_failure_text(errno).starts_with("outro programa está gravando este arquivo") ? 1 : 2);
+      const std::string told = save_failure_text(errno);
+      ::_exit(told.starts_with("outro programa está gravando este arquivo") ? 1
+              : told.starts_with("não há espaço no disco")                 ? 3
+                                                                             : 2);
     }
     // While the first one is stopped, the second waits, or ends refused.
     int other_status = 0, status = 0;
@@ -1641,8 +1649,9 @@ TEST_F(InPlaceTest, TwoSavesAtOnceGiveOneTableWhole) {
     if (waits) {
       ASSERT_EQ(::waitpid(other, &other_status, 0), other);
     }
-    EXPECT_TRUE(WIFEXITED(other_status) && WEXITSTATUS(other_status) == (waits ? 0 : 1));
-    EXPECT_TRUE(read(file_) == (waits ? second : first));
+    const int expected = way == Second::Waits ? 0 : way == Second::Refused ? 1 : 3;
+    EXPECT_TRUE(WIFEXITED(other_status) && WEXITSTATUS(other_status) == expected);
+    EXPECT_TRUE(read(file_) == (way == Second::Waits ? second : first));
     EXPECT_EQ(kept_files(), 0);
   }
 }
@@ -1893,6 +1902,16 @@ TEST_F(InPlaceTest, TheKeptCopiesFolderIsTheUsersAlone) {
   }
   fs::remove_all(kept_folder());
   fs::remove_all(elsewhere);
+  // The superuser, who may change any folder's mode, takes no folder of
+  // another user's for his own either.
+  if (::geteuid() == 0) {
+    const fs::path others = data_ / "others";
+    fs::create_directory(others);
+    ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
+    errno = 0;
+    EXPECT_FALSE(file_parts::open_own_folder(others));
+    EXPECT_EQ(errno, EPERM);
+  }
 }
 
 // A failure where the old content cannot be put back whole leaves the file
