@@ -17,6 +17,7 @@
 #include "typed_marks.h"
 #include "platform/desktop/file_dialogs.h"
 #include "platform/desktop/qt_texts.h"
+#include "platform/desktop/save_wait_box.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/texts.h"
@@ -152,7 +153,9 @@ bool TelaCalculoAutomatico::pode_descartar_linhas() {
 }
 
 void TelaCalculoAutomatico::closeEvent(QCloseEvent* evento) {
-  if (!pode_descartar_linhas()) {
+  // A save waits under its box: the screen stays, and its lines are not
+  // asked about (a save from the question would run inside the waiting one).
+  if (save_waits() || !pode_descartar_linhas()) {
     evento->ignore();
     return;
   }

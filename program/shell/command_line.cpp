@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "program/shell/command_line_wait.h"
 #include "program/shell/command_name.h"
 
 namespace pelorn::shell {
@@ -143,7 +144,11 @@ std::optional<int> executa_linha_de_comando(std::span<const OpcaoDoComando> opco
                  "arquivo (2> ARQUIVO) ou a /dev/null; nada foi feito.\n";
       return kSaidaFalha;
     }
-    if (opcao->executa) return opcao->executa(argc, argv, saida, erros);
+    if (opcao->executa) {
+      // A save that waits for another program's write says so on `erros`.
+      const EsperaNaLinhaDeComando espera(erros);
+      return opcao->executa(argc, argv, saida, erros);
+    }
     // An option that opens the program takes nothing after it.
     if (argc > 2) {
       erros << nome_do_comando() << ": argumento desconhecido: " << argv[2] << "\n\n" << texto_de_uso(opcoes);

@@ -9,6 +9,7 @@
 #include "platform/desktop/line_edit_reading.h"
 #include "platform/desktop/list_reading.h"
 #include "platform/desktop/qt_messages.h"
+#include "platform/desktop/save_wait_box.h"
 #include "platform/desktop/screen_reader.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("PelornVD"));
   pelorn::install_qt_message_handler();
+  // A save that waits for another program's write says so in a box, which
+  // lets the user stop it; the window keeps answering meanwhile.
+  const pelorn::SaveWaitBox espera_de_gravacao(pelorn::shell::titulo_mensagens());
   pelorn::read_line_edits_whole();
   pelorn::read_lists_with_choice();
   pelorn::read_frames_as_groups();

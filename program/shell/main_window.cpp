@@ -29,6 +29,7 @@
 #include "platform/desktop/help_viewer.h"
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/desktop/qt_messages.h"
+#include "platform/desktop/save_wait_box.h"
 #include "platform/desktop/screen_reader.h"
 #include "platform/desktop/web_pages.h"
 #include "platform/desktop/window_activation.h"
@@ -475,6 +476,12 @@ void MainWindow::atualiza_relogio() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // A save waits under its box for another program's write: the window
+  // and its screens stay until it ends (the user may stop it in the box).
+  if (save_waits()) {
+    event->ignore();
+    return;
+  }
   // Lines of the calculation not saved: the user may save them or stay.
   if (auto* calculo = dynamic_cast<TelaCalculo*>(tela_existente(Tela::frm_5cts));
       calculo && !calculo->pode_descartar_linhas()) {

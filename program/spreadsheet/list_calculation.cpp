@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/write_failures.h"
 #include "progress.h"
+#include "program/shell/command_line_wait.h"
 #include "program/spreadsheet/csv_writer.h"
 #include "program/spreadsheet/spreadsheet_file.h"
 #include "program/spreadsheet/table.h"
@@ -192,6 +193,9 @@ int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, s
   LeitorDaLista leitor(fonte, exame);
 
   Contagem contagem;
+  // A save of --saida that waits for another program says so on a line of
+  // its own, not after the progress.
+  const shell::AntesDaLinhaDeEspera limpa_progresso([&progresso] { progresso.limpa(); });
   try {
     if (pedido.saida.empty()) {
       EscritorCsv csv(saida, TabelaDaLista::colunas());

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <string_view>
 #include <csignal>
 #include <cstdio>
@@ -891,6 +893,43 @@ TEST_F(Programa, OutputIsWrittenWhereFileLocksAreRefused) {
   for (const auto& e : fs::directory_iterator(arquivo("saidas"))) nomes.push_back(e.path().filename().string());
   std::sort(nomes.begin(), nomes.end());
   EXPECT_EQ(nomes, (std::vector<std::string>{"saida.csv", "saida.xlsx"}));
+}
+
+// --saida names a file that another program is writing (its lock): the
+// command says once that it waits for it, on the standard error under its
+// name, and writes the table once the lock is let go.
+TEST_F(Programa, OutputThatAnotherProgramWritesIsWaitedForAndToldOnce) {
+  lista(1);
+  const std::string saida = arquivo("saida.csv");
+  std::ofstream(saida) << "antigo";
+  const int outro = ::open(saida.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(outro, 0);
+  ASSERT_EQ(::flock(outro, LOCK_EX | LOCK_NB), 0);
+  Mais mais;
+  mais.ambiente = {"PELORN_COMANDO=pelorn-vesto-dabril"};
+  bool visto = false;
+  std::string antes_de_soltar;
+  mais.enquanto = [&](pid_t) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!visto && std::chrono::steady_clock::now() < limite) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::ifstream erros(arquivo("erros.txt"));
+      visto = std::string(std::istreambuf_iterator<char>(erros), {}).find("aguardando") != std::string::npos;
+    }
+    // A moment more of the wait, then the other program is done.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::ifstream antigo(saida);
+    antes_de_soltar.assign(std::istreambuf_iterator<char>(antigo), {});
+    ::close(outro);
+  };
+  const auto p = executa({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", saida},
+                         arquivo("padrao.txt"), -1, -1, "/dev/null", mais);
+  EXPECT_TRUE(visto);
+  EXPECT_EQ(antes_de_soltar, "antigo");
+  EXPECT_EQ(p.codigo, 0) << p.erros;
+  EXPECT_EQ(p.erros, "pelorn-vesto-dabril: aguardando outro programa terminar de gravar o arquivo " + saida +
+                         " (até 30 segundos)…\n5 linha(s) calculada(s), 0 recusada(s).\n");
+  EXPECT_GT(fs::file_size(saida), 100u);
 }
 
 // A table that cannot be written ends in exit 1 with the reason, never 0:

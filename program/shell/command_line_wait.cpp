@@ -1,0 +1,33 @@
+#include "program/shell/command_line_wait.h"
+
+#include <utility>
+
+#include "program/shell/command_name.h"
+
+namespace pelorn::shell {
+namespace {
+
+std::function<void()>& antes_da_linha() {
+  static std::function<void()> limpa;
+  return limpa;
+}
+
+}  // namespace
+
+EsperaNaLinhaDeComando::EsperaNaLinhaDeComando(std::ostream& erros) : erros_(erros) { set_save_wait(this); }
+
+EsperaNaLinhaDeComando::~EsperaNaLinhaDeComando() { set_save_wait(nullptr); }
+
+void EsperaNaLinhaDeComando::begins(const std::filesystem::path& file) {
+  if (antes_da_linha()) antes_da_linha()();
+  erros_ << nome_do_comando() << ": aguardando outro programa terminar de gravar o arquivo " << file.string()
+         << " (até 30 segundos)…\n"
+         << std::flush;
+}
+
+AntesDaLinhaDeEspera::AntesDaLinhaDeEspera(std::function<void()> limpa)
+    : anterior_(std::exchange(antes_da_linha(), std::move(limpa))) {}
+
+AntesDaLinhaDeEspera::~AntesDaLinhaDeEspera() { antes_da_linha() = std::move(anterior_); }
+
+}  // namespace pelorn::shell
