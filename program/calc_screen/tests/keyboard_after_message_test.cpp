@@ -570,7 +570,8 @@ TEST_F(TecladoTest, ALoadedLinesTypedDueDateStaysInTheBox) {
 // due date the screen shows and brings up the new period's legal dates,
 // none of them chosen. Until the user chooses one, Enter, the command's
 // access key and its click refuse the line again with the same message,
-// the focus back on the list and the lines as they were; the date then
+// the focus back on the list and the lines as they were, also once the
+// period box was entered and left without a change; the date then
 // chosen prices the line. New lines and lines loaded from the grid, on
 // quarterly and on quota periods (a period with one legal date takes it:
 // ALoadedLinesTypedDueDateStaysInTheBox).
@@ -636,6 +637,17 @@ TEST_F(TecladoTest, NoDueDateOfTheNewPeriodIsTakenUntilTheUserChoosesOne) {
           QTest::mouseClick(const_cast<QPushButton*>(comando), Qt::LeftButton);
           assenta();
         },
+        // The period entered and left without a change fills the list
+        // again, and still chooses none of its dates for the user.
+        [&] {
+          QTest::mouseClick(w.TxtPA, Qt::LeftButton);
+          assenta();
+          tecla(Qt::Key_Tab);
+          EXPECT_EQ(w.cmbVcto->currentIndex(), -1);
+          EXPECT_EQ(w.cmbVcto->currentText(), "");
+          QTest::mouseClick(const_cast<QPushButton*>(comando), Qt::LeftButton);
+          assenta();
+        },
     };
     for (const auto& comando_de_novo : de_novo) {
       EXPECT_EQ(QApplication::focusWidget(), w.cmbVcto);
@@ -664,67 +676,6 @@ TEST_F(TecladoTest, NoDueDateOfTheNewPeriodIsTakenUntilTheUserChoosesOne) {
     const int linha = caso.carregada ? 0 : linhas;
     ASSERT_EQ(w.linha_aux(), caso.carregada ? linhas : linhas + 1);
     EXPECT_EQ(celulas(linha)[1], escolhida);
-  }
-}
-
-// After that refusal, the period box entered and left without a change
-// fills the list again: still none of its dates is chosen for the user
-// (the first would otherwise be taken), and the command refuses the line
-// again rather than pricing it.
-TEST_F(TecladoTest, LeavingThePeriodAfterTheRefusalChoosesNoDueDate) {
-  struct Caso {
-    const char* nome;
-    const char* receita;
-    const char* pa;
-    bool carregada;  // the line calculated and loaded again, else a new line
-    const char* novo_pa;
-  };
-  const Caso casos[] = {
-      {"2089, new line", "2089", "0424", false, "0125"},
-      {"0211, loaded line", "0211", "25", true, "24"},
-  };
-  for (const Caso& caso : casos) {
-    SCOPED_TRACE(caso.nome);
-    SetUp();
-    auto& w = *tela_;
-    if (caso.carregada) {
-      calcula_da_lista("301026", caso.receita, caso.pa, 1);
-      clica_na_linha(0);
-    } else {
-      digita_periodo("301026", caso.receita, caso.pa);
-      tecla(Qt::Key_Down);
-      tecla(Qt::Key_Tab);
-      escreve("10000");
-      w.TxtPA->setFocus(Qt::BacktabFocusReason);
-      assenta();
-    }
-    ASSERT_EQ(QApplication::focusWidget(), w.TxtPA);
-    const int linhas = w.linha_aux();
-    const std::vector<std::string> antes = celulas(0);
-    escreve(caso.novo_pa);
-    mensagens().clear();
-    tecla(Qt::Key_Return);
-    ASSERT_EQ(mensagens().size(), 1u);
-    const std::string recusa = mensagens()[0];
-    ASSERT_GT(w.cmbVcto->count(), 1);
-    ASSERT_EQ(w.cmbVcto->currentIndex(), -1);
-
-    QTest::mouseClick(w.TxtPA, Qt::LeftButton);
-    assenta();
-    ASSERT_EQ(QApplication::focusWidget(), w.TxtPA);
-    tecla(Qt::Key_Tab);
-    EXPECT_EQ(mensagens().size(), 1u);
-    ASSERT_TRUE(w.cmbVcto->isVisible());
-    EXPECT_GT(w.cmbVcto->count(), 1);
-    EXPECT_EQ(w.cmbVcto->currentIndex(), -1);
-    EXPECT_EQ(w.cmbVcto->currentText(), "");
-    EXPECT_EQ(w.cmbVcto->placeholderText(), QString::fromUtf8("Escolha…"));
-    mensagens().clear();
-    QTest::mouseClick(caso.carregada ? w.cmdatualizar : w.cmdincluir, Qt::LeftButton);
-    assenta();
-    EXPECT_EQ(mensagens(), std::vector<std::string>{recusa});
-    EXPECT_EQ(w.linha_aux(), linhas);
-    EXPECT_EQ(celulas(0), antes);
   }
 }
 
