@@ -126,7 +126,12 @@ class Waiting {
   }
   Waiting(const Waiting&) = delete;
   Waiting& operator=(const Waiting&) = delete;
-  bool goes_on() { return !wait_ || wait_->goes_on(); }
+  // Lets the pause between two tries pass: the program's wait, else a sleep.
+  bool goes_on(std::chrono::milliseconds pause) {
+    if (wait_) return wait_->goes_on(pause);
+    std::this_thread::sleep_for(pause);
+    return true;
+  }
 
  private:
   SaveWait* wait_;
@@ -166,15 +171,14 @@ bool lock_for_writing(int fd, const fs::path& path) {
   const auto until = std::chrono::steady_clock::now() + g_lock_wait;
   Waiting waiting(path);
   for (;;) {
-    if (!waiting.goes_on()) {
-      errno = ECANCELED;
-      return false;
-    }
     if (std::chrono::steady_clock::now() >= until) {
       errno = EWOULDBLOCK;
       return false;
     }
-    std::this_thread::sleep_for(kLockPoll);
+    if (!waiting.goes_on(kLockPoll)) {
+      errno = ECANCELED;
+      return false;
+    }
     if (try_lock(fd, busy)) return true;
   }
 }

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
+#include <thread>
 
 #include "platform/desktop/qt_messages.h"
 #include "platform/desktop/qt_texts.h"
@@ -63,9 +66,20 @@ void SaveWaitBox::begins(const std::filesystem::path& file) {
   waits_.push_back(std::move(shown));
 }
 
-bool SaveWaitBox::goes_on() {
-  if (waits_.empty() || !waits_.back().with_box) return true;
-  QApplication::processEvents();
+bool SaveWaitBox::goes_on(std::chrono::milliseconds pause) {
+  if (waits_.empty() || !waits_.back().with_box) {
+    std::this_thread::sleep_for(pause);
+    return true;
+  }
+  // The pause passes in an event loop, so that the windows, and the screen
+  // reader's questions to them, are answered at once; the box answered
+  // ends it early.
+  {
+    QEventLoop pausing;
+    QTimer::singleShot(pause, &pausing, &QEventLoop::quit);
+    if (QMessageBox* box = waits_.back().box) QObject::connect(box, &QDialog::finished, &pausing, &QEventLoop::quit);
+    pausing.exec();
+  }
   // What ran meanwhile has ended its own waits: this one is the newest
   // again. Its box gone with the window it covered, the save is no longer
   // the user's to wait for.

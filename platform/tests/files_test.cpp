@@ -1958,7 +1958,10 @@ TEST_F(InPlaceTest, AWaitForAnotherWriteIsToldAndMayBeStopped) {
       ++begun;
       file = f;
     }
-    bool goes_on() override { return ++asked != stop_at; }
+    bool goes_on(std::chrono::milliseconds pause) override {
+      std::this_thread::sleep_for(pause);
+      return ++asked != stop_at;
+    }
     void ends() override { ++ended; }
   };
   // A file of the saver's in a folder of his: replaced by a rename.

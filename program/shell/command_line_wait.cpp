@@ -1,5 +1,6 @@
 #include "program/shell/command_line_wait.h"
 
+#include <thread>
 #include <utility>
 
 #include "program/shell/command_name.h"
@@ -23,6 +24,11 @@ void EsperaNaLinhaDeComando::begins(const std::filesystem::path& file) {
   erros_ << nome_do_comando() << ": aguardando outro programa terminar de gravar o arquivo " << file.string()
          << " (até 30 segundos)…\n"
          << std::flush;
+}
+
+bool EsperaNaLinhaDeComando::goes_on(std::chrono::milliseconds pause) {
+  std::this_thread::sleep_for(pause);
+  return true;
 }
 
 AntesDaLinhaDeEspera::AntesDaLinhaDeEspera(std::function<void()> limpa)

@@ -104,6 +104,7 @@
 // that failed.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -225,14 +226,16 @@ void interrupted_save_told(const InterruptedSave& save);
 
 // While a save waits for another program that writes the same file in
 // place (its lock), what the program does meanwhile: begins once the wait
-// starts, then goes_on about every 50 ms, until the lock is free, the
+// starts; then, between two tries of the lock, goes_on lets the pause
+// between them pass (about 50 ms: the program answering its user
+// meanwhile) and answers whether to wait on, until the lock is free, the
 // wait's limit (30 s) is reached or goes_on answers false (the save is
 // then refused, errno ECANCELED, the file untouched); ends once it is over.
 class SaveWait {
  public:
   virtual ~SaveWait() = default;
   virtual void begins(const std::filesystem::path& file) = 0;
-  virtual bool goes_on() = 0;
+  virtual bool goes_on(std::chrono::milliseconds pause) = 0;
   virtual void ends() = 0;
 };
 // For every save of the process; null (the default): a wait without a word.

@@ -30,7 +30,7 @@ class SaveWaitBox : public SaveWait {
   SaveWaitBox& operator=(const SaveWaitBox&) = delete;
 
   void begins(const std::filesystem::path& file) override;
-  bool goes_on() override;
+  bool goes_on(std::chrono::milliseconds pause) override;
   void ends() override;
 
  private:

@@ -21,7 +21,7 @@ class EsperaNaLinhaDeComando : public SaveWait {
   EsperaNaLinhaDeComando& operator=(const EsperaNaLinhaDeComando&) = delete;
 
   void begins(const std::filesystem::path& file) override;
-  bool goes_on() override { return true; }
+  bool goes_on(std::chrono::milliseconds pause) override;
   void ends() override {}
 
  private:
