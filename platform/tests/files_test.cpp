@@ -2011,6 +2011,25 @@ TEST_F(InPlaceTest, AWaitForAnotherWriteIsToldAndMayBeStopped) {
       write(target, before);
     }
   }
+  // The pause between two tries is the program's wait's own (a window
+  // answers its user all along it): the save sleeps none beside it. A
+  // wait that lets no time pass is asked again at once, many times before
+  // the wait's limit.
+  const int fd = ::open(own.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  EXPECT_EQ(as_saver([&] {
+              struct AtOnce : SaveWait {
+                int asked = 0;
+                void begins(const fs::path&) override {}
+                bool goes_on(std::chrono::milliseconds) override { return ++asked < 1000; }
+                void ends() override {}
+              } wait;
+              set_save_wait(&wait);
+              file_parts::set_in_place_lock_wait(std::chrono::seconds(20));
+              return !replace_file(own, writes("new")) && errno == ECANCELED && wait.asked == 1000 ? 0 : 1;
+            }),
+            0);
+  ::close(fd);
 }
 
 // Ctrl+C during a write in place waits for it, then says what became of
