@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -158,6 +159,15 @@ std::string start_of(const std::string& process);
 bool record_save_runs(int fd, const std::string& host, const std::string& boot, const std::string& process,
                       const std::string& start, bool runs_without_start);
 
+// Reads the file open as fd from where it stands, at most limit bytes and
+// one more: what it read, which is longer than limit where the file is;
+// nothing where a read fails.
+std::optional<std::string> read_up_to(int fd, std::size_t limit);
+
+// Writes the whole of text to fd from where it stands. False, with errno,
+// where it cannot.
+bool write_all(int fd, std::string_view text);
+
 // Whether text is a plain decimal number, of at most most_digits digits.
 bool is_number(std::string_view text, std::size_t most_digits);
 
@@ -253,7 +263,8 @@ void set_in_place_lock_wait(std::chrono::milliseconds wait);
 // Locks the file open as fd, that of path, against writes in place by
 // others: waits for another save's lock (telling the program's SaveWait)
 // up to the wait's limit. False, with errno EWOULDBLOCK when it was held
-// all that time, ECANCELED when the wait was stopped.
+// all that time (save_failure() Busy), ECANCELED when the wait was stopped
+// (Cancelled).
 bool lock_for_writing(int fd, const fs::path& path);
 
 }  // namespace pelorn::file_parts

@@ -463,9 +463,7 @@ bool fills_elsewhere(int folder, bool exists, Kind kind) {
 // wait ran out or was stopped.
 bool hold_for_rename(int folder, const fs::path& folder_path, const std::string& name, Fd& held) {
   held = Fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!held || lock_for_writing(held.get(), folder_path / name)) return true;
-  save_failure().place = errno == ECANCELED ? SaveFailure::Place::Cancelled : SaveFailure::Place::Busy;
-  return false;
+  return !held || lock_for_writing(held.get(), folder_path / name);
 }
 
 // Fills the new content of the file name in folder in the system's

@@ -133,17 +133,7 @@ std::optional<std::string> percent_decoded(std::string_view text) {
 // Writes text at at in the file open as fd (by its position: a record is
 // written where a file's own writes may fail).
 bool write_all_at(int fd, std::string_view text, off_t at) {
-  if (::lseek(fd, at, SEEK_SET) != at) return false;
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
+  return ::lseek(fd, at, SEEK_SET) == at && write_all(fd, text);
 }
 
 // The file a save writes, as its records name it.
@@ -188,18 +178,10 @@ struct Record {
 };
 
 std::optional<Record> read_record(int fd) {
-  std::string text(kMostRecordSize + 1, '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got > kMostRecordSize) return std::nullopt;
-  text.resize(got);
+  const std::optional<std::string> text = read_up_to(fd, kMostRecordSize);
+  if (!text || text->size() > kMostRecordSize) return std::nullopt;
   std::vector<std::string_view> lines;
-  std::string_view rest = text;
+  std::string_view rest = *text;
   for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
     lines.push_back(rest.substr(0, end));
     rest.remove_prefix(end + 1);
@@ -296,43 +278,41 @@ InterruptedSave state_of(const std::vector<const Found*>& records, const fs::pat
   return save;
 }
 
-// A copy made by this save: its record found by its name.
-bool is_copy_of(const Found& f, const std::string& copy_name) { return f.record.copy_name == copy_name; }
+// Removes a record found and its copy.
+void remove(int folder, const Found& f) {
+  ::unlinkat(folder, f.record.copy_name.c_str(), 0);
+  ::unlinkat(folder, f.name.c_str(), 0);
+}
 
 // Brings the records of file down to what the user may still need: the
 // record of the copy that holds its last whole content, where it was cut
-// (marked told where told), and nothing else.
-void keep_only_needed(int folder, const fs::path& folder_path, const std::vector<Found>& all, const std::string& file,
-                      bool told) {
+// (marked told where told), and nothing else. Answers that copy's name
+// (empty where the file is not cut).
+std::string keep_only_needed(int folder, const fs::path& folder_path, const std::string& file, bool told) {
+  const std::vector<Found> all = records_in(folder);
   std::vector<const Found*> mine;
   for (const Found& f : all)
     if (f.record.file == file) mine.push_back(&f);
-  if (mine.empty()) return;
+  if (mine.empty()) return {};
   const InterruptedSave state = state_of(mine, folder_path);
   const std::string needed =
       state.state == InterruptedSave::State::Cut ? state.kept_copy.filename().string() : std::string();
   for (const Found* f : mine) {
-    if (!needed.empty() && is_copy_of(*f, needed)) {
-      if (told && !f->told) {
-        const std::string told_name =
-            f->name.substr(0, f->name.size() - kRecordSuffix.size()) + std::string(kToldSuffix);
-        ::renameat(folder, f->name.c_str(), folder, told_name.c_str());
-      }
-      continue;
+    if (needed.empty() || f->record.copy_name != needed) {
+      remove(folder, *f);
+    } else if (told && !f->told) {
+      const std::string told_name = f->name.substr(0, f->name.size() - kRecordSuffix.size()) + std::string(kToldSuffix);
+      ::renameat(folder, f->name.c_str(), folder, told_name.c_str());
     }
-    ::unlinkat(folder, f->record.copy_name.c_str(), 0);
-    ::unlinkat(folder, f->name.c_str(), 0);
   }
+  return needed;
 }
 
 // Removes the records of the file key, of saves that no longer run, with
 // their copies.
 void remove_records_of(int folder, const std::string& key) {
   for (const Found& f : records_in(folder))
-    if (f.record.file == key) {
-      ::unlinkat(folder, f.record.copy_name.c_str(), 0);
-      ::unlinkat(folder, f.name.c_str(), 0);
-    }
+    if (f.record.file == key) remove(folder, f);
 }
 
 Fd open_kept_copies() {
@@ -379,10 +359,7 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& path) {
   // Where an earlier save cut this file, what it holds now is a beginning
   // only: the whole content stays the one that save kept, and copies of
   // later beginnings are no longer needed.
-  const std::vector<Found> all = records_in(folder_.get());
-  keep_only_needed(folder_.get(), folder_path_, all, file_, false);
-  for (const Found& f : records_in(folder_.get()))
-    if (f.record.file == file_) previous_ = f.record.previous_copy.empty() ? f.record.copy_name : f.record.previous_copy;
+  previous_ = keep_only_needed(folder_.get(), folder_path_, file_, false);
   // Unnamed while it is filled where the system has unnamed files: a
   // process killed meanwhile leaves nothing.
   Fd copy(proc_shows_open_files() ? ::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1);
@@ -498,7 +475,7 @@ void interrupted_save_told(const InterruptedSave& save) {
   const KeepErrno keep;
   const Fd folder = open_kept_copies();
   if (!folder) return;
-  keep_only_needed(folder.get(), kept_copies_folder(), records_in(folder.get()), save.file.string(), true);
+  keep_only_needed(folder.get(), kept_copies_folder(), save.file.string(), true);
 }
 
 }  // namespace pelorn

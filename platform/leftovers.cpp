@@ -101,16 +101,8 @@ std::string first_line(const char* path, std::size_t limit = 4096) {
   const Fd file(::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat st{};
   if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  std::string text(limit, '\0');
-  std::size_t got = 0;
-  while (got < limit) {
-    const ssize_t n = ::read(file.get(), text.data() + got, limit - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  text.resize(got);
-  return text.substr(0, text.find('\n'));
+  const std::string text = read_up_to(file.get(), limit).value_or("");
+  return text.substr(0, std::min(text.find('\n'), limit));
 }
 
 std::string mark_text(Hold h, const std::string& target) {
@@ -168,6 +160,33 @@ std::string this_host() {
 }
 
 std::string this_boot() { return first_line("/proc/sys/kernel/random/boot_id"); }
+
+std::optional<std::string> read_up_to(int fd, std::size_t limit) {
+  std::string text(limit + 1, '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  text.resize(got);
+  return text;
+}
+
+bool write_all(int fd, std::string_view text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
 
 bool is_number(std::string_view text, std::size_t most_digits) {
   return !text.empty() && text.size() <= most_digits && text.front() != '0' &&
@@ -279,16 +298,6 @@ int remove_engine_files(int folder, const std::string& name) {
   return removed;
 }
 
-bool write_text(int fd, const std::string& text) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
 // A record: the save's process, its folder's identity, the name, the
 // file's identity once the file is made, and (not in records of the first
 // form) the folder's path where it could be told and when it was made.
@@ -300,19 +309,10 @@ struct Recorded {
 
 // A record read as untrusted: bounded, each field checked.
 std::optional<Recorded> read_recorded(int fd) {
-  std::string text(kMostRecordSize + 1, '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got == 0 || got > kMostRecordSize) return std::nullopt;
-  text.resize(got);
+  const std::optional<std::string> text = read_up_to(fd, kMostRecordSize);
+  if (!text || text->empty() || text->size() > kMostRecordSize) return std::nullopt;
   std::vector<std::string> lines;
-  std::istringstream in(text);
+  std::istringstream in(*text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   const bool first_form = !lines.empty() && lines[0] == kFirstRecordHeading;
   if (!first_form && (lines.empty() || lines[0] != kRecordHeading)) return std::nullopt;
@@ -408,7 +408,7 @@ bool SaveRecord::begin(int folder, const std::string& name) {
     records_ = Fd(::dup(records.get()));
     record_ = std::move(record);
     record_name_ = record_name;
-    if (!write_text(record_.get(), text)) {
+    if (!write_all(record_.get(), text)) {
       end();
       return false;
     }
@@ -419,7 +419,7 @@ bool SaveRecord::begin(int folder, const std::string& name) {
 
 void SaveRecord::file_is(int fd) {
   struct stat st{};
-  if (record_ && ::fstat(fd, &st) == 0) static_cast<void>(write_text(record_.get(), identity(st) + "\n"));
+  if (record_ && ::fstat(fd, &st) == 0) static_cast<void>(write_all(record_.get(), identity(st) + "\n"));
 }
 
 void SaveRecord::end() {

@@ -172,10 +172,12 @@ bool lock_for_writing(int fd, const fs::path& path) {
   Waiting waiting(path);
   for (;;) {
     if (std::chrono::steady_clock::now() >= until) {
+      save_failure().place = SaveFailure::Place::Busy;
       errno = EWOULDBLOCK;
       return false;
     }
     if (!waiting.goes_on(kLockPoll)) {
+      save_failure().place = SaveFailure::Place::Cancelled;
       errno = ECANCELED;
       return false;
     }
@@ -211,10 +213,7 @@ Fd open_locked(int folder, const fs::path& folder_path, const std::string& name,
       errno = ENODEV;
       return Fd();
     }
-    if (!lock_for_writing(file.get(), folder_path / name)) {
-      failure.place = errno == ECANCELED ? SaveFailure::Place::Cancelled : SaveFailure::Place::Busy;
-      return Fd();
-    }
+    if (!lock_for_writing(file.get(), folder_path / name)) return Fd();
     // The size now: another save may have written it while this one waited.
     struct stat named{};
     if (::fstat(file.get(), &st) != 0) return Fd();
