@@ -223,7 +223,7 @@ Fd open_locked(int folder, const fs::path& folder_path, const std::string& name,
   }
 }
 
-std::string told_outcome(const fs::path& file, const char* what) {
+std::string told_outcome(const fs::path& file, const std::string& what) {
   return "\n" + file.string() + ": " + what + "\n";
 }
 
@@ -289,9 +289,8 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
     // Nothing more can be done to it: the message names the copy.
   }
   failure.kept_copy = kept.path();
-  writing.outcome(told_outcome(path, ("a gravação falhou e o arquivo ficou vazio; o conteúdo anterior dele está em " +
-                                      kept.path().string() + ".")
-                                         .c_str()));
+  writing.outcome(told_outcome(
+      path, "a gravação falhou e o arquivo ficou vazio; o conteúdo anterior dele está em " + kept.path().string() + "."));
   kept.leave_told();
   return false;
 }
