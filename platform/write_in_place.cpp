@@ -301,4 +301,6 @@ void set_save_wait(SaveWait* wait) { file_parts::g_save_wait.store(wait); }
 
 const SaveFailure& last_save_failure() { return file_parts::save_failure(); }
 
+void save_failure_told() {}
+
 }  // namespace pelorn

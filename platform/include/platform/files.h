@@ -266,4 +266,10 @@ struct SaveFailure {
 };
 const SaveFailure& last_save_failure();
 
+// The user was told of this thread's last failure (its message was shown
+// or written whole): where that save left its file empty
+// (last_save_failure().kept_copy), the record of its kept copy is marked
+// told. Until then the next start tells that file as a save cut short.
+void save_failure_told();
+
 }  // namespace pelorn
