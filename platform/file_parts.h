@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -197,19 +198,71 @@ Fd open_own_folder(const fs::path& folder, fs::path* made_in = nullptr);
 // new file by its own position.
 bool copy_content(int from, int into, off_t size, bool new_file = false);
 
+// ---- Contents and identities (digest.cpp, kept_copies.cpp) ----------------------
+
+// SHA-256 of what is added, for comparing contents by their digests.
+class Digest {
+ public:
+  Digest();
+  void add(const void* data, std::size_t size);
+  // The digest of all that was added, in 64 lowercase hexadecimal digits.
+  std::string hex();
+
+ private:
+  void block(const unsigned char* data);
+  std::array<std::uint32_t, 8> state_;
+  std::array<unsigned char, 64> pending_{};
+  std::size_t used_ = 0;
+  std::uint64_t length_ = 0;
+};
+
+// A file's content as the kept copies' records compare it: its size and
+// digest; a size below zero where it is not known.
+struct Content {
+  long long size = -1;
+  std::string digest;
+  bool known() const { return size >= 0; }
+  bool operator==(const Content&) const = default;
+};
+
+// The content of the file open as fd, read from its start to its end;
+// unknown where a read fails.
+Content content_of(int fd);
+
+// Which file a path leads to: its file system, device and inode, and its
+// time of birth where the file system keeps one (-1 where not), so that
+// another disk mounted at the same place, or a file made anew under the
+// name, is another file.
+struct FileIdentity {
+  unsigned long long fsid = 0, device = 0, inode = 0;
+  long long birth_seconds = -1, birth_nanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// Of the file open as fd; of the file name in the folder open as folder
+// (not followed where it is a link). False where it cannot be read.
+bool identity_of(int fd, FileIdentity& identity);
+bool identity_at(int folder, const std::string& name, FileIdentity& identity);
+
+// The path that leads to name in the folder open as folder, through no
+// link and no "." or "..": the folder's own path as the system knows it.
+fs::path real_path_at(int folder, const fs::path& folder_path, const std::string& name);
+
 // ---- Kept copies (kept_copies.cpp) ----------------------------------------------
 
 // The steps of a save in place that its record tells.
 enum class Step {
+  Copying,  // the old content is being kept: the file is untouched, the copy not whole yet
   Kept,     // the old content is kept whole; the file is untouched
   Cut,      // the file is being written: it may hold a beginning only
   Written,  // the new content is flushed whole
 };
 
 // The old content of a file, kept whole in the kept copies' folder while
-// the file is written in place, with the record that names the file and
-// the step reached. The record is locked while its save runs; the copy
-// and its record go with it, unless left for the user.
+// the file is written in place, with the record that names the file (its
+// real path and identity), the step reached and the contents it compares:
+// the kept one, the new one, and what the file held when it was first
+// seen cut. The record is locked while its save runs; the copy and its
+// record go with it, unless left for the user.
 class KeptCopy {
  public:
   KeptCopy() = default;
@@ -217,21 +270,28 @@ class KeptCopy {
   KeptCopy(const KeptCopy&) = delete;
   KeptCopy& operator=(const KeptCopy&) = delete;
 
-  // Keeps the first size bytes of the file open as from, that of path.
-  // False, with errno, when the copy cannot be made whole: nothing of it
-  // stays (made_in() names the folder a missing one could not be made in).
-  bool keep(int from, off_t size, const fs::path& path);
+  // Keeps the first size bytes of the file open as from, whose real path
+  // is file, before new_content is written over it. False, with errno,
+  // when the copy cannot be made whole: nothing of it stays (made_in()
+  // names the folder a missing one could not be made in).
+  bool keep(int from, off_t size, const fs::path& file, const Content& new_content);
   // Records the step reached, flushed. False, with errno, where it cannot.
   bool reached(Step step);
   // Puts the kept content back in the file open as into, whole.
   bool put_back(int into, off_t size) const;
-  // Leaves the copy for the user, its record marked as told (a failure's
-  // message names it).
-  void leave_told();
+  // Leaves the copy and its record for the user: the file could not be
+  // given its old content back.
+  void leave();
   // The file was written whole: this copy and those of its earlier saves
   // cut short go.
   void file_is_whole();
-  fs::path path() const;
+  // The copy that holds the file's last whole content: this one, or, where
+  // this save found the file cut already by an earlier one, that save's.
+  fs::path whole_copy() const;
+  fs::path record_path() const;
+  // The room the copy takes on the disk of the file open as fd: none where
+  // it lies on another.
+  unsigned long long room_on_disk_of(int fd) const;
   const fs::path& made_in() const { return made_in_; }
 
  private:
@@ -239,13 +299,16 @@ class KeptCopy {
 
   fs::path folder_path_, made_in_;
   Fd folder_, copy_, record_;
-  std::string name_, previous_, file_;
+  std::string name_, previous_;
+  FileIdentity identity_;
+  fs::path file_;
   bool named_ = false, recorded_ = false;
 };
 
-// A save by rename wrote file whole: the kept copies of its earlier saves
-// cut short are no longer needed.
-void forget_kept_copies_of(const fs::path& file);
+// A save by rename wrote file (its real path) whole over the file of
+// identity replaced (null where there was none): the kept copies of that
+// file's earlier saves are no longer needed.
+void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced);
 
 // ---- The write in place (write_in_place.cpp) ------------------------------------
 

@@ -520,6 +520,9 @@ bool replace(const fs::path& target, const std::function<bool(const fs::path& te
   // place of it, as a write in place does: the one that comes last wins,
   // whole.
   Fd held;
+  // The file replaced, whose kept copies a whole save makes needless.
+  FileIdentity replaced;
+  const bool known = exists && kind == Kind::Save && identity_at(folder.get(), name, replaced);
   if (!keeps_access) {
     // The program's copy keeps the owner's rights it was filled with.
     if (::fsync(fd) != 0) return false;
@@ -538,7 +541,8 @@ bool replace(const fs::path& target, const std::function<bool(const fs::path& te
     }
   }
   flush_folder(folder.get());
-  if (kind == Kind::Save) forget_kept_copies_of(folder_path / name);
+  if (kind == Kind::Save)
+    forget_kept_copies_of(real_path_at(folder.get(), folder_path, name), known ? &replaced : nullptr);
   return true;
 }
 

@@ -11,6 +11,8 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -38,8 +41,10 @@ namespace {
 constexpr const char* kKeptCopiesFolder = "Conteúdo anterior";
 constexpr std::string_view kRecordSuffix = ".registro";
 constexpr std::string_view kToldSuffix = ".registro-avisado";
-constexpr std::string_view kRecordHeading = "pelorn-conteudo-anterior 2";
-// The first records: no step, names as they were.
+constexpr std::string_view kRecordHeading = "pelorn-conteudo-anterior 3";
+// The earlier records: the step and names percent-encoded, but no contents
+// and no identity; the first ones with no step, names as they were.
+constexpr std::string_view kSecondRecordHeading = "pelorn-conteudo-anterior 2";
 constexpr std::string_view kFirstRecordHeading = "pelorn-conteudo-anterior 1";
 constexpr std::size_t kMostRecordSize = 8192;
 // The file's own name in its kept copy's, at most: the copy's name stays
@@ -52,7 +57,8 @@ struct StepWord {
   Step step;
   std::string_view word;
 };
-constexpr std::array<StepWord, 3> kStepWords = {{
+constexpr std::array<StepWord, 4> kStepWords = {{
+    {Step::Copying, "copiando"},
     {Step::Kept, "guardado"},
     {Step::Cut, "cortado "},
     {Step::Written, "gravado "},
@@ -136,13 +142,6 @@ bool write_all_at(int fd, std::string_view text, off_t at) {
   return ::lseek(fd, at, SEEK_SET) == at && write_all(fd, text);
 }
 
-// The file a save writes, as its records name it.
-std::string file_key(const fs::path& file) {
-  std::error_code ec;
-  const fs::path absolute = fs::absolute(file, ec);
-  return (ec ? file : absolute).lexically_normal().string();
-}
-
 // The name of the kept copy of the file name: when and by which save it
 // was kept, then the file's own name (its end, where it is long, so that
 // its extension stays), without the characters that no name should show.
@@ -163,19 +162,102 @@ std::string kept_copy_name(const std::string& name) {
   return std::string(when) + " " + random_temporary_name().substr(kTemporaryPrefix.size()) + " " + own;
 }
 
-bool is_plain_name(std::string_view name) {
-  return !name.empty() && name.size() <= NAME_MAX && name.find('/') == std::string_view::npos && name != "." &&
-         name != "..";
+// The fields of a record (form 3) that are written over in place, each at
+// an offset that the variable fields after them do not move: the step, and
+// the contents (size and digest) kept, new, and seen cut.
+constexpr std::size_t kSizeDigits = 20, kDigestDigits = 64;
+constexpr std::size_t kContentSize = kSizeDigits + 1 + kDigestDigits;
+constexpr std::size_t kStepAt = kRecordHeading.size() + 1;
+constexpr std::size_t kOldAt = kStepAt + kStepSize + 1;
+constexpr std::size_t kNewAt = kOldAt + kContentSize + 1;
+constexpr std::size_t kSeenAt = kNewAt + kContentSize + 1;
+
+// Whether text is a decimal number of one to most digits, leading zeros
+// allowed (the fixed-width fields).
+bool is_digits(std::string_view text, std::size_t most) {
+  return !text.empty() && text.size() <= most &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A record, read as untrusted: bounded, its fields checked.
+std::string content_field(const Content& c) {
+  if (!c.known()) return std::string(kSizeDigits, '-') + " " + std::string(kDigestDigits, '-');
+  std::string size = std::to_string(c.size);
+  return std::string(kSizeDigits - size.size(), '0') + size + " " + c.digest;
+}
+
+std::optional<Content> read_content_field(std::string_view field) {
+  if (field.size() != kContentSize || field[kSizeDigits] != ' ') return std::nullopt;
+  const std::string_view size = field.substr(0, kSizeDigits), digest = field.substr(kSizeDigits + 1);
+  if (size == std::string(kSizeDigits, '-') && digest == std::string(kDigestDigits, '-')) return Content{};
+  if (!is_digits(size, kSizeDigits) || size.front() != '0' ||
+      digest.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+    return std::nullopt;
+  const long long value = std::strtoll(std::string(size).c_str(), nullptr, 10);
+  if (value < 0) return std::nullopt;
+  return Content{value, std::string(digest)};
+}
+
+std::string identity_field(const FileIdentity& id) {
+  return std::to_string(id.fsid) + " " + std::to_string(id.device) + " " + std::to_string(id.inode) + " " +
+         (id.birth_seconds < 0 ? std::string("-") : std::to_string(id.birth_seconds) + "." +
+                                                        std::to_string(id.birth_nanoseconds));
+}
+
+std::optional<FileIdentity> read_identity_field(std::string_view field) {
+  std::vector<std::string> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t space = field.find(' ', from);
+    parts.emplace_back(field.substr(from, space == std::string_view::npos ? space : space - from));
+    if (space == std::string_view::npos) break;
+    from = space + 1;
+  }
+  if (parts.size() != 4) return std::nullopt;
+  for (int i = 0; i < 3; ++i)
+    if (!is_digits(parts[i], 20)) return std::nullopt;
+  FileIdentity id;
+  id.fsid = std::strtoull(parts[0].c_str(), nullptr, 10);
+  id.device = std::strtoull(parts[1].c_str(), nullptr, 10);
+  id.inode = std::strtoull(parts[2].c_str(), nullptr, 10);
+  if (parts[3] != "-") {
+    const std::size_t dot = parts[3].find('.');
+    if (dot == std::string::npos || !is_digits(std::string_view(parts[3]).substr(0, dot), 18) ||
+        !is_digits(std::string_view(parts[3]).substr(dot + 1), 9))
+      return std::nullopt;
+    id.birth_seconds = std::strtoll(parts[3].substr(0, dot).c_str(), nullptr, 10);
+    id.birth_nanoseconds = std::strtoll(parts[3].substr(dot + 1).c_str(), nullptr, 10);
+  }
+  return id;
+}
+
+// A name of a kept copy or record: one name in the folder, of no byte that
+// the system would take for its end or that no copy's name holds.
+bool is_plain_name(std::string_view name) {
+  return !name.empty() && name.size() <= NAME_MAX && name.find('/') == std::string_view::npos && name != "." &&
+         name != ".." && std::none_of(name.begin(), name.end(), [](char c) {
+           return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+         });
+}
+
+// A record, read as untrusted: bounded, its fields checked. The first two
+// forms (no contents, no identity) name the file by the text of its path.
 struct Record {
+  int form = 3;
   Step step = Step::Cut;
+  Content old_content, new_content, seen;
+  FileIdentity identity;
+  unsigned long long order = 0;  // among the records of its file: one more than the last before it
   std::string host, boot, process, start;
   std::string copy_name;      // its own kept copy
-  std::string previous_copy;  // the file's whole content, where this save found it cut
-  std::string file;
+  std::string previous_copy;  // the file's last whole content, where this save found the file cut
+  std::string file;           // the file's real path (the first forms: its path as given)
 };
+
+// Whether two records are of one file: its identity and real path; the
+// first forms by the path alone.
+bool same_file(const Record& a, const Record& b) {
+  if (a.form != b.form && (a.form == 3 || b.form == 3)) return false;
+  return a.file == b.file && (a.form != 3 || a.identity == b.identity);
+}
 
 std::optional<Record> read_record(int fd) {
   const std::optional<std::string> text = read_up_to(fd, kMostRecordSize);
@@ -187,27 +269,60 @@ std::optional<Record> read_record(int fd) {
     rest.remove_prefix(end + 1);
   }
   lines.push_back(rest);
+  const auto step_of = [](std::string_view text) {
+    return std::find_if(kStepWords.begin(), kStepWords.end(), [&](const StepWord& w) { return w.word == text; });
+  };
   Record r;
-  if (!lines.empty() && lines[0] == kFirstRecordHeading && lines.size() >= 7) {
+  if (lines.size() == 14 && lines[0] == kRecordHeading) {
+    const auto word = step_of(lines[1]);
+    const auto old_content = read_content_field(lines[2]), new_content = read_content_field(lines[3]),
+               seen = read_content_field(lines[4]);
+    const auto identity = read_identity_field(lines[5]);
+    const auto copy = percent_decoded(lines[11]), previous = percent_decoded(lines[12]),
+               file = percent_decoded(lines[13]);
+    if (word == kStepWords.end() || !old_content || !new_content || !seen || !identity || !is_digits(lines[6], 19) ||
+        !copy || !previous || !file)
+      return std::nullopt;
+    r = Record{3,
+               word->step,
+               *old_content,
+               *new_content,
+               *seen,
+               *identity,
+               std::strtoull(std::string(lines[6]).c_str(), nullptr, 10),
+               std::string(lines[7]),
+               std::string(lines[8]),
+               std::string(lines[9]),
+               std::string(lines[10]),
+               *copy,
+               *previous,
+               *file};
+  } else if (lines.size() == 9 && lines[0] == kSecondRecordHeading) {
+    const auto word = step_of(lines[1]);
+    const auto copy = percent_decoded(lines[6]), previous = percent_decoded(lines[7]),
+               file = percent_decoded(lines[8]);
+    if (word == kStepWords.end() || word->step == Step::Copying || !copy || !previous || !file) return std::nullopt;
+    r.form = 2;
+    r.step = word->step;
+    r.host = lines[2], r.boot = lines[3], r.process = lines[4], r.start = lines[5];
+    r.copy_name = *copy, r.previous_copy = *previous, r.file = *file;
+  } else if (!lines.empty() && lines[0] == kFirstRecordHeading && lines.size() >= 7) {
     // heading, host, boot, process, start, copy, file (which may hold line breaks)
     std::string file(lines[6]);
     for (std::size_t i = 7; i < lines.size(); ++i) file += "\n" + std::string(lines[i]);
-    r = Record{Step::Cut, std::string(lines[1]), std::string(lines[2]), std::string(lines[3]),
-               std::string(lines[4]), std::string(lines[5]), std::string(), file};
-  } else if (lines.size() == 9 && lines[0] == kRecordHeading) {
-    const auto word = std::find_if(kStepWords.begin(), kStepWords.end(),
-                                   [&](const StepWord& w) { return w.word == lines[1]; });
-    const auto copy = percent_decoded(lines[6]), previous = percent_decoded(lines[7]),
-               file = percent_decoded(lines[8]);
-    if (word == kStepWords.end() || !copy || !previous || !file) return std::nullopt;
-    r = Record{word->step, std::string(lines[2]), std::string(lines[3]), std::string(lines[4]),
-               std::string(lines[5]), *copy, *previous, *file};
+    r.form = 1;
+    r.host = lines[1], r.boot = lines[2], r.process = lines[3], r.start = lines[4];
+    r.copy_name = lines[5], r.file = file;
   } else {
     return std::nullopt;
   }
   if (!is_number(r.process, 10) || (!r.start.empty() && !is_number(r.start, 20)) || !is_plain_name(r.copy_name) ||
-      (!r.previous_copy.empty() && !is_plain_name(r.previous_copy)) || r.file.empty() || r.file.front() != '/')
+      (!r.previous_copy.empty() && !is_plain_name(r.previous_copy)) || r.file.empty() || r.file.front() != '/' ||
+      r.file.find('\0') != std::string::npos)
     return std::nullopt;
+  // The first forms wrote the path as it was given ("/./" in it, for one
+  // given relative to the working folder).
+  if (r.form != 3) r.file = fs::path(r.file).lexically_normal().string();
   return r;
 }
 
@@ -256,25 +371,81 @@ std::vector<Found> records_in(int folder) {
   return found;
 }
 
-// What the last of a file's records (oldest first) tells of it.
-InterruptedSave state_of(const std::vector<const Found*>& records, const fs::path& folder_path) {
-  const Record& last = records.back()->record;
+// The records of one file among all, oldest first: in the order their
+// saves made them, which the time a record was written cannot tell where
+// two saves come within the clock's step.
+std::vector<const Found*> records_of(const std::vector<Found>& all, const Record& file) {
+  std::vector<const Found*> mine;
+  for (const Found& f : all)
+    if (same_file(f.record, file)) mine.push_back(&f);
+  std::stable_sort(mine.begin(), mine.end(),
+                   [](const Found* a, const Found* b) { return a->record.order < b->record.order; });
+  return mine;
+}
+
+// What the file of a record holds now, where its path still leads to that
+// file: unknown content otherwise.
+Content held_now(const Record& r) {
+  if (r.form != 3) return Content{};
+  const Fd fd(::open(r.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st{};
+  FileIdentity id;
+  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !identity_of(fd.get(), id) || !(id == r.identity))
+    return Content{};
+  return content_of(fd.get());
+}
+
+// What a file that holds now tells of the save of record r.
+InterruptedSave::State state_of(const Record& r, const Content& now) {
+  using State = InterruptedSave::State;
+  if (r.form != 3) {
+    // The first forms tell only the step.
+    switch (r.step) {
+      case Step::Written: return State::Whole;
+      case Step::Kept: return r.previous_copy.empty() ? State::Untouched : State::Cut;
+      default: return State::Cut;
+    }
+  }
+  if (r.step == Step::Written) return State::Whole;
+  if (!now.known()) return State::Unknown;
+  if (now == r.new_content) return State::Whole;  // also where the save was stopped as it flushed it
+  if (now == r.old_content) return r.previous_copy.empty() ? State::Untouched : State::Cut;
+  if (r.step == Step::Kept) return State::Changed;
+  // Written from its start, a file cut short holds less than the new
+  // content; once seen cut, the same as then.
+  if (r.seen.known()) return now == r.seen ? State::Cut : State::Changed;
+  return now.size < r.new_content.size ? State::Cut : State::Changed;
+}
+
+// The copy of the last whole content of a record's file, where it was cut.
+const std::string& whole_copy_of(const Record& r) { return r.previous_copy.empty() ? r.copy_name : r.previous_copy; }
+
+// Whether a name is taken in the folder, by anything.
+bool taken(int folder, const std::string& name) {
+  struct stat st{};
+  return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+}
+
+bool exists_in(int folder, const std::string& name) {
+  struct stat st{};
+  return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+// What the notice tells of a file whose records (oldest first) are mine.
+InterruptedSave notice_of(int folder, const fs::path& folder_path, const std::vector<const Found*>& mine,
+                          const Content& now) {
+  const Record& last = mine.back()->record;
   InterruptedSave save;
   save.file = last.file;
-  switch (last.step) {
-    case Step::Written:
-      save.state = InterruptedSave::State::Whole;
-      break;
-    case Step::Kept:
-      // Untouched: it holds what it had, which an earlier save may have cut.
-      save.state = last.previous_copy.empty() ? InterruptedSave::State::Untouched : InterruptedSave::State::Cut;
-      break;
-    case Step::Cut:
-      save.state = InterruptedSave::State::Cut;
-      break;
+  save.state = state_of(last, now);
+  for (const Found* f : mine) save.records.push_back(f->name);
+  using State = InterruptedSave::State;
+  if (save.state == State::Cut) {
+    if (exists_in(folder, whole_copy_of(last))) save.kept_copies.push_back(folder_path / whole_copy_of(last));
+  } else if (save.state == State::Changed || save.state == State::Unknown) {
+    for (auto f = mine.rbegin(); f != mine.rend(); ++f)
+      if (exists_in(folder, (*f)->record.copy_name)) save.kept_copies.push_back(folder_path / (*f)->record.copy_name);
   }
-  if (save.state == InterruptedSave::State::Cut)
-    save.kept_copy = folder_path / (last.previous_copy.empty() ? last.copy_name : last.previous_copy);
   return save;
 }
 
@@ -284,35 +455,66 @@ void remove(int folder, const Found& f) {
   ::unlinkat(folder, f.name.c_str(), 0);
 }
 
-// Brings the records of file down to what the user may still need: the
-// record of the copy that holds its last whole content, where it was cut
-// (marked told where told), and nothing else. Answers that copy's name
-// (empty where the file is not cut).
-std::string keep_only_needed(int folder, const fs::path& folder_path, const std::string& file, bool told) {
-  const std::vector<Found> all = records_in(folder);
-  std::vector<const Found*> mine;
-  for (const Found& f : all)
-    if (f.record.file == file) mine.push_back(&f);
-  if (mine.empty()) return {};
-  const InterruptedSave state = state_of(mine, folder_path);
-  const std::string needed =
-      state.state == InterruptedSave::State::Cut ? state.kept_copy.filename().string() : std::string();
-  for (const Found* f : mine) {
-    if (needed.empty() || f->record.copy_name != needed) {
-      remove(folder, *f);
-    } else if (told && !f->told) {
-      const std::string told_name = f->name.substr(0, f->name.size() - kRecordSuffix.size()) + std::string(kToldSuffix);
-      ::renameat(folder, f->name.c_str(), folder, told_name.c_str());
-    }
-  }
-  return needed;
+void mark_told(int folder, const Found& f) {
+  if (f.told) return;
+  const std::string told_name = f.name.substr(0, f.name.size() - kRecordSuffix.size()) + std::string(kToldSuffix);
+  ::renameat(folder, f.name.c_str(), folder, told_name.c_str());
 }
 
-// Removes the records of the file key, of saves that no longer run, with
-// their copies.
-void remove_records_of(int folder, const std::string& key) {
+// Writes what the file held when it was first seen cut into the record.
+void record_seen(int folder, const Found& f, const Content& now) {
+  if (f.record.form != 3 || f.record.seen.known() || !now.known()) return;
+  const Fd fd(::openat(folder, f.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd && ::pwrite(fd.get(), content_field(now).data(), kContentSize, static_cast<off_t>(kSeenAt)) ==
+                static_cast<ssize_t>(kContentSize))
+    ::fsync(fd.get());
+}
+
+// Removes the records of saves that were cut short while their copy was
+// made (the file untouched, the copy not whole), and records whose copy
+// the user removed: nothing of them is left to keep.
+std::vector<Found> settled_records_in(int folder) {
+  std::vector<Found> kept;
+  for (Found& f : records_in(folder)) {
+    if (f.record.step == Step::Copying || !exists_in(folder, f.record.copy_name)) {
+      remove(folder, f);
+      continue;
+    }
+    kept.push_back(std::move(f));
+  }
+  return kept;
+}
+
+// Where a file of records mine (oldest first) holds now: the copies whose
+// content is certainly kept elsewhere go: all of them where the file holds
+// the last save's new content (the program saved it whole since each), the
+// last one's where it holds exactly that copy's content. Answers the
+// file's state.
+InterruptedSave::State settle(int folder, const std::vector<const Found*>& mine, const Content& now) {
+  const Found& last = *mine.back();
+  const InterruptedSave::State state = state_of(last.record, now);
+  switch (state) {
+    case InterruptedSave::State::Whole:
+      for (const Found* f : mine) remove(folder, *f);
+      break;
+    case InterruptedSave::State::Untouched:
+      remove(folder, last);
+      break;
+    case InterruptedSave::State::Cut:
+      if (now.size < last.record.new_content.size) record_seen(folder, last, now);
+      if (last.record.form == 3 && now == last.record.old_content) remove(folder, last);
+      break;
+    default:
+      break;
+  }
+  return state;
+}
+
+// Removes the records of the file of record key (of saves that no longer
+// run), with their copies: the program saved that file whole.
+void remove_records_of(int folder, const Record& key) {
   for (const Found& f : records_in(folder))
-    if (f.record.file == key) remove(folder, f);
+    if (same_file(f.record, key) || (f.record.form != 3 && f.record.file == key.file)) remove(folder, f);
 }
 
 Fd open_kept_copies() {
@@ -320,6 +522,56 @@ Fd open_kept_copies() {
 }
 
 }  // namespace
+
+Content content_of(int fd) {
+  Digest digest;
+  std::vector<char> buffer(1 << 16);
+  long long size = 0;
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Content{};
+    if (got == 0) break;
+    digest.add(buffer.data(), static_cast<std::size_t>(got));
+    size += got;
+    at += got;
+  }
+  return Content{size, digest.hex()};
+}
+
+namespace {
+bool identity_from(const struct statx& sx, int fs_fd, FileIdentity& identity) {
+  struct statfs fs{};
+  if (::fstatfs(fs_fd, &fs) != 0) return false;
+  unsigned long long fsid = 0;
+  static_assert(sizeof fs.f_fsid <= sizeof fsid);
+  std::memcpy(&fsid, &fs.f_fsid, sizeof fs.f_fsid);
+  identity.fsid = fsid;
+  identity.device = ::makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  identity.inode = sx.stx_ino;
+  const bool born = (sx.stx_mask & STATX_BTIME) != 0 && sx.stx_btime.tv_sec >= 0;
+  identity.birth_seconds = born ? sx.stx_btime.tv_sec : -1;
+  identity.birth_nanoseconds = born ? sx.stx_btime.tv_nsec : 0;
+  return true;
+}
+}  // namespace
+
+bool identity_of(int fd, FileIdentity& identity) {
+  struct statx sx{};
+  return ::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) == 0 && identity_from(sx, fd, identity);
+}
+
+bool identity_at(int folder, const std::string& name, FileIdentity& identity) {
+  const Fd fd(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  return fd && identity_of(fd.get(), identity);
+}
+
+fs::path real_path_at(int folder, const fs::path& folder_path, const std::string& name) {
+  std::error_code ec;
+  fs::path real = fs::read_symlink(path_of(folder), ec);
+  if (ec || !real.is_absolute()) real = fs::weakly_canonical(fs::absolute(folder_path, ec), ec);
+  return real / name;
+}
 
 Fd open_own_folder(const fs::path& folder, fs::path* made_in) {
   fs::path where;
@@ -342,7 +594,9 @@ Fd open_own_folder(const fs::path& folder, fs::path* made_in) {
     errno = EPERM;
     return Fd();
   }
-  if ((st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0700) != 0) return Fd();
+  // A folder of the program's own is closed to others; one the user links
+  // to is his to open as he likes (each copy and record is 0600).
+  if ((st.st_mode & 077) != 0 && !S_ISLNK(link.st_mode) && ::fchmod(fd.get(), 0700) != 0) return Fd();
   return fd;
 }
 
@@ -351,80 +605,110 @@ fs::path user_data_folder() {
   return g_user_data_folder.empty() ? default_user_data_folder() : g_user_data_folder;
 }
 
-bool KeptCopy::keep(int from, off_t size, const fs::path& path) {
+bool KeptCopy::keep(int from, off_t size, const fs::path& file, const Content& new_content) {
   folder_path_ = kept_copies_folder();
   folder_ = open_own_folder(folder_path_, &made_in_);
   if (!folder_) return false;
-  file_ = file_key(path);
-  // Where an earlier save cut this file, what it holds now is a beginning
-  // only: the whole content stays the one that save kept, and copies of
-  // later beginnings are no longer needed.
-  previous_ = keep_only_needed(folder_.get(), folder_path_, file_, false);
-  // Unnamed while it is filled where the system has unnamed files: a
-  // process killed meanwhile leaves nothing.
-  Fd copy(proc_shows_open_files() ? ::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1);
-  const bool unnamed = static_cast<bool>(copy);
-  // A name that another save took meanwhile: another one.
+  file_ = file;
+  const Content old_content = content_of(from);
+  if (!identity_of(from, identity_) || !old_content.known()) return false;
+  Record me;
+  me.identity = identity_;
+  me.file = file_.string();
+  unsigned long long order = 1;
+  // The earlier saves of this file cut short, as what it holds now tells:
+  // where it is still as one of them cut it, what it holds is a beginning
+  // only, and the last whole content stays the one that save names.
+  {
+    const std::vector<Found> all = settled_records_in(folder_.get());
+    const std::vector<const Found*> mine = records_of(all, me);
+    if (!mine.empty()) {
+      order = mine.back()->record.order + 1;
+      const std::string whole = whole_copy_of(mine.back()->record);
+      if (settle(folder_.get(), mine, old_content) == InterruptedSave::State::Cut && exists_in(folder_.get(), whole))
+        previous_ = whole;
+    }
+  }
+  // The record comes first, so that a save stopped while its copy is made
+  // leaves nothing unknown: a name that another save took meanwhile,
+  // another one.
   constexpr int kNamesTried = 100;
-  for (int attempt = 0; !unnamed && !named_ && attempt < kNamesTried; ++attempt) {
-    name_ = kept_copy_name(path.filename().string());
-    copy = Fd(::openat(folder_.get(), name_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (copy) named_ = true;
+  for (int attempt = 0; !recorded_ && attempt < kNamesTried; ++attempt) {
+    name_ = kept_copy_name(file.filename().string());
+    // A copy kept under that name, or its told record, is another save's.
+    if (taken(folder_.get(), name_) || taken(folder_.get(), name_ + std::string(kToldSuffix))) continue;
+    record_ = Fd(::openat(folder_.get(), (name_ + std::string(kRecordSuffix)).c_str(),
+                          O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (record_) recorded_ = true;
     else if (errno != EEXIST) return false;
   }
-  if (!copy) return false;
-  if (!copy_content(from, copy.get(), size, true) || ::fsync(copy.get()) != 0) return forget();
-  for (int attempt = 0; unnamed && !named_ && attempt < kNamesTried; ++attempt) {
-    name_ = kept_copy_name(path.filename().string());
-    if (::linkat(AT_FDCWD, path_of(copy.get()).c_str(), folder_.get(), name_.c_str(), AT_SYMLINK_FOLLOW) == 0)
-      named_ = true;
-    else if (errno != EEXIST) return forget();
-  }
-  if (!named_) return forget();
-  copy_ = Fd(copy.release());
-  const std::string record_name = name_ + std::string(kRecordSuffix);
-  record_ =
-      Fd(::openat(folder_.get(), record_name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!record_) return forget();
-  recorded_ = true;
+  if (!recorded_) errno = EEXIST;
+  if (!recorded_) return false;
   ::flock(record_.get(), LOCK_SH | LOCK_NB);
   const std::string self = std::to_string(::getpid());
   const std::string text = std::string(kRecordHeading) + "\n" + std::string(kStepWords[0].word) + "\n" +
-                           this_host() + "\n" + this_boot() + "\n" + self + "\n" + start_of(self) + "\n" +
-                           percent_encoded(name_) + "\n" + percent_encoded(previous_) + "\n" +
-                           percent_encoded(file_);
+                           content_field(old_content) + "\n" + content_field(new_content) + "\n" +
+                           content_field(Content{}) + "\n" + identity_field(identity_) + "\n" + std::to_string(order) +
+                           "\n" + this_host() +
+                           "\n" + this_boot() + "\n" + self + "\n" + start_of(self) + "\n" + percent_encoded(name_) +
+                           "\n" + percent_encoded(previous_) + "\n" + percent_encoded(file_.string());
   if (!write_all_at(record_.get(), text, 0) || ::fsync(record_.get()) != 0) return forget();
   flush_folder(folder_.get());
-  return true;
+  // Unnamed while it is filled where the system has unnamed files.
+  Fd copy(proc_shows_open_files() ? ::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1);
+  const bool unnamed = static_cast<bool>(copy);
+  if (!unnamed) {
+    copy = Fd(::openat(folder_.get(), name_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!copy) return forget();
+    named_ = true;
+  }
+  if (!copy_content(from, copy.get(), size, true) || ::fsync(copy.get()) != 0) return forget();
+  if (unnamed) {
+    if (::linkat(AT_FDCWD, path_of(copy.get()).c_str(), folder_.get(), name_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+      return forget();
+    named_ = true;
+  }
+  copy_ = Fd(copy.release());
+  flush_folder(folder_.get());
+  return reached(Step::Kept) || forget();
 }
 
 bool KeptCopy::reached(Step step) {
   const auto word = std::find_if(kStepWords.begin(), kStepWords.end(), [&](const StepWord& w) { return w.step == step; });
-  static_assert(kStepWords[0].word.size() == kStepSize && kStepWords[1].word.size() == kStepSize &&
-                kStepWords[2].word.size() == kStepSize);
-  return write_all_at(record_.get(), word->word, static_cast<off_t>(kRecordHeading.size() + 1)) &&
-         ::fsync(record_.get()) == 0;
+  static_assert(std::all_of(kStepWords.begin(), kStepWords.end(),
+                            [](const StepWord& w) { return w.word.size() == kStepSize; }));
+  return write_all_at(record_.get(), word->word, static_cast<off_t>(kStepAt)) && ::fsync(record_.get()) == 0;
 }
 
-fs::path KeptCopy::path() const { return folder_path_ / name_; }
+fs::path KeptCopy::whole_copy() const { return folder_path_ / (previous_.empty() ? name_ : previous_); }
+
+fs::path KeptCopy::record_path() const { return folder_path_ / (name_ + std::string(kRecordSuffix)); }
+
+unsigned long long KeptCopy::room_on_disk_of(int fd) const {
+  struct statfs copy_disk{}, file_disk{};
+  struct stat st{};
+  if (!copy_ || ::fstatfs(copy_.get(), &copy_disk) != 0 || ::fstatfs(fd, &file_disk) != 0 ||
+      std::memcmp(&copy_disk.f_fsid, &file_disk.f_fsid, sizeof copy_disk.f_fsid) != 0 ||
+      ::fstat(copy_.get(), &st) != 0)
+    return 0;
+  return static_cast<unsigned long long>(st.st_blocks) * 512ULL;
+}
 
 bool KeptCopy::put_back(int into, off_t size) const {
   return ::ftruncate(into, 0) == 0 && copy_content(copy_.get(), into, size) && ::ftruncate(into, size) == 0 &&
          ::fsync(into) == 0;
 }
 
-void KeptCopy::leave_told() {
-  const KeepErrno keep;
-  ::renameat(folder_.get(), (name_ + std::string(kRecordSuffix)).c_str(), folder_.get(),
-             (name_ + std::string(kToldSuffix)).c_str());
-  named_ = recorded_ = false;
-}
+void KeptCopy::leave() { named_ = recorded_ = false; }
 
 void KeptCopy::file_is_whole() {
   const KeepErrno keep;
   forget();
   // Every record of this file is of a save it has outlived now.
-  if (folder_) remove_records_of(folder_.get(), file_);
+  Record me;
+  me.identity = identity_;
+  me.file = file_.string();
+  if (folder_) remove_records_of(folder_.get(), me);
 }
 
 bool KeptCopy::forget() {
@@ -435,9 +719,18 @@ bool KeptCopy::forget() {
   return false;
 }
 
-void forget_kept_copies_of(const fs::path& file) {
+void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced) {
   const KeepErrno keep;
-  if (const Fd folder = open_kept_copies()) remove_records_of(folder.get(), file_key(file));
+  const Fd folder = open_kept_copies();
+  if (!folder) return;
+  Record key;
+  key.file = file.string();
+  if (replaced) {
+    key.identity = *replaced;
+  } else {
+    key.form = 0;  // no file was there: only the records of the first forms, by the path
+  }
+  remove_records_of(folder.get(), key);
 }
 
 }  // namespace file_parts
@@ -455,17 +748,19 @@ std::vector<InterruptedSave> untold_interrupted_saves() {
   std::vector<InterruptedSave> untold;
   const Fd folder = open_kept_copies();
   if (!folder) return untold;
-  const std::vector<Found> all = records_in(folder.get());
+  std::vector<Found> all = records_in(folder.get());
+  // A save stopped while it kept its copy left the file untouched: nothing
+  // to tell.
+  std::erase_if(all, [](const Found& f) { return f.record.step == Step::Copying; });
   // Each file once, in the order its first untold record was made.
-  std::vector<std::string> files;
+  std::vector<const Found*> firsts;
   for (const Found& f : all)
-    if (!f.told && std::find(files.begin(), files.end(), f.record.file) == files.end())
-      files.push_back(f.record.file);
-  for (const std::string& file : files) {
-    std::vector<const Found*> mine;
-    for (const Found& f : all)
-      if (f.record.file == file) mine.push_back(&f);
-    untold.push_back(state_of(mine, kept_copies_folder()));
+    if (!f.told && std::none_of(firsts.begin(), firsts.end(),
+                                [&](const Found* first) { return same_file(first->record, f.record); }))
+      firsts.push_back(&f);
+  for (const Found* first : firsts) {
+    const std::vector<const Found*> mine = records_of(all, first->record);
+    untold.push_back(notice_of(folder.get(), kept_copies_folder(), mine, held_now(mine.back()->record)));
   }
   return untold;
 }
@@ -475,7 +770,29 @@ void interrupted_save_told(const InterruptedSave& save) {
   const KeepErrno keep;
   const Fd folder = open_kept_copies();
   if (!folder) return;
-  keep_only_needed(folder.get(), kept_copies_folder(), save.file.string(), true);
+  const std::vector<Found> all = settled_records_in(folder.get());
+  const auto told = std::find_if(all.begin(), all.end(), [&](const Found& f) {
+    return std::find(save.records.begin(), save.records.end(), f.name) != save.records.end();
+  });
+  if (told == all.end()) return;
+  const Record key = told->record;
+  const std::vector<const Found*> mine = records_of(all, key);
+  settle(folder.get(), mine, held_now(mine.back()->record));
+  for (const Found& f : records_in(folder.get()))
+    if (same_file(f.record, key)) mark_told(folder.get(), f);
+}
+
+void save_failure_told() {
+  using namespace file_parts;
+  const KeepErrno keep;
+  const fs::path record = save_failure().kept_record;
+  if (record.empty()) return;
+  const std::string name = record.filename().string();
+  if (!name.ends_with(kRecordSuffix)) return;
+  const std::string told = name.substr(0, name.size() - kRecordSuffix.size()) + std::string(kToldSuffix);
+  if (const Fd folder = Fd(::open(record.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)))
+    ::renameat(folder.get(), name.c_str(), folder.get(), told.c_str());
+  save_failure().kept_record.clear();
 }
 
 }  // namespace pelorn

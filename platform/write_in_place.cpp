@@ -241,7 +241,9 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
   WritingInPlace writing;
   writing.outcome(told_outcome(path, "o arquivo não foi gravado; ele ficou como estava."));
   KeptCopy kept;
-  if (!kept.keep(file.get(), old_size, path)) {
+  const Content new_content = content_of(fd);
+  if (!new_content.known()) return false;
+  if (!kept.keep(file.get(), old_size, real_path_at(folder, folder_path, name), new_content)) {
     failure.place = SaveFailure::Place::KeptCopies;
     failure.folder = kept_copies_folder();
     failure.made_in = kept.made_in();
@@ -255,9 +257,12 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
   if (shared) {
     const Room room = room_for(file.get(), std::max(old_size, size));
     if (!room.enough) {
+      // Told as the user finds the disk once the copy is gone: the room
+      // the copy took is free again, and needed besides.
+      const unsigned long long copy = kept.room_on_disk_of(file.get());
       failure.place = SaveFailure::Place::SharedBlocks;
-      failure.room_needed = room.needed;
-      failure.room_free = room.free;
+      failure.room_needed = room.needed + copy;
+      failure.room_free = room.free + copy;
       errno = ENOSPC;
       return false;
     }
@@ -288,10 +293,13 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
   if (::ftruncate(file.get(), 0) != 0) {
     // Nothing more can be done to it: the message names the copy.
   }
-  failure.kept_copy = kept.path();
-  writing.outcome(told_outcome(
-      path, "a gravação falhou e o arquivo ficou vazio; o conteúdo anterior dele está em " + kept.path().string() + "."));
-  kept.leave_told();
+  // The copy named is that of the last whole content: where this save
+  // found the file cut by an earlier one, its own holds a beginning only.
+  failure.kept_copy = kept.whole_copy();
+  failure.kept_record = kept.record_path();
+  writing.outcome(told_outcome(path, "a gravação falhou e o arquivo ficou vazio; o conteúdo anterior dele está em " +
+                                         kept.whole_copy().string() + "."));
+  kept.leave();
   return false;
 }
 
@@ -300,7 +308,5 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
 void set_save_wait(SaveWait* wait) { file_parts::g_save_wait.store(wait); }
 
 const SaveFailure& last_save_failure() { return file_parts::save_failure(); }
-
-void save_failure_told() {}
 
 }  // namespace pelorn

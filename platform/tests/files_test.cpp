@@ -1480,11 +1480,15 @@ TEST_F(InPlaceTest, TheOldContentIsKeptBeforeItIsOverwritten) {
         const int reason = errno;
         const fs::path kept = last_save_failure().kept_copy;
         if (kept.parent_path() != kept_folder() || read(kept) != old_) return 253;
-        // The failure told where it is: the next start does not tell it again.
-        if (!untold_interrupted_saves().empty()) return 252;
-        return save_failure_text(reason).find("está guardado, inteiro, em " + kept.string()) != std::string::npos
-                   ? reason
-                   : 254;
+        if (save_failure_text(reason).find("está guardado, inteiro, em " + kept.string()) == std::string::npos)
+          return 254;
+        // Until the failure was told, the next start tells it.
+        const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+        if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Cut ||
+            untold[0].kept_copies != std::vector<fs::path>{kept})
+          return 252;
+        save_failure_told();
+        return untold_interrupted_saves().empty() ? reason : 251;
       },
       "pwrite=EIO");
   EXPECT_EQ(lost, EIO);
@@ -1597,7 +1601,7 @@ TEST_F(InPlaceTest, ASaveKilledHalfWayIsToldOnceWithItsKeptCopy) {
               const std::vector<InterruptedSave> untold = untold_interrupted_saves();
               if (untold.size() != 1) return 10 + static_cast<int>(untold.size());
               if (untold[0].file != file || untold[0].state != InterruptedSave::State::Cut ||
-                  read(untold[0].kept_copy) != old)
+                  untold[0].kept_copies.size() != 1 || read(untold[0].kept_copies[0]) != old)
                 return 2;
               if (untold_interrupted_saves().size() != 1) return 3;  // not told yet
               interrupted_save_told(untold[0]);
@@ -1700,81 +1704,222 @@ TEST_F(InPlaceTest, TheTemporaryFolderIsNamedForItsOwnFailures) {
 
 // ---- Kept copies and what the next start tells ----------------------------------
 
-// A record of a kept copy as a save writes it, of a save that no longer
+// A record as the earlier versions wrote it, of a save that no longer
 // runs: the step it reached, its copy, the copy of the file's last whole
 // content where the save found the file cut already, and the file.
-void write_record(const fs::path& folder, const std::string& copy, const char* step, const std::string& previous,
-                  const std::string& file) {
+void write_earlier_record(const fs::path& folder, const std::string& copy, const char* step,
+                          const std::string& previous, const std::string& file) {
   fs::create_directories(folder);
   write(folder / copy, "kept " + copy);
   write(folder / (copy + ".registro"), std::string("pelorn-conteudo-anterior 2\n") + step + "\nhost\nboot\n1\n\n" +
                                            copy + "\n" + previous + "\n" + file);
 }
 
-// What the next start tells of a save cut short follows the step its
-// record shows; once told, a copy that is not the file's only whole
-// content goes, and a cut file's copy stays until the file is saved whole.
-TEST_F(InPlaceTest, TheNoticeTellsTheStepTheSaveReached) {
+// The records compare contents by their SHA-256 digests: the standard's
+// own examples, across the ends of the blocks.
+TEST(ContentDigest, GivesTheStandardsDigests) {
+  const struct {
+    std::string text;
+    const char* digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases) {
+    file_parts::Digest digest;
+    // In uneven pieces, as a file is read.
+    for (std::size_t at = 0; at < c.text.size(); at += 997)
+      digest.add(c.text.data() + at, std::min<std::size_t>(997, c.text.size() - at));
+    EXPECT_EQ(digest.hex(), c.digest) << c.text.substr(0, 10);
+  }
+}
+
+// A content as the records keep it: its size and digest.
+file_parts::Content content(const std::string& text) {
+  file_parts::Digest digest;
+  digest.add(text.data(), text.size());
+  return {static_cast<long long>(text.size()), digest.hex()};
+}
+
+std::string content_field(const std::optional<std::string>& text) {
+  if (!text) return std::string(20, '-') + " " + std::string(64, '-');
+  const std::string size = std::to_string(text->size());
+  return std::string(20 - size.size(), '0') + size + " " + content(*text).digest;
+}
+
+// A record as a save writes it now, of a save that no longer runs: the
+// contents kept, new and seen cut (none: not seen yet), its copy (holding
+// the content kept; the saves of a file come in the order of their
+// copies' names), the copy of the file's last whole content where the
+// save found the file cut already, and the file as it is now.
+void write_record(const fs::path& folder, const std::string& copy, const char* step, const std::string& kept,
+                  const std::string& next, const std::optional<std::string>& seen, const std::string& previous,
+                  const fs::path& file) {
+  fs::create_directories(folder);
+  write(folder / copy, kept);
+  file_parts::FileIdentity id;
+  const file_parts::Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(fd && file_parts::identity_of(fd.get(), id));
+  const std::string identity = std::to_string(id.fsid) + " " + std::to_string(id.device) + " " +
+                               std::to_string(id.inode) + " " +
+                               (id.birth_seconds < 0 ? std::string("-")
+                                                     : std::to_string(id.birth_seconds) + "." +
+                                                           std::to_string(id.birth_nanoseconds));
+  write(folder / (copy + ".registro"), std::string("pelorn-conteudo-anterior 3\n") + step + "\n" +
+                                           content_field(kept) + "\n" + content_field(next) + "\n" +
+                                           content_field(seen) + "\n" + identity + "\n" +
+                                           std::to_string(copy[0] - 'a' + 1) + "\nhost\nboot\n1\n\n" + copy + "\n" +
+                                           previous + "\n" + file.string());
+}
+
+// What the next start tells of a save cut short follows what the file
+// holds: the new content, the old one, what the cut left, or none of them.
+// Once told, a copy goes only where its content is in the file or the file
+// holds the new content whole; every other copy stays.
+TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
   using State = InterruptedSave::State;
-  const std::string file = file_.string();
+  const std::string old = "old table", next = "the new table, whole", part = "the new", other = "another table";
+  using Names = std::vector<std::string>;
   const struct {
     const char* what;
     const char* step;
-    bool cut_before;  // an earlier save had cut the file: its record and copy "a" are there
+    bool cut_before;  // an earlier save had cut the file (old → part, seen): its record and copy "a" are there
+    std::string kept;  // what the last save, "b", kept
+    std::string holds;  // what the file holds now
+    std::optional<std::string> seen;
     State state;
-    const char* copy_told;  // the copy named
-    std::vector<std::string> left;  // the kept folder's names once told
+    Names named;
+    Names left;  // the kept folder's names once told
   } cases[] = {
-      {"stopped before the cut", "guardado", false, State::Untouched, "", {}},
-      {"stopped after the flush", "gravado ", false, State::Whole, "", {}},
-      {"stopped while writing", "cortado ", false, State::Cut, "b", {"b", "b.registro-avisado"}},
-      {"cut twice", "cortado ", true, State::Cut, "a", {"a", "a.registro-avisado"}},
-      {"a cut file stopped before the cut", "guardado", true, State::Cut, "a", {"a", "a.registro-avisado"}},
-      {"a cut file written whole", "gravado ", true, State::Whole, "", {}},
+      {"stopped before the cut", "guardado", false, old, old, {}, State::Untouched, {}, {}},
+      {"stopped after the flush", "gravado ", false, old, next, {}, State::Whole, {}, {}},
+      {"stopped as the new content was flushed", "cortado ", false, old, next, {}, State::Whole, {}, {}},
+      {"stopped while writing", "cortado ", false, old, part, {}, State::Cut, {"b"}, {"b", "b.registro-avisado"}},
+      {"seen cut before, as then", "cortado ", false, old, part, part, State::Cut, {"b"}, {"b", "b.registro-avisado"}},
+      {"cut twice", "cortado ", true, part, "the", {}, State::Cut, {"a"},
+       {"a", "a.registro-avisado", "b", "b.registro-avisado"}},
+      {"a cut file stopped before the cut", "guardado", true, part, part, {}, State::Cut, {"a"},
+       {"a", "a.registro-avisado"}},
+      {"a cut file written whole", "cortado ", true, part, next, {}, State::Whole, {}, {}},
+      {"changed since it was seen cut", "cortado ", false, old, other, part, State::Changed, {"b"},
+       {"b", "b.registro-avisado"}},
+      {"changed before it was seen, to more than the new content", "cortado ", false, old, next + " and more", {},
+       State::Changed, {"b"}, {"b", "b.registro-avisado"}},
+      {"changed by another program before the cut", "guardado", false, old, other, {}, State::Changed, {"b"},
+       {"b", "b.registro-avisado"}},
+      {"changed after an earlier cut", "cortado ", true, other, "another", {}, State::Cut, {"b"},
+       {"a", "a.registro-avisado", "b", "b.registro-avisado"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(kept_folder());
-    if (c.cut_before) write_record(kept_folder(), "a", "cortado ", "", file);
-    // Where the record reaches the disk first, the later one sorts last.
-    if (c.cut_before) {
-      const struct timespec earlier[2] = {{1, 0}, {1, 0}};
-      ::utimensat(AT_FDCWD, (kept_folder() / "a.registro").c_str(), earlier, 0);
-    }
-    write_record(kept_folder(), "b", c.step, c.cut_before ? "a" : "", file);
+    write(file_, c.holds);
+    if (c.cut_before) write_record(kept_folder(), "a", "cortado ", old, "the first new table", part, "", file_);
+    write_record(kept_folder(), "b", c.step, c.kept, next, c.seen, c.cut_before && c.kept == part ? "a" : "", file_);
     const std::vector<InterruptedSave> untold = untold_interrupted_saves();
     ASSERT_EQ(untold.size(), 1u);
     EXPECT_EQ(untold[0].file, file_);
     EXPECT_EQ(untold[0].state, c.state);
-    EXPECT_EQ(untold[0].kept_copy, *c.copy_told ? kept_folder() / c.copy_told : fs::path());
+    Names named;
+    for (const fs::path& p : untold[0].kept_copies) named.push_back(p.lexically_relative(kept_folder()).string());
+    EXPECT_EQ(named, c.named);
     EXPECT_EQ(untold_interrupted_saves().size(), 1u);  // told again until told
     interrupted_save_told(untold[0]);
     EXPECT_TRUE(untold_interrupted_saves().empty());
     EXPECT_EQ(names_in(kept_folder()), c.left);
   }
-  // A cut file's copy, told, goes once the file is saved whole again.
-  write_record(kept_folder(), "a", "cortado ", "", file);
-  interrupted_save_told(untold_interrupted_saves().at(0));
-  ASSERT_EQ(names_in(kept_folder()), (std::vector<std::string>{"a", "a.registro-avisado"}));
+}
+
+// The file a record names is the file of that identity under that path:
+// another file under the name (made anew, or on another disk mounted at
+// the same place) is not examined, its notice names every copy and
+// removes none, and a whole save of it leaves them; a whole save of the
+// file itself removes them, also where a copy was removed by the user.
+TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
+  const auto give_to_saver = [&] {
+    if (::geteuid() != 0) return;
+    for (const auto& e : fs::directory_iterator(kept_folder())) ASSERT_EQ(::chown(e.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(kept_folder().c_str(), 65534, 65534), 0);
+  };
+  fs::remove_all(kept_folder());
+  write(file_, "the new");
+  write_record(kept_folder(), "a", "cortado ", "old table", "the new table", {}, "", file_);
+  write_record(kept_folder(), "b", "cortado ", "the new", "a newer table", {}, "a", file_);
+  // Another file under the name.
+  fs::remove(file_);
+  write(file_, "the new");
   if (::geteuid() == 0) {
-    for (const fs::path& p : {kept_folder(), kept_folder() / "a", kept_folder() / "a.registro-avisado"}) {
-      ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
-    }
+    ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
   }
-  ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("new")) ? 0 : errno; }), 0);
+  std::vector<InterruptedSave> untold = untold_interrupted_saves();
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].state, InterruptedSave::State::Unknown);
+  EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b", kept_folder() / "a"}));
+  interrupted_save_told(untold[0]);
+  const std::vector<std::string> both = {"a", "a.registro-avisado", "b", "b.registro-avisado"};
+  EXPECT_EQ(names_in(kept_folder()), both);
+  give_to_saver();
+  ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("whole")) ? 0 : errno; }), 0);
+  EXPECT_EQ(names_in(kept_folder()), both);
+  // The records of the file itself go with its whole save, the one whose
+  // copy the user removed as well.
+  fs::remove_all(kept_folder());
+  write_record(kept_folder(), "c", "cortado ", "old table", "the new table", {}, "", file_);
+  fs::remove(kept_folder() / "c");
+  untold = untold_interrupted_saves();
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_TRUE(untold[0].kept_copies.empty());
+  write_record(kept_folder(), "d", "cortado ", "old table", "the new table", {}, "", file_);
+  give_to_saver();
+  ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("whole again")) ? 0 : errno; }), 0);
   EXPECT_TRUE(names_in(kept_folder()).empty());
+}
+
+// A save that found its file as an earlier save cut it keeps a beginning
+// only: where its write fails and the old content cannot be put back, the
+// failure names the earlier save's copy, which holds the last whole content.
+TEST_F(InPlaceTest, AFailedPutBackNamesTheLastWholeContent) {
+  fs::remove_all(kept_folder());
+  write(file_, "the new");
+  write_record(kept_folder(), "a", "cortado ", old_, "the new table", {}, "", file_);
+  if (::geteuid() == 0) {
+    for (const auto& e : fs::directory_iterator(kept_folder())) ASSERT_EQ(::chown(e.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(kept_folder().c_str(), 65534, 65534), 0);
+  }
+  const fs::path whole = kept_folder() / "a";
+  EXPECT_EQ(as_saver(
+                [&] {
+                  if (replace_file(file_, writes("a newer table"))) return 0;
+                  const int reason = errno;
+                  if (last_save_failure().kept_copy != whole) return 253;
+                  const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+                  return untold.size() == 1 && untold[0].kept_copies == std::vector<fs::path>{whole} ? reason : 252;
+                },
+                "pwrite=EIO"),
+            EIO);
+  EXPECT_EQ(read(file_), "");
 }
 
 // A record is read as untrusted input: names of any bytes (a line break
 // among them) come back whole; a record out of its form tells nothing.
 TEST_F(InPlaceTest, ARecordKeepsNamesOfAnyBytesAndRefusesBrokenOnes) {
   const fs::path odd = closed_ / "linha\nquebrada%41.csv";
-  write_record(kept_folder(), "c", "cortado ", "", "/x");
+  write_earlier_record(kept_folder(), "c", "cortado ", "", "/x");
   write(kept_folder() / "c.registro", "pelorn-conteudo-anterior 2\ncortado \nh\nb\n1\n\nc\n\n" +
                                           std::string("/dir/linha%0Aquebrada%2541.csv"));
   std::vector<InterruptedSave> untold = untold_interrupted_saves();
   ASSERT_EQ(untold.size(), 1u);
   EXPECT_EQ(untold[0].file, fs::path("/dir/linha\nquebrada%41.csv"));
+  interrupted_save_told(untold[0]);
+  // A path given relative to the working folder, as the earlier versions
+  // wrote it, names the file as a save of it now does.
+  write_earlier_record(kept_folder(), "e", "cortado ", "", "/dir/./saida.csv");
+  untold = untold_interrupted_saves();
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].file, fs::path("/dir/saida.csv"));
   interrupted_save_told(untold[0]);
   for (const std::string& broken : {
            std::string("pelorn-conteudo-anterior 2\nmeio    \nh\nb\n1\n\nd\n\n/f"),  // no such step
@@ -1782,6 +1927,8 @@ TEST_F(InPlaceTest, ARecordKeepsNamesOfAnyBytesAndRefusesBrokenOnes) {
            std::string("pelorn-conteudo-anterior 2\ncortado \nh\nb\n1\n\nd\n\nf"),  // a file without its folder
            std::string("pelorn-conteudo-anterior 2\ncortado \nh\nb\n1\n\nd\n\n/f%4"),  // a broken escape
            std::string("pelorn-conteudo-anterior 2\ncortado \nh\nb\n01\n\nd\n\n/f"),  // a process of no number
+           std::string("pelorn-conteudo-anterior 2\ncortado \nh\nb\n1\n\nd%00c\n\n/f"),  // a name the system cuts
+           std::string("pelorn-conteudo-anterior 3\ncortado \nh\nb\n1\n\nd\n\n/f"),  // no contents
        }) {
     SCOPED_TRACE(broken);
     write(kept_folder() / "d.registro", broken);
@@ -1804,8 +1951,8 @@ TEST_F(InPlaceTest, ARecordKeepsNamesOfAnyBytesAndRefusesBrokenOnes) {
   EXPECT_EQ(as_saver([&] {
               const std::vector<InterruptedSave> told = untold_interrupted_saves();
               if (told.size() != 1) return 10 + static_cast<int>(told.size());
-              if (told[0].file != odd || read(told[0].kept_copy) != old) return 2;
-              return told[0].kept_copy.filename().string().find('\n') == std::string::npos ? 0 : 3;
+              if (told[0].file != odd || told[0].kept_copies.size() != 1 || read(told[0].kept_copies[0]) != old) return 2;
+              return told[0].kept_copies[0].filename().string().find('\n') == std::string::npos ? 0 : 3;
             }),
             0);
 }
@@ -1826,7 +1973,7 @@ TEST_F(InPlaceTest, TwoKillsNameTheLastWholeContent) {
               const std::vector<InterruptedSave> untold = untold_interrupted_saves();
               if (untold.size() != 1) return 10 + static_cast<int>(untold.size());
               if (untold[0].file != file || untold[0].state != InterruptedSave::State::Cut) return 2;
-              if (read(untold[0].kept_copy) != old) return 3;
+              if (untold[0].kept_copies.size() != 1 || read(untold[0].kept_copies[0]) != old) return 3;
               interrupted_save_told(untold[0]);
               return 0;
             }),
@@ -1835,6 +1982,58 @@ TEST_F(InPlaceTest, TwoKillsNameTheLastWholeContent) {
   EXPECT_EQ(as_saver([&] { return replace_file(file_, writes("whole")) ? 0 : errno; }), 0);
   EXPECT_EQ(read(file_), "whole");
   EXPECT_EQ(kept_files(), 0);
+}
+
+// Two saves killed with the file changed between them (the told copy put
+// back and a line added, another user's whole save, the told copy removed
+// by the user): the second notice names the copy of what the file held
+// then, and the first copy stays until the file is saved whole.
+TEST_F(InPlaceTest, ACutSaveAfterAChangeKeepsWhatTheFileHeld) {
+  const struct {
+    const char* what;
+    std::string between;
+    bool copy_removed;
+  } cases[] = {
+      {"the copy put back and a line added", old_ + "0190;04/2024;10/05/2024;9\n", false},
+      {"another user's whole save", "a table of another user", false},
+      {"the told copy removed by the user", old_ + "x\n", true},
+  };
+  const fs::path file = file_;
+  const auto kill_a_save = [&](const std::string& text) {
+    const pid_t save = start_a_stopped_save(text);
+    ASSERT_GT(save, 0);
+    ::kill(save, SIGKILL);
+    ::waitpid(save, nullptr, 0);
+  };
+  // Tells the notice; answers whether the copy it names holds text.
+  const auto names_a_copy_of = [&](const std::string& text) {
+    return as_saver([&] {
+             const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+             if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Cut ||
+                 untold[0].kept_copies.size() != 1)
+               return 1;
+             if (read(untold[0].kept_copies[0]) != text) return 2;
+             interrupted_save_told(untold[0]);
+             return 0;
+           }) == 0;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(kept_folder());
+    write(file_, old_);
+    kill_a_save("first new table");
+    EXPECT_TRUE(names_a_copy_of(old_));
+    if (c.copy_removed) {
+      for (const auto& e : fs::directory_iterator(kept_folder()))
+        if (e.path().extension() != ".registro-avisado") fs::remove(e.path());
+    }
+    write(file_, c.between);
+    kill_a_save("second new table");
+    EXPECT_TRUE(names_a_copy_of(c.between));
+    EXPECT_EQ(kept_files(), c.copy_removed ? 2 : 4);
+    EXPECT_EQ(as_saver([&] { return replace_file(file, writes("whole")) ? 0 : errno; }), 0);
+    EXPECT_EQ(kept_files(), 0);
+  }
 }
 
 // The kept copies' folder is the user's alone: made 0700 (one already
@@ -1857,6 +2056,7 @@ TEST_F(InPlaceTest, TheKeptCopiesFolderIsTheUsersAlone) {
     bool root_only;
     std::function<void()> make;
     int reason;
+    unsigned mode = 0700;  // the folder's, after a save
   } cases[] = {
       {"open to others", false,
        [&] {
@@ -1872,7 +2072,7 @@ TEST_F(InPlaceTest, TheKeptCopiesFolderIsTheUsersAlone) {
          ASSERT_EQ(::lchown(kept_folder().c_str(), saver, saver), 0);
          ASSERT_EQ(::chown(elsewhere.c_str(), saver, saver), 0);
        },
-       0},
+       0, 0755},  // as the user made it
       {"another user's folder", true,
        [&] {
          fs::create_directory(kept_folder());
@@ -1896,7 +2096,7 @@ TEST_F(InPlaceTest, TheKeptCopiesFolderIsTheUsersAlone) {
     EXPECT_EQ(as_saver([&] { return replace_file(file_, writes("new")) ? 0 : errno; }), c.reason);
     EXPECT_TRUE(read(file_) == (c.reason == 0 ? "new" : old_));
     if (c.reason == 0) {
-      EXPECT_EQ(mode_of(kept_folder()), 0700u);
+      EXPECT_EQ(mode_of(kept_folder()), c.mode);
     }
     write(file_, old_);
   }

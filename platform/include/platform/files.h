@@ -196,32 +196,43 @@ void set_user_data_folder(const std::filesystem::path& folder);
 std::filesystem::path kept_copies_folder();
 
 // A save in place cut short where no signal could be waited for (the
-// process killed, a power cut), as its record shows the step it reached.
+// process killed, a power cut). What became of its file is told from what
+// the file holds now, compared with the contents its record keeps the
+// digests of: the old one, the new one, and what the file held when it was
+// first seen cut.
 struct InterruptedSave {
   enum class State {
-    Untouched,  // stopped before the file was cut: it holds its old content whole
-    Cut,        // stopped while it was written: the file may hold only a beginning of the new content
-    Whole,      // stopped after the new content was flushed whole
+    Untouched,  // the file holds its old content whole: the save had not changed it
+    Cut,        // the file holds a beginning of the new content (as the cut left it)
+    Whole,      // the file holds the new content whole
+    Changed,    // the file holds none of those: another program changed it since
+    Unknown,    // the file cannot be examined: gone, another file under its name, or unreadable
   };
   std::filesystem::path file;
   State state = State::Cut;
-  // Where the file's last whole content is kept (Cut only): the old
-  // content of this save, or, where this save found the file cut already
-  // by an earlier one, that save's.
-  std::filesystem::path kept_copy;
+  // Cut: the copy that holds the file's last whole content: the old
+  // content of this save, or, where this save found the file as an earlier
+  // one had cut it, that save's (none where the user removed it). Changed
+  // and Unknown: every copy of the file still kept, the newest first, any
+  // of which may hold what the user needs.
+  std::vector<std::filesystem::path> kept_copies;
+  // The records told of, for interrupted_save_told.
+  std::vector<std::string> records;
 };
 
 // The saves in place cut short that the user was not told of yet, one for
-// each file (the last save of it tells its state). A save that runs is
-// never one of them. Reading them changes nothing: each is answered again
-// until interrupted_save_told is called for it.
+// each file (its path and identity: another disk mounted at the same
+// place, or a file made anew under the name, is another file). A save that
+// runs is never one of them. Reading them changes nothing: each is
+// answered again until interrupted_save_told is called for it.
 std::vector<InterruptedSave> untold_interrupted_saves();
 
-// The user was told of save: its records are marked told. A kept copy
-// that is not the file's only whole content goes at once (Untouched,
-// Whole, or a copy of a file that an earlier save had cut); a Cut file's
-// copy stays until that file is saved whole again (by any save of the
-// program, which removes the kept copies of the file it saves).
+// The user was told of save: its records are marked told. A kept copy goes
+// only where its content is certainly kept elsewhere: the file holds the
+// new content whole (every copy of the file goes) or exactly that copy's
+// content. Every other copy stays until the program saves that same file
+// (the same disk, the same file under the same path) whole again, which
+// removes the kept copies of the file it saves.
 void interrupted_save_told(const InterruptedSave& save);
 
 // While a save waits for another program that writes the same file in
@@ -261,7 +272,11 @@ struct SaveFailure {
   // failed and the old content could not be put back: the file was then
   // left empty.
   std::filesystem::path kept_copy;
-  // SharedBlocks: the room the save needs on the file's disk, and the room free there.
+  // The record of that copy, left for the next start until the user is
+  // told (save_failure_told).
+  std::filesystem::path kept_record;
+  // SharedBlocks: the room the save needs on the file's disk, and the room
+  // free there, as they are once the kept copy made meanwhile is gone.
   unsigned long long room_needed = 0, room_free = 0;
 };
 const SaveFailure& last_save_failure();
