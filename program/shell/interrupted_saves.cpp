@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <vector>
 
 #include "platform/desktop/data_folders.h"
 #include "program/shell/data_folder.h"
@@ -14,6 +16,26 @@ namespace {
 
 constexpr const char* kInicio = "A gravação do arquivo ";
 constexpr const char* kCausa = " foi interrompida (o programa foi encerrado à força ou o computador desligou)";
+// How long a copy stays, as the file layer keeps it.
+constexpr const char* kAteGravarDeNovo =
+    " é apagada quando o programa gravar esse mesmo arquivo de novo, inteiro; se o arquivo for substituído ou apagado "
+    "por outro programa, ou estiver num disco que não está mais conectado, ela fica até que você a apague.";
+constexpr const char* kAteGravarDeNovoPlural =
+    " são apagadas quando o programa gravar esse mesmo arquivo de novo, inteiro; se o arquivo for substituído ou "
+    "apagado por outro programa, ou estiver num disco que não está mais conectado, elas ficam até que você as apague.";
+
+// The copies named, the newest first, and how long they stay.
+std::string copias(const std::vector<std::filesystem::path>& copias) {
+  if (copias.empty()) return " Nenhuma cópia do conteúdo anterior está mais guardada.";
+  if (copias.size() == 1)
+    return " O conteúdo que ele tinha antes está guardado em " + copias[0].string() +
+           ". Se precisar, copie esse conteúdo de volta para ele. A cópia guardada" + kAteGravarDeNovo;
+  std::string texto = " O conteúdo que ele tinha antes pode estar em uma destas cópias guardadas, da mais nova para "
+                      "a mais antiga: ";
+  for (std::size_t i = 0; i < copias.size(); ++i) texto += (i ? "; " : "") + copias[i].string();
+  return texto + ". Se precisar, copie o conteúdo certo de volta para ele. As cópias guardadas" +
+         kAteGravarDeNovoPlural;
+}
 
 std::string aviso_de(const InterruptedSave& s) {
   const std::string arquivo = kInicio + s.file.string() + kCausa;
@@ -25,14 +47,26 @@ std::string aviso_de(const InterruptedSave& s) {
     case InterruptedSave::State::Whole:
       return arquivo + " depois que o conteúdo novo já estava gravado inteiro: o arquivo está completo, e não é "
                        "preciso fazer nada.";
+    case InterruptedSave::State::Changed:
+      return arquivo +
+             ", e depois o arquivo foi alterado por outro programa: não é possível saber se ele está inteiro. Confira "
+             "o arquivo." +
+             copias(s.kept_copies);
+    case InterruptedSave::State::Unknown:
+      return arquivo +
+             ", e o arquivo não pôde ser examinado agora: ele não existe mais, foi substituído por outro arquivo de "
+             "mesmo nome, está num disco que não está conectado ou não pode ser lido." +
+             copias(s.kept_copies);
     case InterruptedSave::State::Cut:
       break;
   }
+  if (s.kept_copies.empty())
+    return arquivo + " antes do fim: o arquivo pode ter só o começo do conteúdo novo, e a cópia do conteúdo anterior "
+                     "que estava guardada foi apagada. Grave o arquivo de novo.";
   return arquivo + " antes do fim: o arquivo pode ter só o começo do conteúdo novo. O último conteúdo inteiro dele "
                    "está guardado em " +
-         s.kept_copy.string() +
-         ". Grave o arquivo de novo, ou copie esse conteúdo de volta para ele. A cópia guardada é apagada quando o "
-         "programa gravar esse arquivo de novo.";
+         s.kept_copies[0].string() +
+         ". Grave o arquivo de novo, ou copie esse conteúdo de volta para ele. A cópia guardada" + kAteGravarDeNovo;
 }
 
 // Whether the standard error leads nowhere: the null device.
