@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -65,6 +70,60 @@ void give_back(const std::vector<SelectionBehind>& kept) {
   }
 }
 
+// The room a screen leaves a box's text: its available height less the
+// title bar, the margins and the row of buttons; the width a box gives a
+// long text (half the screen, at most 500 pixels, as the toolkit's own).
+struct RoomForText {
+  int label_width;  // the width the box's own label wraps a long text to
+  int area_width;   // the width of the text area that stands in for it
+  int height;
+};
+
+constexpr int kRoomAroundText = 200;
+
+RoomForText room_for_text(const QMessageBox& box) {
+  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  return {std::min(area.width() / 2, 500), std::clamp(area.width() - 200, 200, 640),
+          std::max(area.height() - kRoomAroundText, 100)};
+}
+
+// Whether the text, wrapped as the box's label wraps a long text, is
+// taller than the screen leaves it: the box would then grow past the
+// screen's foot, and its buttons out of reach.
+bool too_tall_for_screen(const QMessageBox& box, const QString& text, const RoomForText& room) {
+  const QRect needed =
+      box.fontMetrics().boundingRect(QRect(0, 0, room.label_width, INT_MAX / 2), Qt::TextWordWrap, text);
+  return needed.height() > room.height;
+}
+
+// A text too tall for the screen (several notices of the start joined in
+// one box) is shown in a read-only text area of the height the screen
+// leaves, in the label's place and with the buttons always below it: Tab
+// reaches it, and the arrows, Page Up and Page Down read it through, line
+// by line for a screen reader; Tab goes on to the buttons. The box keeps
+// its whole text (the screen reader's reading of it, Ctrl+C).
+void show_text_in_scrolled_area(QMessageBox& box, const RoomForText& room) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!grid || !label) return;
+  auto* area = new QPlainTextEdit(&box);
+  area->setObjectName(QStringLiteral("pelorn_msgbox_text"));
+  area->setPlainText(box.text());
+  area->setReadOnly(true);
+  // A long path breaks anywhere rather than hide past the area's side.
+  area->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  area->setTabChangesFocus(true);
+  area->setFocusPolicy(Qt::StrongFocus);
+  area->setAccessibleName(QStringLiteral("Texto da mensagem"));
+  area->setMinimumSize(room.area_width, room.height);
+  area->setMaximumHeight(room.height);
+  delete grid->replaceWidget(label, area);
+  label->hide();
+}
+
 MsgAnswer show_qt_box(const MessageRequest& r) {
   const MsgAnswer fallback = default_answer(r.buttons, r.default_button);
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -103,6 +162,8 @@ MsgAnswer show_qt_box(const MessageRequest& r) {
                   grid->columnCount());
   }
   box.setDefaultButton(qt_button(fallback));
+  if (const RoomForText room = room_for_text(box); too_tall_for_screen(box, box.text(), room))
+    show_text_in_scrolled_area(box, room);
   const std::vector<SelectionBehind> kept = selections_behind();
   const int result = box.exec();
   give_back(kept);

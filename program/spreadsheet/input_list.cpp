@@ -160,6 +160,70 @@ std::array<std::string, kCampos> fora_do_lugar(const std::vector<std::string>& d
   return campos;
 }
 
+bool so_digitos(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// What comes before an amount's decimal comma: digits, alone or with the
+// thousands point between groups of three (1000, 1.000, 1.277.818).
+bool parte_inteira(std::string_view s) {
+  if (so_digitos(s)) return true;
+  const std::size_t ponto = s.find('.');
+  if (ponto == std::string_view::npos || ponto == 0 || ponto > 3 || !so_digitos(s.substr(0, ponto))) return false;
+  for (std::size_t i = ponto; i < s.size(); i += 4)
+    if (s[i] != '.' || i + 4 > s.size() || !so_digitos(s.substr(i + 1, 3))) return false;
+  return true;
+}
+
+// In a comma-separated list, an amount typed with its decimal comma and
+// no quotes (1000,50) comes cut in two fields: its integer part in the
+// amount's place and its one or two decimals in the next. Joined again
+// where the line so has a field count the header allows: the fields as
+// given have no other reading there, since the next field would be a
+// capital gain's date or art. 39 answer, and one or two digits are
+// neither (a date has its day and month; the answer is sim or não).
+void junta_valor_cortado(std::vector<std::string>& dadas, std::size_t colunas) {
+  if (dadas.size() < kCamposObrigatorios + 1 || dadas.size() - 1 > colunas) return;
+  const std::string& decimais = dadas[kValor + 1];
+  if (!parte_inteira(dadas[kValor]) || decimais.size() > 2 || !so_digitos(decimais)) return;
+  dadas[kValor] += "," + decimais;
+  dadas.erase(dadas.begin() + static_cast<std::ptrdiff_t>(kValor + 1));
+}
+
+const char* nome_do_separador(char separador) {
+  switch (separador) {
+    case ';': return "ponto e vírgula (;)";
+    case ',': return "vírgula (,)";
+    default: return "tabulação";
+  }
+}
+
+// The header as it should be, its columns separated by separador.
+std::string cabecalho_esperado(char separador) {
+  std::string titulos = std::string(kCabecalhoEsperado) + " (seguido de alienacao_data;alienacao_art39 onde há "
+                                                          "ganho de capital)";
+  std::replace(titulos.begin(), titulos.end(), ';', separador);
+  return titulos;
+}
+
+// The refusal of a header, naming the separator the line shows and what
+// to do: a list of columns separated by tabs (a spreadsheet's "text"
+// file) is saved again as CSV; a header with the list's separator has its
+// titles put right.
+std::string texto_cabecalho_errado(std::string_view titulos, char separador) {
+  const std::string inicio = "linha 1: o cabeçalho deve ser ";
+  if (titulos.find(';') != std::string_view::npos || titulos.find(',') != std::string_view::npos)
+    return inicio + cabecalho_esperado(separador) + ". As colunas desta lista estão separadas por " +
+           nome_do_separador(separador) + ": corrija os títulos da primeira linha.";
+  if (titulos.find('\t') != std::string_view::npos)
+    return inicio + cabecalho_esperado(';') + ", com as colunas separadas por " + nome_do_separador(';') +
+           " ou por " + nome_do_separador(',') + ", e as desta lista estão separadas por " +
+           nome_do_separador('\t') + ". Salve a lista como CSV (separado por ponto e vírgula ou por vírgulas).";
+  return inicio + cabecalho_esperado(';') + ", com as colunas separadas por " + nome_do_separador(';') +
+         " ou por " + nome_do_separador(',') +
+         ", e a primeira linha não tem nenhum dos dois: confira se este é o arquivo da lista de débitos.";
+}
+
 std::string texto_linha_longa(std::int64_t numero) {
   return "linha " + std::to_string(numero) + ": a linha passa de " + std::to_string(kMaximoBytesPorLinha) +
          " bytes, e uma linha de débito tem poucas dezenas; confira se este é o arquivo da lista de débitos.";
@@ -171,11 +235,9 @@ ExameDaLista examina_lista(int entrada, int copia, std::int64_t maximo,
                            const std::function<void(std::int64_t)>& lidas) {
   ExameDaLista exame;
   LinhasDoArquivo linhas(entrada, copia);
-  const std::string cabecalho_errado = std::string("linha 1: o cabeçalho deve ser ") + kCabecalhoEsperado +
-                                       " (seguido de alienacao_data;alienacao_art39 onde há ganho de capital).";
   auto cabecalho = linhas.proxima(exame.falha);
   if (exame.falha) return exame;
-  if (!cabecalho) return exame.erro = cabecalho_errado, exame;
+  if (!cabecalho) return exame.erro = "linha 1: o cabeçalho deve ser " + cabecalho_esperado(';') + ".", exame;
   // Before its length: a line of UTF-16 may run far before a byte of a
   // line end.
   if (const char* codificacao = utf16_or_32_mark(cabecalho->bytes))
@@ -186,17 +248,18 @@ ExameDaLista examina_lista(int entrada, int copia, std::int64_t maximo,
   std::string_view titulos_lidos = cabecalho->bytes;
   if (titulos_lidos.starts_with(kBom)) titulos_lidos.remove_prefix(kBom.size());
   exame.separador = titulos_lidos.find(';') != std::string_view::npos ? ';' : ',';
+  const std::string titulos_errados = texto_cabecalho_errado(titulos_lidos, exame.separador);
   auto titulos = celulas(titulos_lidos, exame.separador);
-  if (!titulos) return exame.erro = cabecalho_errado, exame;
+  if (!titulos) return exame.erro = titulos_errados, exame;
   while (!titulos->empty() && titulos->back().empty()) titulos->pop_back();
-  if (titulos->size() < kCamposObrigatorios) return exame.erro = cabecalho_errado, exame;
+  if (titulos->size() < kCamposObrigatorios) return exame.erro = titulos_errados, exame;
   for (std::size_t i = 0; i < titulos->size(); ++i) {
     // The four first and in order; the others once each.
     std::size_t campo = 0;
     while (campo < kCampos && !equals_no_case((*titulos)[i], kTitulosDosCampos[campo])) ++campo;
     const bool em_ordem = i < kCamposObrigatorios ? campo == i : campo >= kCamposObrigatorios && campo < kCampos;
     if (!em_ordem || std::find(exame.colunas.begin(), exame.colunas.end(), campo) != exame.colunas.end())
-      return exame.erro = cabecalho_errado, exame;
+      return exame.erro = titulos_errados, exame;
     exame.colunas.push_back(static_cast<Campo>(campo));
   }
 
@@ -243,6 +306,7 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
       auto dadas = *c;
       const std::size_t colunas = exame_.colunas.size();
       while (dadas.size() > colunas && dadas.back().empty()) dadas.pop_back();
+      if (exame_.separador == ',') junta_valor_cortado(dadas, colunas);
       // The columns of a capital gain may be left out of a line.
       if (dadas.size() < kCamposObrigatorios || dadas.size() > colunas) {
         l.no_lugar = false;
@@ -253,6 +317,11 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
         l.erro = "A linha tem " + std::to_string(dadas.size()) + (dadas.size() == 1 ? " campo" : " campos") +
                  ", e são esperados " +
                  (colunas == kCamposObrigatorios ? "4" : "de 4 a " + std::to_string(colunas)) + ": " + nomes + ".";
+        // A field too many of a comma-separated list: the amount's own
+        // comma, maybe, where the line cannot say which field is which.
+        if (exame_.separador == ',' && dadas.size() > colunas)
+          *l.erro += " Numa lista separada por vírgulas, o valor com vírgula decimal vai entre aspas (\"1.000,50\"), "
+                     "ou separe as colunas por ponto e vírgula.";
       } else {
         for (std::size_t k = 0; k < dadas.size(); ++k) l.campos[exame_.colunas[k]] = dadas[k];
       }

@@ -233,8 +233,15 @@ TEST_F(IndexDialog, CommandsByKeyboardCheckTheBoxFirst) {
     d.txtDe->selectAll();
     QTest::keyClicks(d.txtDe, c.digitado);
     QTest::keyClick(d.txtDe, static_cast<Qt::Key>(c.tecla), c.mod);
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    QTest::qWait(150);  // the access key's animated click
+    // The access key clicks its button once its animation ends, whenever
+    // the timer gets its turn: waited for are the report or the refusal's
+    // message, and no button still pressed by the animation.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return (g_pedido.vezes > 0 || !PastaDeTrabalho::mensagens().empty()) && !d.CmdImprimir->isDown() &&
+                 !d.CmdVisualizar->isDown();
+        },
+        10000));
     if (c.mensagem) {
       EXPECT_EQ(PastaDeTrabalho::mensagens(), std::vector<std::string>{c.mensagem});
       EXPECT_EQ(g_pedido.vezes, 0);

@@ -192,8 +192,8 @@ std::optional<std::vector<std::string>> celulas_xlsx(const std::string& arquivo)
 // A line with a field too few or too many is written with the texts
 // given: no field of it is known to be the due date or the amount. None
 // is lost: those past the fourth are joined to it as the list separated
-// them, so that an amount cut in two by the comma of a comma-separated
-// list reads as typed, in the CSV and as a text of the XLSX.
+// them, so that a field cut in two by the comma of a comma-separated list
+// reads as typed, in the CSV and as a text of the XLSX.
 TEST_F(Comando, ALineWithItsFieldsOutOfPlaceIsWrittenAsGiven) {
   struct Caso {
     const char* lista;
@@ -206,9 +206,9 @@ TEST_F(Comando, ALineWithItsFieldsOutOfPlaceIsWrittenAsGiven) {
        {"0190", "03/2024", "100125", ""}},
       {"receita,periodo,vencimento,valor\n0190,03/2024,100125\n", "0190;03/2024;100125;",
        {"0190", "03/2024", "100125", ""}},
-      // Too many: the amount's comma taken for the separator, once and twice.
-      {"receita,periodo,vencimento,valor\n8109,01/2025,25/02/2025,1234,99\n", "8109;01/2025;25/02/2025;1234,99",
-       {"8109", "01/2025", "25/02/2025", "1234,99"}},
+      // Too many: a comma that cuts no amount the list could read, once and twice.
+      {"receita,periodo,vencimento,valor\n8109,01/2025,25/02/2025,1234,999\n", "8109;01/2025;25/02/2025;1234,999",
+       {"8109", "01/2025", "25/02/2025", "1234,999"}},
       {"receita,periodo,vencimento,valor\n8109,01/2025,250225,1.000,50,x\n", "8109;01/2025;250225;1.000,50,x",
        {"8109", "01/2025", "250225", "1.000,50,x"}},
       {"receita;periodo;vencimento;valor\n8109;01/2025;250225;1.000,00;;x\n", "8109;01/2025;250225;\"1.000,00;;x\"",
@@ -324,7 +324,8 @@ TEST_F(Comando, CapitalGainColumns) {
     EXPECT_EQ(errado.codigo, 1);
     EXPECT_EQ(errado.erros, arquivo("entrada.csv") +
                                 ", linha 1: o cabeçalho deve ser receita;periodo;vencimento;valor (seguido de "
-                                "alienacao_data;alienacao_art39 onde há ganho de capital).\n");
+                                "alienacao_data;alienacao_art39 onde há ganho de capital). As colunas desta lista "
+                                "estão separadas por ponto e vírgula (;): corrija os títulos da primeira linha.\n");
   }
 }
 
@@ -349,6 +350,23 @@ TEST_F(Comando, CommaSeparatedInputAndBothOutputFiles) {
   std::string assinatura(2, '\0');
   zip.read(assinatura.data(), 2);
   EXPECT_EQ(assinatura, "PK");
+}
+
+// A comma-separated list with a capital gain's columns, its amounts typed
+// with the decimal comma and no quotes: each line calculated as with
+// the amounts quoted.
+TEST_F(Comando, CommaSeparatedAmountsWithoutQuotes) {
+  const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"},
+                      "receita,periodo,vencimento,valor,alienacao_data,alienacao_art39\n"
+                      "4600,05/2026,30/06/2026,1000,00,15/05/2026,sim\n"
+                      "8109,01/2025,25/02/2025,10.000,00\n"
+                      "8109,01/2025,25/02/2025,10000,0,,\n");
+  EXPECT_EQ(r.codigo, 0) << r.erros;
+  const auto l = linhas(r.saida);
+  ASSERT_EQ(l.size(), 5u) << r.saida;
+  EXPECT_EQ(coluna(l[1], 10), "1043,90");
+  EXPECT_EQ(coluna(l[2], 10), "14251,00");
+  EXPECT_EQ(coluna(l[3], 10), "14251,00");
 }
 
 // --saida naming a link writes the file it leads to, keeping the link and

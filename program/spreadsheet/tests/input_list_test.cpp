@@ -1,9 +1,14 @@
 // The list's first pass on its own: the row limit at its boundary, counted
-// without calculating a line, and the lines cut from blocks.
+// without calculating a line, and the lines cut from blocks; the header's
+// refusal; the fields of a comma-separated list's lines.
 #include <gtest/gtest.h>
 
 #include <QTemporaryFile>
 #include <unistd.h>
+
+#include <array>
+#include <string>
+#include <vector>
 
 #include "input_list.h"
 #include "list_calculation.h"
@@ -53,6 +58,118 @@ TEST(ExameDaLista, LinesAreCutFromBlocksAtTheirEnds) {
   const auto longa = examina(borda);
   ASSERT_TRUE(longa.erro);
   EXPECT_EQ(longa.erro->rfind("linha 3: a linha passa de 4096 bytes", 0), 0u) << *longa.erro;
+}
+
+// The header refused names the separator its line shows, and what to do.
+TEST(ExameDaLista, TheHeadersRefusalNamesItsSeparator) {
+  struct Caso {
+    const char* cabecalho;
+    const char* erro;
+  };
+  const Caso casos[] = {
+      {"receita\tperiodo\tvencimento\tvalor\n",
+       "linha 1: o cabeçalho deve ser receita;periodo;vencimento;valor (seguido de alienacao_data;alienacao_art39 "
+       "onde há ganho de capital), com as colunas separadas por ponto e vírgula (;) ou por vírgula (,), e as desta "
+       "lista estão separadas por tabulação. Salve a lista como CSV (separado por ponto e vírgula ou por vírgulas)."},
+      {"codigo;pa;vcto;valor\n",
+       "linha 1: o cabeçalho deve ser receita;periodo;vencimento;valor (seguido de alienacao_data;alienacao_art39 "
+       "onde há ganho de capital). As colunas desta lista estão separadas por ponto e vírgula (;): corrija os "
+       "títulos da primeira linha."},
+      {"receita,periodo,valor\n",
+       "linha 1: o cabeçalho deve ser receita,periodo,vencimento,valor (seguido de alienacao_data,alienacao_art39 "
+       "onde há ganho de capital). As colunas desta lista estão separadas por vírgula (,): corrija os títulos da "
+       "primeira linha."},
+      {"receita periodo vencimento valor\n",
+       "linha 1: o cabeçalho deve ser receita;periodo;vencimento;valor (seguido de alienacao_data;alienacao_art39 "
+       "onde há ganho de capital), com as colunas separadas por ponto e vírgula (;) ou por vírgula (,), e a primeira "
+       "linha não tem nenhum dos dois: confira se este é o arquivo da lista de débitos."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cabecalho);
+    const auto exame = examina(QByteArray(c.cabecalho) + "8109;01/2025;25/02/2025;1,00\n");
+    ASSERT_TRUE(exame.erro);
+    EXPECT_EQ(*exame.erro, c.erro);
+  }
+}
+
+// The lines of a list as the second pass hands them over.
+std::vector<LinhaLida> le(const QByteArray& texto) {
+  QTemporaryFile f;
+  EXPECT_TRUE(f.open());
+  f.write(texto);
+  f.flush();
+  ::lseek(f.handle(), 0, SEEK_SET);
+  const ExameDaLista exame = examina_lista(f.handle());
+  EXPECT_FALSE(exame.erro);
+  ::lseek(f.handle(), 0, SEEK_SET);
+  LeitorDaLista leitor(f.handle(), exame);
+  std::vector<LinhaLida> lidas;
+  while (auto l = leitor.proxima()) lidas.push_back(*l);
+  return lidas;
+}
+
+// An amount typed with its decimal comma, unquoted, in a comma-separated
+// list: read as typed where the line's field count leaves it no other
+// reading; a line of a field too many that cannot be read so is refused,
+// saying how to write the amount.
+TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
+  constexpr const char* kQuatro = "receita,periodo,vencimento,valor\n";
+  constexpr const char* kSeis = "receita,periodo,vencimento,valor,alienacao_data,alienacao_art39\n";
+  constexpr const char* kAspas =
+      " Numa lista separada por vírgulas, o valor com vírgula decimal vai entre aspas (\"1.000,50\"), ou separe "
+      "as colunas por ponto e vírgula.";
+  struct Caso {
+    const char* cabecalho;
+    const char* linha;
+    std::array<const char*, kCampos> campos;  // a line read, its fields
+    const char* erro;                         // a line refused, its message
+  };
+  const Caso casos[] = {
+      {kQuatro, "8109,01/2025,25/02/2025,1000,50", {"8109", "01/2025", "25/02/2025", "1000,50", "", ""}, nullptr},
+      {kQuatro, "8109,01/2025,25/02/2025,1.277.818,3", {"8109", "01/2025", "25/02/2025", "1.277.818,3", "", ""}, nullptr},
+      {kQuatro, "8109,01/2025,25/02/2025,1000,50,", {"8109", "01/2025", "25/02/2025", "1000,50", "", ""}, nullptr},
+      {kQuatro, "8109,01/2025,25/02/2025,\"1.000,50\"", {"8109", "01/2025", "25/02/2025", "1.000,50", "", ""}, nullptr},
+      // With a capital gain's columns, all of them given, some or none.
+      {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim",
+       {"4600", "05/2026", "30/06/2026", "1000,50", "15/05/2026", "sim"}, nullptr},
+      {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026",
+       {"4600", "05/2026", "30/06/2026", "1000,50", "15/05/2026", ""}, nullptr},
+      {kSeis, "0190,03/2024,25/02/2025,1000,5", {"0190", "03/2024", "25/02/2025", "1000,5", "", ""}, nullptr},
+      {"receita,periodo,vencimento,valor,alienacao_art39\n", "0190,03/2024,25/02/2025,1000,5,",
+       {"0190", "03/2024", "25/02/2025", "1000,5", "", ""}, nullptr},
+      // An amount without decimals, then a sale date: as given.
+      {kSeis, "4600,05/2026,30/06/2026,1000,15/05/2026,sim",
+       {"4600", "05/2026", "30/06/2026", "1000", "15/05/2026", "sim"}, nullptr},
+      // No amount that its comma could have cut: refused, saying how to write one.
+      {kQuatro, "8109,01/2025,25/02/2025,1000,505", {}, "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor."},
+      {kQuatro, "8109,01/2025,25/02/2025,1,000,50", {}, "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor."},
+      {kQuatro, "8109,01/2025,25/02/2025,1.00,50", {}, "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor."},
+      {kQuatro, "8109,01/2025,250225,1.000,50,x", {}, "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor."},
+      {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim,x", {},
+       "A linha tem 8 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, alienacao_data e "
+       "alienacao_art39."},
+      // A field too few says nothing of commas.
+      {kQuatro, "8109,01/2025,1000", {}, "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor."},
+      // The semicolon's list has no amount cut by its separator.
+      {"receita;periodo;vencimento;valor\n", "8109;01/2025;25/02/2025;1000;50", {},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.linha);
+    const auto lidas = le(QByteArray(c.cabecalho) + c.linha + "\n");
+    ASSERT_EQ(lidas.size(), 1u);
+    const LinhaLida& l = lidas[0];
+    if (c.erro) {
+      const bool virgulas = std::string(c.cabecalho).find(';') == std::string::npos;
+      const bool a_mais = std::string(c.erro).find(" 3 campos") == std::string::npos;
+      EXPECT_EQ(l.erro.value_or(""), std::string(c.erro) + (virgulas && a_mais ? kAspas : ""));
+      EXPECT_FALSE(l.no_lugar);
+      continue;
+    }
+    EXPECT_FALSE(l.erro) << *l.erro;
+    EXPECT_TRUE(l.no_lugar);
+    for (std::size_t k = 0; k < kCampos; ++k) EXPECT_EQ(l.campos[k], c.campos[k]) << kTitulosDosCampos[k];
+  }
 }
 
 }  // namespace
