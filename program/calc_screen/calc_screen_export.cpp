@@ -5,6 +5,7 @@
 
 #include "platform/desktop/file_dialogs.h"
 #include "platform/desktop/qt_texts.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "program/calc_screen/calc_screen.h"
 #include "program/shell/state.h"
@@ -59,6 +60,8 @@ void TelaCalculoAutomatico::exporta_planilha() {
   pasta_exportacao_ = QFileInfo(arquivo).absolutePath();
   if (const auto erro = exporta_para(arquivo)) {
     message_box(titulo, *erro, MsgIcon::Exclamation);
+    // A file left empty: its kept copy was named to the user.
+    save_failure_told();
     return;
   }
   message_box(titulo, "Planilha gravada em " + arquivo.toStdString() + ".");

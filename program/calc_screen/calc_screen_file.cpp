@@ -15,6 +15,7 @@
 #include "calculation_call.h"
 #include "period_forms.h"
 #include "typed_marks.h"
+#include "platform/files.h"
 #include "platform/desktop/file_dialogs.h"
 #include "platform/desktop/qt_texts.h"
 #include "platform/desktop/save_wait_box.h"
@@ -98,6 +99,8 @@ bool TelaCalculoAutomatico::salva_em(const std::filesystem::path& caminho) {
   const std::string motivo = grava_arquivo_calculo(caminho, arquivo);
   if (!motivo.empty()) {
     aviso("O cálculo não foi salvo em \"" + caminho.string() + "\": " + motivo + ".");
+    // A file left empty: its kept copy was named to the user.
+    save_failure_told();
     return false;
   }
   arquivo_ = caminho;
