@@ -1569,10 +1569,13 @@ TEST_F(InPlaceTest, ASharedFileIsWrittenWholeOrRefusedUntouched) {
       set_user_data_folder(home);
       if (replace_file(file, writes(content))) return 0;
       const int reason = errno;
-      return last_save_failure().place == SaveFailure::Place::SharedBlocks &&
-                     save_failure_text(reason).find("são necessários") != std::string::npos
-                 ? reason
-                 : 250 + static_cast<int>(last_save_failure().place);
+      if (last_save_failure().place != SaveFailure::Place::SharedBlocks ||
+          save_failure_text(reason).find("são necessários") == std::string::npos)
+        return 250 + static_cast<int>(last_save_failure().place);
+      // The room told free is the room the user finds once the copy is gone.
+      ::sync();
+      const double told = static_cast<double>(last_save_failure().room_free);
+      return std::abs(told - free_room()) < kMega / 2 ? reason : 249;
     });
     const std::string now = read(file);
     if (c.outcome == Outcome::Refused) {
