@@ -1881,6 +1881,21 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   EXPECT_TRUE(names_in(kept_folder()).empty());
 }
 
+// A save stopped while it kept the old content left the file untouched
+// and its copy maybe a part only: nothing is told of it, and the next
+// save of the file removes the part and its record.
+TEST_F(InPlaceTest, ACopyStoppedHalfWayIsToldOfNothingAndGoes) {
+  fs::remove_all(kept_folder());
+  write_record(kept_folder(), "a", "copiando", old_.substr(0, 100), "the new table", {}, "", file_);
+  EXPECT_TRUE(untold_interrupted_saves().empty());
+  if (::geteuid() == 0) {
+    for (const auto& e : fs::directory_iterator(kept_folder())) ASSERT_EQ(::chown(e.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(kept_folder().c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("new")) ? 0 : errno; }), 0);
+  EXPECT_TRUE(names_in(kept_folder()).empty());
+}
+
 // A save that found its file as an earlier save cut it keeps a beginning
 // only: where its write fails and the old content cannot be put back, the
 // failure names the earlier save's copy, which holds the last whole content.
