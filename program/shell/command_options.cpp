@@ -64,7 +64,8 @@ constexpr OpcaoDoComando kOpcoes[] = {
      "mensagem diz a cópia desse conteúdo, em\n"
      "~/.local/share/Programas TZV/\n"
      "Pelorn Vesto Dabril/Conteúdo anterior, que\n"
-     "fica até a SAIDA ser gravada de novo\n"
+     "fica até essa mesma SAIDA ser gravada\n"
+     "de novo, inteira\n"
      "(man: ARQUIVOS)",
      calcular},
     {"--help", "", "mostra esta ajuda", ajuda},

@@ -40,14 +40,17 @@
 //
 // The kept copies lie in "Conteúdo anterior" of the user's data folder
 // (0700, each copy 0600; a link of the user's own to a folder of his is
-// followed), each with a record that names the file (any bytes, written
-// percent-encoded) and the step its save reached: kept, cut, written. A
-// copy goes with its save, unless the save was cut short or could not put
-// the old content back. untold_interrupted_saves tells the first case at
-// the next start, by the step: the file untouched, cut, or whole. A copy
-// that is not the file's last whole content goes once told; a cut file's
-// stays until the file is saved whole again by any save, which removes the
-// kept copies of the file it writes.
+// followed, and left as he made it), each with a record that names the
+// file by its real path and identity (disk, inode, time of birth), the
+// step its save reached (copying, kept, cut, written) and the size and
+// digest of the old content, of the new one, and of what the file held
+// when it was first seen cut. A copy goes with its save, unless the save
+// was cut short or could not put the old content back.
+// untold_interrupted_saves tells the first case at the next start, from
+// what the file holds now. A copy goes only where its content is certainly
+// kept elsewhere: the file holds it, or the file holds the new content
+// whole, or the program saves that same file whole again, which removes
+// the kept copies of the file it writes.
 //
 // The temporary file has no name while it is filled (the system's unnamed
 // files, in the target's folder), so that a crash leaves nothing; it gets
