@@ -4,10 +4,8 @@
 // and the database engine's files beside a leftover.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 
 #include "../file_parts.h"
 #include "platform/files.h"
+#include "platform/testing/obey_permissions.h"
 
 namespace pelorn::file_parts {
 namespace {
@@ -55,32 +54,10 @@ int make_file(int folder, const std::string& name) {
 enum class Mount { Same, Again, AgainFolderKeepsNumbers };
 
 std::string told(Mount mount) {
-  return mount == Mount::Same ? "the same mount" : mount == Mount::Again ? "mounted again" : "mounted again, the folder's numbers kept";
+  return mount == Mount::Same    ? "the same mount"
+         : mount == Mount::Again ? "mounted again"
+                                 : "mounted again, the folder's numbers kept";
 }
-
-// While it lives, the superuser obeys the permissions of folders as a user
-// does: he removes nothing from a folder he may not write.
-class AsAUser {
- public:
-  AsAUser() {
-    if (::geteuid() != 0) return;
-    ::syscall(SYS_capget, &header_, saved_);
-    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    active_ = ::syscall(SYS_capset, &header_, reduced) == 0;
-  }
-  ~AsAUser() {
-    if (active_) ::syscall(SYS_capset, &header_, saved_);
-  }
-  AsAUser(const AsAUser&) = delete;
-  AsAUser& operator=(const AsAUser&) = delete;
-  bool obeys() const { return ::geteuid() != 0 || active_; }
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-  bool active_ = false;
-};
 
 class LeftoversTest : public ::testing::Test {
  protected:
@@ -135,7 +112,8 @@ class LeftoversTest : public ::testing::Test {
     const fs::path before = base_ / ("desmontado-" + std::to_string(++mounts_));
     if (folder_keeps_numbers) {
       fs::create_directory(before);
-      for (const auto& entry : fs::directory_iterator(folder)) fs::rename(entry.path(), before / entry.path().filename());
+      for (const auto& entry : fs::directory_iterator(folder))
+        fs::rename(entry.path(), before / entry.path().filename());
     } else {
       fs::rename(folder, before);
       fs::create_directory(folder);
@@ -264,7 +242,8 @@ TEST_F(LeftoversTest, OnlyTheRecordedFileOfTheUsersOwnGoes) {
     bool other_user = false;
   } cases[] = {
       {.what = "a file of the user's renamed into its place", .mount = Mount::Same, .then = replace_with_users},
-      {.what = "a file of the user's renamed into its place", .mount = Mount::AgainFolderKeepsNumbers,
+      {.what = "a file of the user's renamed into its place",
+       .mount = Mount::AgainFolderKeepsNumbers,
        .then = replace_with_users},
       {.what = "another user's", .mount = Mount::Same, .then = give_away, .other_user = true},
       {.what = "another user's", .mount = Mount::Again, .then = give_away, .other_user = true},
@@ -274,15 +253,17 @@ TEST_F(LeftoversTest, OnlyTheRecordedFileOfTheUsersOwnGoes) {
       {.what = "a pipe", .mount = Mount::AgainFolderKeepsNumbers, .make = make_pipe},
       {.what = "a file that is not a temporary one", .mount = Mount::Same, .name = "data.db", .make = open_users},
       {.what = "a file that is not a temporary one", .mount = Mount::Again, .name = "data.db", .make = open_users},
-      {.what = "a file that is not a temporary one", .mount = Mount::AgainFolderKeepsNumbers, .name = "data.db",
+      {.what = "a file that is not a temporary one",
+       .mount = Mount::AgainFolderKeepsNumbers,
+       .name = "data.db",
        .make = open_users},
       {.what = "in a folder of the same name elsewhere", .mount = Mount::Same, .elsewhere = Elsewhere::Link},
       {.what = "in a folder of the same name elsewhere", .mount = Mount::Again, .elsewhere = Elsewhere::Copy},
-      {.what = "in the recorded folder moved elsewhere", .mount = Mount::AgainFolderKeepsNumbers,
+      {.what = "in the recorded folder moved elsewhere",
+       .mount = Mount::AgainFolderKeepsNumbers,
        .elsewhere = Elsewhere::Moved},
       {.what = "written long before its record", .mount = Mount::Again, .then = written_long_before},
-      {.what = "written long before its record", .mount = Mount::AgainFolderKeepsNumbers,
-       .then = written_long_before},
+      {.what = "written long before its record", .mount = Mount::AgainFolderKeepsNumbers, .then = written_long_before},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ", " + told(c.mount));
@@ -313,9 +294,10 @@ TEST_F(LeftoversTest, OnlyTheRecordedFileOfTheUsersOwnGoes) {
 }
 
 // A record goes only with its leftover, or where its folder no longer
-// holds its name: not while the leftover cannot be removed for the moment, nor where another disk shows a folder with the recorded
-// numbers at another path (the root folders of two memory sticks plugged
-// in one after the other). The next save once it can removes the leftover.
+// holds its name: not while the leftover cannot be removed for the
+// moment, nor where another disk shows a folder with the recorded numbers
+// at another path (the root folders of two memory sticks plugged in one
+// after the other). The next save that can removes the leftover.
 TEST_F(LeftoversTest, ARecordStaysAsLongAsItsLeftover) {
   const fs::path other_folder = base_ / "outra" / "Impostos";
   const std::string name = ".partial-q8w7e6";
@@ -324,7 +306,7 @@ TEST_F(LeftoversTest, ARecordStaysAsLongAsItsLeftover) {
     // Done after the killed save: answers the folder of the first save.
     std::function<fs::path()> hinder;
     std::function<void()> undo = {};
-    bool as_a_user = false;
+    bool obeying = false;  // the superuser too obeys the folder's permissions
   } cases[] = {
       {.what = "another disk with the folder's numbers",
        .hinder =
@@ -336,9 +318,13 @@ TEST_F(LeftoversTest, ARecordStaysAsLongAsItsLeftover) {
              return other_folder;
            }},
       {.what = "a folder that cannot be written for the moment",
-       .hinder = [&] { fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec); return folder_; },
+       .hinder =
+           [&] {
+             fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+             return folder_;
+           },
        .undo = [&] { fs::permissions(folder_, fs::perms::owner_all); },
-       .as_a_user = true},
+       .obeying = true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -346,8 +332,8 @@ TEST_F(LeftoversTest, ARecordStaysAsLongAsItsLeftover) {
     killed_save(folder_, name);
     const fs::path first = c.hinder();
     {
-      const AsAUser as_a_user;
-      if (c.as_a_user && !as_a_user.obeys()) GTEST_SKIP() << "the superuser cannot obey permissions here";
+      const pelorn::testing::ObeyPermissions obey;
+      if (c.obeying && !obey.obeys()) GTEST_SKIP() << "the superuser cannot obey permissions here";
       EXPECT_EQ(next_save(first), 0);
     }
     EXPECT_EQ(records(), 1);
