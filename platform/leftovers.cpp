@@ -226,17 +226,25 @@ bool hold_and_mark(int fd, const std::string& target) {
 // ---- Records of unmarked temporary files -------------------------------------------
 //
 // A disk without extended attributes (FAT: a memory stick, a card) gives
-// its folders and files new device and inode numbers each time it is
-// mounted: after it is unplugged and plugged in again, or after a power
-// cut, a record no longer knows its folder or its file by them. A record
-// therefore holds too what a new mount keeps: the folder's path (the same
-// where the disk is mounted at the same place, as the desktop mounts it by
-// its label) and when the record was made. Where the folder at the
-// recorded path is no longer the recorded one, the leftover is known by
-// the record's exact name (six random letters or digits, which no file of
-// the user's has by chance), as a regular file of the user's own (the
-// owner that such a mount gives all its files), last written not before
-// the record was made.
+// its files new device and inode numbers each time it is mounted: after it
+// is unplugged and plugged in again, or after a power cut, a record no
+// longer knows its file by them. Its folder's numbers tell as little: a
+// new mount may give them anew (a new number each time), or give the same
+// ones again (FAT's root folder has the same inode at every mount, and a
+// stick plugged in again usually the same device; some file systems count
+// their numbers from the same start at each mount), so that they are
+// also the numbers of another disk's folder. A record therefore holds too
+// what a new mount keeps: the folder's path (the same where the disk is
+// mounted at the same place, as the desktop mounts it by its label) and
+// when the record was made. In the folder at the recorded path, a file
+// that is not the recorded one by its numbers is known by the record's
+// exact name (six random letters or digits, which no file of the user's
+// has by chance), as a regular file of the user's own (the owner that
+// such a mount gives all its files), last written not before the record
+// was made. A record goes only with its leftover, or where the folder
+// that is surely its own holds no file of its name or one that cannot be
+// it: while the leftover cannot be looked up or removed, or the folder may
+// be another disk's, it stays for the next save.
 
 namespace {
 
@@ -342,10 +350,11 @@ bool save_runs(int fd, const Recorded& r) {
 // Removes the recorded temporary files of saves killed in folder: only a
 // file that a record of this folder names, whose save no longer runs, and
 // that is still the regular file of ours it recorded (name, device and
-// inode); where the folder at the recorded path is not the recorded one
-// (its disk mounted again), the regular file of ours of that name last
-// written since the record was made. A record whose file is gone goes
-// too.
+// inode), or, in the folder at the recorded path, the regular file of
+// ours of that name last written since the record was made. A record goes
+// with its file, or where the folder at its path (the folder of its
+// numbers, for a record of the first form) holds no file of its name or
+// one that cannot be it.
 int remove_recorded_leftovers(int folder) {
   struct stat here{};
   if (::fstat(folder, &here) != 0) return 0;
@@ -369,17 +378,31 @@ int remove_recorded_leftovers(int folder) {
     if (!record) continue;
     const std::optional<Recorded> r = read_recorded(record.get());
     if (!r) continue;
-    const bool same_folder = r->folder == identity(here);
-    const bool mounted_again = !same_folder && !r->path.empty() && r->path == here_path;
-    if ((!same_folder && !mounted_again) || save_runs(record.get(), *r)) continue;
+    const bool same_numbers = r->folder == identity(here);
+    const bool same_path = !r->path.empty() && r->path == here_path;
+    if ((!same_numbers && !same_path) || save_runs(record.get(), *r)) continue;
+    // The folder that is surely the record's: numbers alone may be
+    // another disk's.
+    const bool own_folder = same_path || (same_numbers && r->path.empty());
     struct stat left{};
-    if (::fstatat(folder, r->name.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0) {
-      // Not yet known for the file it recorded: left alone.
-      if (r->file.empty()) continue;
-      const bool recorded_file = same_folder ? identity(left) == r->file : left.st_mtime >= r->made - kTimeSlack;
-      if (is_own_regular(left) && recorded_file && ::unlinkat(folder, r->name.c_str(), 0) == 0)
-        removed += 1 + remove_engine_files(folder, r->name);
+    if (::fstatat(folder, r->name.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT && own_folder) ::unlinkat(records.get(), name.c_str(), 0);
+      continue;
     }
+    // Not yet known for the file it recorded: left alone.
+    if (r->file.empty()) continue;
+    const bool recorded_file =
+        (same_numbers && identity(left) == r->file) || (same_path && left.st_mtime >= r->made - kTimeSlack);
+    if (is_own_regular(left) && recorded_file) {
+      if (::unlinkat(folder, r->name.c_str(), 0) != 0) continue;
+      removed += 1 + remove_engine_files(folder, r->name);
+    } else if (!own_folder || (S_ISREG(left.st_mode) && left.st_uid != ::geteuid())) {
+      // Perhaps the leftover still: in another disk's folder, or under the
+      // owner that another mount gives its files.
+      continue;
+    }
+    // The leftover gone, or another file in its place, which the record
+    // must not take for it once written again.
     ::unlinkat(records.get(), name.c_str(), 0);
   }
   return removed;

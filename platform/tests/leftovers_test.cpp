@@ -19,6 +19,7 @@
 
 #include "../file_parts.h"
 #include "platform/files.h"
+#include "platform/testing/obey_permissions.h"
 
 namespace pelorn::file_parts {
 namespace {
@@ -45,6 +46,17 @@ int make_file(int folder, const std::string& name) {
   const int fd = ::openat(folder, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0 && ::write(fd, "part", 4) != 4) return -1;
   return fd;
+}
+
+// What happens to the disk between the killed save and the next one: the
+// same mount, a new mount, or a new mount where the folder keeps its device
+// and inode numbers.
+enum class Mount { Same, Again, AgainFolderKeepsNumbers };
+
+std::string told(Mount mount) {
+  return mount == Mount::Same    ? "the same mount"
+         : mount == Mount::Again ? "mounted again"
+                                 : "mounted again, the folder's numbers kept";
 }
 
 class LeftoversTest : public ::testing::Test {
@@ -91,12 +103,21 @@ class LeftoversTest : public ::testing::Test {
 
   // The folder as a new mount of its disk shows it: at the same path,
   // each file with the same name, owner and times, but other device and
-  // inode numbers. The folder of the former mount is kept aside, so that
-  // none of its numbers is given again.
-  void mount_again(const fs::path& folder) {
+  // inode numbers. The folder itself keeps its numbers where the file
+  // system gives them again (the root folder of a FAT disk, which always
+  // has the same inode on the same device; any folder where the numbers
+  // are counted anew at each mount). The files and folder of the former
+  // mount are kept aside, so that none of their numbers is given again.
+  void mount_again(const fs::path& folder, bool folder_keeps_numbers = false) {
     const fs::path before = base_ / ("desmontado-" + std::to_string(++mounts_));
-    fs::rename(folder, before);
-    fs::create_directory(folder);
+    if (folder_keeps_numbers) {
+      fs::create_directory(before);
+      for (const auto& entry : fs::directory_iterator(folder))
+        fs::rename(entry.path(), before / entry.path().filename());
+    } else {
+      fs::rename(folder, before);
+      fs::create_directory(folder);
+    }
     for (const auto& entry : fs::directory_iterator(before)) {
       const fs::path copy = folder / entry.path().filename();
       struct stat st {};
@@ -110,6 +131,10 @@ class LeftoversTest : public ::testing::Test {
       const struct timespec times[2] = {st.st_atim, st.st_mtim};
       ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
     }
+  }
+
+  void after(const fs::path& folder, Mount mount) {
+    if (mount != Mount::Same) mount_again(folder, mount == Mount::AgainFolderKeepsNumbers);
   }
 
   // The clean-up of the next save in folder.
@@ -130,18 +155,19 @@ class LeftoversTest : public ::testing::Test {
 
 // A killed save's file and the engine's journal beside it go at the next
 // save in its folder, also where the disk was mounted again in between (a
-// memory stick unplugged, a power cut); the user's files of names alike
-// stay, and the records go, also that of a file the user removed.
+// memory stick unplugged, a power cut), the folder with its former
+// numbers or not; the user's files of names alike stay, and the records
+// go, also that of a file the user removed.
 TEST_F(LeftoversTest, ALeftoverGoesAtTheNextSaveAlsoAfterItsDiskIsMountedAgain) {
-  for (const bool mounted_again : {false, true}) {
-    SCOPED_TRACE(mounted_again ? "mounted again" : "the same mount");
+  for (const Mount mount : {Mount::Same, Mount::Again, Mount::AgainFolderKeepsNumbers}) {
+    SCOPED_TRACE(told(mount));
     reset();
     const std::vector<std::string> users = {".partial-abc123", ".partial-abc123-journal", "data.db"};
     for (const std::string& name : users) write(folder_ / name, "the user's");
     killed_save(folder_, ".partial-q8w7e6", make_file, true);
     killed_save(folder_, ".partial-Zz9Yy8");
     fs::remove(folder_ / ".partial-Zz9Yy8");
-    if (mounted_again) mount_again(folder_);
+    after(folder_, mount);
     EXPECT_EQ(records(), 2);
 
     EXPECT_EQ(next_save(folder_), 2);
@@ -152,15 +178,44 @@ TEST_F(LeftoversTest, ALeftoverGoesAtTheNextSaveAlsoAfterItsDiskIsMountedAgain) 
   }
 }
 
+// Saves killed one after another, the disk mounted again after each: each
+// save removes the leftover of the one before, and the last leaves none.
+TEST_F(LeftoversTest, SavesKilledOneAfterAnotherOnADiskMountedAgainLeaveNothing) {
+  for (const Mount mount : {Mount::Again, Mount::AgainFolderKeepsNumbers}) {
+    SCOPED_TRACE(told(mount));
+    reset();
+    write(folder_ / ".partial-abc123", "the user's");
+    for (int save = 0; save < 10; ++save) {
+      next_save(folder_);
+      killed_save(folder_, random_temporary_name());
+      after(folder_, mount);
+    }
+    next_save(folder_);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder_)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{".partial-abc123"});
+    EXPECT_EQ(records(), 0);
+  }
+}
+
 // What a record names is removed only where it is the recorded file, or,
 // on a disk mounted again, a regular file of the user's in the recorded
-// folder written since: nothing else of that name, in that folder or
-// another, however much it looks like it.
+// folder, at its recorded path, written since: nothing else of that name,
+// in that folder or another, however much it looks like it, neither at
+// the next save nor later.
 TEST_F(LeftoversTest, OnlyTheRecordedFileOfTheUsersOwnGoes) {
-  // Made before the leftover goes, so that it has another inode.
-  const auto replace_with_users = [](const fs::path& leftover) {
+  const auto written_long_before = [](const fs::path& leftover) {
+    struct stat st {};
+    ASSERT_EQ(::stat(leftover.c_str(), &st), 0);
+    const struct timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec - 2 * 24 * 60 * 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), times, 0), 0);
+  };
+  // Made before the leftover goes, so that it has another inode; as old
+  // as the user's files are.
+  const auto replace_with_users = [&](const fs::path& leftover) {
     write(leftover.string() + ".new", "the user's");
     fs::rename(leftover.string() + ".new", leftover);
+    written_long_before(leftover);
   };
   const auto give_away = [](const fs::path& leftover) {
     ASSERT_EQ(::lchown(leftover.c_str(), kOtherUser, kOtherUser), 0);
@@ -173,50 +228,119 @@ TEST_F(LeftoversTest, OnlyTheRecordedFileOfTheUsersOwnGoes) {
   const Make open_users = [](int folder, const std::string& name) {
     return ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
   };
-  const auto written_long_before = [](const fs::path& leftover) {
-    struct stat st {};
-    ASSERT_EQ(::stat(leftover.c_str(), &st), 0);
-    const struct timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec - 2 * 24 * 60 * 60, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), times, 0), 0);
-  };
+  enum class Elsewhere { No, Link, Copy, Moved };
   const struct {
     const char* what;
-    bool mounted_again;
+    Mount mount;
     std::string name = ".partial-q8w7e6";
     Make make = make_file;
     std::function<void(const fs::path& leftover)> then = {};
-    const char* elsewhere = nullptr;  // a folder of the same name the next save is in, given a link or a copy
+    // The next save is in a folder of the same name elsewhere: given a
+    // link to the leftover or a copy of it, or the recorded folder itself
+    // moved there.
+    Elsewhere elsewhere = Elsewhere::No;
     bool other_user = false;
   } cases[] = {
-      {.what = "a file of the user's renamed into its place", .mounted_again = false, .then = replace_with_users},
-      {.what = "another user's", .mounted_again = false, .then = give_away, .other_user = true},
-      {.what = "another user's", .mounted_again = true, .then = give_away, .other_user = true},
-      {.what = "a pipe", .mounted_again = false, .make = make_pipe},
-      {.what = "a pipe", .mounted_again = true, .make = make_pipe},
-      {.what = "a file that is not a temporary one", .mounted_again = false, .name = "data.db", .make = open_users},
-      {.what = "a file that is not a temporary one", .mounted_again = true, .name = "data.db", .make = open_users},
-      {.what = "in a folder of the same name elsewhere", .mounted_again = false, .elsewhere = "link"},
-      {.what = "in a folder of the same name elsewhere", .mounted_again = true, .elsewhere = "copy"},
-      {.what = "written long before its record", .mounted_again = true, .then = written_long_before},
+      {.what = "a file of the user's renamed into its place", .mount = Mount::Same, .then = replace_with_users},
+      {.what = "a file of the user's renamed into its place",
+       .mount = Mount::AgainFolderKeepsNumbers,
+       .then = replace_with_users},
+      {.what = "another user's", .mount = Mount::Same, .then = give_away, .other_user = true},
+      {.what = "another user's", .mount = Mount::Again, .then = give_away, .other_user = true},
+      {.what = "another user's", .mount = Mount::AgainFolderKeepsNumbers, .then = give_away, .other_user = true},
+      {.what = "a pipe", .mount = Mount::Same, .make = make_pipe},
+      {.what = "a pipe", .mount = Mount::Again, .make = make_pipe},
+      {.what = "a pipe", .mount = Mount::AgainFolderKeepsNumbers, .make = make_pipe},
+      {.what = "a file that is not a temporary one", .mount = Mount::Same, .name = "data.db", .make = open_users},
+      {.what = "a file that is not a temporary one", .mount = Mount::Again, .name = "data.db", .make = open_users},
+      {.what = "a file that is not a temporary one",
+       .mount = Mount::AgainFolderKeepsNumbers,
+       .name = "data.db",
+       .make = open_users},
+      {.what = "in a folder of the same name elsewhere", .mount = Mount::Same, .elsewhere = Elsewhere::Link},
+      {.what = "in a folder of the same name elsewhere", .mount = Mount::Again, .elsewhere = Elsewhere::Copy},
+      {.what = "in the recorded folder moved elsewhere",
+       .mount = Mount::AgainFolderKeepsNumbers,
+       .elsewhere = Elsewhere::Moved},
+      {.what = "written long before its record", .mount = Mount::Again, .then = written_long_before},
+      {.what = "written long before its record", .mount = Mount::AgainFolderKeepsNumbers, .then = written_long_before},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + (c.mounted_again ? ", mounted again" : ""));
+    SCOPED_TRACE(std::string(c.what) + ", " + told(c.mount));
     if (c.other_user && ::geteuid() != 0) continue;  // only the superuser gives a file away
     reset();
     if (c.name == "data.db") write(folder_ / c.name, "the user's");
     killed_save(folder_, c.name, c.make);
     const fs::path other_folder = base_ / "outra" / folder_.filename();
-    fs::path kept = folder_ / c.name;
-    if (c.elsewhere) {
-      fs::create_directories(other_folder);
-      kept = other_folder / c.name;
-      if (std::string(c.elsewhere) == "link") fs::create_hard_link(folder_ / c.name, kept);
-      else fs::copy(folder_ / c.name, kept);
+    fs::create_directories(other_folder.parent_path());
+    if (c.elsewhere == Elsewhere::Link || c.elsewhere == Elsewhere::Copy) {
+      fs::create_directory(other_folder);
+      if (c.elsewhere == Elsewhere::Link) fs::create_hard_link(folder_ / c.name, other_folder / c.name);
+      else fs::copy(folder_ / c.name, other_folder / c.name);
+    } else if (c.elsewhere == Elsewhere::Moved) {
+      fs::rename(folder_, other_folder);
     }
-    if (c.then) c.then(folder_ / c.name);
-    if (c.mounted_again) mount_again(folder_);
-    EXPECT_EQ(next_save(c.elsewhere ? other_folder : folder_), 0);
+    const fs::path kept = (c.elsewhere == Elsewhere::No ? folder_ : other_folder) / c.name;
+    if (c.then) c.then(kept);
+    after(c.elsewhere == Elsewhere::Moved ? other_folder : folder_, c.mount);
+    const fs::path next = c.elsewhere == Elsewhere::No ? folder_ : other_folder;
+    EXPECT_EQ(next_save(next), 0);
     EXPECT_TRUE(is_there(kept));
+    // Nor later, once written again.
+    ASSERT_EQ(::utimensat(AT_FDCWD, kept.c_str(), nullptr, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_EQ(next_save(next), 0);
+    EXPECT_TRUE(is_there(kept));
+  }
+}
+
+// A record goes only with its leftover, or where its folder no longer
+// holds its name: not while the leftover cannot be removed for the
+// moment, nor where another disk shows a folder with the recorded numbers
+// at another path (the root folders of two memory sticks plugged in one
+// after the other). The next save that can removes the leftover.
+TEST_F(LeftoversTest, ARecordStaysAsLongAsItsLeftover) {
+  const fs::path other_folder = base_ / "outra" / "Impostos";
+  const std::string name = ".partial-q8w7e6";
+  const struct {
+    const char* what;
+    // Done after the killed save: answers the folder of the first save.
+    std::function<fs::path()> hinder;
+    std::function<void()> undo = {};
+    bool obeying = false;  // the superuser too obeys the folder's permissions
+  } cases[] = {
+      {.what = "another disk with the folder's numbers",
+       .hinder =
+           [&] {
+             fs::create_directories(other_folder.parent_path());
+             fs::rename(folder_, other_folder);
+             fs::create_directory(folder_);
+             fs::rename(other_folder / name, folder_ / name);
+             return other_folder;
+           }},
+      {.what = "a folder that cannot be written for the moment",
+       .hinder =
+           [&] {
+             fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+             return folder_;
+           },
+       .undo = [&] { fs::permissions(folder_, fs::perms::owner_all); },
+       .obeying = true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    killed_save(folder_, name);
+    const fs::path first = c.hinder();
+    {
+      const pelorn::testing::ObeyPermissions obey;
+      if (c.obeying && !obey.obeys()) GTEST_SKIP() << "the superuser cannot obey permissions here";
+      EXPECT_EQ(next_save(first), 0);
+    }
+    EXPECT_EQ(records(), 1);
+    if (c.undo) c.undo();
+    EXPECT_EQ(next_save(folder_), 1);
+    EXPECT_FALSE(is_there(folder_ / name));
+    EXPECT_EQ(records(), 0);
   }
 }
 
