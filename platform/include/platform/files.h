@@ -73,7 +73,9 @@
 // recorded instead in "Salvamentos em curso" of the user's data folder,
 // by its folder, name and identity, and by the folder's path and the time
 // of the record, so that it is known again after the disk is mounted anew
-// (new device and inode numbers). A stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
+// (new numbers for its files, and for its folders new ones or the same
+// again); a record goes only with its leftover, or where the folder at its
+// path holds no file of its name or one that cannot be it. A stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
 // removes the named files of running saves at once where
 // remove_temporaries_on_stop_signals was called.
 //
