@@ -1840,7 +1840,8 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
 // another file under the name (made anew, or on another disk mounted at
 // the same place) is not examined, its notice names every copy and
 // removes none, and a whole save of it leaves them; a whole save of the
-// file itself removes them, also where a copy was removed by the user.
+// file itself, by any path, removes them, also where a copy was removed by
+// the user.
 TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   const auto give_to_saver = [&] {
     if (::geteuid() != 0) return;
@@ -1877,7 +1878,11 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   EXPECT_TRUE(untold[0].kept_copies.empty());
   write_record(kept_folder(), "d", "cortado ", "old table", "the new table", {}, "", file_);
   give_to_saver();
-  ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("whole again")) ? 0 : errno; }), 0);
+  // Saved through a link to its folder: the same file.
+  const fs::path linked = folder_ / "ligacao";
+  fs::create_directory_symlink(closed_, linked);
+  ASSERT_EQ(as_saver([&] { return replace_file(linked / file_.filename(), writes("whole again")) ? 0 : errno; }), 0);
+  EXPECT_EQ(read(file_), "whole again");
   EXPECT_TRUE(names_in(kept_folder()).empty());
 }
 
