@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the program and the libraries it loads share, on the application
-// object, in plain values that every copy of this layer reads alike.
+// object: it lives as long as the application.
 constexpr const char* kSetupProperty = "pelorn.printerSetup";
 constexpr const char* kFileNameProperty = "pelorn.pdfFileName";
 constexpr const char* kBatchProperty = "pelorn.pdfBatch";          // a batch is open
