@@ -31,6 +31,7 @@
 #include "brevant/brevant.h"
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/files.h"
+#include "platform/messages.h"
 #include "platform/testing/file_locked_elsewhere.h"
 #include "platform/testing/obey_permissions.h"
 
@@ -653,6 +654,30 @@ TEST_F(Impressao, StopSignalWaitsForTheSlipsWriteInPlace) {
   const std::string escrito = le(pdf);
   EXPECT_TRUE(escrito.starts_with("%PDF") && escrito.ends_with("%%EOF\n")) << escrito.size() << " bytes";
   fs::permissions(pasta, fs::perms::owner_all);
+}
+
+// The boxes of the program, as its handler shows them.
+std::vector<std::string>& caixas_do_programa() {
+  static std::vector<std::string> caixas;
+  return caixas;
+}
+pelorn::MsgAnswer mostra_no_programa(const pelorn::MessageRequest& r) {
+  caixas_do_programa().push_back(r.title + "|" + r.text);
+  return pelorn::MsgAnswer::Ok;
+}
+
+// The library's boxes are the program's: the handler the program installed
+// shows them, and stays installed after the call.
+TEST_F(Impressao, BoxesGoThroughTheProgramsOwnHandler) {
+  ASSERT_TRUE(lib_.carregada());
+  unsetenv("PELORN_MSGBOX_LOG");
+  caixas_do_programa().clear();
+  const pelorn::MessageHandler anterior = pelorn::set_message_handler(&mostra_no_programa);
+  Preto t = darf_preto();
+  t[16] = "3";  // no such slip origin
+  EXPECT_EQ(lib_.preto(t), 0);
+  EXPECT_EQ(pelorn::set_message_handler(anterior), &mostra_no_programa);
+  EXPECT_EQ(caixas_do_programa(), std::vector<std::string>{"DARF preto|Erro nos dados - Impressão CANCELADA"});
 }
 
 }  // namespace
