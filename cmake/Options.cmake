@@ -29,6 +29,17 @@ function(pelorn_hidden_library target)
     VISIBILITY_INLINES_HIDDEN YES)
 endfunction()
 
+# A library of the program folder that holds state of the whole process:
+# built there directly, so that the program, the libraries beside it and
+# every test program of the build load that one file; it finds the
+# libraries it needs beside itself.
+function(pelorn_program_folder_library target)
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${PELORN_PROGRAM_DIR}
+    BUILD_RPATH "$ORIGIN"
+    INSTALL_RPATH "$ORIGIN")
+endfunction()
+
 # Copies a built target into the program folder after each build.
 function(pelorn_install_to_program_folder target)
   add_custom_command(TARGET ${target} POST_BUILD

@@ -59,6 +59,11 @@ bool scripted_answer(std::size_t n, MsgAnswer& out) {
 
 MessageHandler set_message_handler(MessageHandler handler) noexcept { return g_handler.exchange(handler); }
 
+bool set_message_handler_if_none(MessageHandler handler) noexcept {
+  MessageHandler none = nullptr;
+  return g_handler.compare_exchange_strong(none, handler);
+}
+
 void set_default_caption(std::string_view caption) {
   std::lock_guard lock(g_caption_mutex);
   g_default_caption = caption;

@@ -59,7 +59,8 @@ int falha(const Tipo& tipo, std::string_view texto) {
 template <class Campos, class Critica, class Codigo, class Monta>
 int imprime(const Tipo& tipo, const Campos& campos, Critica critica, Codigo codigo, Monta monta) noexcept {
   try {
-    pelorn::install_qt_message_handler();
+    // The program's boxes, where it has its own; else the toolkit's.
+    pelorn::install_qt_message_handler_unless_set();
     if (!critica(campos)) return falha(tipo, kErroDados);
     if (!modulo_carregado()) return falha(tipo, kErroModulo);
     Imagens imagens;

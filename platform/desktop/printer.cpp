@@ -16,6 +16,7 @@
 #include "platform/desktop/save_pdf_dialog.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/write_failures.h"
 
 namespace pelorn {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the program and the libraries it loads share, on the application
-// object, in plain values that every copy of this layer reads alike.
+// object: it lives as long as the application.
 constexpr const char* kSetupProperty = "pelorn.printerSetup";
 constexpr const char* kFileNameProperty = "pelorn.pdfFileName";
 constexpr const char* kBatchProperty = "pelorn.pdfBatch";          // a batch is open
@@ -136,6 +137,27 @@ bool pdf_is_whole(const fs::path& file) {
   return f.readAll().endsWith("%%EOF\n");
 }
 
+// A save that failed elsewhere than in the file or its folder (the wait for
+// another program's write, the folder of the kept copies, the temporary
+// folder, a file that shares its blocks or cannot be read), or that left
+// the file empty, is told in the file layer's own words, as every other
+// save of the program: the file it names and what became of it. Answers
+// whether it was told so.
+bool told_in_the_file_layers_words(const QString& target, int error_number) {
+  const SaveFailure& failure = last_save_failure();
+  if (failure.place == SaveFailure::Place::Target && failure.kept_copy.empty()) return false;
+  // The PDF engine does not say why its file came out short.
+  const std::string own_reason = error_number == 0 ? "o PDF não foi gravado inteiro (o disco pode estar cheio)" : "";
+  const QString text = QStringLiteral("Não foi possível salvar o arquivo \"%1\": %2.")
+                           .arg(QDir::toNativeSeparators(target),
+                                QString::fromStdString(save_failure_text(error_number, own_reason)));
+  message_box(kSalvarComoPdf, text.toStdString(), MsgIcon::Exclamation);
+  // The box named the kept copy of a file left empty: the next start need
+  // not tell it again.
+  save_failure_told();
+  return true;
+}
+
 // Writes the document into target through a temporary file beside it.
 PrintOutcome write_pdf(const QString& target, const QString& document_name,
                        const std::function<bool(QPrinter&)>& paint) {
@@ -157,6 +179,7 @@ PrintOutcome write_pdf(const QString& target, const QString& document_name,
   const int error_number = errno;
   if (written) return PrintOutcome::Printed;
   if (reached && !drawn) return PrintOutcome::Failed;
+  if (told_in_the_file_layers_words(target, error_number)) return PrintOutcome::NotSaved;
   // The folder to look at is that of the file a link leads to.
   const fs::path file = final_target(path);
   const QString text = QStringLiteral("Não foi possível salvar o arquivo \"%1\". %2 Nada foi gravado.")

@@ -176,6 +176,8 @@ MsgAnswer show_qt_box(const MessageRequest& r) {
 
 void install_qt_message_handler() noexcept { set_message_handler(&show_qt_box); }
 
+void install_qt_message_handler_unless_set() noexcept { set_message_handler_if_none(&show_qt_box); }
+
 void mark_message_box(QWidget* window) {
   if (window) window->setProperty(kMessageBoxMark, true);
 }

@@ -3,6 +3,8 @@
 // pdftotext (texts), pdftoppm + zbarimg (the bar code of each copy).
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +14,8 @@
 #include <QRadioButton>
 #include <QPrinterInfo>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +25,15 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "brevant/brevant.h"
 #include "platform/desktop/printer_setup_dialog.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/testing/file_locked_elsewhere.h"
+#include "platform/testing/obey_permissions.h"
 
 namespace {
 
@@ -486,8 +495,8 @@ TEST_F(Impressao, LibraryFileUnderAnotherName) {
   EXPECT_EQ(outra.preto(darf_preto()), 1);
 }
 
-// The program's set-up, made through its dialog with the program's own copy
-// of the printer layer; the library reads it with its copy.
+// The program's set-up, made through its dialog; the library reads it from
+// the same desktop layer.
 void configura(QPageSize::PageSizeId papel, bool paisagem) {
   pelorn::PrinterSetupDialog d;
   for (int i = 0; i < d.paper_box->count(); ++i)
@@ -567,6 +576,108 @@ TEST_F(Impressao, UsesTheProgramsApplicationWhenThereIsOne) {
   EXPECT_EQ(lib_.simples(darf_simples()), 1);
   EXPECT_EQ(QCoreApplication::instance(), &app);
   EXPECT_FALSE(fs::exists(log_)) << le(log_);
+}
+
+// The program's wait for another program's write, as a window's box would
+// take it: the user answers Cancelar at the third pause.
+struct EsperaDoPrograma : pelorn::SaveWait {
+  fs::path arquivo;
+  int comecos = 0, pausas = 0, fins = 0;
+  void begins(const fs::path& f) override {
+    arquivo = f;
+    ++comecos;
+  }
+  bool goes_on(std::chrono::milliseconds pausa) override {
+    std::this_thread::sleep_for(pausa);
+    return ++pausas < 3;
+  }
+  void ends() override { ++fins; }
+};
+
+// The slip's PDF, held by another program's write, waits in the program's
+// own wait, as every save of the program does; Cancelar there leaves the
+// file as it was, told with the wait's own words.
+TEST_F(Impressao, WaitsForAnotherProgramsWriteInTheProgramsWait) {
+  ASSERT_TRUE(lib_.carregada());
+  std::ofstream(pdf_) << "anterior";
+  const pelorn::testing::FileLockedElsewhere trava(pdf_);
+  ASSERT_TRUE(trava.held());
+  EsperaDoPrograma espera;
+  pelorn::set_save_wait(&espera);
+  const int impresso = lib_.preto(darf_preto());
+  pelorn::set_save_wait(nullptr);
+  EXPECT_EQ(impresso, 0);
+  EXPECT_EQ(espera.comecos, 1);
+  EXPECT_EQ(espera.arquivo, pdf_);
+  EXPECT_EQ(espera.pausas, 3);
+  EXPECT_EQ(espera.fins, 1);
+  EXPECT_TRUE(le(pdf_) == "anterior");
+  EXPECT_EQ(le(log_), "Salvar como PDF|Não foi possível salvar o arquivo \"" + pdf_.string() +
+                          "\": a espera pelo outro programa que grava este arquivo foi cancelada; o arquivo ficou "
+                          "como estava. Grave de novo quando o outro programa terminar.\n");
+}
+
+// A stop signal that comes while the slip's PDF is written in place (a file
+// the user may write in a folder where he may not make files) waits for
+// the write, as for the program's own saves: the file ends whole. Its old
+// content is kept meanwhile in the data folder the program set.
+TEST_F(Impressao, StopSignalWaitsForTheSlipsWriteInPlace) {
+  ASSERT_TRUE(lib_.carregada());
+  const fs::path pasta = pasta_ / "somente-leitura", pdf = pasta / "darf.pdf", dados = pasta_ / "dados";
+  fs::create_directories(pasta);
+  std::ofstream(pdf) << "anterior";
+  fs::permissions(pasta, fs::perms::owner_read | fs::perms::owner_exec);
+  setenv("PELORN_PRINT_PDF", pdf.c_str(), 1);
+  std::fflush(nullptr);
+  const pid_t filho = ::fork();
+  if (filho == 0) {
+    const pelorn::testing::ObeyPermissions como_usuario;
+    if (!como_usuario.obeys()) ::_exit(255);
+    ::setenv("XDG_DATA_HOME", (pasta_ / "outra").c_str(), 1);  // not the program's folder
+    pelorn::set_user_data_folder(dados);
+    pelorn::remove_temporaries_on_stop_signals();
+    ::setenv("PELORN_FAILING_CALLS", "fallocate=SIGSTOP", 1);  // stops once the file is cut, before the write
+    ::_exit(lib_.preto(darf_preto()) == 1 ? 0 : 1);
+  }
+  int estado = 0;
+  ASSERT_EQ(::waitpid(filho, &estado, WUNTRACED), filho);
+  ASSERT_TRUE(WIFSTOPPED(estado)) << estado;
+  std::size_t guardados = 0;
+  std::error_code erro;
+  for (fs::directory_iterator i(dados / "Conteúdo anterior", erro), fim; !erro && i != fim; i.increment(erro))
+    guardados += le(i->path()) == "anterior";
+  EXPECT_EQ(guardados, 1u);
+  ::kill(filho, SIGTERM);
+  ::kill(filho, SIGCONT);
+  ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+  EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGTERM) << estado;
+  const std::string escrito = le(pdf);
+  EXPECT_TRUE(escrito.starts_with("%PDF") && escrito.ends_with("%%EOF\n")) << escrito.size() << " bytes";
+  fs::permissions(pasta, fs::perms::owner_all);
+}
+
+// The boxes of the program, as its handler shows them.
+std::vector<std::string>& caixas_do_programa() {
+  static std::vector<std::string> caixas;
+  return caixas;
+}
+pelorn::MsgAnswer mostra_no_programa(const pelorn::MessageRequest& r) {
+  caixas_do_programa().push_back(r.title + "|" + r.text);
+  return pelorn::MsgAnswer::Ok;
+}
+
+// The library's boxes are the program's: the handler the program installed
+// shows them, and stays installed after the call.
+TEST_F(Impressao, BoxesGoThroughTheProgramsOwnHandler) {
+  ASSERT_TRUE(lib_.carregada());
+  unsetenv("PELORN_MSGBOX_LOG");
+  caixas_do_programa().clear();
+  const pelorn::MessageHandler anterior = pelorn::set_message_handler(&mostra_no_programa);
+  Preto t = darf_preto();
+  t[16] = "3";  // no such slip origin
+  EXPECT_EQ(lib_.preto(t), 0);
+  EXPECT_EQ(pelorn::set_message_handler(anterior), &mostra_no_programa);
+  EXPECT_EQ(caixas_do_programa(), std::vector<std::string>{"DARF preto|Erro nos dados - Impressão CANCELADA"});
 }
 
 }  // namespace

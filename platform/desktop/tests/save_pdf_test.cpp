@@ -15,11 +15,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "../../file_parts.h"
 #include "platform/desktop/printer.h"
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/desktop/save_pdf_dialog.h"
+#include "platform/files.h"
+#include "platform/testing/file_locked_elsewhere.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/testing/obey_permissions.h"
 #include "platform/testing/save_pdf_answer.h"
@@ -200,7 +204,10 @@ TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
   };
   for (const Case& c : {Case{"read-only folder", "Não há permissão para gravar na pasta", PrintOutcome::NotSaved},
                         Case{"writable file in a read-only folder", nullptr, PrintOutcome::Printed},
-                        Case{"writable file in a read-only folder, disk full", "Verifique se há espaço livre no disco",
+                        // Filled in the temporary folder, where the disk ran out: that folder is named.
+                        Case{"writable file in a read-only folder, disk full",
+                             "(variável TMPDIR), onde o conteúdo novo é preparado porque não se podem criar arquivos "
+                             "na pasta do arquivo, não pôde ser usada: o PDF não foi gravado inteiro",
                              PrintOutcome::NotSaved},
                         Case{"folder gone", "não existe.", PrintOutcome::NotSaved},
                         Case{"write-protected file", "Sem permissão de gravação.", PrintOutcome::NotSaved},
@@ -361,6 +368,92 @@ TEST_F(SalvarComoPdf, ABatchAsksOnceAndNumbersANameTaken) {
   answer_save_pdf(QString(), &seen);
   EXPECT_EQ(print(), PrintOutcome::Cancelled);  // after the batch every job asks
   EXPECT_EQ(seen.times, 3);
+}
+
+// While another program writes the PDF (its lock), the save waits in the
+// program's wait. Stopped there (Cancelar) or held past the wait's limit,
+// it leaves the file as it was, and says so in the words of every other
+// save of the program.
+TEST_F(SalvarComoPdf, AWaitStoppedOrTooLongIsToldAsEverySaveTellsIt) {
+  struct Wait : SaveWait {
+    bool stops = false;
+    int begun = 0;
+    void begins(const fs::path&) override { ++begun; }
+    bool goes_on(std::chrono::milliseconds pause) override {
+      std::this_thread::sleep_for(pause);
+      return !stops;
+    }
+    void ends() override {}
+  };
+  const struct {
+    bool stopped;
+    const char* told;
+  } cases[] = {
+      {true, "a espera pelo outro programa que grava este arquivo foi cancelada; o arquivo ficou como estava. Grave "
+             "de novo quando o outro programa terminar."},
+      {false, "outro programa está gravando este arquivo. Tente de novo quando ele terminar."},
+  };
+  const fs::path file = documents_ / "guia.pdf";
+  std::ofstream(file) << "old";
+  ::setenv("PELORN_PRINT_PDF", file.c_str(), 1);
+  file_parts::set_in_place_lock_wait(std::chrono::milliseconds(300));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    fs::remove(log_);
+    const testing::FileLockedElsewhere held(file);
+    ASSERT_TRUE(held.held());
+    Wait wait;
+    wait.stops = c.stopped;
+    set_save_wait(&wait);
+    EXPECT_EQ(print(), PrintOutcome::NotSaved);
+    set_save_wait(nullptr);
+    EXPECT_EQ(wait.begun, 1);
+    EXPECT_EQ(read(file), "old");
+    EXPECT_EQ(messages(), std::vector<std::string>{"Salvar como PDF|Não foi possível salvar o arquivo \"" +
+                                                   file.string() + "\": " + c.told});
+  }
+  file_parts::set_in_place_lock_wait(std::chrono::seconds(30));
+  ::unsetenv("PELORN_PRINT_PDF");
+}
+
+// A PDF written in place (a file the user may write in a folder where he
+// may not make files) whose write fails, and whose old content cannot be
+// put back either, is left empty: the message says so and names the copy
+// of the old content, never that nothing was written.
+TEST_F(SalvarComoPdf, APdfLeftEmptyIsToldWithItsKeptCopy) {
+  const fs::path where = folder_ / "saida", file = where / "guia.pdf", data = folder_ / "dados";
+  fs::create_directories(where);
+  std::string old = "old content ";
+  while (old.size() < 100000) old += old;
+  std::ofstream(file) << old;
+  fs::permissions(where, fs::perms::owner_read | fs::perms::owner_exec);
+  set_user_data_folder(data);
+  ::setenv("PELORN_PRINT_PDF", file.c_str(), 1);
+  {
+    ObeyFolderPermissions as_a_user;
+    ASSERT_TRUE(as_a_user.obeys());
+    // Every write of the file from its 100th byte on fails: the new content's and the old one's put back.
+    ::setenv("PELORN_FAILING_CALLS", "pwrite=EIO@100", 1);
+    EXPECT_EQ(print(), PrintOutcome::NotSaved);
+    ::unsetenv("PELORN_FAILING_CALLS");
+  }
+  ::unsetenv("PELORN_PRINT_PDF");
+  EXPECT_EQ(read(file), "");
+  fs::path kept;
+  for (const auto& e : fs::directory_iterator(data / "Conteúdo anterior"))
+    if (read(e.path()) == old) kept = e.path();
+  ASSERT_FALSE(kept.empty());
+  const std::vector<std::string> said = messages();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_TRUE(said[0].starts_with("Salvar como PDF|Não foi possível salvar o arquivo \"" + file.string() +
+                                  "\": erro de leitura ou gravação no disco. O conteúdo anterior do arquivo não "
+                                  "pôde ser reposto, e o arquivo ficou vazio; o conteúdo anterior está guardado, "
+                                  "inteiro, em " +
+                                  kept.string() + ": copie-o de volta para o arquivo."))
+      << said[0];
+  EXPECT_EQ(said[0].find("Nada foi gravado"), std::string::npos) << said[0];
+  fs::permissions(where, fs::perms::owner_all);
+  set_user_data_folder({});
 }
 
 }  // namespace

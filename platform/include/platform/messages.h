@@ -32,8 +32,12 @@ using MessageHandler = MsgAnswer (*)(const MessageRequest&);
 // default caption): the program sets its own title here at start.
 void set_default_caption(std::string_view caption);
 
-// Installs the handler for this module; returns the one it replaces.
+// Installs the handler for the process (the program and every library it
+// loads share it); returns the one it replaces.
 MessageHandler set_message_handler(MessageHandler handler) noexcept;
+// Installs handler only where the process has none yet; answers whether it
+// did. A library the program loads keeps the program's own so.
+bool set_message_handler_if_none(MessageHandler handler) noexcept;
 
 MsgAnswer message_box(const MessageRequest& request);
 MsgAnswer message_box(std::string_view title, std::string_view text, MsgIcon icon = MsgIcon::None,

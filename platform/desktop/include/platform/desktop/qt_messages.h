@@ -4,8 +4,11 @@
 class QWidget;
 
 namespace pelorn {
-// Installs the Qt handler into this module's message-box function.
+// Installs the Qt handler into the process's message-box function.
 void install_qt_message_handler() noexcept;
+// The same for a library the program loads: only where the program has
+// installed no handler of its own.
+void install_qt_message_handler_unless_set() noexcept;
 
 // The mark of a window that shows a message box: it holds the activation
 // for a while only. Every box the program opens carries it (and so does a
