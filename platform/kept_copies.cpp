@@ -387,11 +387,17 @@ std::vector<const Found*> records_of(const std::vector<Found>& all, const Record
 // file: unknown content otherwise.
 Content held_now(const Record& r) {
   if (r.form != 3) return Content{};
-  const Fd fd(::open(r.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  // Looked at before it is opened: whatever now lies under the name (a
+  // device, a pipe) is opened for reading only where it is that file.
+  const Fd at(::open(r.file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat st{};
   FileIdentity id;
-  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !identity_of(fd.get(), id) || !(id == r.identity))
+  if (!at || ::fstat(at.get(), &st) != 0 || !S_ISREG(st.st_mode) || !identity_of(at.get(), id) ||
+      !(id == r.identity))
     return Content{};
+  const Fd fd(::open(proc_shows_open_files() ? path_of(at.get()).c_str() : r.file.c_str(),
+                     O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd || !identity_of(fd.get(), id) || !(id == r.identity)) return Content{};
   return content_of(fd.get());
 }
 
