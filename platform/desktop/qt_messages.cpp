@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -122,6 +123,11 @@ void show_text_in_scrolled_area(QMessageBox& box, const RoomForText& room) {
   area->setMaximumHeight(room.height);
   delete grid->replaceWidget(label, area);
   label->hide();
+  // The text has the focus once the box is up, so that a screen reader
+  // reads it where it would read a box's label (it reads a box's text
+  // area only as the focus reaches it); Enter still answers the default
+  // button, Tab goes on to the buttons.
+  QTimer::singleShot(0, area, [area] { area->setFocus(Qt::OtherFocusReason); });
 }
 
 MsgAnswer show_qt_box(const MessageRequest& r) {

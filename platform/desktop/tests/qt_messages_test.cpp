@@ -117,7 +117,8 @@ TEST(MessageBox, ATextTallerThanTheScreenScrollsInAnAreaAboveTheButtons) {
   struct Seen {
     bool shown = false;
     QRect box, ok;
-    bool area = false, read_only = false, whole = false, tab_reaches = false, tab_leaves = false, scrolls = false;
+    bool area = false, read_only = false, whole = false, focus_in_area = false, tab_leaves = false, tab_reaches = false,
+         scrolls = false;
     QString box_read;
   } seen;
   QTimer::singleShot(0, [&] {
@@ -135,14 +136,17 @@ TEST(MessageBox, ATextTallerThanTheScreenScrollsInAnAreaAboveTheButtons) {
     if (seen.area) {
       seen.read_only = area->isReadOnly();
       seen.whole = area->toPlainText().toStdString() == long_text;
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      seen.tab_reaches = QApplication::focusWidget() == area;
+      // The text has the focus first, as a box's label is read first.
+      seen.focus_in_area = QTest::qWaitFor([&] { return QApplication::focusWidget() == area; }, 2000);
       QTest::keyClick(area, Qt::Key_PageDown);
       seen.scrolls = area->verticalScrollBar()->value() > 0;
       QTest::keyClick(area, Qt::Key_Tab);
-      seen.tab_leaves = QApplication::focusWidget() != area;
+      seen.tab_leaves = QApplication::focusWidget() == box->button(QMessageBox::Ok);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+      seen.tab_reaches = QApplication::focusWidget() == area;
     }
-    box->button(QMessageBox::Ok)->click();
+    // Enter in the text answers the default button.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   });
   EXPECT_EQ(message_box("Pelorn Vesto Dabril", long_text, MsgIcon::Exclamation), MsgAnswer::Ok);
   ASSERT_TRUE(seen.shown);
@@ -151,6 +155,7 @@ TEST(MessageBox, ATextTallerThanTheScreenScrollsInAnAreaAboveTheButtons) {
   EXPECT_TRUE(seen.area);
   EXPECT_TRUE(seen.read_only);
   EXPECT_TRUE(seen.whole);
+  EXPECT_TRUE(seen.focus_in_area);
   EXPECT_TRUE(seen.tab_reaches);
   EXPECT_TRUE(seen.scrolls);
   EXPECT_TRUE(seen.tab_leaves);
