@@ -391,8 +391,10 @@ int remove_recorded_leftovers(int folder) {
     }
     // Not yet known for the file it recorded: left alone.
     if (r->file.empty()) continue;
-    const bool recorded_file =
-        (same_numbers && identity(left) == r->file) || (same_path && left.st_mtime >= r->made - kTimeSlack);
+    // Its numbers alone may be another file's that took them again (a new
+    // mount gives them anew): a leftover was written since its record.
+    const bool written_since = left.st_mtime >= r->made - kTimeSlack;
+    const bool recorded_file = written_since && ((same_numbers && identity(left) == r->file) || same_path);
     if (is_own_regular(left) && recorded_file) {
       if (::unlinkat(folder, r->name.c_str(), 0) != 0) continue;
       removed += 1 + remove_engine_files(folder, r->name);
