@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -217,17 +218,33 @@ class Digest {
 };
 
 // A file's content as the kept copies' records compare it: its size and
-// digest; a size below zero where it is not known.
+// digest (a size below zero where it is not known); and, where asked for,
+// the digests of its pieces of piece bytes (the first 16 hexadecimal
+// digits of each, the last piece shorter), which tell whether a file cut
+// short as it was written from its start holds a beginning of it.
 struct Content {
   long long size = -1;
   std::string digest;
+  long long piece = 0;
+  std::vector<std::string> pieces;
   bool known() const { return size >= 0; }
-  bool operator==(const Content&) const = default;
+  bool operator==(const Content& other) const { return size == other.size && digest == other.digest; }
 };
 
-// The content of the file open as fd, read from its start to its end;
-// unknown where a read fails.
-Content content_of(int fd);
+// The size of the pieces a content of size bytes is told by: whole pages,
+// at most kMostPieces of them.
+constexpr long long kPage = 4096;
+constexpr long long kMostPieces = 256;
+long long piece_size_for(long long size);
+
+// The content of the file open as fd, read from its start to its end,
+// with the digests of its pieces where piece is given; unknown where a
+// read fails.
+Content content_of(int fd, long long piece = 0);
+
+// Whether part begins as whole does, as far as the pieces of part that
+// are whole tell (a part shorter than one piece: as far as its size).
+bool begins_as(const Content& part, const Content& whole);
 
 // Which file a path leads to: its file system, device and inode, and its
 // time of birth where the file system keeps one (-1 where not), so that

@@ -167,6 +167,7 @@ std::string kept_copy_name(const std::string& name) {
 // the contents (size and digest) kept, new, and seen cut.
 constexpr std::size_t kSizeDigits = 20, kDigestDigits = 64;
 constexpr std::size_t kContentSize = kSizeDigits + 1 + kDigestDigits;
+constexpr std::size_t kPieceDigits = 16;
 constexpr std::size_t kStepAt = kRecordHeading.size() + 1;
 constexpr std::size_t kOldAt = kStepAt + kStepSize + 1;
 constexpr std::size_t kNewAt = kOldAt + kContentSize + 1;
@@ -201,6 +202,35 @@ std::string identity_field(const FileIdentity& id) {
   return std::to_string(id.fsid) + " " + std::to_string(id.device) + " " + std::to_string(id.inode) + " " +
          (id.birth_seconds < 0 ? std::string("-") : std::to_string(id.birth_seconds) + "." +
                                                         std::to_string(id.birth_nanoseconds));
+}
+
+// The pieces of the new content: their size, then each one's digest.
+std::string pieces_field(const Content& c) {
+  std::string field = std::to_string(c.piece);
+  for (const std::string& d : c.pieces) field += " " + d;
+  return field;
+}
+
+bool read_pieces_field(std::string_view field, Content& c) {
+  std::size_t from = 0;
+  const auto next = [&]() -> std::string_view {
+    const std::size_t space = field.find(' ', from);
+    const std::string_view token = field.substr(from, space == std::string_view::npos ? space : space - from);
+    from = space == std::string_view::npos ? field.size() + 1 : space + 1;
+    return token;
+  };
+  const std::string_view piece = next();
+  if (!is_digits(piece, 18)) return false;
+  c.piece = std::strtoll(std::string(piece).c_str(), nullptr, 10);
+  c.pieces.clear();
+  while (from <= field.size()) {
+    const std::string_view d = next();
+    if (d.size() != kPieceDigits || d.find_first_not_of("0123456789abcdef") != std::string_view::npos ||
+        c.pieces.size() > static_cast<std::size_t>(kMostPieces))
+      return false;
+    c.pieces.emplace_back(d);
+  }
+  return true;
 }
 
 std::optional<FileIdentity> read_identity_field(std::string_view field) {
@@ -273,13 +303,13 @@ std::optional<Record> read_record(int fd) {
     return std::find_if(kStepWords.begin(), kStepWords.end(), [&](const StepWord& w) { return w.word == text; });
   };
   Record r;
-  if (lines.size() == 14 && lines[0] == kRecordHeading) {
+  if (lines.size() == 15 && lines[0] == kRecordHeading) {
     const auto word = step_of(lines[1]);
     const auto old_content = read_content_field(lines[2]), new_content = read_content_field(lines[3]),
                seen = read_content_field(lines[4]);
     const auto identity = read_identity_field(lines[5]);
-    const auto copy = percent_decoded(lines[11]), previous = percent_decoded(lines[12]),
-               file = percent_decoded(lines[13]);
+    const auto copy = percent_decoded(lines[12]), previous = percent_decoded(lines[13]),
+               file = percent_decoded(lines[14]);
     if (word == kStepWords.end() || !old_content || !new_content || !seen || !identity || !is_digits(lines[6], 19) ||
         !copy || !previous || !file)
       return std::nullopt;
@@ -290,13 +320,14 @@ std::optional<Record> read_record(int fd) {
                *seen,
                *identity,
                std::strtoull(std::string(lines[6]).c_str(), nullptr, 10),
-               std::string(lines[7]),
                std::string(lines[8]),
                std::string(lines[9]),
                std::string(lines[10]),
+               std::string(lines[11]),
                *copy,
                *previous,
                *file};
+    if (!read_pieces_field(lines[7], r.new_content)) return std::nullopt;
   } else if (lines.size() == 9 && lines[0] == kSecondRecordHeading) {
     const auto word = step_of(lines[1]);
     const auto copy = percent_decoded(lines[6]), previous = percent_decoded(lines[7]),
@@ -398,7 +429,7 @@ Content held_now(const Record& r) {
   const Fd fd(::open(proc_shows_open_files() ? path_of(at.get()).c_str() : r.file.c_str(),
                      O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd || !identity_of(fd.get(), id) || !(id == r.identity)) return Content{};
-  return content_of(fd.get());
+  return content_of(fd.get(), r.new_content.piece);
 }
 
 // What a file that holds now tells of the save of record r.
@@ -417,10 +448,10 @@ InterruptedSave::State state_of(const Record& r, const Content& now) {
   if (now == r.new_content) return State::Whole;  // also where the save was stopped as it flushed it
   if (now == r.old_content) return r.previous_copy.empty() ? State::Untouched : State::Cut;
   if (r.step == Step::Kept) return State::Changed;
-  // Written from its start, a file cut short holds less than the new
+  // Written from its start, a file cut short holds a beginning of the new
   // content; once seen cut, the same as then.
   if (r.seen.known()) return now == r.seen ? State::Cut : State::Changed;
-  return now.size < r.new_content.size ? State::Cut : State::Changed;
+  return now.size < r.new_content.size && begins_as(now, r.new_content) ? State::Cut : State::Changed;
 }
 
 // The copy of the last whole content of a record's file, where it was cut.
@@ -529,8 +560,21 @@ Fd open_kept_copies() {
 
 }  // namespace
 
-Content content_of(int fd) {
-  Digest digest;
+long long piece_size_for(long long size) {
+  const long long pages = (size + kPage - 1) / kPage;
+  return kPage * std::max(1LL, (pages + kMostPieces - 1) / kMostPieces);
+}
+
+Content content_of(int fd, long long piece) {
+  Digest digest, of_piece;
+  Content content;
+  content.piece = piece;
+  long long in_piece = 0;
+  const auto piece_ends = [&] {
+    content.pieces.push_back(of_piece.hex().substr(0, kPieceDigits));
+    of_piece = Digest();
+    in_piece = 0;
+  };
   std::vector<char> buffer(1 << 16);
   long long size = 0;
   for (off_t at = 0;;) {
@@ -539,10 +583,29 @@ Content content_of(int fd) {
     if (got < 0) return Content{};
     if (got == 0) break;
     digest.add(buffer.data(), static_cast<std::size_t>(got));
+    for (ssize_t done = 0; piece > 0 && done < got;) {
+      const long long take = std::min<long long>(piece - in_piece, got - done);
+      of_piece.add(buffer.data() + done, static_cast<std::size_t>(take));
+      in_piece += take;
+      done += static_cast<ssize_t>(take);
+      if (in_piece == piece) piece_ends();
+    }
     size += got;
     at += got;
   }
-  return Content{size, digest.hex()};
+  if (in_piece > 0) piece_ends();
+  content.size = size;
+  content.digest = digest.hex();
+  return content;
+}
+
+bool begins_as(const Content& part, const Content& whole) {
+  if (!part.known() || !whole.known() || part.size > whole.size) return false;
+  if (part.piece != whole.piece || whole.piece <= 0) return false;
+  const auto whole_pieces = static_cast<std::size_t>(part.size / part.piece);
+  if (part.pieces.size() < whole_pieces || whole.pieces.size() < whole_pieces) return false;
+  return std::equal(part.pieces.begin(), part.pieces.begin() + static_cast<std::ptrdiff_t>(whole_pieces),
+                    whole.pieces.begin());
 }
 
 namespace {
@@ -616,8 +679,7 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, const Content& n
   folder_ = open_own_folder(folder_path_, &made_in_);
   if (!folder_) return false;
   file_ = file;
-  const Content old_content = content_of(from);
-  if (!identity_of(from, identity_) || !old_content.known()) return false;
+  if (!identity_of(from, identity_)) return false;
   Record me;
   me.identity = identity_;
   me.file = file_.string();
@@ -625,9 +687,11 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, const Content& n
   // The earlier saves of this file cut short, as what it holds now tells:
   // where it is still as one of them cut it, what it holds is a beginning
   // only, and the last whole content stays the one that save names.
+  const std::vector<Found> all = settled_records_in(folder_.get());
+  const std::vector<const Found*> mine = records_of(all, me);
+  const Content old_content = content_of(from, mine.empty() ? 0 : mine.back()->record.new_content.piece);
+  if (!old_content.known()) return false;
   {
-    const std::vector<Found> all = settled_records_in(folder_.get());
-    const std::vector<const Found*> mine = records_of(all, me);
     if (!mine.empty()) {
       order = mine.back()->record.order + 1;
       const std::string whole = whole_copy_of(mine.back()->record);
@@ -655,7 +719,7 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, const Content& n
   const std::string text = std::string(kRecordHeading) + "\n" + std::string(kStepWords[0].word) + "\n" +
                            content_field(old_content) + "\n" + content_field(new_content) + "\n" +
                            content_field(Content{}) + "\n" + identity_field(identity_) + "\n" + std::to_string(order) +
-                           "\n" + this_host() +
+                           "\n" + pieces_field(new_content) + "\n" + this_host() +
                            "\n" + this_boot() + "\n" + self + "\n" + start_of(self) + "\n" + percent_encoded(name_) +
                            "\n" + percent_encoded(previous_) + "\n" + percent_encoded(file_.string());
   if (!write_all_at(record_.get(), text, 0) || ::fsync(record_.get()) != 0) return forget();

@@ -241,7 +241,7 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
   WritingInPlace writing;
   writing.outcome(told_outcome(path, "o arquivo não foi gravado; ele ficou como estava."));
   KeptCopy kept;
-  const Content new_content = content_of(fd);
+  const Content new_content = content_of(fd, piece_size_for(size));
   if (!new_content.known()) return false;
   if (!kept.keep(file.get(), old_size, real_path_at(folder, folder_path, name), new_content)) {
     failure.place = SaveFailure::Place::KeptCopies;

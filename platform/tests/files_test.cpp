@@ -1747,6 +1747,19 @@ file_parts::Content content(const std::string& text) {
   return {static_cast<long long>(text.size()), digest.hex()};
 }
 
+// The new content's pieces as a record keeps them: their size, then each
+// one's digest.
+std::string pieces_field(const std::string& text) {
+  const long long piece = file_parts::piece_size_for(static_cast<long long>(text.size()));
+  std::string field = std::to_string(piece);
+  for (std::size_t at = 0; at < text.size(); at += static_cast<std::size_t>(piece)) {
+    file_parts::Digest digest;
+    digest.add(text.data() + at, std::min<std::size_t>(static_cast<std::size_t>(piece), text.size() - at));
+    field += " " + digest.hex().substr(0, 16);
+  }
+  return field;
+}
+
 std::string content_field(const std::optional<std::string>& text) {
   if (!text) return std::string(20, '-') + " " + std::string(64, '-');
   const std::string size = std::to_string(text->size());
@@ -1774,7 +1787,8 @@ void write_record(const fs::path& folder, const std::string& copy, const char* s
   write(folder / (copy + ".registro"), std::string("pelorn-conteudo-anterior 3\n") + step + "\n" +
                                            content_field(kept) + "\n" + content_field(next) + "\n" +
                                            content_field(seen) + "\n" + identity + "\n" +
-                                           std::to_string(copy[0] - 'a' + 1) + "\nhost\nboot\n1\n\n" + copy + "\n" +
+                                           std::to_string(copy[0] - 'a' + 1) + "\n" + pieces_field(next) +
+                                           "\nhost\nboot\n1\n\n" + copy + "\n" +
                                            previous + "\n" + file.string());
 }
 
@@ -1833,6 +1847,36 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
     interrupted_save_told(untold[0]);
     EXPECT_TRUE(untold_interrupted_saves().empty());
     EXPECT_EQ(names_in(kept_folder()), c.left);
+  }
+}
+
+// Before a cut file is first seen, what it holds is told a beginning of
+// the new content by the pieces of it that are whole: another program's
+// smaller content is told as a change; one shorter than a piece by its
+// size alone.
+TEST_F(InPlaceTest, ACutIsKnownByTheBeginningItHolds) {
+  using State = InterruptedSave::State;
+  const std::string next = std::string(9000, 'n') + "the end";
+  const struct {
+    const char* what;
+    std::string holds;
+    State state;
+  } cases[] = {
+      {"two pages of the new content", next.substr(0, 8192), State::Cut},
+      {"two pages and a part", next.substr(0, 8500), State::Cut},
+      {"another program's smaller table", std::string(5000, 'x'), State::Changed},
+      {"the new content's first page, then another's", next.substr(0, 4096) + std::string(4096, 'x'), State::Changed},
+      {"less than a page", "xyz", State::Cut},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(kept_folder());
+    write(file_, c.holds);
+    write_record(kept_folder(), "a", "cortado ", "old table", next, {}, "", file_);
+    const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+    ASSERT_EQ(untold.size(), 1u);
+    EXPECT_EQ(untold[0].state, c.state);
+    EXPECT_EQ(untold[0].kept_copies, std::vector<fs::path>{kept_folder() / "a"});
   }
 }
 
