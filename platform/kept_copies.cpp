@@ -195,7 +195,10 @@ std::optional<Content> read_content_field(std::string_view field) {
     return std::nullopt;
   const long long value = std::strtoll(std::string(size).c_str(), nullptr, 10);
   if (value < 0) return std::nullopt;
-  return Content{value, std::string(digest)};
+  Content c;
+  c.size = value;
+  c.digest = std::string(digest);
+  return c;
 }
 
 std::string identity_field(const FileIdentity& id) {
