@@ -1394,6 +1394,13 @@ class InPlaceTest : public ReplaceFileTest {
     return child;
   }
   fs::path kept_folder() const { return data_ / "Conteúdo anterior"; }
+  // The kept copies written by the test, given to the user who saves (for
+  // the superuser's tests).
+  void give_kept_folder_to_saver() const {
+    if (::geteuid() != 0) return;
+    for (const auto& e : fs::directory_iterator(kept_folder())) ASSERT_EQ(::chown(e.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(kept_folder().c_str(), 65534, 65534), 0);
+  }
   int kept_files() const {
     std::error_code ec;
     int n = 0;
@@ -1887,11 +1894,6 @@ TEST_F(InPlaceTest, ACutIsKnownByTheBeginningItHolds) {
 // file itself, by any path, removes them, also where a copy was removed by
 // the user.
 TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
-  const auto give_to_saver = [&] {
-    if (::geteuid() != 0) return;
-    for (const auto& e : fs::directory_iterator(kept_folder())) ASSERT_EQ(::chown(e.path().c_str(), 65534, 65534), 0);
-    ASSERT_EQ(::chown(kept_folder().c_str(), 65534, 65534), 0);
-  };
   fs::remove_all(kept_folder());
   write(file_, "the new");
   write_record(kept_folder(), "a", "cortado ", "old table", "the new table", {}, "", file_);
@@ -1909,7 +1911,7 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   interrupted_save_told(untold[0]);
   const std::vector<std::string> both = {"a", "a.registro-avisado", "b", "b.registro-avisado"};
   EXPECT_EQ(names_in(kept_folder()), both);
-  give_to_saver();
+  give_kept_folder_to_saver();
   ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("whole")) ? 0 : errno; }), 0);
   EXPECT_EQ(names_in(kept_folder()), both);
   // The records of the file itself go with its whole save, the one whose
@@ -1921,7 +1923,7 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   ASSERT_EQ(untold.size(), 1u);
   EXPECT_TRUE(untold[0].kept_copies.empty());
   write_record(kept_folder(), "d", "cortado ", "old table", "the new table", {}, "", file_);
-  give_to_saver();
+  give_kept_folder_to_saver();
   // Saved through a link to its folder: the same file.
   const fs::path linked = folder_ / "ligacao";
   fs::create_directory_symlink(closed_, linked);
@@ -1937,10 +1939,7 @@ TEST_F(InPlaceTest, ACopyStoppedHalfWayIsToldOfNothingAndGoes) {
   fs::remove_all(kept_folder());
   write_record(kept_folder(), "a", "copiando", old_.substr(0, 100), "the new table", {}, "", file_);
   EXPECT_TRUE(untold_interrupted_saves().empty());
-  if (::geteuid() == 0) {
-    for (const auto& e : fs::directory_iterator(kept_folder())) ASSERT_EQ(::chown(e.path().c_str(), 65534, 65534), 0);
-    ASSERT_EQ(::chown(kept_folder().c_str(), 65534, 65534), 0);
-  }
+  give_kept_folder_to_saver();
   ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("new")) ? 0 : errno; }), 0);
   EXPECT_TRUE(names_in(kept_folder()).empty());
 }
@@ -1952,10 +1951,7 @@ TEST_F(InPlaceTest, AFailedPutBackNamesTheLastWholeContent) {
   fs::remove_all(kept_folder());
   write(file_, "the new");
   write_record(kept_folder(), "a", "cortado ", old_, "the new table", {}, "", file_);
-  if (::geteuid() == 0) {
-    for (const auto& e : fs::directory_iterator(kept_folder())) ASSERT_EQ(::chown(e.path().c_str(), 65534, 65534), 0);
-    ASSERT_EQ(::chown(kept_folder().c_str(), 65534, 65534), 0);
-  }
+  give_kept_folder_to_saver();
   const fs::path whole = kept_folder() / "a";
   EXPECT_EQ(as_saver(
                 [&] {
