@@ -180,6 +180,21 @@ bool is_digits(std::string_view text, std::size_t most) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool is_hex(std::string_view text) {
+  return text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// The words of a field, between single blanks.
+std::vector<std::string_view> words_of(std::string_view field) {
+  std::vector<std::string_view> words;
+  for (std::size_t from = 0;;) {
+    const std::size_t space = field.find(' ', from);
+    words.push_back(field.substr(from, space == std::string_view::npos ? space : space - from));
+    if (space == std::string_view::npos) return words;
+    from = space + 1;
+  }
+}
+
 std::string content_field(const Content& c) {
   if (!c.known()) return std::string(kSizeDigits, '-') + " " + std::string(kDigestDigits, '-');
   std::string size = std::to_string(c.size);
@@ -190,9 +205,7 @@ std::optional<Content> read_content_field(std::string_view field) {
   if (field.size() != kContentSize || field[kSizeDigits] != ' ') return std::nullopt;
   const std::string_view size = field.substr(0, kSizeDigits), digest = field.substr(kSizeDigits + 1);
   if (size == std::string(kSizeDigits, '-') && digest == std::string(kDigestDigits, '-')) return Content{};
-  if (!is_digits(size, kSizeDigits) || size.front() != '0' ||
-      digest.find_first_not_of("0123456789abcdef") != std::string_view::npos)
-    return std::nullopt;
+  if (!is_digits(size, kSizeDigits) || size.front() != '0' || !is_hex(digest)) return std::nullopt;
   const long long value = std::strtoll(std::string(size).c_str(), nullptr, 10);
   if (value < 0) return std::nullopt;
   Content c;
@@ -215,36 +228,21 @@ std::string pieces_field(const Content& c) {
 }
 
 bool read_pieces_field(std::string_view field, Content& c) {
-  std::size_t from = 0;
-  const auto next = [&]() -> std::string_view {
-    const std::size_t space = field.find(' ', from);
-    const std::string_view token = field.substr(from, space == std::string_view::npos ? space : space - from);
-    from = space == std::string_view::npos ? field.size() + 1 : space + 1;
-    return token;
-  };
-  const std::string_view piece = next();
-  if (!is_digits(piece, 18)) return false;
-  c.piece = std::strtoll(std::string(piece).c_str(), nullptr, 10);
+  const std::vector<std::string_view> words = words_of(field);
+  if (!is_digits(words[0], 18) || words.size() > static_cast<std::size_t>(kMostPieces) + 1) return false;
+  c.piece = std::strtoll(std::string(words[0]).c_str(), nullptr, 10);
   c.pieces.clear();
-  while (from <= field.size()) {
-    const std::string_view d = next();
-    if (d.size() != kPieceDigits || d.find_first_not_of("0123456789abcdef") != std::string_view::npos ||
-        c.pieces.size() > static_cast<std::size_t>(kMostPieces))
-      return false;
-    c.pieces.emplace_back(d);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (words[i].size() != kPieceDigits || !is_hex(words[i])) return false;
+    c.pieces.emplace_back(words[i]);
   }
   return true;
 }
 
 std::optional<FileIdentity> read_identity_field(std::string_view field) {
-  std::vector<std::string> parts;
-  for (std::size_t from = 0;;) {
-    const std::size_t space = field.find(' ', from);
-    parts.emplace_back(field.substr(from, space == std::string_view::npos ? space : space - from));
-    if (space == std::string_view::npos) break;
-    from = space + 1;
-  }
-  if (parts.size() != 4) return std::nullopt;
+  const std::vector<std::string_view> words = words_of(field);
+  if (words.size() != 4) return std::nullopt;
+  const std::vector<std::string> parts(words.begin(), words.end());
   for (int i = 0; i < 3; ++i)
     if (!is_digits(parts[i], 20)) return std::nullopt;
   FileIdentity id;
@@ -495,10 +493,13 @@ void remove(int folder, const Found& f) {
   ::unlinkat(folder, f.name.c_str(), 0);
 }
 
+// The name a record takes once the user was told of it.
+std::string told_name_of(const std::string& record) {
+  return record.substr(0, record.size() - kRecordSuffix.size()) + std::string(kToldSuffix);
+}
+
 void mark_told(int folder, const Found& f) {
-  if (f.told) return;
-  const std::string told_name = f.name.substr(0, f.name.size() - kRecordSuffix.size()) + std::string(kToldSuffix);
-  ::renameat(folder, f.name.c_str(), folder, told_name.c_str());
+  if (!f.told) ::renameat(folder, f.name.c_str(), folder, told_name_of(f.name).c_str());
 }
 
 // Writes what the file held when it was first seen cut into the record.
@@ -862,9 +863,8 @@ void save_failure_told() {
   if (record.empty()) return;
   const std::string name = record.filename().string();
   if (!name.ends_with(kRecordSuffix)) return;
-  const std::string told = name.substr(0, name.size() - kRecordSuffix.size()) + std::string(kToldSuffix);
   if (const Fd folder = Fd(::open(record.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)))
-    ::renameat(folder.get(), name.c_str(), folder.get(), told.c_str());
+    ::renameat(folder.get(), name.c_str(), folder.get(), told_name_of(name).c_str());
   save_failure().kept_record.clear();
 }
 
