@@ -227,10 +227,12 @@ std::string pieces_field(const Content& c) {
   return field;
 }
 
+// Pieces of whole pages, as many as a content is told by at most.
 bool read_pieces_field(std::string_view field, Content& c) {
   const std::vector<std::string_view> words = words_of(field);
   if (!is_digits(words[0], 18) || words.size() > static_cast<std::size_t>(kMostPieces) + 1) return false;
   c.piece = std::strtoll(std::string(words[0]).c_str(), nullptr, 10);
+  if (c.piece <= 0 || c.piece % kPage != 0) return false;
   c.pieces.clear();
   for (std::size_t i = 1; i < words.size(); ++i) {
     if (words[i].size() != kPieceDigits || !is_hex(words[i])) return false;
@@ -574,8 +576,10 @@ Content content_of(int fd, long long piece) {
   Content content;
   content.piece = piece;
   long long in_piece = 0;
+  // No record compares more pieces than a content is told by.
   const auto piece_ends = [&] {
-    content.pieces.push_back(of_piece.hex().substr(0, kPieceDigits));
+    if (content.pieces.size() <= static_cast<std::size_t>(kMostPieces))
+      content.pieces.push_back(of_piece.hex().substr(0, kPieceDigits));
     of_piece = Digest();
     in_piece = 0;
   };

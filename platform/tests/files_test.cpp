@@ -1998,6 +1998,16 @@ TEST_F(InPlaceTest, ARecordKeepsNamesOfAnyBytesAndRefusesBrokenOnes) {
     EXPECT_TRUE(untold_interrupted_saves().empty());
   }
   fs::remove_all(kept_folder());
+  // Pieces that are not whole pages (a file read in as many pieces as it
+  // has bytes): refused.
+  write_record(kept_folder(), "a", "cortado ", "old table", "the new table", {}, "", file_);
+  std::string record = read(kept_folder() / "a.registro");
+  const std::size_t pieces = record.find("\n4096 ");
+  ASSERT_NE(pieces, std::string::npos);
+  record.replace(pieces, 6, "\n1 ");
+  write(kept_folder() / "a.registro", record);
+  EXPECT_TRUE(untold_interrupted_saves().empty());
+  fs::remove_all(kept_folder());
   // A save of a file of such a name, killed: its record names it whole.
   write(odd, old_);
   if (::geteuid() == 0) {
