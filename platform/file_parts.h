@@ -272,6 +272,7 @@ enum class Step {
   Kept,     // the old content is kept whole; the file is untouched
   Cut,      // the file is being written: it may hold a beginning only
   Written,  // the new content is flushed whole
+  Emptied,  // the write failed and the old content could not be put back: the file was left empty
 };
 
 // The old content of a file, kept whole in the kept copies' folder while

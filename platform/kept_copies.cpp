@@ -57,11 +57,12 @@ struct StepWord {
   Step step;
   std::string_view word;
 };
-constexpr std::array<StepWord, 4> kStepWords = {{
+constexpr std::array<StepWord, 5> kStepWords = {{
     {Step::Copying, "copiando"},
     {Step::Kept, "guardado"},
     {Step::Cut, "cortado "},
     {Step::Written, "gravado "},
+    {Step::Emptied, "vazio   "},
 }};
 constexpr std::size_t kStepSize = 8;
 
@@ -451,6 +452,7 @@ InterruptedSave::State state_of(const Record& r, const Content& now) {
   if (now == r.new_content) return State::Whole;  // also where the save was stopped as it flushed it
   if (now == r.old_content) return r.previous_copy.empty() ? State::Untouched : State::Cut;
   if (r.step == Step::Kept) return State::Changed;
+  if (r.step == Step::Emptied) return now.size == 0 ? State::Emptied : State::Changed;
   // Written from its start, a file cut short holds a beginning of the new
   // content; once seen cut, the same as then.
   if (r.seen.known()) return now == r.seen ? State::Cut : State::Changed;
@@ -480,7 +482,7 @@ InterruptedSave notice_of(int folder, const fs::path& folder_path, const std::ve
   save.state = state_of(last, now);
   for (const Found* f : mine) save.records.push_back(f->name);
   using State = InterruptedSave::State;
-  if (save.state == State::Cut) {
+  if (save.state == State::Cut || save.state == State::Emptied) {
     if (exists_in(folder, whole_copy_of(last))) save.kept_copies.push_back(folder_path / whole_copy_of(last));
   } else if (save.state == State::Changed || save.state == State::Unknown) {
     for (auto f = mine.rbegin(); f != mine.rend(); ++f)
@@ -703,7 +705,10 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, const Content& n
     if (!mine.empty()) {
       order = mine.back()->record.order + 1;
       const std::string whole = whole_copy_of(mine.back()->record);
-      if (settle(folder_.get(), mine, old_content) == InterruptedSave::State::Cut && exists_in(folder_.get(), whole))
+      const InterruptedSave::State state = settle(folder_.get(), mine, old_content);
+      // An empty file, or a beginning, is not the whole content.
+      if ((state == InterruptedSave::State::Cut || state == InterruptedSave::State::Emptied) &&
+          exists_in(folder_.get(), whole))
         previous_ = whole;
     }
   }

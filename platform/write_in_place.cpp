@@ -297,6 +297,8 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
   // found the file cut by an earlier one, its own holds a beginning only.
   failure.kept_copy = kept.whole_copy();
   failure.kept_record = kept.record_path();
+  // Told so at the next start until the failure's message was shown.
+  static_cast<void>(kept.reached(Step::Emptied));
   writing.outcome(told_outcome(path, "a gravação falhou e o arquivo ficou vazio; o conteúdo anterior dele está em " +
                                          kept.whole_copy().string() + "."));
   kept.leave();

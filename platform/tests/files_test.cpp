@@ -1489,9 +1489,10 @@ TEST_F(InPlaceTest, TheOldContentIsKeptBeforeItIsOverwritten) {
         if (kept.parent_path() != kept_folder() || read(kept) != old_) return 253;
         if (save_failure_text(reason).find("está guardado, inteiro, em " + kept.string()) == std::string::npos)
           return 254;
-        // Until the failure was told, the next start tells it.
+        // Until the failure was told, the next start tells it: the file left
+        // empty, its old content in the copy.
         const std::vector<InterruptedSave> untold = untold_interrupted_saves();
-        if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Cut ||
+        if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Emptied ||
             untold[0].kept_copies != std::vector<fs::path>{kept})
           return 252;
         save_failure_told();
@@ -1751,7 +1752,10 @@ TEST(ContentDigest, GivesTheStandardsDigests) {
 file_parts::Content content(const std::string& text) {
   file_parts::Digest digest;
   digest.add(text.data(), text.size());
-  return {static_cast<long long>(text.size()), digest.hex()};
+  file_parts::Content c;
+  c.size = static_cast<long long>(text.size());
+  c.digest = digest.hex();
+  return c;
 }
 
 // The new content's pieces as a record keeps them: their size, then each

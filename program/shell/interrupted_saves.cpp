@@ -15,6 +15,7 @@ namespace pelorn::shell {
 namespace {
 
 constexpr const char* kInicio = "A gravação do arquivo ";
+constexpr const char* kFalha = " falhou, e o conteúdo anterior dele não pôde ser reposto: o arquivo ficou vazio.";
 constexpr const char* kCausa = " foi interrompida (o programa foi encerrado à força ou o computador desligou)";
 // How long a copy stays, as the file layer keeps it.
 constexpr const char* kAteGravarDeNovo =
@@ -47,6 +48,14 @@ std::string aviso_de(const InterruptedSave& s) {
     case InterruptedSave::State::Whole:
       return arquivo + " depois que o conteúdo novo já estava gravado inteiro: o arquivo está completo, e não é "
                        "preciso fazer nada.";
+    case InterruptedSave::State::Emptied:
+      if (s.kept_copies.empty())
+        return kInicio + s.file.string() + kFalha +
+               " O conteúdo anterior dele estava guardado numa cópia que foi apagada. Grave o arquivo de novo.";
+      return kInicio + s.file.string() + kFalha + " O conteúdo anterior dele está guardado, inteiro, em " +
+             s.kept_copies[0].string() +
+             ". Copie esse conteúdo de volta para ele, ou grave o arquivo de novo. A cópia guardada" +
+             kAteGravarDeNovo;
     case InterruptedSave::State::Changed:
       return arquivo +
              ", e depois o arquivo foi alterado por outro programa: não é possível saber se ele está inteiro. Confira "

@@ -210,12 +210,13 @@ struct InterruptedSave {
     Untouched,  // the file holds its old content whole: the save had not changed it
     Cut,        // the file holds a beginning of the new content (as the cut left it)
     Whole,      // the file holds the new content whole
+    Emptied,    // the save failed and could not put the old content back: the file was left empty
     Changed,    // the file holds none of those: another program changed it since
     Unknown,    // the file cannot be examined: gone, another file under its name, or unreadable
   };
   std::filesystem::path file;
   State state = State::Cut;
-  // Cut: the copy that holds the file's last whole content: the old
+  // Cut and Emptied: the copy that holds the file's last whole content: the old
   // content of this save, or, where this save found the file as an earlier
   // one had cut it, that save's (none where the user removed it). Changed
   // and Unknown: every copy of the file still kept, the newest first, any
