@@ -101,31 +101,45 @@ bool em_utf8(std::string_view bytes) {
   return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
 }
 
-// The cells of one line; nothing when a quote is left open.
-std::optional<std::vector<std::string>> celulas(std::string_view linha, char separador) {
-  std::vector<std::string> r(1);
+// The cells of one line, and which of them had quotes (a quoted "1000"
+// is a cell of its own whatever follows it).
+struct Celulas {
+  std::vector<std::string> textos;
+  std::vector<bool> entre_aspas;
+  std::size_t size() const { return textos.size(); }
+  void pop_back() {
+    textos.pop_back();
+    entre_aspas.pop_back();
+  }
+};
+
+// Nothing when a quote is left open.
+std::optional<Celulas> celulas(std::string_view linha, char separador) {
+  Celulas r{{std::string()}, {false}};
   bool aspas = false;
   for (std::size_t i = 0; i < linha.size(); ++i) {
     const char c = linha[i];
     if (aspas) {
       if (c != '"') {
-        r.back() += c;
+        r.textos.back() += c;
       } else if (i + 1 < linha.size() && linha[i + 1] == '"') {
-        r.back() += '"';
+        r.textos.back() += '"';
         ++i;
       } else {
         aspas = false;
       }
     } else if (c == '"') {
       aspas = true;
+      r.entre_aspas.back() = true;
     } else if (c == separador) {
-      r.emplace_back();
+      r.textos.emplace_back();
+      r.entre_aspas.push_back(false);
     } else {
-      r.back() += c;
+      r.textos.back() += c;
     }
   }
   if (aspas) return std::nullopt;
-  for (auto& s : r) s = std::string(trim_white_space(s));
+  for (auto& s : r.textos) s = std::string(trim_white_space(s));
   return r;
 }
 
@@ -133,23 +147,25 @@ std::optional<std::vector<std::string>> celulas(std::string_view linha, char sep
 // empty cells (";;;").
 bool em_branco(std::string_view linha, char separador) {
   const auto c = celulas(linha, separador);
-  return c && std::all_of(c->begin(), c->end(), [](const std::string& s) { return s.empty(); });
+  return c && std::all_of(c->textos.begin(), c->textos.end(), [](const std::string& s) { return s.empty(); });
 }
 
 // The fields of a line with a field too few or too many, in their order
 // and none lost: the first three in the first places, the fourth with
-// those after it joined by the separator (each quoted where it holds the
-// separator or a quote). The row so keeps the table's columns, and an
-// amount cut in two by the comma of a comma-separated list reads as it was
-// typed (1000,50), never as its first part.
-std::array<std::string, kCampos> fora_do_lugar(const std::vector<std::string>& dadas, char separador) {
+// those after it joined by the separator (each quoted where it was given
+// quoted, or holds the separator or a quote). The row so keeps the
+// table's columns, and shows the cells as they were given: an amount cut
+// in two by the comma of a comma-separated list as it was typed
+// (1000,50), never as its first part, and two cells quoted apart as two
+// ("1000","3"), never as one amount.
+std::array<std::string, kCampos> fora_do_lugar(const Celulas& dadas, char separador) {
   std::array<std::string, kCampos> campos;
-  for (std::size_t k = 0; k < dadas.size() && k < kValor; ++k) campos[k] = dadas[k];
+  for (std::size_t k = 0; k < dadas.size() && k < kValor; ++k) campos[k] = dadas.textos[k];
   std::string& resto = campos[kValor];
   for (std::size_t k = kValor; k < dadas.size(); ++k) {
-    const std::string& d = dadas[k];
+    const std::string& d = dadas.textos[k];
     if (k > kValor) resto += separador;
-    if (d.find(separador) == std::string::npos && d.find('"') == std::string::npos) {
+    if (!dadas.entre_aspas[k] && d.find(separador) == std::string::npos && d.find('"') == std::string::npos) {
       resto += d;
       continue;
     }
@@ -175,19 +191,28 @@ bool parte_inteira(std::string_view s) {
   return true;
 }
 
+// The amount's integer part and one or two decimals in the field after
+// it, neither quoted: an amount typed with its decimal comma, maybe.
+bool parece_valor_cortado(const Celulas& dadas) {
+  if (dadas.size() < kCamposObrigatorios + 1 || dadas.entre_aspas[kValor] || dadas.entre_aspas[kValor + 1])
+    return false;
+  const std::string& decimais = dadas.textos[kValor + 1];
+  return parte_inteira(dadas.textos[kValor]) && decimais.size() <= 2 && so_digitos(decimais);
+}
+
 // In a comma-separated list, an amount typed with its decimal comma and
 // no quotes (1000,50) comes cut in two fields: its integer part in the
 // amount's place and its one or two decimals in the next. Joined again
-// where the line so has a field count the header allows: the fields as
-// given have no other reading there, since the next field would be a
-// capital gain's date or art. 39 answer, and one or two digits are
-// neither (a date has its day and month; the answer is sim or não).
-void junta_valor_cortado(std::vector<std::string>& dadas, std::size_t colunas) {
-  if (dadas.size() < kCamposObrigatorios + 1 || dadas.size() - 1 > colunas) return;
-  const std::string& decimais = dadas[kValor + 1];
-  if (!parte_inteira(dadas[kValor]) || decimais.size() > 2 || !so_digitos(decimais)) return;
-  dadas[kValor] += "," + decimais;
-  dadas.erase(dadas.begin() + static_cast<std::ptrdiff_t>(kValor + 1));
+// only where nothing else can be meant: the line, its empty cells past the
+// header's columns dropped, has exactly one field more than the header has
+// columns, and every one of them has a title (the last field, not empty,
+// would be under an untitled column once joined). A line that fits the
+// header is read by it, whatever its fields look like.
+void junta_valor_cortado(Celulas& dadas, std::size_t colunas, std::size_t escritas) {
+  if (escritas != colunas || dadas.size() != escritas + 1 || !parece_valor_cortado(dadas)) return;
+  dadas.textos[kValor] += "," + dadas.textos[kValor + 1];
+  dadas.textos.erase(dadas.textos.begin() + static_cast<std::ptrdiff_t>(kValor + 1));
+  dadas.entre_aspas.erase(dadas.entre_aspas.begin() + static_cast<std::ptrdiff_t>(kValor + 1));
 }
 
 const char* nome_do_separador(char separador) {
@@ -249,14 +274,18 @@ ExameDaLista examina_lista(int entrada, int copia, std::int64_t maximo,
   if (titulos_lidos.starts_with(kBom)) titulos_lidos.remove_prefix(kBom.size());
   exame.separador = titulos_lidos.find(';') != std::string_view::npos ? ';' : ',';
   const std::string titulos_errados = texto_cabecalho_errado(titulos_lidos, exame.separador);
-  auto titulos = celulas(titulos_lidos, exame.separador);
-  if (!titulos) return exame.erro = titulos_errados, exame;
-  while (!titulos->empty() && titulos->back().empty()) titulos->pop_back();
-  if (titulos->size() < kCamposObrigatorios) return exame.erro = titulos_errados, exame;
-  for (std::size_t i = 0; i < titulos->size(); ++i) {
+  const auto celulas_do_titulo = celulas(titulos_lidos, exame.separador);
+  if (!celulas_do_titulo) return exame.erro = titulos_errados, exame;
+  // An empty title is a column all the same: a line's cell under it is
+  // no part of the amount before it.
+  exame.colunas_escritas = celulas_do_titulo->size();
+  auto titulos = celulas_do_titulo->textos;
+  while (!titulos.empty() && titulos.back().empty()) titulos.pop_back();
+  if (titulos.size() < kCamposObrigatorios) return exame.erro = titulos_errados, exame;
+  for (std::size_t i = 0; i < titulos.size(); ++i) {
     // The four first and in order; the others once each.
     std::size_t campo = 0;
-    while (campo < kCampos && !equals_no_case((*titulos)[i], kTitulosDosCampos[campo])) ++campo;
+    while (campo < kCampos && !equals_no_case(titulos[i], kTitulosDosCampos[campo])) ++campo;
     const bool em_ordem = i < kCamposObrigatorios ? campo == i : campo >= kCamposObrigatorios && campo < kCampos;
     if (!em_ordem || std::find(exame.colunas.begin(), exame.colunas.end(), campo) != exame.colunas.end())
       return exame.erro = titulos_errados, exame;
@@ -305,8 +334,12 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
     } else {
       auto dadas = *c;
       const std::size_t colunas = exame_.colunas.size();
-      while (dadas.size() > colunas && dadas.back().empty()) dadas.pop_back();
-      if (exame_.separador == ',') junta_valor_cortado(dadas, colunas);
+      const std::size_t escritas = exame_.colunas_escritas;
+      // Empty cells after the header's columns, then after its titled
+      // ones, carry nothing.
+      while (dadas.size() > escritas && dadas.textos.back().empty()) dadas.pop_back();
+      if (exame_.separador == ',') junta_valor_cortado(dadas, colunas, escritas);
+      while (dadas.size() > colunas && dadas.textos.back().empty()) dadas.pop_back();
       // The columns of a capital gain may be left out of a line.
       if (dadas.size() < kCamposObrigatorios || dadas.size() > colunas) {
         l.no_lugar = false;
@@ -317,13 +350,17 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
         l.erro = "A linha tem " + std::to_string(dadas.size()) + (dadas.size() == 1 ? " campo" : " campos") +
                  ", e são esperados " +
                  (colunas == kCamposObrigatorios ? "4" : "de 4 a " + std::to_string(colunas)) + ": " + nomes + ".";
-        // A field too many of a comma-separated list: the amount's own
-        // comma, maybe, where the line cannot say which field is which.
-        if (exame_.separador == ',' && dadas.size() > colunas)
-          *l.erro += " Numa lista separada por vírgulas, o valor com vírgula decimal vai entre aspas (\"1.000,50\"), "
-                     "ou separe as colunas por ponto e vírgula.";
+        // The last cell given is under a column the header left untitled.
+        if (dadas.size() > colunas && dadas.size() <= escritas)
+          *l.erro += " A coluna " + std::to_string(dadas.size()) +
+                     " não tem título no cabeçalho: apague o que está nela nesta linha.";
+        // A field too many of a comma-separated list, its amount unquoted:
+        // the amount's own comma, maybe, where the line cannot say which
+        // field is which.
+        if (exame_.separador == ',' && dadas.size() > colunas && !dadas.entre_aspas[kValor]) *l.erro += kValorEntreAspas;
       } else {
-        for (std::size_t k = 0; k < dadas.size(); ++k) l.campos[exame_.colunas[k]] = dadas[k];
+        for (std::size_t k = 0; k < dadas.size(); ++k) l.campos[exame_.colunas[k]] = dadas.textos[k];
+        if (exame_.separador == ',' && parece_valor_cortado(dadas)) l.se_recusada = kValorEntreAspas;
       }
     }
     return l;

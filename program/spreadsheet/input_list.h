@@ -3,8 +3,11 @@
 // alienacao_art39 after it where the list has capital gains, then one debt
 // per line. Empty cells after the header's columns (a spreadsheet saves
 // them once a cell to their right was touched) are dropped, in the header
-// and in the lines. ';' separates the cells, or ',' when the header has no ';' (an amount with its comma is
-// then quoted: "10.000,00"). Cells may be quoted, with "" for a quote
+// and in the lines; an empty title still counts as a column, and a line
+// with something under it is refused. ';' separates the cells, or ','
+// when the header has no ';' (an amount with its comma is then quoted:
+// "10.000,00"; unquoted, it is read as typed only where the line has a
+// field more than the header and no other reading). Cells may be quoted, with "" for a quote
 // inside, and the blanks, tabs and line ends around a cell are dropped. A
 // byte-order mark is skipped, lines end in LF or CR LF, blank lines and
 // rows of empty cells (";;;", as a spreadsheet saves a row it formatted)
@@ -56,7 +59,16 @@ struct LinhaLida {
   // them (or the four first, where the others may be left out); not so
   // with a field too few or too many, or a quote left open.
   bool no_lugar = true;
+  // A comma-separated list's line read by its header, where the amount
+  // and the field after it may be one amount typed unquoted (1000,50):
+  // what a refusal of the line adds, the quotes asked for.
+  std::string se_recusada;
 };
+
+// A comma-separated list's amount with its decimal comma: how to write it.
+inline constexpr const char* kValorEntreAspas =
+    " Numa lista separada por vírgulas, o valor com vírgula decimal vai entre aspas (\"1.000,50\"), ou separe as "
+    "colunas por ponto e vírgula.";
 
 // A read of the list, or a write of its copy, that the system refused.
 struct FalhaDaLeitura {
@@ -73,6 +85,7 @@ struct ExameDaLista {
   bool utf8 = true;
   char separador = ';';
   std::vector<Campo> colunas;  // the header's, in its order (empty cells after them are dropped)
+  std::size_t colunas_escritas = 0;  // the header's cells as written, empty titles after them counted
   std::int64_t debitos = 0;  // the lines after the header that are not blank
   bool demais = false;       // more than the most asked for: read no further
   // More lines than twice a spreadsheet's rows, blank ones counted: no

@@ -51,6 +51,7 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
       r = calc::calcula_linha_digitada({l->campos[kReceita], l->campos[kPeriodo], l->campos[kVencimento],
                                         l->campos[kValor], l->campos[kAlienacaoData], l->campos[kAlienacaoArt39]},
                                        contexto);
+    if (!r.ok) r.erro += l->se_recusada;
     LinhaDaLista linha;
     linha.erro = r.erro;
     if (r.ok) {

@@ -272,6 +272,11 @@ TEST(HelpPages, PagesSayWhatTheProgramReallyDoes) {
       {"145.html", "espaços sem quebra em volta de uma célula", nullptr},
       {"145.html", "10.000,00;;", nullptr},
       {"145.html", "a lista é lida da entrada padrão", nullptr},
+      // A comma list's amount is joined only where nothing else can be
+      // meant, and the examples are read as the help says.
+      {"145.html", "só onde a linha tem um campo a mais que as colunas do cabeçalho",
+       "lido como foi digitado onde o número de campos"},
+      {"145.html", "conta como coluna: uma linha com algo nela", "Valor inválido. ou o erro"},
       // The identifier box takes the printed forms as well as the digits.
       {"60.html", "12.345.678/0001-95", "Digite somente os números"},
       // Limpar Tela asks one question: the save question takes the warning's place.

@@ -37,6 +37,7 @@
 #include "platform/desktop/single_instance.h"
 #include "program/shell/command_name.h"
 #include "program/spreadsheet/calc_command.h"
+#include "input_list.h"
 #include "platform/files.h"
 #include "program/test_support/ordinary_user.h"
 #include "program/test_support/work_folder.h"
@@ -216,6 +217,12 @@ TEST_F(Comando, ALineWithItsFieldsOutOfPlaceIsWrittenAsGiven) {
       // A field that was quoted is quoted again among the others.
       {"receita,periodo,vencimento,valor\n8109,01/2025,25/02/2025,\"1.000,00\",x\n",
        "8109;01/2025;25/02/2025;\"\"\"1.000,00\"\",x\"", {"8109", "01/2025", "25/02/2025", "\"1.000,00\",x"}},
+      // Under a header's untitled column, or quoted apart: no amount, and
+      // the cells shown as given.
+      {"receita,periodo,vencimento,valor,\n0190,03/2024,30/04/2024,1000,2\n", "0190;03/2024;30/04/2024;1000,2",
+       {"0190", "03/2024", "30/04/2024", "1000,2"}},
+      {"\"receita\",\"periodo\",\"vencimento\",\"valor\"\n\"0190\",\"03/2024\",\"30/04/2024\",\"1000\",\"3\"\n",
+       "0190;03/2024;30/04/2024;\"\"\"1000\"\",\"\"3\"\"\"", {"0190", "03/2024", "30/04/2024", "\"1000\",\"3\""}},
       // Past a capital gain's columns: those columns' fields too.
       {"receita;periodo;vencimento;valor;alienacao_data;alienacao_art39\n"
        "4600;01/2025;28/02/2025;1000;50;15/01/2025;sim\n",
@@ -291,7 +298,8 @@ TEST_F(Comando, TrailingEmptyCellsNoBreakSpacesAndTrimmedOptions) {
   EXPECT_EQ(coluna(l[2], 0), "8109");
   EXPECT_EQ(coluna(l[2], 10), "14251,00");
   EXPECT_EQ(coluna(l[3], 12),
-            "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor.");
+            "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. A coluna 6 não tem "
+            "título no cabeçalho: apague o que está nela nesta linha.");
   EXPECT_NE(r.erros.find("2 linha(s) calculada(s), 1 recusada(s)."), std::string::npos) << r.erros;
 }
 
@@ -353,20 +361,35 @@ TEST_F(Comando, CommaSeparatedInputAndBothOutputFiles) {
 }
 
 // A comma-separated list with a capital gain's columns, its amounts typed
-// with the decimal comma and no quotes: each line calculated as with
-// the amounts quoted.
+// with the decimal comma and no quotes: a line of a field more than the
+// header is calculated as with its amount quoted; a line that fits the
+// header is read by it, and its refusal asks for the quotes. Under an
+// untitled column, a whole amount's next cell is never its cents.
 TEST_F(Comando, CommaSeparatedAmountsWithoutQuotes) {
-  const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"},
-                      "receita,periodo,vencimento,valor,alienacao_data,alienacao_art39\n"
-                      "4600,05/2026,30/06/2026,1000,00,15/05/2026,sim\n"
-                      "8109,01/2025,25/02/2025,10.000,00\n"
-                      "8109,01/2025,25/02/2025,10000,0,,\n");
-  EXPECT_EQ(r.codigo, 0) << r.erros;
-  const auto l = linhas(r.saida);
+  const std::string aspas = kValorEntreAspas;
+  auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"},
+                "receita,periodo,vencimento,valor,alienacao_data,alienacao_art39\n"
+                "4600,05/2026,30/06/2026,1000,00,15/05/2026,sim\n"
+                "8109,01/2025,25/02/2025,10.000,00\n"
+                "8109,01/2025,25/02/2025,10000,0,,\n");
+  EXPECT_EQ(r.codigo, 1) << r.erros;
+  auto l = linhas(r.saida);
   ASSERT_EQ(l.size(), 5u) << r.saida;
   EXPECT_EQ(coluna(l[1], 10), "1043,90");
-  EXPECT_EQ(coluna(l[2], 10), "14251,00");
-  EXPECT_EQ(coluna(l[3], 10), "14251,00");
+  EXPECT_EQ(coluna(l[2], 12), "Valor inválido: 10.000. Escreva o valor como 10000,50 ou 10.000,50." + aspas);
+  EXPECT_EQ(coluna(l[3], 12),
+            "A data de alienação e a resposta do art. 39 só se informam para a receita 4600 sem multa de ofício." +
+                aspas);
+
+  r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"},
+           "receita,periodo,vencimento,valor,\n"
+           "0190,03/2024,30/04/2024,1000,2\n"
+           "0190,03/2024,30/04/2024,1000,\n");
+  EXPECT_EQ(r.codigo, 1) << r.erros;
+  EXPECT_EQ(r.erros, arquivo("entrada.csv") +
+                         ", linha 2: A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. A "
+                         "coluna 5 não tem título no cabeçalho: apague o que está nela nesta linha." +
+                         aspas + "\n1 linha(s) calculada(s), 1 recusada(s).\n");
 }
 
 // --saida naming a link writes the file it leads to, keeping the link and

@@ -109,65 +109,93 @@ std::vector<LinhaLida> le(const QByteArray& texto) {
 }
 
 // An amount typed with its decimal comma, unquoted, in a comma-separated
-// list: read as typed where the line's field count leaves it no other
-// reading; a line of a field too many that cannot be read so is refused,
-// saying how to write the amount.
+// list: read as typed only where the line has a field more than the
+// header's columns (an untitled one counted) and no other reading. A line
+// that fits the header is read by it, a refusal of it asking for the
+// quotes where the amount may be cut; any other line of a field too many
+// is refused with its cells as given, asking for the quotes only where
+// the amount was unquoted.
 TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
   constexpr const char* kQuatro = "receita,periodo,vencimento,valor\n";
   constexpr const char* kSeis = "receita,periodo,vencimento,valor,alienacao_data,alienacao_art39\n";
-  constexpr const char* kAspas =
-      " Numa lista separada por vírgulas, o valor com vírgula decimal vai entre aspas (\"1.000,50\"), ou separe "
-      "as colunas por ponto e vírgula.";
+  constexpr const char* kRespostaAntes = "receita,periodo,vencimento,valor,alienacao_art39,alienacao_data\n";
+  constexpr const char* kSemTitulo = "receita,periodo,vencimento,valor,\n";
+  constexpr const char* kEntreAspas = "\"receita\",\"periodo\",\"vencimento\",\"valor\"\n";
+  constexpr const char* k5de4 = "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor.";
+  constexpr const char* k6de4 = "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor.";
+  constexpr const char* kColuna5 =
+      "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. A coluna 5 não tem título no "
+      "cabeçalho: apague o que está nela nesta linha.";
   struct Caso {
     const char* cabecalho;
     const char* linha;
-    std::array<const char*, kCampos> campos;  // a line read, its fields
+    std::array<const char*, kCampos> campos;  // a line read, its fields; a line refused, its four first
     const char* erro;                         // a line refused, its message
+    bool aspas;                               // the quotes asked for: on the refusal, or on a later one
   };
   const Caso casos[] = {
-      {kQuatro, "8109,01/2025,25/02/2025,1000,50", {"8109", "01/2025", "25/02/2025", "1000,50", "", ""}, nullptr},
-      {kQuatro, "8109,01/2025,25/02/2025,1.277.818,3", {"8109", "01/2025", "25/02/2025", "1.277.818,3", "", ""}, nullptr},
-      {kQuatro, "8109,01/2025,25/02/2025,1000,50,", {"8109", "01/2025", "25/02/2025", "1000,50", "", ""}, nullptr},
-      {kQuatro, "8109,01/2025,25/02/2025,\"1.000,50\"", {"8109", "01/2025", "25/02/2025", "1.000,50", "", ""}, nullptr},
-      // With a capital gain's columns, all of them given, some or none.
+      {kQuatro, "8109,01/2025,25/02/2025,1000,50", {"8109", "01/2025", "25/02/2025", "1000,50", "", ""}, nullptr, false},
+      {kQuatro, "8109,01/2025,25/02/2025,1.277.818,3", {"8109", "01/2025", "25/02/2025", "1.277.818,3", "", ""}, nullptr,
+       false},
+      {kQuatro, "8109,01/2025,25/02/2025,1000,50,", {"8109", "01/2025", "25/02/2025", "1000,50", "", ""}, nullptr, false},
+      {kQuatro, "8109,01/2025,25/02/2025,\"1.000,50\"", {"8109", "01/2025", "25/02/2025", "1.000,50", "", ""}, nullptr,
+       false},
+      // A field more than a capital gain's columns.
       {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim",
-       {"4600", "05/2026", "30/06/2026", "1000,50", "15/05/2026", "sim"}, nullptr},
-      {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026",
-       {"4600", "05/2026", "30/06/2026", "1000,50", "15/05/2026", ""}, nullptr},
-      {kSeis, "0190,03/2024,25/02/2025,1000,5", {"0190", "03/2024", "25/02/2025", "1000,5", "", ""}, nullptr},
+       {"4600", "05/2026", "30/06/2026", "1000,50", "15/05/2026", "sim"}, nullptr, false},
+      // Lines that fit the header, read by it.
+      {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026", {"4600", "05/2026", "30/06/2026", "1000", "50", "15/05/2026"},
+       nullptr, true},
+      {kRespostaAntes, "4600,05/2026,30/06/2026,10000,10,15/05/2026",
+       {"4600", "05/2026", "30/06/2026", "10000", "15/05/2026", "10"}, nullptr, true},
+      {kSeis, "0190,03/2024,25/02/2025,1000,5", {"0190", "03/2024", "25/02/2025", "1000", "5", ""}, nullptr, true},
       {"receita,periodo,vencimento,valor,alienacao_art39\n", "0190,03/2024,25/02/2025,1000,5,",
-       {"0190", "03/2024", "25/02/2025", "1000,5", "", ""}, nullptr},
-      // An amount without decimals, then a sale date: as given.
+       {"0190", "03/2024", "25/02/2025", "1000", "", "5"}, nullptr, true},
       {kSeis, "4600,05/2026,30/06/2026,1000,15/05/2026,sim",
-       {"4600", "05/2026", "30/06/2026", "1000", "15/05/2026", "sim"}, nullptr},
-      // No amount that its comma could have cut: refused, saying how to write one.
-      {kQuatro, "8109,01/2025,25/02/2025,1000,505", {}, "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor."},
-      {kQuatro, "8109,01/2025,25/02/2025,1,000,50", {}, "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor."},
-      {kQuatro, "8109,01/2025,25/02/2025,1.00,50", {}, "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor."},
-      {kQuatro, "8109,01/2025,250225,1.000,50,x", {}, "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor."},
-      {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim,x", {},
+       {"4600", "05/2026", "30/06/2026", "1000", "15/05/2026", "sim"}, nullptr, false},
+      {kSeis, "4600,05/2026,30/06/2026,\"1000\",50,15/05/2026",
+       {"4600", "05/2026", "30/06/2026", "1000", "50", "15/05/2026"}, nullptr, false},
+      // No amount that its comma could have cut.
+      {kQuatro, "8109,01/2025,25/02/2025,1000,505", {"8109", "01/2025", "25/02/2025", "1000,505"}, k5de4, true},
+      {kQuatro, "8109,01/2025,25/02/2025,1,000,50", {"8109", "01/2025", "25/02/2025", "1,000,50"}, k6de4, true},
+      {kQuatro, "8109,01/2025,25/02/2025,1.00,50", {"8109", "01/2025", "25/02/2025", "1.00,50"}, k5de4, true},
+      {kQuatro, "8109,01/2025,25/02/2025,1000.000,00", {"8109", "01/2025", "25/02/2025", "1000.000,00"}, k5de4, true},
+      {kQuatro, "8109,01/2025,250225,1.000,50,x", {"8109", "01/2025", "250225", "1.000,50,x"}, k6de4, true},
+      {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim,x",
+       {"4600", "05/2026", "30/06/2026", "1000,50,15/05/2026,sim,x"},
        "A linha tem 8 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, alienacao_data e "
-       "alienacao_art39."},
+       "alienacao_art39.",
+       true},
+      // A cell under an untitled column is no amount's cents.
+      {kSemTitulo, "0190,03/2024,30/04/2024,1000,2", {"0190", "03/2024", "30/04/2024", "1000,2"}, kColuna5, true},
+      {kSemTitulo, "0190,03/2024,30/04/2024,1000,50,", {"0190", "03/2024", "30/04/2024", "1000,50"}, kColuna5, true},
+      // Cells quoted apart stay apart, and are shown quoted.
+      {kEntreAspas, "\"0190\",\"03/2024\",\"30/04/2024\",\"1000\",\"3\"",
+       {"0190", "03/2024", "30/04/2024", "\"1000\",\"3\""}, k5de4, false},
+      {kQuatro, "0190,03/2024,30/04/2024,\"1000\",3", {"0190", "03/2024", "30/04/2024", "\"1000\",3"}, k5de4, false},
+      {kQuatro, "0190,03/2024,30/04/2024,1000,\"3\"", {"0190", "03/2024", "30/04/2024", "1000,\"3\""}, k5de4, true},
       // A field too few says nothing of commas.
-      {kQuatro, "8109,01/2025,1000", {}, "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor."},
+      {kQuatro, "8109,01/2025,1000", {"8109", "01/2025", "1000", ""},
+       "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor.", false},
       // The semicolon's list has no amount cut by its separator.
-      {"receita;periodo;vencimento;valor\n", "8109;01/2025;25/02/2025;1000;50", {},
-       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor."},
+      {"receita;periodo;vencimento;valor\n", "8109;01/2025;25/02/2025;1000;50",
+       {"8109", "01/2025", "25/02/2025", "1000;50"}, k5de4, false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.linha);
     const auto lidas = le(QByteArray(c.cabecalho) + c.linha + "\n");
     ASSERT_EQ(lidas.size(), 1u);
     const LinhaLida& l = lidas[0];
+    const std::string aspas = c.aspas ? kValorEntreAspas : "";
     if (c.erro) {
-      const bool virgulas = std::string(c.cabecalho).find(';') == std::string::npos;
-      const bool a_mais = std::string(c.erro).find(" 3 campos") == std::string::npos;
-      EXPECT_EQ(l.erro.value_or(""), std::string(c.erro) + (virgulas && a_mais ? kAspas : ""));
+      EXPECT_EQ(l.erro.value_or(""), c.erro + aspas);
       EXPECT_FALSE(l.no_lugar);
+      for (std::size_t k = 0; k < kAlienacaoData; ++k) EXPECT_EQ(l.campos[k], c.campos[k]) << kTitulosDosCampos[k];
       continue;
     }
     EXPECT_FALSE(l.erro) << *l.erro;
     EXPECT_TRUE(l.no_lugar);
+    EXPECT_EQ(l.se_recusada, aspas);
     for (std::size_t k = 0; k < kCampos; ++k) EXPECT_EQ(l.campos[k], c.campos[k]) << kTitulosDosCampos[k];
   }
 }
