@@ -586,8 +586,12 @@ InterruptedSave notice_of(int folder, const fs::path& folder_path, const std::ve
   if (save.state == State::Cut || save.state == State::Emptied || save.state == State::PuttingBack) {
     if (whole) save.kept_copies.push_back(save.whole_copy);
   } else if (save.state == State::Changed || save.state == State::Unknown) {
-    for (auto f = mine.rbegin(); f != mine.rend(); ++f)
+    // The earlier saves' new contents too: what the user meant to write then.
+    for (auto f = mine.rbegin(); f != mine.rend(); ++f) {
       if (exists_in(folder, (*f)->record.copy_name)) save.kept_copies.push_back(folder_path / (*f)->record.copy_name);
+      if (*f != mine.back() && (*f)->record.form == 4 && exists_in(folder, new_copy_of((*f)->record)))
+        save.kept_copies.push_back(folder_path / new_copy_of((*f)->record));
+    }
   }
   return save;
 }

@@ -1858,7 +1858,8 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
        b_left},
       {"changed by another program before the cut", "guardado", false, old, other, {}, State::Changed, {"b"}, "b",
        b_left},
-      {"changed after two cuts", "cortado ", true, part, "the 2nd", {}, State::Changed, {"b", "a"}, "a", both_left},
+      {"changed after two cuts", "cortado ", true, part, "the 2nd", {}, State::Changed, {"b", "a", "a.novo"}, "a",
+       both_left},
       {"cut after another program's change", "cortado ", true, other, part, {}, State::Cut, {"b"}, "b", both_left},
       {"the cut file's copy put back", "cortado ", false, old, old, {}, State::Restored, {}, "b", {}},
       {"the emptied file's copy put back", "vazio   ", false, old, old, {}, State::Restored, {}, "b", {}},
@@ -1989,7 +1990,8 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   std::vector<InterruptedSave> untold = untold_interrupted_saves();
   ASSERT_EQ(untold.size(), 1u);
   EXPECT_EQ(untold[0].state, InterruptedSave::State::Unknown);
-  EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b", kept_folder() / "a"}));
+  EXPECT_EQ(untold[0].kept_copies,
+            (std::vector<fs::path>{kept_folder() / "b", kept_folder() / "a", kept_folder() / "a.novo"}));
   interrupted_save_told(untold[0]);
   const std::vector<std::string> both = {"a", "a.novo", "a.registro-avisado", "b", "b.novo", "b.registro-avisado"};
   EXPECT_EQ(names_in(kept_folder()), both);

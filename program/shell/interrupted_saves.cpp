@@ -62,9 +62,10 @@ std::string copias_de_alterado(const InterruptedSave& s) {
   if (!s.whole_copy.empty())
     texto += " O último conteúdo inteiro dele que o programa conhece está guardado em " + s.whole_copy.string() + ".";
   if (!outras.empty()) {
-    texto += outras.size() == 1 ? " Um conteúdo anterior dele está guardado em "
-                                : " Conteúdos anteriores dele estão guardados nestas cópias, da mais nova para a mais "
-                                  "antiga: ";
+    texto += outras.size() == 1 ? " Outra cópia guardada dele (que pode ter só o começo de um conteúdo, ou um "
+                                  "conteúdo mais antigo): "
+                                : " Outras cópias guardadas dele, da mais nova para a mais antiga (que podem ter só o "
+                                  "começo de um conteúdo, ou conteúdos mais antigos): ";
     for (std::size_t i = 0; i < outras.size(); ++i) texto += (i ? "; " : "") + outras[i].string();
     texto += ".";
   }

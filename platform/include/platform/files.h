@@ -226,8 +226,9 @@ struct InterruptedSave {
   // Cut, Emptied and PuttingBack: the copy that holds the file's last whole
   // content: the old content of this save, or, where this save found the
   // file as an earlier one had cut it, that save's (none where the user
-  // removed it). Changed and Unknown: every copy of the file still kept,
-  // the newest first, any of which may hold what the user needs.
+  // removed it). Changed and Unknown: every copy of the file still kept
+  // (of old contents, and of the new contents of earlier saves), the newest
+  // first, any of which may hold what the user needs.
   std::vector<std::filesystem::path> kept_copies;
   // The copy of the file's last whole content that the program knows of,
   // as above, whatever the state (empty where it is no longer kept).
