@@ -149,7 +149,10 @@ int remove_leftovers(int folder);
 
 // The system's name of this machine, the identity of its current start,
 // and when process (a plain decimal number) began: empty when no such
-// process runs or process is no process's number.
+// process runs or process is no process's number. The first two are at
+// most as long as these.
+constexpr std::size_t kMostHostName = 255;
+constexpr std::size_t kMostBootId = 4096;
 std::string this_host();
 std::string this_boot();
 std::string start_of(const std::string& process);
@@ -231,19 +234,18 @@ struct Content {
   bool operator==(const Content& other) const { return size == other.size && digest == other.digest; }
 };
 
-// The size of the pieces a content of size bytes is told by: whole pages,
-// at most kMostPieces of them.
+// The pieces of a content that the records of an earlier form tell by
+// their digests: whole pages, at most kMostPieces of them.
 constexpr long long kPage = 4096;
 constexpr long long kMostPieces = 256;
-long long piece_size_for(long long size);
 
 // The content of the file open as fd, read from its start to its end,
 // with the digests of its pieces where piece is given; unknown where a
 // read fails.
 Content content_of(int fd, long long piece = 0);
 
-// Whether part begins as whole does, as far as the pieces of part that
-// are whole tell (a part shorter than one piece: as far as its size).
+// Whether part is a beginning of whole as the digests of their pieces
+// prove it: part is of whole pieces (or empty), each the same as whole's.
 bool begins_as(const Content& part, const Content& whole);
 
 // Which file a path leads to: its file system, device and inode, and its
@@ -272,15 +274,17 @@ enum class Step {
   Kept,     // the old content is kept whole; the file is untouched
   Cut,      // the file is being written: it may hold a beginning only
   Written,  // the new content is flushed whole
+  PuttingBack,  // the write failed and the old content is being put back: the file may hold a beginning of it
   Emptied,  // the write failed and the old content could not be put back: the file was left empty
 };
 
 // The old content of a file, kept whole in the kept copies' folder while
-// the file is written in place, with the record that names the file (its
-// real path and identity), the step reached and the contents it compares:
-// the kept one, the new one, and what the file held when it was first
-// seen cut. The record is locked while its save runs; the copy and its
-// record go with it, unless left for the user.
+// the file is written in place, and the new content beside it, with the
+// record that names the file (its real path and identity), the step
+// reached and the contents it compares: the kept one, the new one, and
+// what the file held when it was first seen cut. The record is locked
+// while its save runs; the copies and their record go with it, unless
+// left for the user.
 class KeptCopy {
  public:
   KeptCopy() = default;
@@ -289,10 +293,11 @@ class KeptCopy {
   KeptCopy& operator=(const KeptCopy&) = delete;
 
   // Keeps the first size bytes of the file open as from, whose real path
-  // is file, before new_content is written over it. False, with errno,
-  // when the copy cannot be made whole: nothing of it stays (made_in()
+  // is file, before the content of the file open as next (whole) is
+  // written over it, and that content beside it. False, with errno, when
+  // either copy cannot be made whole: nothing of them stays (made_in()
   // names the folder a missing one could not be made in).
-  bool keep(int from, off_t size, const fs::path& file, const Content& new_content);
+  bool keep(int from, off_t size, const fs::path& file, int next);
   // Records the step reached, flushed. False, with errno, where it cannot.
   bool reached(Step step);
   // Puts the kept content back in the file open as into, whole.
@@ -307,8 +312,8 @@ class KeptCopy {
   // this save found the file cut already by an earlier one, that save's.
   fs::path whole_copy() const;
   fs::path record_path() const;
-  // The room the copy takes on the disk of the file open as fd: none where
-  // it lies on another.
+  // The room the copies take on the disk of the file open as fd: none where
+  // they lie on another.
   unsigned long long room_on_disk_of(int fd) const;
   const fs::path& made_in() const { return made_in_; }
 
@@ -316,11 +321,11 @@ class KeptCopy {
   bool forget();
 
   fs::path folder_path_, made_in_;
-  Fd folder_, copy_, record_;
+  Fd folder_, copy_, new_copy_, record_;
   std::string name_, previous_;
   FileIdentity identity_;
   fs::path file_;
-  bool named_ = false, recorded_ = false;
+  bool named_ = false, new_named_ = false, recorded_ = false;
 };
 
 // A save by rename wrote file (its real path) whole over the file of

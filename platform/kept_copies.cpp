@@ -41,12 +41,17 @@ namespace {
 constexpr const char* kKeptCopiesFolder = "Conteúdo anterior";
 constexpr std::string_view kRecordSuffix = ".registro";
 constexpr std::string_view kToldSuffix = ".registro-avisado";
-constexpr std::string_view kRecordHeading = "pelorn-conteudo-anterior 3";
-// The earlier records: the step and names percent-encoded, but no contents
-// and no identity; the first ones with no step, names as they were.
+constexpr std::string_view kRecordHeading = "pelorn-conteudo-anterior 4";
+// The earlier records: the third with the digests of the new content's
+// pieces in place of the new content kept; the second with the step and
+// names percent-encoded, but no contents and no identity; the first with
+// no step, names as they were.
+constexpr std::string_view kThirdRecordHeading = "pelorn-conteudo-anterior 3";
 constexpr std::string_view kSecondRecordHeading = "pelorn-conteudo-anterior 2";
 constexpr std::string_view kFirstRecordHeading = "pelorn-conteudo-anterior 1";
-constexpr std::size_t kMostRecordSize = 8192;
+// The new content a save writes, kept beside its copy of the old one
+// until the save ends: the copy's name and this.
+constexpr std::string_view kNewSuffix = ".novo";
 // The file's own name in its kept copy's, at most: the copy's name stays
 // within the system's limit whatever the file's.
 constexpr std::size_t kMostNameInCopy = 150;
@@ -57,11 +62,12 @@ struct StepWord {
   Step step;
   std::string_view word;
 };
-constexpr std::array<StepWord, 5> kStepWords = {{
+constexpr std::array<StepWord, 6> kStepWords = {{
     {Step::Copying, "copiando"},
     {Step::Kept, "guardado"},
     {Step::Cut, "cortado "},
     {Step::Written, "gravado "},
+    {Step::PuttingBack, "repondo "},
     {Step::Emptied, "vazio   "},
 }};
 constexpr std::size_t kStepSize = 8;
@@ -163,16 +169,32 @@ std::string kept_copy_name(const std::string& name) {
   return std::string(when) + " " + random_temporary_name().substr(kTemporaryPrefix.size()) + " " + own;
 }
 
-// The fields of a record (form 3) that are written over in place, each at
-// an offset that the variable fields after them do not move: the step, and
-// the contents (size and digest) kept, new, and seen cut.
+// The fields of a record (forms 3 and 4) that are written over in place,
+// each at an offset that the variable fields after them do not move: the
+// step, and the contents (size and digest) kept, new, and seen cut.
 constexpr std::size_t kSizeDigits = 20, kDigestDigits = 64;
 constexpr std::size_t kContentSize = kSizeDigits + 1 + kDigestDigits;
 constexpr std::size_t kPieceDigits = 16;
+static_assert(kThirdRecordHeading.size() == kRecordHeading.size());
 constexpr std::size_t kStepAt = kRecordHeading.size() + 1;
 constexpr std::size_t kOldAt = kStepAt + kStepSize + 1;
 constexpr std::size_t kNewAt = kOldAt + kContentSize + 1;
 constexpr std::size_t kSeenAt = kNewAt + kContentSize + 1;
+
+// The largest record a save writes, or an earlier version wrote: every
+// field at its longest (a name percent-encoded takes three bytes for each
+// of its own; a kept copy's name is its time, a random part and at most
+// kMostNameInCopy bytes of the file's; a path, the system's longest; the
+// third form's pieces, as many as a content was told by). A reader that
+// refused less would leave a save's record unread, its copy for good.
+constexpr std::size_t kMostCopyName = 19 + 1 + kTemporarySuffix + 1 + kMostNameInCopy;
+constexpr std::size_t kMostIdentity = 3 * 20 + 18 + 1 + 9 + 3;
+constexpr std::size_t kMostPiecesField = 18 + (static_cast<std::size_t>(kMostPieces) + 1) * (1 + kPieceDigits);
+constexpr std::size_t kLargestRecord = kRecordHeading.size() + kStepSize + 3 * kContentSize + kMostIdentity + 19 +
+                                       kMostPiecesField + kMostHostName + kMostBootId + 10 + 20 +
+                                       3 * (2 * kMostCopyName + PATH_MAX) + 15;
+constexpr std::size_t kMostRecordSize = 32 * 1024;
+static_assert(kLargestRecord <= kMostRecordSize, "every record written is read back");
 
 // Whether text is a decimal number of one to most digits, leading zeros
 // allowed (the fixed-width fields).
@@ -221,14 +243,9 @@ std::string identity_field(const FileIdentity& id) {
                                                         std::to_string(id.birth_nanoseconds));
 }
 
-// The pieces of the new content: their size, then each one's digest.
-std::string pieces_field(const Content& c) {
-  std::string field = std::to_string(c.piece);
-  for (const std::string& d : c.pieces) field += " " + d;
-  return field;
-}
-
-// Pieces of whole pages, as many as a content is told by at most.
+// The pieces of the new content in a record of the third form: their
+// size, then each one's digest: pieces of whole pages, as many as a
+// content is told by at most.
 bool read_pieces_field(std::string_view field, Content& c) {
   const std::vector<std::string_view> words = words_of(field);
   if (!is_digits(words[0], 18) || words.size() > static_cast<std::size_t>(kMostPieces) + 1) return false;
@@ -273,9 +290,11 @@ bool is_plain_name(std::string_view name) {
 }
 
 // A record, read as untrusted: bounded, its fields checked. The first two
-// forms (no contents, no identity) name the file by the text of its path.
+// forms (no contents, no identity) name the file by the text of its path;
+// the third keeps the digests of the new content's pieces, the fourth the
+// new content itself, in its copy's name and kNewSuffix.
 struct Record {
-  int form = 3;
+  int form = 4;
   Step step = Step::Cut;
   Content old_content, new_content, seen;
   FileIdentity identity;
@@ -286,11 +305,14 @@ struct Record {
   std::string file;           // the file's real path (the first forms: its path as given)
 };
 
+// Whether a record names its file by its identity as well as its path.
+bool has_identity(const Record& r) { return r.form >= 3; }
+
 // Whether two records are of one file: its identity and real path; the
 // first forms by the path alone.
 bool same_file(const Record& a, const Record& b) {
-  if (a.form != b.form && (a.form == 3 || b.form == 3)) return false;
-  return a.file == b.file && (a.form != 3 || a.identity == b.identity);
+  if (has_identity(a) != has_identity(b)) return false;
+  return a.file == b.file && (!has_identity(a) || a.identity == b.identity);
 }
 
 std::optional<Record> read_record(int fd) {
@@ -307,31 +329,34 @@ std::optional<Record> read_record(int fd) {
     return std::find_if(kStepWords.begin(), kStepWords.end(), [&](const StepWord& w) { return w.word == text; });
   };
   Record r;
-  if (lines.size() == 15 && lines[0] == kRecordHeading) {
+  // The third form's pieces, after the order: the fourth has none.
+  const bool third = lines.size() == 15 && lines[0] == kThirdRecordHeading;
+  if (third || (lines.size() == 14 && lines[0] == kRecordHeading)) {
+    const std::size_t after = third ? 1 : 0;
     const auto word = step_of(lines[1]);
     const auto old_content = read_content_field(lines[2]), new_content = read_content_field(lines[3]),
                seen = read_content_field(lines[4]);
     const auto identity = read_identity_field(lines[5]);
-    const auto copy = percent_decoded(lines[12]), previous = percent_decoded(lines[13]),
-               file = percent_decoded(lines[14]);
+    const auto copy = percent_decoded(lines[11 + after]), previous = percent_decoded(lines[12 + after]),
+               file = percent_decoded(lines[13 + after]);
     if (word == kStepWords.end() || !old_content || !new_content || !seen || !identity || !is_digits(lines[6], 19) ||
         !copy || !previous || !file)
       return std::nullopt;
-    r = Record{3,
+    r = Record{third ? 3 : 4,
                word->step,
                *old_content,
                *new_content,
                *seen,
                *identity,
                std::strtoull(std::string(lines[6]).c_str(), nullptr, 10),
-               std::string(lines[8]),
-               std::string(lines[9]),
-               std::string(lines[10]),
-               std::string(lines[11]),
+               std::string(lines[7 + after]),
+               std::string(lines[8 + after]),
+               std::string(lines[9 + after]),
+               std::string(lines[10 + after]),
                *copy,
                *previous,
                *file};
-    if (!read_pieces_field(lines[7], r.new_content)) return std::nullopt;
+    if (third && !read_pieces_field(lines[7], r.new_content)) return std::nullopt;
   } else if (lines.size() == 9 && lines[0] == kSecondRecordHeading) {
     const auto word = step_of(lines[1]);
     const auto copy = percent_decoded(lines[6]), previous = percent_decoded(lines[7]),
@@ -357,7 +382,7 @@ std::optional<Record> read_record(int fd) {
     return std::nullopt;
   // The first forms wrote the path as it was given ("/./" in it, for one
   // given relative to the working folder).
-  if (r.form != 3) r.file = fs::path(r.file).lexically_normal().string();
+  if (!has_identity(r)) r.file = fs::path(r.file).lexically_normal().string();
   return r;
 }
 
@@ -418,10 +443,61 @@ std::vector<const Found*> records_of(const std::vector<Found>& all, const Record
   return mine;
 }
 
-// What the file of a record holds now, where its path still leads to that
-// file: unknown content otherwise.
-Content held_now(const Record& r) {
-  if (r.form != 3) return Content{};
+Fd open_kept_copies() {
+  return Fd(::open(kept_copies_folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// The name of the copy of the new content a save of the fourth form keeps
+// beside its copy of the old one.
+std::string new_copy_of(const Record& r) { return r.copy_name + std::string(kNewSuffix); }
+
+// Whether every byte the file open as fd holds is the byte at its place
+// in the file open as whole: the file holds a beginning of it (an empty
+// file, of any).
+bool begins_as_in(int fd, int whole) {
+  std::vector<char> mine(1 << 16), theirs(1 << 16);
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, mine.data(), mine.size(), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    for (ssize_t have = 0; have < got;) {
+      const ssize_t n = ::pread(whole, theirs.data() + have, static_cast<std::size_t>(got - have), at + have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;  // the whole ends before the file does
+      have += n;
+    }
+    if (std::memcmp(mine.data(), theirs.data(), static_cast<std::size_t>(got)) != 0) return false;
+    at += got;
+  }
+}
+
+// Opens a copy kept in the kept copies' folder for reading: a regular file
+// of the user's, never through a link.
+Fd open_kept(int folder, const std::string& name) {
+  Fd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st{};
+  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return Fd();
+  return fd;
+}
+
+// What the file of a record holds now, as its record compares it: its
+// content (unknown where its path no longer leads to that file, or it
+// cannot be read), and whether every byte of it is a beginning of the
+// save's new content (byte for byte with the new content kept; by the
+// pieces' digests for a record of the third form, where only whole pieces
+// prove it) or, for a save stopped as it put the old content back, of the
+// content its copy keeps. Found from the record and the file system alone:
+// the only place that reads a record's file.
+struct Look {
+  Content now;
+  bool begins_new = false;
+  bool begins_old = false;
+};
+
+Look look_at(const Record& r) {
+  Look look;
+  if (!has_identity(r)) return look;
   // Looked at before it is opened: whatever now lies under the name (a
   // device, a pipe) is opened for reading only where it is that file.
   const Fd at(::open(r.file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -429,17 +505,27 @@ Content held_now(const Record& r) {
   FileIdentity id;
   if (!at || ::fstat(at.get(), &st) != 0 || !S_ISREG(st.st_mode) || !identity_of(at.get(), id) ||
       !(id == r.identity))
-    return Content{};
+    return look;
   const Fd fd(::open(proc_shows_open_files() ? path_of(at.get()).c_str() : r.file.c_str(),
                      O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd || !identity_of(fd.get(), id) || !(id == r.identity)) return Content{};
-  return content_of(fd.get(), r.new_content.piece);
+  if (!fd || !identity_of(fd.get(), id) || !(id == r.identity)) return look;
+  look.now = content_of(fd.get(), r.form == 3 ? r.new_content.piece : 0);
+  if (!look.now.known()) return look;
+  if (r.form == 3) {
+    look.begins_new = begins_as(look.now, r.new_content);
+  } else if (r.step == Step::Cut || r.step == Step::PuttingBack) {
+    const Fd folder = open_kept_copies();
+    const Fd whole = folder ? open_kept(folder.get(), r.step == Step::Cut ? new_copy_of(r) : r.copy_name) : Fd();
+    const bool begins = whole && begins_as_in(fd.get(), whole.get());
+    (r.step == Step::Cut ? look.begins_new : look.begins_old) = begins;
+  }
+  return look;
 }
 
-// What a file that holds now tells of the save of record r.
-InterruptedSave::State state_of(const Record& r, const Content& now) {
+// What a file that holds what look found tells of the save of record r.
+InterruptedSave::State state_of(const Record& r, const Look& look) {
   using State = InterruptedSave::State;
-  if (r.form != 3) {
+  if (!has_identity(r)) {
     // The first forms tell only the step.
     switch (r.step) {
       case Step::Written: return State::Whole;
@@ -447,16 +533,26 @@ InterruptedSave::State state_of(const Record& r, const Content& now) {
       default: return State::Cut;
     }
   }
+  const Content& now = look.now;
   if (r.step == Step::Written) return State::Whole;
   if (!now.known()) return State::Unknown;
   if (now == r.new_content) return State::Whole;  // also where the save was stopped as it flushed it
-  if (now == r.old_content) return r.previous_copy.empty() ? State::Untouched : State::Cut;
-  if (r.step == Step::Kept) return State::Changed;
-  if (r.step == Step::Emptied) return now.size == 0 ? State::Emptied : State::Changed;
+  if (now == r.old_content) {
+    // Still the beginning an earlier save cut short left; else the old
+    // content whole: untouched, or put back once the file was cut.
+    if (!r.previous_copy.empty()) return State::Cut;
+    return r.step == Step::Kept ? State::Untouched : State::Restored;
+  }
+  switch (r.step) {
+    case Step::Cut: break;
+    case Step::PuttingBack: return look.begins_old ? State::PuttingBack : State::Changed;
+    case Step::Emptied: return now.size == 0 ? State::Emptied : State::Changed;
+    default: return State::Changed;
+  }
   // Written from its start, a file cut short holds a beginning of the new
-  // content; once seen cut, the same as then.
+  // content, every byte of it; once seen cut, the same as then.
   if (r.seen.known()) return now == r.seen ? State::Cut : State::Changed;
-  return now.size < r.new_content.size && begins_as(now, r.new_content) ? State::Cut : State::Changed;
+  return now.size < r.new_content.size && look.begins_new ? State::Cut : State::Changed;
 }
 
 // The copy of the last whole content of a record's file, where it was cut.
@@ -475,24 +571,35 @@ bool exists_in(int folder, const std::string& name) {
 
 // What the notice tells of a file whose records (oldest first) are mine.
 InterruptedSave notice_of(int folder, const fs::path& folder_path, const std::vector<const Found*>& mine,
-                          const Content& now) {
+                          const Look& look) {
   const Record& last = mine.back()->record;
   InterruptedSave save;
   save.file = last.file;
-  save.state = state_of(last, now);
+  save.state = state_of(last, look);
   for (const Found* f : mine) save.records.push_back(f->name);
   using State = InterruptedSave::State;
-  if (save.state == State::Cut || save.state == State::Emptied) {
-    if (exists_in(folder, whole_copy_of(last))) save.kept_copies.push_back(folder_path / whole_copy_of(last));
+  const bool whole = exists_in(folder, whole_copy_of(last));
+  if (whole) save.whole_copy = folder_path / whole_copy_of(last);
+  if (last.form == 4 && exists_in(folder, new_copy_of(last)) &&
+      (save.state == State::Cut || save.state == State::Changed || save.state == State::Unknown))
+    save.new_copy = folder_path / new_copy_of(last);
+  if (save.state == State::Cut || save.state == State::Emptied || save.state == State::PuttingBack) {
+    if (whole) save.kept_copies.push_back(save.whole_copy);
   } else if (save.state == State::Changed || save.state == State::Unknown) {
-    for (auto f = mine.rbegin(); f != mine.rend(); ++f)
+    // The earlier saves' new contents too: what the user meant to write then.
+    for (auto f = mine.rbegin(); f != mine.rend(); ++f) {
       if (exists_in(folder, (*f)->record.copy_name)) save.kept_copies.push_back(folder_path / (*f)->record.copy_name);
+      if (*f != mine.back() && (*f)->record.form == 4 && exists_in(folder, new_copy_of((*f)->record)))
+        save.kept_copies.push_back(folder_path / new_copy_of((*f)->record));
+    }
   }
   return save;
 }
 
-// Removes a record found and its copy.
+// Removes a record found and its copies: the copies first, so that a
+// save stopped between leaves no copy that no record names.
 void remove(int folder, const Found& f) {
+  if (f.record.form == 4) ::unlinkat(folder, new_copy_of(f.record).c_str(), 0);
   ::unlinkat(folder, f.record.copy_name.c_str(), 0);
   ::unlinkat(folder, f.name.c_str(), 0);
 }
@@ -508,7 +615,7 @@ void mark_told(int folder, const Found& f) {
 
 // Writes what the file held when it was first seen cut into the record.
 void record_seen(int folder, const Found& f, const Content& now) {
-  if (f.record.form != 3 || f.record.seen.known() || !now.known()) return;
+  if (!has_identity(f.record) || f.record.seen.known() || !now.known()) return;
   const Fd fd(::openat(folder, f.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd && ::pwrite(fd.get(), content_field(now).data(), kContentSize, static_cast<off_t>(kSeenAt)) ==
                 static_cast<ssize_t>(kContentSize))
@@ -530,24 +637,26 @@ std::vector<Found> settled_records_in(int folder) {
   return kept;
 }
 
-// Where a file of records mine (oldest first) holds now: the copies whose
-// content is certainly kept elsewhere go: all of them where the file holds
-// the last save's new content (the program saved it whole since each), the
-// last one's where it holds exactly that copy's content. Answers the
-// file's state.
-InterruptedSave::State settle(int folder, const std::vector<const Found*>& mine, const Content& now) {
+// Where a file of records mine (oldest first) holds what look found: the
+// copies whose content is certainly kept elsewhere go: all of them where
+// the file holds the last save's new content (the program saved it whole
+// since each), the last one's where it holds exactly that copy's content.
+// Answers the file's state.
+InterruptedSave::State settle(int folder, const std::vector<const Found*>& mine, const Look& look) {
   const Found& last = *mine.back();
-  const InterruptedSave::State state = state_of(last.record, now);
+  const Content& now = look.now;
+  const InterruptedSave::State state = state_of(last.record, look);
   switch (state) {
     case InterruptedSave::State::Whole:
       for (const Found* f : mine) remove(folder, *f);
       break;
     case InterruptedSave::State::Untouched:
+    case InterruptedSave::State::Restored:
       remove(folder, last);
       break;
     case InterruptedSave::State::Cut:
       if (now.size < last.record.new_content.size) record_seen(folder, last, now);
-      if (last.record.form == 3 && now == last.record.old_content) remove(folder, last);
+      if (has_identity(last.record) && now == last.record.old_content) remove(folder, last);
       break;
     default:
       break;
@@ -559,19 +668,49 @@ InterruptedSave::State settle(int folder, const std::vector<const Found*>& mine,
 // run), with their copies: the program saved that file whole.
 void remove_records_of(int folder, const Record& key) {
   for (const Found& f : records_in(folder))
-    if (same_file(f.record, key) || (f.record.form != 3 && f.record.file == key.file)) remove(folder, f);
+    if (same_file(f.record, key) || (!has_identity(f.record) && f.record.file == key.file)) remove(folder, f);
 }
 
-Fd open_kept_copies() {
-  return Fd(::open(kept_copies_folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+// Removes what saves that no longer run left in the folder while they
+// began: records of saves stopped while they kept the old content (the
+// file untouched, the copies not whole), with their copies; and records
+// stopped before their first line was written whole (no copy is made
+// before its record is on disk), once no save holds them and they are
+// older than a save takes to write them.
+void remove_unfinished_records(int folder) {
+  for (const Found& f : records_in(folder))
+    if (f.record.step == Step::Copying) remove(folder, f);
+  const Fd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listing) return;
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path_of(listing.get()), ec))
+    if (const std::string name = entry.path().filename().string(); name.ends_with(kRecordSuffix))
+      names.push_back(name);
+  constexpr time_t kWritingMargin = 60;
+  for (const std::string& name : names) {
+    const Fd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st{};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        st.st_size > static_cast<off_t>(kRecordHeading.size()) || std::time(nullptr) - st.st_mtime < kWritingMargin)
+      continue;
+    const std::optional<std::string> text = read_up_to(fd.get(), kRecordHeading.size());
+    if (!text) continue;
+    // A beginning of a heading's line, or nothing the system wrote yet.
+    const std::string_view heading = std::string_view(kRecordHeading).substr(0, kRecordHeading.size() - 1);
+    const bool unfinished =
+        (heading.starts_with(std::string_view(*text).substr(0, heading.size())) &&
+         (text->size() <= heading.size() ||
+          std::all_of(text->begin() + static_cast<std::ptrdiff_t>(heading.size()), text->end(),
+                      [](char c) { return c >= '0' && c <= '9'; }))) ||
+        std::all_of(text->begin(), text->end(), [](char c) { return c == '\0'; });
+    if (!unfinished) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;  // its save runs
+    ::unlinkat(folder, name.c_str(), 0);
+  }
 }
 
 }  // namespace
-
-long long piece_size_for(long long size) {
-  const long long pages = (size + kPage - 1) / kPage;
-  return kPage * std::max(1LL, (pages + kMostPieces - 1) / kMostPieces);
-}
 
 Content content_of(int fd, long long piece) {
   Digest digest, of_piece;
@@ -611,7 +750,7 @@ Content content_of(int fd, long long piece) {
 
 bool begins_as(const Content& part, const Content& whole) {
   if (!part.known() || !whole.known() || part.size > whole.size) return false;
-  if (part.piece != whole.piece || whole.piece <= 0) return false;
+  if (part.piece != whole.piece || whole.piece <= 0 || part.size % part.piece != 0) return false;
   const auto whole_pieces = static_cast<std::size_t>(part.size / part.piece);
   if (part.pieces.size() < whole_pieces || whole.pieces.size() < whole_pieces) return false;
   return std::equal(part.pieces.begin(), part.pieces.begin() + static_cast<std::ptrdiff_t>(whole_pieces),
@@ -684,12 +823,39 @@ fs::path user_data_folder() {
   return g_user_data_folder.empty() ? default_user_data_folder() : g_user_data_folder;
 }
 
-bool KeptCopy::keep(int from, off_t size, const fs::path& file, const Content& new_content) {
+namespace {
+// Fills a new file in the folder open as folder, named name, with the first
+// size bytes of from, flushed: unnamed while it is filled where the system
+// has unnamed files. named tells whether the name was given, also where
+// filling it failed after.
+bool copy_whole(int from, off_t size, int folder, const std::string& name, bool& named, Fd* kept = nullptr) {
+  Fd copy(proc_shows_open_files() ? ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1);
+  const bool unnamed = static_cast<bool>(copy);
+  if (!unnamed) {
+    copy = Fd(::openat(folder, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!copy) return false;
+    named = true;
+  }
+  if (!copy_content(from, copy.get(), size, true) || ::fsync(copy.get()) != 0) return false;
+  if (unnamed) {
+    if (::linkat(AT_FDCWD, path_of(copy.get()).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+    named = true;
+  }
+  if (kept) *kept = std::move(copy);
+  return true;
+}
+}  // namespace
+
+bool KeptCopy::keep(int from, off_t size, const fs::path& file, int next) {
   folder_path_ = kept_copies_folder();
   folder_ = open_own_folder(folder_path_, &made_in_);
   if (!folder_) return false;
   file_ = file;
   if (!identity_of(from, identity_)) return false;
+  struct stat next_st{};
+  if (::fstat(next, &next_st) != 0) return false;
+  const Content new_content = content_of(next);
+  if (!new_content.known()) return false;
   Record me;
   me.identity = identity_;
   me.file = file_.string();
@@ -699,27 +865,29 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, const Content& n
   // only, and the last whole content stays the one that save names.
   const std::vector<Found> all = settled_records_in(folder_.get());
   const std::vector<const Found*> mine = records_of(all, me);
-  const Content old_content = content_of(from, mine.empty() ? 0 : mine.back()->record.new_content.piece);
+  const Content old_content = content_of(from);
   if (!old_content.known()) return false;
-  {
-    if (!mine.empty()) {
-      order = mine.back()->record.order + 1;
-      const std::string whole = whole_copy_of(mine.back()->record);
-      const InterruptedSave::State state = settle(folder_.get(), mine, old_content);
-      // An empty file, or a beginning, is not the whole content.
-      if ((state == InterruptedSave::State::Cut || state == InterruptedSave::State::Emptied) &&
-          exists_in(folder_.get(), whole))
-        previous_ = whole;
-    }
+  if (!mine.empty()) {
+    order = mine.back()->record.order + 1;
+    const std::string whole = whole_copy_of(mine.back()->record);
+    const InterruptedSave::State state = settle(folder_.get(), mine, look_at(mine.back()->record));
+    // An empty file, or a beginning, is not the whole content.
+    if ((state == InterruptedSave::State::Cut || state == InterruptedSave::State::Emptied ||
+         state == InterruptedSave::State::PuttingBack) &&
+        exists_in(folder_.get(), whole))
+      previous_ = whole;
   }
-  // The record comes first, so that a save stopped while its copy is made
-  // leaves nothing unknown: a name that another save took meanwhile,
+  // The record comes first, so that a save stopped while its copies are
+  // made leaves nothing unknown: a name that another save took meanwhile,
   // another one.
   constexpr int kNamesTried = 100;
   for (int attempt = 0; !recorded_ && attempt < kNamesTried; ++attempt) {
     name_ = kept_copy_name(file.filename().string());
-    // A copy kept under that name, or its told record, is another save's.
-    if (taken(folder_.get(), name_) || taken(folder_.get(), name_ + std::string(kToldSuffix))) continue;
+    // A copy kept under that name, its new content or its told record, is
+    // another save's.
+    if (taken(folder_.get(), name_) || taken(folder_.get(), name_ + std::string(kNewSuffix)) ||
+        taken(folder_.get(), name_ + std::string(kToldSuffix)))
+      continue;
     record_ = Fd(::openat(folder_.get(), (name_ + std::string(kRecordSuffix)).c_str(),
                           O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (record_) recorded_ = true;
@@ -732,26 +900,20 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, const Content& n
   const std::string text = std::string(kRecordHeading) + "\n" + std::string(kStepWords[0].word) + "\n" +
                            content_field(old_content) + "\n" + content_field(new_content) + "\n" +
                            content_field(Content{}) + "\n" + identity_field(identity_) + "\n" + std::to_string(order) +
-                           "\n" + pieces_field(new_content) + "\n" + this_host() +
-                           "\n" + this_boot() + "\n" + self + "\n" + start_of(self) + "\n" + percent_encoded(name_) +
-                           "\n" + percent_encoded(previous_) + "\n" + percent_encoded(file_.string());
+                           "\n" + this_host() + "\n" + this_boot() + "\n" + self + "\n" + start_of(self) + "\n" +
+                           percent_encoded(name_) + "\n" + percent_encoded(previous_) + "\n" +
+                           percent_encoded(file_.string());
+  // A record is never longer than it is read: a real path past the
+  // system's limit (through links) is refused as a name too long.
+  if (text.size() > kMostRecordSize) {
+    errno = ENAMETOOLONG;
+    return forget();
+  }
   if (!write_all_at(record_.get(), text, 0) || ::fsync(record_.get()) != 0) return forget();
   flush_folder(folder_.get());
-  // Unnamed while it is filled where the system has unnamed files.
-  Fd copy(proc_shows_open_files() ? ::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1);
-  const bool unnamed = static_cast<bool>(copy);
-  if (!unnamed) {
-    copy = Fd(::openat(folder_.get(), name_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!copy) return forget();
-    named_ = true;
-  }
-  if (!copy_content(from, copy.get(), size, true) || ::fsync(copy.get()) != 0) return forget();
-  if (unnamed) {
-    if (::linkat(AT_FDCWD, path_of(copy.get()).c_str(), folder_.get(), name_.c_str(), AT_SYMLINK_FOLLOW) != 0)
-      return forget();
-    named_ = true;
-  }
-  copy_ = Fd(copy.release());
+  if (!copy_whole(from, size, folder_.get(), name_, named_, &copy_) ||
+      !copy_whole(next, next_st.st_size, folder_.get(), name_ + std::string(kNewSuffix), new_named_, &new_copy_))
+    return forget();
   flush_folder(folder_.get());
   return reached(Step::Kept) || forget();
 }
@@ -769,12 +931,12 @@ fs::path KeptCopy::record_path() const { return folder_path_ / (name_ + std::str
 
 unsigned long long KeptCopy::room_on_disk_of(int fd) const {
   struct statfs copy_disk{}, file_disk{};
-  struct stat st{};
-  if (!copy_ || ::fstatfs(copy_.get(), &copy_disk) != 0 || ::fstatfs(fd, &file_disk) != 0 ||
+  struct stat old_st{}, new_st{};
+  if (!copy_ || !new_copy_ || ::fstatfs(copy_.get(), &copy_disk) != 0 || ::fstatfs(fd, &file_disk) != 0 ||
       std::memcmp(&copy_disk.f_fsid, &file_disk.f_fsid, sizeof copy_disk.f_fsid) != 0 ||
-      ::fstat(copy_.get(), &st) != 0)
+      ::fstat(copy_.get(), &old_st) != 0 || ::fstat(new_copy_.get(), &new_st) != 0)
     return 0;
-  return static_cast<unsigned long long>(st.st_blocks) * 512ULL;
+  return static_cast<unsigned long long>(old_st.st_blocks + new_st.st_blocks) * 512ULL;
 }
 
 bool KeptCopy::put_back(int into, off_t size) const {
@@ -782,7 +944,7 @@ bool KeptCopy::put_back(int into, off_t size) const {
          ::fsync(into) == 0;
 }
 
-void KeptCopy::leave() { named_ = recorded_ = false; }
+void KeptCopy::leave() { named_ = new_named_ = recorded_ = false; }
 
 void KeptCopy::file_is_whole() {
   const KeepErrno keep;
@@ -796,9 +958,12 @@ void KeptCopy::file_is_whole() {
 
 bool KeptCopy::forget() {
   const KeepErrno keep;
-  if (recorded_) ::unlinkat(folder_.get(), (name_ + std::string(kRecordSuffix)).c_str(), 0);
+  // The copies before their record: a save stopped between leaves no copy
+  // that no record names.
+  if (new_named_) ::unlinkat(folder_.get(), (name_ + std::string(kNewSuffix)).c_str(), 0);
   if (named_) ::unlinkat(folder_.get(), name_.c_str(), 0);
-  recorded_ = named_ = false;
+  if (recorded_) ::unlinkat(folder_.get(), (name_ + std::string(kRecordSuffix)).c_str(), 0);
+  recorded_ = named_ = new_named_ = false;
   return false;
 }
 
@@ -831,10 +996,10 @@ std::vector<InterruptedSave> untold_interrupted_saves() {
   std::vector<InterruptedSave> untold;
   const Fd folder = open_kept_copies();
   if (!folder) return untold;
-  std::vector<Found> all = records_in(folder.get());
-  // A save stopped while it kept its copy left the file untouched: nothing
-  // to tell.
-  std::erase_if(all, [](const Found& f) { return f.record.step == Step::Copying; });
+  // A save stopped while it kept its copies left the file untouched:
+  // nothing to tell, nothing to keep.
+  remove_unfinished_records(folder.get());
+  const std::vector<Found> all = records_in(folder.get());
   // Each file once, in the order its first untold record was made.
   std::vector<const Found*> firsts;
   for (const Found& f : all)
@@ -843,7 +1008,7 @@ std::vector<InterruptedSave> untold_interrupted_saves() {
       firsts.push_back(&f);
   for (const Found* first : firsts) {
     const std::vector<const Found*> mine = records_of(all, first->record);
-    untold.push_back(notice_of(folder.get(), kept_copies_folder(), mine, held_now(mine.back()->record)));
+    untold.push_back(notice_of(folder.get(), kept_copies_folder(), mine, look_at(mine.back()->record)));
   }
   return untold;
 }
@@ -860,9 +1025,37 @@ void interrupted_save_told(const InterruptedSave& save) {
   if (told == all.end()) return;
   const Record key = told->record;
   const std::vector<const Found*> mine = records_of(all, key);
-  settle(folder.get(), mine, held_now(mine.back()->record));
+  settle(folder.get(), mine, look_at(mine.back()->record));
   for (const Found& f : records_in(folder.get()))
     if (same_file(f.record, key)) mark_told(folder.get(), f);
+}
+
+fs::path kept_copy_of_emptied_file(const fs::path& file) {
+  using namespace file_parts;
+  const KeepErrno keep;
+  const fs::path folder_path = folder_of(file);
+  const Fd in(::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const std::string name = file.filename().string();
+  struct stat st{};
+  Record key;
+  if (!in || ::fstatat(in.get(), name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return {};
+  // Its real path and identity, as a save of it records them.
+  const fs::path real = final_target(file);
+  if (real.empty()) return {};
+  const Fd real_in(::open(folder_of(real).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!real_in || !identity_at(real_in.get(), real.filename().string(), key.identity)) return {};
+  key.file = real_path_at(real_in.get(), folder_of(real), real.filename().string()).string();
+  const Fd folder = open_kept_copies();
+  if (!folder) return {};
+  const std::vector<Found> all = records_in(folder.get());
+  const std::vector<const Found*> mine = records_of(all, key);
+  if (mine.empty()) return {};
+  // A save that cut the file, or failed and could not put its old content
+  // back; not one that had not touched it, nor one that wrote it whole.
+  const Record& last = mine.back()->record;
+  if (last.step != Step::Cut && last.step != Step::PuttingBack && last.step != Step::Emptied) return {};
+  if (!exists_in(folder.get(), whole_copy_of(last))) return {};
+  return kept_copies_folder() / whole_copy_of(last);
 }
 
 void save_failure_told() {

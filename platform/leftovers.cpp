@@ -154,12 +154,12 @@ bool is_free(int fd, const Mark& mark) {
 }  // namespace
 
 std::string this_host() {
-  std::array<char, 256> name{};
+  std::array<char, kMostHostName + 1> name{};
   ::gethostname(name.data(), name.size() - 1);
   return name.data();
 }
 
-std::string this_boot() { return first_line("/proc/sys/kernel/random/boot_id"); }
+std::string this_boot() { return first_line("/proc/sys/kernel/random/boot_id", kMostBootId); }
 
 std::optional<std::string> read_up_to(int fd, std::size_t limit) {
   std::string text(limit + 1, '\0');

@@ -1,6 +1,7 @@
 // The write in place (platform/files.h): the file is locked for the whole
 // write, its old content kept whole in a folder of the user's own before
-// it is overwritten, and put back from there when the write fails.
+// it is overwritten (the new content kept beside it until the write ends),
+// and put back from there when the write fails.
 //
 // The order makes every moment safe: while the kept copy is made the file
 // is untouched; once the copy and its record are on disk, the file is cut
@@ -241,9 +242,7 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
   WritingInPlace writing;
   writing.outcome(told_outcome(path, "o arquivo não foi gravado; ele ficou como estava."));
   KeptCopy kept;
-  const Content new_content = content_of(fd, piece_size_for(size));
-  if (!new_content.known()) return false;
-  if (!kept.keep(file.get(), old_size, real_path_at(folder, folder_path, name), new_content)) {
+  if (!kept.keep(file.get(), old_size, real_path_at(folder, folder_path, name), fd)) {
     failure.place = SaveFailure::Place::KeptCopies;
     failure.folder = kept_copies_folder();
     failure.made_in = kept.made_in();
@@ -252,13 +251,13 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
   // Where cutting the file frees nothing, the new content, or the old one
   // put back after a failure, needs room besides the old blocks: refused
   // before the file is touched where there is not room for either. Asked
-  // once the copy is kept, the room free counts the copy's own where it
-  // lies on the same disk.
+  // once the copies are kept, the room free counts the copies' own where
+  // they lie on the same disk.
   if (shared) {
     const Room room = room_for(file.get(), std::max(old_size, size));
     if (!room.enough) {
-      // Told as the user finds the disk once the copy is gone: the room
-      // the copy took is free again, and needed besides.
+      // Told as the user finds the disk once the copies are gone: the room
+      // they took is free again, and needed besides.
       const unsigned long long copy = kept.room_on_disk_of(file.get());
       failure.place = SaveFailure::Place::SharedBlocks;
       failure.room_needed = room.needed + copy;
@@ -284,6 +283,9 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
     return true;
   }
   const KeepErrno keep;
+  // Told so where the program is stopped meanwhile: the file may hold a
+  // beginning of the old content, its copy the whole.
+  static_cast<void>(kept.reached(Step::PuttingBack));
   if (kept.put_back(file.get(), old_size)) {
     writing.outcome(told_outcome(path, "a gravação falhou; o conteúdo anterior do arquivo foi reposto."));
     return false;

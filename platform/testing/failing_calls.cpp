@@ -41,7 +41,8 @@ struct Name {
 };
 constexpr Name kErrnos[] = {{"ENOLCK", ENOLCK}, {"EOPNOTSUPP", EOPNOTSUPP}, {"ENOTSUP", ENOTSUP},
                             {"EIO", EIO},       {"ENOSPC", ENOSPC},         {"EINVAL", EINVAL},
-                            {"EPERM", EPERM},   {"EACCES", EACCES},         {"ENOMEM", ENOMEM}};
+                            {"EPERM", EPERM},   {"EACCES", EACCES},         {"ENOMEM", ENOMEM},
+                            {"EFBIG", EFBIG}};
 
 constexpr int kStop = -1;
 

@@ -1378,15 +1378,16 @@ class InPlaceTest : public ReplaceFileTest {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // Starts a save of text over file_ in a child process that stops just
-  // before it writes (the old content kept, the file cut to nothing).
-  pid_t start_a_stopped_save(const std::string& text) const {
+  // before it writes (the old content kept, the file cut to nothing), or
+  // where failing stops it.
+  pid_t start_a_stopped_save(const std::string& text, const char* failing = "fallocate=SIGSTOP") const {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
       if (::geteuid() == 0 &&
           (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
         ::_exit(255);
-      ::setenv("PELORN_FAILING_CALLS", "fallocate=SIGSTOP", 1);
+      ::setenv("PELORN_FAILING_CALLS", failing, 1);
       ::_exit(replace_file(file_, writes(text)) ? 0 : 1);
     }
     int status = 0;
@@ -1430,14 +1431,8 @@ TEST_F(InPlaceTest, AFailedWriteLeavesTheOldContentByteForByte) {
       {"no room to reserve", "fallocate=ENOSPC", writes(content), ENOSPC, "não há espaço no disco. Libere espaço"},
       {"a disk error", "fallocate=EIO", writes(content), EIO, "erro de leitura ou gravação no disco. Tente de novo"},
       // The file grows past what the disk allows half way through.
-      {"cut short half way", "",
-       [&](const fs::path& t) {
-         write(t, std::string(1 << 20, 'n'));
-         const struct rlimit limit{static_cast<rlim_t>(old_.size() + 100), RLIM_INFINITY};
-         ::signal(SIGXFSZ, SIG_IGN);
-         return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-       },
-       EFBIG, "o arquivo passa do tamanho máximo permitido"},
+      {"cut short half way", "pwrite=EFBIG@100000", writes(std::string(1 << 20, 'n')), EFBIG,
+       "o arquivo passa do tamanho máximo permitido"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1549,11 +1544,12 @@ TEST_F(InPlaceTest, ASharedFileIsWrittenWholeOrRefusedUntouched) {
       // Less room than the larger content once the copy is kept: the
       // smaller would fit, and the old content could not be put back.
       {"old content larger", 4, 0.5, 7, Outcome::Refused},
-      {"new content larger", 0.5, 4, 3.5, Outcome::Refused},
-      // A table at 2.2, 2.5 and 2.8 times its size free.
-      {"2.2 times free", 2.6, 2.6, 2.2 * 2.6, Outcome::Either},
-      {"2.5 times free", 2.6, 2.6, 2.5 * 2.6, Outcome::Either},
-      {"2.8 times free", 2.6, 2.6, 2.8 * 2.6, Outcome::Either},
+      {"new content larger", 0.5, 4, 7.5, Outcome::Refused},
+      // A table at 3.2, 3.5 and 3.8 times its size free (its old and new
+      // content kept, and room for the larger).
+      {"3.2 times free", 2.6, 2.6, 3.2 * 2.6, Outcome::Either},
+      {"3.5 times free", 2.6, 2.6, 3.5 * 2.6, Outcome::Either},
+      {"3.8 times free", 2.6, 2.6, 3.8 * 2.6, Outcome::Either},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1580,9 +1576,14 @@ TEST_F(InPlaceTest, ASharedFileIsWrittenWholeOrRefusedUntouched) {
       if (last_save_failure().place != SaveFailure::Place::SharedBlocks ||
           save_failure_text(reason).find("são necessários") == std::string::npos)
         return 250 + static_cast<int>(last_save_failure().place);
-      // The room told free is the room the user finds once the copy is gone.
+      // The room told free is the room the user finds once the copies are
+      // gone; the room told needed, the larger content with its margin and
+      // the copies, which a save makes again.
       ::sync();
       const double told = static_cast<double>(last_save_failure().room_free);
+      const double larger = std::max(c.old_size, c.new_size) * kMega;
+      const double needed = larger + std::max(kMega, larger / 8) + (c.old_size + c.new_size) * kMega;
+      if (std::abs(static_cast<double>(last_save_failure().room_needed) - needed) > kMega / 2) return 248;
       return std::abs(told - free_room()) < kMega / 2 ? reason : 249;
     });
     const std::string now = read(file);
@@ -1619,7 +1620,7 @@ TEST_F(InPlaceTest, ASaveKilledHalfWayIsToldOnceWithItsKeptCopy) {
               return static_cast<int>(untold_interrupted_saves().size());
             }),
             0);
-  EXPECT_EQ(kept_files(), 2);  // the copy and its record, left for the user
+  EXPECT_EQ(kept_files(), 3);  // the copies and their record, left for the user
 }
 
 // Two saves in place of one file at once: the second waits for the first
@@ -1758,10 +1759,12 @@ file_parts::Content content(const std::string& text) {
   return c;
 }
 
-// The new content's pieces as a record keeps them: their size, then each
-// one's digest.
+// The new content's pieces as a record of the third form keeps them: their
+// size (a page for a table up to 1 MB, as many pages as make at most 256
+// pieces for a larger one), then each one's digest.
 std::string pieces_field(const std::string& text) {
-  const long long piece = file_parts::piece_size_for(static_cast<long long>(text.size()));
+  const long long pages = (static_cast<long long>(text.size()) + 4095) / 4096;
+  const long long piece = 4096 * std::max(1LL, (pages + 255) / 256);
   std::string field = std::to_string(piece);
   for (std::size_t at = 0; at < text.size(); at += static_cast<std::size_t>(piece)) {
     file_parts::Digest digest;
@@ -1777,16 +1780,26 @@ std::string content_field(const std::optional<std::string>& text) {
   return std::string(20 - size.size(), '0') + size + " " + content(*text).digest;
 }
 
+// A name as a record keeps it: its "%" and line breaks percent-encoded.
+std::string encoded(const std::string& name) {
+  std::string out;
+  for (const char c : name) out += c == '%' ? "%25" : c == '\n' ? "%0A" : std::string(1, c);
+  return out;
+}
+
 // A record as a save writes it now, of a save that no longer runs: the
 // contents kept, new and seen cut (none: not seen yet), its copy (holding
-// the content kept; the saves of a file come in the order of their
-// copies' names), the copy of the file's last whole content where the
-// save found the file cut already, and the file as it is now.
+// the content kept) and the copy of the new content beside it (the saves
+// of a file come in the order of their copies' names, or as order says),
+// the copy of the file's last whole content where the save found the file
+// cut already, and the file as it is now. The third form, as the earlier
+// version wrote it: no copy of the new content, its pieces' digests.
 void write_record(const fs::path& folder, const std::string& copy, const char* step, const std::string& kept,
                   const std::string& next, const std::optional<std::string>& seen, const std::string& previous,
-                  const fs::path& file) {
+                  const fs::path& file, int form = 4, int order = 0) {
   fs::create_directories(folder);
   write(folder / copy, kept);
+  if (form == 4) write(folder / (copy + ".novo"), next);
   file_parts::FileIdentity id;
   const file_parts::Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   ASSERT_TRUE(fd && file_parts::identity_of(fd.get(), id));
@@ -1795,22 +1808,25 @@ void write_record(const fs::path& folder, const std::string& copy, const char* s
                                (id.birth_seconds < 0 ? std::string("-")
                                                      : std::to_string(id.birth_seconds) + "." +
                                                            std::to_string(id.birth_nanoseconds));
-  write(folder / (copy + ".registro"), std::string("pelorn-conteudo-anterior 3\n") + step + "\n" +
+  write(folder / (copy + ".registro"), "pelorn-conteudo-anterior " + std::to_string(form) + "\n" + step + "\n" +
                                            content_field(kept) + "\n" + content_field(next) + "\n" +
                                            content_field(seen) + "\n" + identity + "\n" +
-                                           std::to_string(copy[0] - 'a' + 1) + "\n" + pieces_field(next) +
-                                           "\nhost\nboot\n1\n\n" + copy + "\n" +
-                                           previous + "\n" + file.string());
+                                           std::to_string(order ? order : copy[0] - 'a' + 1) + "\n" +
+                                           (form == 3 ? pieces_field(next) + "\n" : "") + "host\nboot\n1\n\n" +
+                                           copy + "\n" + previous + "\n" + encoded(file.string()));
 }
 
 // What the next start tells of a save cut short follows what the file
 // holds: the new content, the old one, what the cut left, or none of them.
 // Once told, a copy goes only where its content is in the file or the file
-// holds the new content whole; every other copy stays.
+// holds the new content whole; every other copy stays. A file told changed
+// names every copy, and says which holds the last whole content.
 TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
   using State = InterruptedSave::State;
   const std::string old = "old table", next = "the new table, whole", part = "the new", other = "another table";
   using Names = std::vector<std::string>;
+  const Names b_left = {"b", "b.novo", "b.registro-avisado"};
+  const Names both_left = {"a", "a.novo", "a.registro-avisado", "b", "b.novo", "b.registro-avisado"};
   const struct {
     const char* what;
     const char* step;
@@ -1820,26 +1836,40 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
     std::optional<std::string> seen;
     State state;
     Names named;
+    std::string whole;  // the copy said to hold the last whole content
     Names left;  // the kept folder's names once told
   } cases[] = {
-      {"stopped before the cut", "guardado", false, old, old, {}, State::Untouched, {}, {}},
-      {"stopped after the flush", "gravado ", false, old, next, {}, State::Whole, {}, {}},
-      {"stopped as the new content was flushed", "cortado ", false, old, next, {}, State::Whole, {}, {}},
-      {"stopped while writing", "cortado ", false, old, part, {}, State::Cut, {"b"}, {"b", "b.registro-avisado"}},
-      {"seen cut before, as then", "cortado ", false, old, part, part, State::Cut, {"b"}, {"b", "b.registro-avisado"}},
-      {"cut twice", "cortado ", true, part, "the", {}, State::Cut, {"a"},
-       {"a", "a.registro-avisado", "b", "b.registro-avisado"}},
-      {"a cut file stopped before the cut", "guardado", true, part, part, {}, State::Cut, {"a"},
-       {"a", "a.registro-avisado"}},
-      {"a cut file written whole", "cortado ", true, part, next, {}, State::Whole, {}, {}},
-      {"changed since it was seen cut", "cortado ", false, old, other, part, State::Changed, {"b"},
-       {"b", "b.registro-avisado"}},
+      {"stopped before the cut", "guardado", false, old, old, {}, State::Untouched, {}, "b", {}},
+      {"stopped after the flush", "gravado ", false, old, next, {}, State::Whole, {}, "b", {}},
+      {"stopped as the new content was flushed", "cortado ", false, old, next, {}, State::Whole, {}, "b", {}},
+      {"stopped while writing", "cortado ", false, old, part, {}, State::Cut, {"b"}, "b", b_left},
+      {"stopped before the first byte", "cortado ", false, old, "", {}, State::Cut, {"b"}, "b", b_left},
+      {"seen cut before, as then", "cortado ", false, old, part, part, State::Cut, {"b"}, "b", b_left},
+      {"cut twice", "cortado ", true, part, "the", {}, State::Cut, {"a"}, "a", both_left},
+      {"a cut file stopped before the cut", "guardado", true, part, part, {}, State::Cut, {"a"}, "a",
+       {"a", "a.novo", "a.registro-avisado"}},
+      {"a cut file written whole", "cortado ", true, part, next, {}, State::Whole, {}, "a", {}},
+      {"changed since it was seen cut", "cortado ", false, old, other, part, State::Changed, {"b"}, "b", b_left},
       {"changed before it was seen, to more than the new content", "cortado ", false, old, next + " and more", {},
-       State::Changed, {"b"}, {"b", "b.registro-avisado"}},
-      {"changed by another program before the cut", "guardado", false, old, other, {}, State::Changed, {"b"},
-       {"b", "b.registro-avisado"}},
-      {"changed after an earlier cut", "cortado ", true, other, "another", {}, State::Cut, {"b"},
-       {"a", "a.registro-avisado", "b", "b.registro-avisado"}},
+       State::Changed, {"b"}, "b", b_left},
+      {"another program's table shorter than the new content", "cortado ", false, old, "a short table", {},
+       State::Changed, {"b"}, "b", b_left},
+      {"the cut and two lines after it", "cortado ", false, old, part + "\nx;1\ny;2\n", {}, State::Changed, {"b"}, "b",
+       b_left},
+      {"changed by another program before the cut", "guardado", false, old, other, {}, State::Changed, {"b"}, "b",
+       b_left},
+      {"changed after two cuts", "cortado ", true, part, "the 2nd", {}, State::Changed, {"b", "a", "a.novo"}, "a",
+       both_left},
+      {"cut after another program's change", "cortado ", true, other, part, {}, State::Cut, {"b"}, "b", both_left},
+      {"the cut file's copy put back", "cortado ", false, old, old, {}, State::Restored, {}, "b", {}},
+      {"the emptied file's copy put back", "vazio   ", false, old, old, {}, State::Restored, {}, "b", {}},
+      {"the emptied file written by another program", "vazio   ", false, old, other, {}, State::Changed, {"b"}, "b",
+       b_left},
+      {"stopped as the old content was put back", "repondo ", false, old, "old t", {}, State::PuttingBack, {"b"}, "b",
+       b_left},
+      {"stopped once the old content was put back", "repondo ", false, old, old, {}, State::Restored, {}, "b", {}},
+      {"stopped as the old content was put back, then changed", "repondo ", false, old, "old x", {}, State::Changed,
+       {"b"}, "b", b_left},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1854,6 +1884,11 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
     Names named;
     for (const fs::path& p : untold[0].kept_copies) named.push_back(p.lexically_relative(kept_folder()).string());
     EXPECT_EQ(named, c.named);
+    EXPECT_EQ(untold[0].whole_copy, kept_folder() / c.whole);
+    // The new content, whole, for the user to choose, where the file may
+    // hold a part of it.
+    EXPECT_EQ(untold[0].new_copy, c.state == State::Cut || c.state == State::Changed ? kept_folder() / "b.novo"
+                                                                                        : fs::path());
     EXPECT_EQ(untold_interrupted_saves().size(), 1u);  // told again until told
     interrupted_save_told(untold[0]);
     EXPECT_TRUE(untold_interrupted_saves().empty());
@@ -1861,34 +1896,78 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
   }
 }
 
-// Before a cut file is first seen, what it holds is told a beginning of
-// the new content by the pieces of it that are whole: another program's
-// smaller content is told as a change; one shorter than a piece by its
-// size alone.
+// A file is told cut only where every byte it holds is shown to be a
+// beginning of the new content: byte for byte with the new content kept,
+// at any size; by a record of the earlier form, only by whole pieces. Once
+// seen cut, what it held then is written down: a beginning cut shorter
+// since is another program's change.
 TEST_F(InPlaceTest, ACutIsKnownByTheBeginningItHolds) {
   using State = InterruptedSave::State;
   const std::string next = std::string(9000, 'n') + "the end";
   const struct {
     const char* what;
+    int form;
     std::string holds;
     State state;
   } cases[] = {
-      {"two pages of the new content", next.substr(0, 8192), State::Cut},
-      {"two pages and a part", next.substr(0, 8500), State::Cut},
-      {"another program's smaller table", std::string(5000, 'x'), State::Changed},
-      {"the new content's first page, then another's", next.substr(0, 4096) + std::string(4096, 'x'), State::Changed},
-      {"less than a page", "xyz", State::Cut},
+      {"two pages of the new content", 4, next.substr(0, 8192), State::Cut},
+      {"two pages and a part", 4, next.substr(0, 8500), State::Cut},
+      {"a part of a page", 4, next.substr(0, 29), State::Cut},
+      {"nothing yet", 4, "", State::Cut},
+      {"another program's table of 29 bytes", 4, "receita;periodo\n8109;01/2025\n", State::Changed},
+      {"another program's smaller table", 4, std::string(3000, 'x'), State::Changed},
+      {"the new content's first page, then another's", 4, next.substr(0, 4096) + std::string(4096, 'x'),
+       State::Changed},
+      {"a beginning with its last byte another's", 4, next.substr(0, 8499) + "x", State::Changed},
+      {"the cut and two lines after it", 4, next.substr(0, 5000) + "\nx;1\ny;2\n", State::Changed},
+      {"the earlier form: two pages", 3, next.substr(0, 8192), State::Cut},
+      {"the earlier form: nothing yet", 3, "", State::Cut},
+      {"the earlier form: two pages and a part", 3, next.substr(0, 8500), State::Changed},
+      {"the earlier form: less than a page", 3, "xyz", State::Changed},
+      {"the earlier form: another program's smaller table", 3, std::string(8192, 'x'), State::Changed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(kept_folder());
     write(file_, c.holds);
-    write_record(kept_folder(), "a", "cortado ", "old table", next, {}, "", file_);
+    write_record(kept_folder(), "a", "cortado ", "old table", next, {}, "", file_, c.form);
     const std::vector<InterruptedSave> untold = untold_interrupted_saves();
     ASSERT_EQ(untold.size(), 1u);
     EXPECT_EQ(untold[0].state, c.state);
     EXPECT_EQ(untold[0].kept_copies, std::vector<fs::path>{kept_folder() / "a"});
+    EXPECT_EQ(untold[0].whole_copy, kept_folder() / "a");
   }
+  // Seen cut, then cut shorter by another program.
+  fs::remove_all(kept_folder());
+  write(file_, next.substr(0, 8192));
+  write_record(kept_folder(), "a", "cortado ", "old table", next, {}, "", file_);
+  std::vector<InterruptedSave> untold = untold_interrupted_saves();
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].state, State::Cut);
+  interrupted_save_told(untold[0]);
+  write(file_, next.substr(0, 4096));
+  fs::rename(kept_folder() / "a.registro-avisado", kept_folder() / "a.registro");
+  untold = untold_interrupted_saves();
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].state, State::Changed);
+}
+
+// The saves of a file come in the order their records number them, even
+// where the records' names and times sort otherwise.
+TEST_F(InPlaceTest, TheRecordsOfAFileComeInTheirOrder) {
+  fs::remove_all(kept_folder());
+  write(file_, "first");
+  // "b" cut the table first, "a" then found it cut and was cut in turn.
+  write_record(kept_folder(), "b", "cortado ", old_, "first new table", "first", "", file_, 4, 1);
+  write_record(kept_folder(), "a", "cortado ", "first", "second table", {}, "b", file_, 4, 2);
+  write(file_, "sec");
+  const struct timespec same[2] = {{1700000000, 0}, {1700000000, 0}};
+  for (const char* record : {"a.registro", "b.registro"})
+    ASSERT_EQ(::utimensat(AT_FDCWD, (kept_folder() / record).c_str(), same, 0), 0);
+  const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].state, InterruptedSave::State::Cut);
+  EXPECT_EQ(untold[0].kept_copies, std::vector<fs::path>{kept_folder() / "b"});
 }
 
 // The file a record names is the file of that identity under that path:
@@ -1911,9 +1990,10 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   std::vector<InterruptedSave> untold = untold_interrupted_saves();
   ASSERT_EQ(untold.size(), 1u);
   EXPECT_EQ(untold[0].state, InterruptedSave::State::Unknown);
-  EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b", kept_folder() / "a"}));
+  EXPECT_EQ(untold[0].kept_copies,
+            (std::vector<fs::path>{kept_folder() / "b", kept_folder() / "a", kept_folder() / "a.novo"}));
   interrupted_save_told(untold[0]);
-  const std::vector<std::string> both = {"a", "a.registro-avisado", "b", "b.registro-avisado"};
+  const std::vector<std::string> both = {"a", "a.novo", "a.registro-avisado", "b", "b.novo", "b.registro-avisado"};
   EXPECT_EQ(names_in(kept_folder()), both);
   give_kept_folder_to_saver();
   ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("whole")) ? 0 : errno; }), 0);
@@ -1936,16 +2016,34 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   EXPECT_TRUE(names_in(kept_folder()).empty());
 }
 
-// A save stopped while it kept the old content left the file untouched
-// and its copy maybe a part only: nothing is told of it, and the next
-// save of the file removes the part and its record.
-TEST_F(InPlaceTest, ACopyStoppedHalfWayIsToldOfNothingAndGoes) {
+// What a save stopped while it began left goes at the next start: a save
+// stopped while it kept the old content left the file untouched and its
+// copies maybe a part only (nothing is told of it); one stopped before its
+// record's first line was written left a record of nothing, once no save
+// holds it and it is older than a save takes to write one. A record of a
+// later version, and every file of the user's, stay.
+TEST_F(InPlaceTest, WhatASaveLeftWhileItBeganGoesAtTheNextStart) {
   fs::remove_all(kept_folder());
   write_record(kept_folder(), "a", "copiando", old_.substr(0, 100), "the new table", {}, "", file_);
+  const struct timespec long_ago[2] = {{1700000000, 0}, {1700000000, 0}};
+  const auto record = [&](const std::string& name, const std::string& text, bool old) {
+    write(kept_folder() / name, text);
+    if (old) {
+      ASSERT_EQ(::utimensat(AT_FDCWD, (kept_folder() / name).c_str(), long_ago, 0), 0);
+    }
+  };
+  record("c.registro", "", true);
+  record("d.registro", "pelorn-conteu", true);
+  record("e.registro", std::string(12, '\0'), true);
+  record("f.registro", "", false);                             // its save may be writing it now
+  record("g.registro", "pelorn-conteudo-anterior 9\n", true);  // a later version's
+  record("h.txt", "", true);
+  // One its save holds.
+  record("i.registro", "", true);
+  const file_parts::Fd held(::open((kept_folder() / "i.registro").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(held.get(), LOCK_SH), 0);
   EXPECT_TRUE(untold_interrupted_saves().empty());
-  give_kept_folder_to_saver();
-  ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("new")) ? 0 : errno; }), 0);
-  EXPECT_TRUE(names_in(kept_folder()).empty());
+  EXPECT_EQ(names_in(kept_folder()), (std::vector<std::string>{"f.registro", "g.registro", "h.txt", "i.registro"}));
 }
 
 // A save that found its file as an earlier save cut it keeps a beginning
@@ -1968,6 +2066,32 @@ TEST_F(InPlaceTest, AFailedPutBackNamesTheLastWholeContent) {
                 "pwrite=EIO"),
             EIO);
   EXPECT_EQ(read(file_), "");
+}
+
+// A file a failed save left empty: its copy is found by its path while it
+// is empty, and named by the next save cut short, whose own copy holds
+// nothing.
+TEST_F(InPlaceTest, AnEmptiedFilesCopyIsNamedUntilItIsWhole) {
+  fs::remove_all(kept_folder());
+  write(file_, "");
+  write_record(kept_folder(), "a", "vazio   ", old_, "the new table", {}, "", file_);
+  EXPECT_EQ(kept_copy_of_emptied_file(file_), kept_folder() / "a");
+  EXPECT_EQ(kept_copy_of_emptied_file(closed_ / "other.csv"), fs::path());
+  give_kept_folder_to_saver();
+  const pid_t save = start_a_stopped_save("new");
+  ASSERT_GT(save, 0);
+  ::kill(save, SIGKILL);
+  ::waitpid(save, nullptr, 0);
+  const fs::path whole = kept_folder() / "a", file = file_;
+  EXPECT_EQ(as_saver([&] {
+              const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+              if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Cut) return 1;
+              if (untold[0].kept_copies != std::vector<fs::path>{whole}) return 2;
+              return kept_copy_of_emptied_file(file) == whole ? 0 : 3;
+            }),
+            0);
+  write(file_, "x");
+  EXPECT_EQ(kept_copy_of_emptied_file(file_), fs::path());
 }
 
 // A record is read as untrusted input: names of any bytes (a line break
@@ -2004,7 +2128,7 @@ TEST_F(InPlaceTest, ARecordKeepsNamesOfAnyBytesAndRefusesBrokenOnes) {
   fs::remove_all(kept_folder());
   // Pieces that are not whole pages (a file read in as many pieces as it
   // has bytes): refused.
-  write_record(kept_folder(), "a", "cortado ", "old table", "the new table", {}, "", file_);
+  write_record(kept_folder(), "a", "cortado ", "old table", "the new table", {}, "", file_, 3);
   std::string record = read(kept_folder() / "a.registro");
   const std::size_t pieces = record.find("\n4096 ");
   ASSERT_NE(pieces, std::string::npos);
@@ -2055,10 +2179,120 @@ TEST_F(InPlaceTest, TwoKillsNameTheLastWholeContent) {
               return 0;
             }),
             0);
-  EXPECT_EQ(kept_files(), 2);  // the first copy and its record
+  EXPECT_EQ(kept_files(), 3);  // the first save's copies and its record
   EXPECT_EQ(as_saver([&] { return replace_file(file_, writes("whole")) ? 0 : errno; }), 0);
   EXPECT_EQ(read(file_), "whole");
   EXPECT_EQ(kept_files(), 0);
+}
+
+// Saves killed at their first or second write, of a small and of a large
+// table, and as they put the old content back after a failure: told as
+// what they left, the copies named. Another program's writes after a cut
+// are a change, told with every copy and the one of the last whole content.
+TEST_F(InPlaceTest, KilledSavesAreToldAsTheyLeftTheFile) {
+  using State = InterruptedSave::State;
+  std::string large;
+  for (int i = 0; large.size() < 1100000; ++i) large += "0190;03/2024;10/04/2024;" + std::to_string(i) + "\n";
+  const std::string small = large.substr(0, 400);
+  const struct {
+    const char* what;
+    const std::string& next;
+    const char* failing;
+    std::string then;  // what another program writes after the kill, if anything
+    State state;
+    std::size_t holds;  // bytes of the new content (of the old one, as it was put back) the file holds
+  } cases[] = {
+      {"a small table, before its write", small, "fallocate=SIGSTOP", "", State::Cut, 0},
+      {"a small table, at its write", small, "pwrite=SIGSTOP@0", "", State::Cut, 0},
+      {"a large table, at its first write", large, "pwrite=SIGSTOP@0", "", State::Cut, 0},
+      {"a large table, at its second write", large, "pwrite=SIGSTOP@65536", "", State::Cut, 65536},
+      {"a failed write, as the old content was put back", small, "fallocate=EIO,pwrite=SIGSTOP@65536", "",
+       State::PuttingBack, 0},
+      {"29 bytes of another program", small, "fallocate=SIGSTOP", "receita;periodo\n8109;01/2025\n", State::Changed,
+       0},
+      {"3,000 bytes of another program", large, "pwrite=SIGSTOP@65536", std::string(3000, 'x'), State::Changed,
+       65536},
+      {"the cut and two lines after it", large, "pwrite=SIGSTOP@65536", large.substr(0, 65536) + "x;1\ny;2\n",
+       State::Changed, 65536},
+  };
+  std::string old;
+  while (old.size() < 100000) old += old_;
+  const fs::path file = file_, kept = kept_folder();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(kept_folder());
+    write(file_, old);
+    const pid_t save = start_a_stopped_save(c.next, c.failing);
+    ASSERT_GT(save, 0);
+    ::kill(save, SIGKILL);
+    ::waitpid(save, nullptr, 0);
+    if (c.state == State::PuttingBack) {
+      EXPECT_EQ(read(file_), old.substr(0, 65536));
+    } else {
+      EXPECT_EQ(read(file_), c.next.substr(0, c.holds));
+    }
+    if (!c.then.empty()) write(file_, c.then);
+    EXPECT_EQ(as_saver([&] {
+                const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+                if (untold.size() != 1) return 10 + static_cast<int>(untold.size());
+                const InterruptedSave& u = untold[0];
+                if (u.file != file || u.state != c.state) return 2;
+                if (u.kept_copies.size() != 1 || u.whole_copy != u.kept_copies[0] || read(u.whole_copy) != old) return 3;
+                if (c.state != State::PuttingBack && (u.new_copy.parent_path() != kept || read(u.new_copy) != c.next))
+                  return 4;
+                return 0;
+              }),
+              0);
+  }
+}
+
+// A table over 1 MB under a path of about 3.6 KB, which percent-encoding
+// makes three times as long in its record: cut short, it is told, from a
+// record of this version and from one of the earlier form.
+TEST_F(InPlaceTest, ALargeTableUnderALongPathIsTold) {
+  ::chmod(closed_.c_str(), 0755);
+  fs::path deep = closed_;
+  for (int i = 0; i < 15; ++i) deep /= std::string(230, '%');
+  fs::create_directories(deep);
+  for (fs::path p = deep; p != closed_; p = p.parent_path()) {
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+    }
+  }
+  ASSERT_EQ(::chmod(deep.c_str(), 0555), 0);
+  const fs::path saved = file_;
+  file_ = deep / "tabela.csv";
+  ASSERT_GT(file_.string().size(), 3500u);
+  write(file_, old_);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+  }
+  std::string large;
+  for (int i = 0; large.size() < 1100000; ++i) large += "0190;03/2024;10/04/2024;" + std::to_string(i) + "\n";
+  const pid_t save = start_a_stopped_save(large, "pwrite=SIGSTOP@65536");
+  ASSERT_GT(save, 0);
+  ::kill(save, SIGKILL);
+  ::waitpid(save, nullptr, 0);
+  const fs::path file = file_;
+  const std::string old = old_;
+  EXPECT_EQ(as_saver([&] {
+              const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+              return untold.size() == 1 && untold[0].file == file && untold[0].state == InterruptedSave::State::Cut &&
+                             untold[0].kept_copies.size() == 1 && read(untold[0].kept_copies[0]) == old
+                         ? 0
+                         : 1;
+            }),
+            0);
+  // The earlier form's record, with its 269 pieces' digests.
+  fs::remove_all(kept_folder());
+  write(file_, large.substr(0, 8192 * 3));
+  write_record(kept_folder(), "a", "cortado ", old_, large, {}, "", file_, 3);
+  ASSERT_GT(fs::file_size(kept_folder() / "a.registro"), 8192u);
+  const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].state, InterruptedSave::State::Cut);
+  ::chmod(deep.c_str(), 0755);
+  file_ = saved;
 }
 
 // Two saves killed with the file changed between them (the told copy put
@@ -2107,7 +2341,7 @@ TEST_F(InPlaceTest, ACutSaveAfterAChangeKeepsWhatTheFileHeld) {
     write(file_, c.between);
     kill_a_save("second new table");
     EXPECT_TRUE(names_a_copy_of(c.between));
-    EXPECT_EQ(kept_files(), c.copy_removed ? 2 : 4);
+    EXPECT_EQ(kept_files(), c.copy_removed ? 3 : 6);
     EXPECT_EQ(as_saver([&] { return replace_file(file, writes("whole")) ? 0 : errno; }), 0);
     EXPECT_EQ(kept_files(), 0);
   }
@@ -2222,6 +2456,20 @@ TEST_F(InPlaceTest, NoBeginningOfTheOldContentPassesForTheWhole) {
   });
   EXPECT_EQ(refused, EFBIG);
   EXPECT_TRUE(read(file_) == old);
+  // The kept old content passes; the new content kept beside it not.
+  const int new_refused = as_saver([&] {
+    const bool saved = replace_file(file_, [&](const fs::path& t) {
+      write(t, old + old);
+      const struct rlimit limit{static_cast<rlim_t>(old.size() + 4096), RLIM_INFINITY};
+      ::signal(SIGXFSZ, SIG_IGN);
+      return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    });
+    if (saved) return 0;
+    return last_save_failure().place == SaveFailure::Place::KeptCopies ? errno : 254;
+  });
+  EXPECT_EQ(new_refused, EFBIG);
+  EXPECT_TRUE(read(file_) == old);
+  EXPECT_EQ(kept_files(), 0);
 }
 
 // A save that finds another program writing the file waits, telling the

@@ -196,6 +196,9 @@ Leitura le_arquivo_calculo(const std::filesystem::path& caminho) {
     return falha(SituacaoLeitura::Ilegivel,
                  read_failure_text(erro == std::errc::not_supported ? ENODEV : erro.value()));
   if (tamanho > kTamanhoMaximoArquivo) return falha(SituacaoLeitura::Estranho, "o arquivo é grande demais");
+  if (tamanho == 0)
+    if (const std::filesystem::path copia = kept_copy_of_emptied_file(caminho); !copia.empty())
+      return falha(SituacaoLeitura::Esvaziado, copia.string());
   errno = 0;
   std::ifstream entrada(caminho, std::ios::binary);
   if (!entrada)
@@ -242,6 +245,12 @@ std::string mensagem_leitura(const Leitura& leitura, std::string_view nome) {
              "; esta versão lê o formato " + std::to_string(kVersaoFormato) +
              "). Atualize o programa para abri-lo.";
     case SituacaoLeitura::Danificado: return arquivo + " está danificado: " + leitura.detalhe + ".";
+    case SituacaoLeitura::Esvaziado:
+      return arquivo +
+             " está vazio: uma gravação dele não terminou (falhou ou foi interrompida). O conteúdo que ele tinha antes "
+             "está guardado, inteiro, em " +
+             leitura.detalhe +
+             ". Copie esse arquivo por cima dele (por exemplo, no gerenciador de arquivos) e abra-o de novo.";
   }
   return {};
 }

@@ -40,12 +40,17 @@
 //
 // The kept copies lie in "Conteúdo anterior" of the user's data folder
 // (0700, each copy 0600; a link of the user's own to a folder of his is
-// followed, and left as he made it), each with a record that names the
+// followed, and left as he made it), each beside a copy of the new content
+// its save writes (its name and ".novo"), with a record that names the
 // file by its real path and identity (disk, inode, time of birth), the
-// step its save reached (copying, kept, cut, written) and the size and
-// digest of the old content, of the new one, and of what the file held
-// when it was first seen cut. A copy goes with its save, unless the save
-// was cut short or could not put the old content back.
+// step its save reached (copying, kept, cut, written, putting the old
+// content back, emptied) and the size and digest of the old content, of
+// the new one, and of what the file held when it was first seen cut. The
+// copies go with their save, unless the save was cut short or could not
+// put the old content back; where either cannot be kept (no room, no
+// permission), the save is refused with the file untouched. A file is told
+// cut only where every byte it holds is, byte for byte, a beginning of the
+// new content kept; whatever else it holds is another program's change.
 // untold_interrupted_saves tells the first case at the next start, from
 // what the file holds now. A copy goes only where its content is certainly
 // kept elsewhere: the file holds it, or the file holds the new content
@@ -207,21 +212,31 @@ std::filesystem::path kept_copies_folder();
 // first seen cut.
 struct InterruptedSave {
   enum class State {
-    Untouched,  // the file holds its old content whole: the save had not changed it
-    Cut,        // the file holds a beginning of the new content (as the cut left it)
-    Whole,      // the file holds the new content whole
-    Emptied,    // the save failed and could not put the old content back: the file was left empty
-    Changed,    // the file holds none of those: another program changed it since
-    Unknown,    // the file cannot be examined: gone, another file under its name, or unreadable
+    Untouched,    // the file holds its old content whole: the save had not changed it
+    Cut,          // the file holds a beginning of the new content (as the cut left it)
+    Whole,        // the file holds the new content whole
+    Emptied,      // the save failed and could not put the old content back: the file was left empty
+    Changed,      // the file holds none of those: another program changed it since
+    Unknown,      // the file cannot be examined: gone, another file under its name, or unreadable
+    Restored,     // the file was changed, then its old content put back whole (its kept copy): nothing is lost
+    PuttingBack,  // the save failed and was stopped as it put the old content back: the file holds a beginning of it
   };
   std::filesystem::path file;
   State state = State::Cut;
-  // Cut and Emptied: the copy that holds the file's last whole content: the old
-  // content of this save, or, where this save found the file as an earlier
-  // one had cut it, that save's (none where the user removed it). Changed
-  // and Unknown: every copy of the file still kept, the newest first, any
-  // of which may hold what the user needs.
+  // Cut, Emptied and PuttingBack: the copy that holds the file's last whole
+  // content: the old content of this save, or, where this save found the
+  // file as an earlier one had cut it, that save's (none where the user
+  // removed it). Changed and Unknown: every copy of the file still kept
+  // (of old contents, and of the new contents of earlier saves), the newest
+  // first, any of which may hold what the user needs.
   std::vector<std::filesystem::path> kept_copies;
+  // The copy of the file's last whole content that the program knows of,
+  // as above, whatever the state (empty where it is no longer kept).
+  std::filesystem::path whole_copy;
+  // Cut, Changed and Unknown: the copy of the new content that the save
+  // was writing, whole (empty where none is kept: a save of an earlier
+  // version kept none).
+  std::filesystem::path new_copy;
   // The records told of, for interrupted_save_told.
   std::vector<std::string> records;
 };
@@ -232,6 +247,11 @@ struct InterruptedSave {
 // runs is never one of them. Reading them changes nothing: each is
 // answered again until interrupted_save_told is called for it.
 std::vector<InterruptedSave> untold_interrupted_saves();
+
+// Where file is empty (0 bytes) because a save in place of it did not end
+// (its write failed, or it was cut short), the kept copy that holds the
+// file's last whole content; empty where there is none.
+std::filesystem::path kept_copy_of_emptied_file(const std::filesystem::path& file);
 
 // The user was told of save: its records are marked told. A kept copy goes
 // only where its content is certainly kept elsewhere: the file holds the

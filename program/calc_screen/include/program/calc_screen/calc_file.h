@@ -69,7 +69,9 @@ LinhaArquivo linha_do_arquivo(const Linha& linha);
 // The file's text (UTF-8, indented).
 std::string para_json(const ArquivoCalculo& arquivo);
 
-enum class SituacaoLeitura { Lido, Ilegivel, Estranho, MaisNovo, Danificado };
+// Esvaziado: the file is empty because a save of it did not end; its
+// content before that save is kept whole in the copy detalhe names.
+enum class SituacaoLeitura { Lido, Ilegivel, Estranho, MaisNovo, Danificado, Esvaziado };
 struct Leitura {
   SituacaoLeitura situacao = SituacaoLeitura::Ilegivel;
   std::string detalhe;  // what is wrong, for the message
