@@ -1012,8 +1012,9 @@ void interrupted_save_told(const InterruptedSave& save) {
   if (!told) return;
   const Record key = told->record;
   const std::vector<const Found*> mine = records_of(all, key);
-  settle(folder.get(), mine, looks_at({&mine.back()->record})[0].now);
+  // A file that could not be examined is not waited on again now.
   const bool examined = save.state != InterruptedSave::State::Unknown;
+  if (examined) settle(folder.get(), mine, looks_at({&mine.back()->record})[0].now);
   const std::vector<Found> left = records_in(folder.get());
   for (const Found* f : records_of(left, key)) mark_told(folder.get(), *f, examined);
 }
