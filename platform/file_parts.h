@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -266,6 +267,19 @@ bool identity_at(int folder, const std::string& name, FileIdentity& identity);
 // link and no "." or "..": the folder's own path as the system knows it.
 fs::path real_path_at(int folder, const fs::path& folder_path, const std::string& name);
 
+// ---- Looks bounded in time (bounded_look.cpp) -----------------------------------
+
+// Runs each of looks in a child process of its own, all at once, and
+// answers what each one answered, in their order; nothing for one that
+// failed or did not answer within the limit: the program never waits on a
+// file that does not answer (a share out of reach) longer than that. A
+// look only opens, reads and digests files: it runs in a copy of the
+// program made by fork alone.
+std::vector<std::optional<std::string>> look_bounded(const std::vector<std::function<std::string()>>& looks);
+
+// The limit of one look_bounded (3 s; for tests; below zero: the default).
+void set_look_limit(std::chrono::milliseconds limit);
+
 // ---- Kept copies (kept_copies.cpp) ----------------------------------------------
 
 // The steps of a save in place that its record tells.
@@ -326,12 +340,18 @@ class KeptCopy {
   FileIdentity identity_;
   fs::path file_;
   bool named_ = false, new_named_ = false, recorded_ = false;
+  // Whether the file saved is the one its earlier records name: always
+  // where the disk keeps times of birth (another file made under the name
+  // is another identity), else where they know what it held.
+  bool replaces_recorded_ = true;
 };
 
 // A save by rename wrote file (its real path) whole over the file of
-// identity replaced (null where there was none): the kept copies of that
-// file's earlier saves are no longer needed.
-void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced);
+// identity replaced (null where there was none), still open as replaced_fd
+// where it could be opened: the kept copies of that file's earlier saves
+// are no longer needed. Where the disk keeps no time of birth, only where
+// what the file held proves it the one they name.
+void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced, int replaced_fd = -1);
 
 // ---- The write in place (write_in_place.cpp) ------------------------------------
 

@@ -542,7 +542,7 @@ bool replace(const fs::path& target, const std::function<bool(const fs::path& te
   }
   flush_folder(folder.get());
   if (kind == Kind::Save)
-    forget_kept_copies_of(real_path_at(folder.get(), folder_path, name), known ? &replaced : nullptr);
+    forget_kept_copies_of(real_path_at(folder.get(), folder_path, name), known ? &replaced : nullptr, held.get());
   return true;
 }
 

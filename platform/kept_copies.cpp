@@ -41,6 +41,9 @@ namespace {
 constexpr const char* kKeptCopiesFolder = "Conteúdo anterior";
 constexpr std::string_view kRecordSuffix = ".registro";
 constexpr std::string_view kToldSuffix = ".registro-avisado";
+// A record whose file the user was told could not be examined: it is
+// examined again at each start, and told once its state can be known.
+constexpr std::string_view kUnexaminedSuffix = ".registro-nao-examinado";
 constexpr std::string_view kRecordHeading = "pelorn-conteudo-anterior 4";
 // The earlier records: the third with the digests of the new content's
 // pieces in place of the new content kept; the second with the step and
@@ -308,11 +311,29 @@ struct Record {
 // Whether a record names its file by its identity as well as its path.
 bool has_identity(const Record& r) { return r.form >= 3; }
 
-// Whether two records are of one file: its identity and real path; the
-// first forms by the path alone.
+// Whether two identities are of one file: the file system's own id (which
+// stays where a disk is mounted again: another device number each time, a
+// disk plugged again, a share, btrfs), the device only where the file
+// system gives no id; the inode and the time of birth.
+bool same_identity(const FileIdentity& a, const FileIdentity& b) {
+  const bool by_id = a.fsid != 0 && b.fsid != 0;
+  return (by_id ? a.fsid == b.fsid : a.device == b.device) && a.inode == b.inode &&
+         a.birth_seconds == b.birth_seconds && a.birth_nanoseconds == b.birth_nanoseconds;
+}
+
+// Whether two records key one file: its identity and real path; the first
+// forms, which know no identity, by the path alone.
 bool same_file(const Record& a, const Record& b) {
-  if (has_identity(a) != has_identity(b)) return false;
-  return a.file == b.file && (!has_identity(a) || a.identity == b.identity);
+  if (a.file != b.file || has_identity(a) != has_identity(b)) return false;
+  return !has_identity(a) || same_identity(a.identity, b.identity);
+}
+
+// Whether record r is of the file that key keys: the records of the first
+// forms of its path are taken in by the records of the present form.
+bool of_file(const Record& r, const Record& key) {
+  if (r.file != key.file) return false;
+  if (!has_identity(r)) return true;
+  return has_identity(key) && same_identity(r.identity, key.identity);
 }
 
 std::optional<Record> read_record(int fd) {
@@ -395,6 +416,7 @@ bool still_runs(int fd, const Record& r) {
 struct Found {
   std::string name;  // the record's own
   bool told = false;
+  bool unexamined = false;  // told that its file could not be examined (told too)
   struct timespec when{};
   Record record;
 };
@@ -409,7 +431,8 @@ std::vector<Found> records_in(int folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(path_of(listing.get()), ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.ends_with(kRecordSuffix) || name.ends_with(kToldSuffix)) names.push_back(name);
+    if (name.ends_with(kRecordSuffix) || name.ends_with(kToldSuffix) || name.ends_with(kUnexaminedSuffix))
+      names.push_back(name);
   }
   for (const std::string& name : names) {
     struct stat st{};
@@ -419,9 +442,9 @@ std::vector<Found> records_in(int folder) {
     const Fd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd) continue;
     std::optional<Record> r = read_record(fd.get());
-    const bool told = name.ends_with(kToldSuffix);
+    const bool unexamined = name.ends_with(kUnexaminedSuffix), told = unexamined || name.ends_with(kToldSuffix);
     if (!r || (!told && still_runs(fd.get(), *r))) continue;
-    found.push_back(Found{name, told, st.st_mtim, std::move(*r)});
+    found.push_back(Found{name, told, unexamined, st.st_mtim, std::move(*r)});
   }
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
     if (a.when.tv_sec != b.when.tv_sec) return a.when.tv_sec < b.when.tv_sec;
@@ -431,13 +454,14 @@ std::vector<Found> records_in(int folder) {
   return found;
 }
 
-// The records of one file among all, oldest first: in the order their
-// saves made them, which the time a record was written cannot tell where
-// two saves come within the clock's step.
-std::vector<const Found*> records_of(const std::vector<Found>& all, const Record& file) {
+// The records of the file that key keys among all, oldest first: those of
+// the first forms (order 0, in the order they were written), then in the
+// order their saves made them, which the time a record was written cannot
+// tell where two saves come within the clock's step.
+std::vector<const Found*> records_of(const std::vector<Found>& all, const Record& key) {
   std::vector<const Found*> mine;
   for (const Found& f : all)
-    if (same_file(f.record, file)) mine.push_back(&f);
+    if (of_file(f.record, key)) mine.push_back(&f);
   std::stable_sort(mine.begin(), mine.end(),
                    [](const Found* a, const Found* b) { return a->record.order < b->record.order; });
   return mine;
@@ -481,6 +505,16 @@ Fd open_kept(int folder, const std::string& name) {
   return fd;
 }
 
+// The record that keys the file of f among all: f, or, for a record of the
+// first forms, the newest record of the present form of its path, whose
+// file takes it in.
+const Record& key_of(const std::vector<Found>& all, const Found& f) {
+  if (has_identity(f.record)) return f.record;
+  for (auto other = all.rbegin(); other != all.rend(); ++other)
+    if (has_identity(other->record) && other->record.file == f.record.file) return other->record;
+  return f.record;
+}
+
 // What the file of a record holds now, as its record compares it: its
 // content (unknown where its path no longer leads to that file, or it
 // cannot be read), and whether every byte of it is a beginning of the
@@ -488,38 +522,100 @@ Fd open_kept(int folder, const std::string& name) {
 // pieces' digests for a record of the third form, where only whole pieces
 // prove it) or, for a save stopped as it put the old content back, of the
 // content its copy keeps. Found from the record and the file system alone:
-// the only place that reads a record's file.
+// the only place that reads a record's file. Answered by a child process
+// (look_bounded), as text: each field on a line of its own.
 struct Look {
   Content now;
   bool begins_new = false;
   bool begins_old = false;
 };
 
-Look look_at(const Record& r) {
+std::string look_text(const Look& look) {
+  std::string pieces;
+  for (const std::string& p : look.now.pieces) pieces += (pieces.empty() ? "" : " ") + p;
+  return std::to_string(look.now.size) + "\n" + look.now.digest + "\n" + std::to_string(look.now.piece) + "\n" +
+         pieces + "\n" + (look.begins_new ? "1" : "0") + "\n" + (look.begins_old ? "1" : "0");
+}
+
+std::optional<Look> look_from(std::string_view text) {
+  std::vector<std::string> fields;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = text.find('\n', from);
+    fields.emplace_back(text.substr(from, end == std::string_view::npos ? end : end - from));
+    if (end == std::string_view::npos) break;
+    from = end + 1;
+  }
+  if (fields.size() != 6) return std::nullopt;
   Look look;
-  if (!has_identity(r)) return look;
-  // Looked at before it is opened: whatever now lies under the name (a
-  // device, a pipe) is opened for reading only where it is that file.
-  const Fd at(::open(r.file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  struct stat st{};
-  FileIdentity id;
-  if (!at || ::fstat(at.get(), &st) != 0 || !S_ISREG(st.st_mode) || !identity_of(at.get(), id) ||
-      !(id == r.identity))
-    return look;
-  const Fd fd(::open(proc_shows_open_files() ? path_of(at.get()).c_str() : r.file.c_str(),
-                     O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd || !identity_of(fd.get(), id) || !(id == r.identity)) return look;
-  look.now = content_of(fd.get(), r.form == 3 ? r.new_content.piece : 0);
+  const bool known = fields[0] != "-1";
+  if (known && (!is_digits(fields[0], 19) || fields[1].size() != kDigestDigits || !is_hex(fields[1])))
+    return std::nullopt;
+  if (!is_digits(fields[2], 18)) return std::nullopt;
+  look.now.piece = std::strtoll(fields[2].c_str(), nullptr, 10);
+  for (const std::string_view p : words_of(fields[3]))
+    if (!p.empty()) {
+      if (p.size() != kPieceDigits || !is_hex(p)) return std::nullopt;
+      look.now.pieces.emplace_back(p);
+    }
+  const auto flag = [](const std::string& f) -> std::optional<bool> {
+    if (f == "0" || f == "1") return f == "1";
+    return std::nullopt;
+  };
+  const std::optional<bool> begins_new = flag(fields[4]), begins_old = flag(fields[5]);
+  if (!begins_new || !begins_old) return std::nullopt;
+  look.begins_new = *begins_new;
+  look.begins_old = *begins_old;
+  if (known) {
+    look.now.size = std::strtoll(fields[0].c_str(), nullptr, 10);
+    look.now.digest = fields[1];
+  }
+  return look;
+}
+
+// What the file open as fd, that of record r, holds as r compares it.
+Look look_in(const Record& r, int fd) {
+  Look look;
+  look.now = content_of(fd, r.form == 3 ? r.new_content.piece : 0);
   if (!look.now.known()) return look;
   if (r.form == 3) {
     look.begins_new = begins_as(look.now, r.new_content);
   } else if (r.step == Step::Cut || r.step == Step::PuttingBack) {
     const Fd folder = open_kept_copies();
     const Fd whole = folder ? open_kept(folder.get(), r.step == Step::Cut ? new_copy_of(r) : r.copy_name) : Fd();
-    const bool begins = whole && begins_as_in(fd.get(), whole.get());
+    const bool begins = whole && begins_as_in(fd, whole.get());
     (r.step == Step::Cut ? look.begins_new : look.begins_old) = begins;
   }
   return look;
+}
+
+Look look_at(const Record& r) {
+  if (!has_identity(r)) return Look{};
+  // Looked at before it is opened: whatever now lies under the name (a
+  // device, a pipe) is opened for reading only where it is that file.
+  const Fd at(::open(r.file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st{};
+  FileIdentity id;
+  if (!at || ::fstat(at.get(), &st) != 0 || !S_ISREG(st.st_mode) || !identity_of(at.get(), id) ||
+      !same_identity(id, r.identity))
+    return Look{};
+  const Fd fd(::open(proc_shows_open_files() ? path_of(at.get()).c_str() : r.file.c_str(),
+                     O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd || !identity_of(fd.get(), id) || !same_identity(id, r.identity)) return Look{};
+  return look_in(r, fd.get());
+}
+
+// The looks at the files of records, bounded in time: a file that does not
+// answer within the limit could not be examined now.
+std::vector<Look> looks_at(const std::vector<const Record*>& records) {
+  std::vector<std::function<std::string()>> looks;
+  for (const Record* r : records) looks.emplace_back([r] { return look_text(look_at(*r)); });
+  const std::vector<std::optional<std::string>> answers = look_bounded(looks);
+  std::vector<Look> found;
+  for (const std::optional<std::string>& a : answers) {
+    const std::optional<Look> look = a ? look_from(*a) : std::nullopt;
+    found.push_back(look ? *look : Look{});
+  }
+  return found;
 }
 
 // What a file that holds what look found tells of the save of record r.
@@ -604,13 +700,25 @@ void remove(int folder, const Found& f) {
   ::unlinkat(folder, f.name.c_str(), 0);
 }
 
-// The name a record takes once the user was told of it.
-std::string told_name_of(const std::string& record) {
-  return record.substr(0, record.size() - kRecordSuffix.size()) + std::string(kToldSuffix);
+// The name a record takes once the user was told of it: told, or told
+// that its file could not be examined.
+std::string told_name_of(const std::string& record, std::string_view suffix = kToldSuffix) {
+  std::string_view base = record;
+  for (const std::string_view s : {kRecordSuffix, kToldSuffix, kUnexaminedSuffix})
+    if (base.ends_with(s)) {
+      base.remove_suffix(s.size());
+      break;
+    }
+  return std::string(base) + std::string(suffix);
 }
 
-void mark_told(int folder, const Found& f) {
-  if (!f.told) ::renameat(folder, f.name.c_str(), folder, told_name_of(f.name).c_str());
+// Marks a record told. Where the user was told its file could not be
+// examined, an untold record is marked so, and examined again at the next
+// start; one told already stays told.
+void mark_told(int folder, const Found& f, bool examined) {
+  if (examined ? f.told && !f.unexamined : f.told) return;
+  ::renameat(folder, f.name.c_str(), folder,
+             told_name_of(f.name, examined ? kToldSuffix : kUnexaminedSuffix).c_str());
 }
 
 // Writes what the file held when it was first seen cut into the record.
@@ -637,6 +745,29 @@ std::vector<Found> settled_records_in(int folder) {
   return kept;
 }
 
+// Whether a file that holds what look found is one that record r knows
+// the file by: the file is then the one it records.
+bool known_by(const Record& r, const Look& look) {
+  const InterruptedSave::State state = state_of(r, look);
+  return state != InterruptedSave::State::Changed && state != InterruptedSave::State::Unknown;
+}
+
+// The records of mine (oldest first) that are certainly of the file as it
+// is now. Where the disk keeps no time of birth, a file deleted and made
+// anew may take the inode of the one removed: a record whose kept content
+// (its copy in the folder open as folder) is none that the record before
+// it knows begins another file's records.
+std::vector<const Found*> last_file_of(int folder, const std::vector<const Found*>& mine) {
+  std::size_t from = 0;
+  for (std::size_t i = 1; i < mine.size(); ++i) {
+    const Record &r = mine[i]->record, &before = mine[i - 1]->record;
+    if (!has_identity(r) || !has_identity(before) || r.identity.birth_seconds >= 0) continue;
+    const Fd kept = open_kept(folder, r.copy_name);
+    if (!kept || !known_by(before, look_in(before, kept.get()))) from = i;
+  }
+  return {mine.begin() + static_cast<std::ptrdiff_t>(from), mine.end()};
+}
+
 // Where a file of records mine (oldest first) holds what look found: the
 // copies whose content is certainly kept elsewhere go: all of them where
 // the file holds the last save's new content (the program saved it whole
@@ -648,7 +779,7 @@ InterruptedSave::State settle(int folder, const std::vector<const Found*>& mine,
   const InterruptedSave::State state = state_of(last.record, look);
   switch (state) {
     case InterruptedSave::State::Whole:
-      for (const Found* f : mine) remove(folder, *f);
+      for (const Found* f : last_file_of(folder, mine)) remove(folder, *f);
       break;
     case InterruptedSave::State::Untouched:
     case InterruptedSave::State::Restored:
@@ -664,11 +795,12 @@ InterruptedSave::State settle(int folder, const std::vector<const Found*>& mine,
   return state;
 }
 
-// Removes the records of the file of record key (of saves that no longer
-// run), with their copies: the program saved that file whole.
+// Removes the records of the file that key keys (of saves that no longer
+// run), with their copies: the program saved that file whole. A key of no
+// form (no file was there) removes those of the first forms of its path.
 void remove_records_of(int folder, const Record& key) {
-  for (const Found& f : records_in(folder))
-    if (same_file(f.record, key) || (!has_identity(f.record) && f.record.file == key.file)) remove(folder, f);
+  const std::vector<Found> all = records_in(folder);
+  for (const Found* f : last_file_of(folder, records_of(all, key))) remove(folder, *f);
 }
 
 // Removes what saves that no longer run left in the folder while they
@@ -870,7 +1002,11 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, int next) {
   if (!mine.empty()) {
     order = mine.back()->record.order + 1;
     const std::string whole = whole_copy_of(mine.back()->record);
-    const InterruptedSave::State state = settle(folder_.get(), mine, look_at(mine.back()->record));
+    const Look look = look_in(mine.back()->record, from);
+    // Where the disk keeps no time of birth, the records are of this file
+    // only where they know what it holds.
+    replaces_recorded_ = identity_.birth_seconds >= 0 || known_by(mine.back()->record, look);
+    const InterruptedSave::State state = settle(folder_.get(), mine, look);
     // An empty file, or a beginning, is not the whole content.
     if ((state == InterruptedSave::State::Cut || state == InterruptedSave::State::Emptied ||
          state == InterruptedSave::State::PuttingBack) &&
@@ -886,7 +1022,8 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, int next) {
     // A copy kept under that name, its new content or its told record, is
     // another save's.
     if (taken(folder_.get(), name_) || taken(folder_.get(), name_ + std::string(kNewSuffix)) ||
-        taken(folder_.get(), name_ + std::string(kToldSuffix)))
+        taken(folder_.get(), name_ + std::string(kToldSuffix)) ||
+        taken(folder_.get(), name_ + std::string(kUnexaminedSuffix)))
       continue;
     record_ = Fd(::openat(folder_.get(), (name_ + std::string(kRecordSuffix)).c_str(),
                           O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -953,7 +1090,7 @@ void KeptCopy::file_is_whole() {
   Record me;
   me.identity = identity_;
   me.file = file_.string();
-  if (folder_) remove_records_of(folder_.get(), me);
+  if (folder_ && replaces_recorded_) remove_records_of(folder_.get(), me);
 }
 
 bool KeptCopy::forget() {
@@ -967,7 +1104,7 @@ bool KeptCopy::forget() {
   return false;
 }
 
-void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced) {
+void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced, int replaced_fd) {
   const KeepErrno keep;
   const Fd folder = open_kept_copies();
   if (!folder) return;
@@ -977,6 +1114,17 @@ void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced) {
     key.identity = *replaced;
   } else {
     key.form = 0;  // no file was there: only the records of the first forms, by the path
+  }
+  // Where the disk keeps no time of birth, the file replaced is the one
+  // recorded only where what it held is one its last record knows.
+  if (replaced && replaced->birth_seconds < 0) {
+    const std::vector<Found> all = records_in(folder.get());
+    const std::vector<const Found*> mine = records_of(all, key);
+    if (mine.empty()) return;
+    FileIdentity held;
+    if (replaced_fd < 0 || !identity_of(replaced_fd, held) || !same_identity(held, *replaced) ||
+        !known_by(mine.back()->record, look_in(mine.back()->record, replaced_fd)))
+      return;
   }
   remove_records_of(folder.get(), key);
 }
@@ -1000,15 +1148,25 @@ std::vector<InterruptedSave> untold_interrupted_saves() {
   // nothing to tell, nothing to keep.
   remove_unfinished_records(folder.get());
   const std::vector<Found> all = records_in(folder.get());
-  // Each file once, in the order its first untold record was made.
-  std::vector<const Found*> firsts;
+  // Each file once, in the order its first untold record was made; also a
+  // file the user was told could not be examined, where it can be now.
+  std::vector<const Record*> keys;
   for (const Found& f : all)
-    if (!f.told && std::none_of(firsts.begin(), firsts.end(),
-                                [&](const Found* first) { return same_file(first->record, f.record); }))
-      firsts.push_back(&f);
-  for (const Found* first : firsts) {
-    const std::vector<const Found*> mine = records_of(all, first->record);
-    untold.push_back(notice_of(folder.get(), kept_copies_folder(), mine, look_at(mine.back()->record)));
+    if ((!f.told || f.unexamined) &&
+        std::none_of(keys.begin(), keys.end(), [&](const Record* key) { return same_file(*key, key_of(all, f)); }))
+      keys.push_back(&key_of(all, f));
+  std::vector<std::vector<const Found*>> files;
+  std::vector<const Record*> last;
+  for (const Record* key : keys) {
+    files.push_back(records_of(all, *key));
+    last.push_back(&files.back().back()->record);
+  }
+  // Their files examined all at once, none waited on longer than the limit.
+  const std::vector<Look> looks = looks_at(last);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    InterruptedSave save = notice_of(folder.get(), kept_copies_folder(), files[i], looks[i]);
+    const bool untold_before = std::any_of(files[i].begin(), files[i].end(), [](const Found* f) { return !f->told; });
+    if (untold_before || save.state != InterruptedSave::State::Unknown) untold.push_back(std::move(save));
   }
   return untold;
 }
@@ -1019,15 +1177,20 @@ void interrupted_save_told(const InterruptedSave& save) {
   const Fd folder = open_kept_copies();
   if (!folder) return;
   const std::vector<Found> all = settled_records_in(folder.get());
-  const auto told = std::find_if(all.begin(), all.end(), [&](const Found& f) {
-    return std::find(save.records.begin(), save.records.end(), f.name) != save.records.end();
-  });
-  if (told == all.end()) return;
+  // The file told of, keyed by a record of the present form where it has one.
+  const Found* told = nullptr;
+  for (const Found& f : all)
+    if (std::find(save.records.begin(), save.records.end(), f.name) != save.records.end() &&
+        (!told || (!has_identity(told->record) && has_identity(f.record))))
+      told = &f;
+  if (!told) return;
   const Record key = told->record;
   const std::vector<const Found*> mine = records_of(all, key);
-  settle(folder.get(), mine, look_at(mine.back()->record));
-  for (const Found& f : records_in(folder.get()))
-    if (same_file(f.record, key)) mark_told(folder.get(), f);
+  // A file that could not be examined is not waited on again now.
+  const bool examined = save.state != InterruptedSave::State::Unknown;
+  if (examined) settle(folder.get(), mine, looks_at({&mine.back()->record})[0]);
+  const std::vector<Found> left = records_in(folder.get());
+  for (const Found* f : records_of(left, key)) mark_told(folder.get(), *f, examined);
 }
 
 fs::path kept_copy_of_emptied_file(const fs::path& file) {

@@ -1993,7 +1993,9 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   EXPECT_EQ(untold[0].kept_copies,
             (std::vector<fs::path>{kept_folder() / "b", kept_folder() / "a", kept_folder() / "a.novo"}));
   interrupted_save_told(untold[0]);
-  const std::vector<std::string> both = {"a", "a.novo", "a.registro-avisado", "b", "b.novo", "b.registro-avisado"};
+  // Examined again at each start.
+  const std::vector<std::string> both = {"a",     "a.novo", "a.registro-nao-examinado",
+                                         "b",     "b.novo", "b.registro-nao-examinado"};
   EXPECT_EQ(names_in(kept_folder()), both);
   give_kept_folder_to_saver();
   ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("whole")) ? 0 : errno; }), 0);
@@ -2014,6 +2016,187 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   ASSERT_EQ(as_saver([&] { return replace_file(linked / file_.filename(), writes("whole again")) ? 0 : errno; }), 0);
   EXPECT_EQ(read(file_), "whole again");
   EXPECT_TRUE(names_in(kept_folder()).empty());
+}
+
+// A look at a file runs in a child process, bounded in time: one that does
+// not answer (a share out of reach; here a pipe no one writes to, whose
+// opening waits) or that fails answers nothing, the others what they
+// found; all within about the limit, and no child is left behind.
+TEST(LookBounded, AnswersWithinTheLimit) {
+  const fs::path fifo = fs::temp_directory_path() / ("pelorn-look-" + std::to_string(::getpid()));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  file_parts::set_look_limit(std::chrono::milliseconds(500));
+  const auto started = std::chrono::steady_clock::now();
+  const std::vector<std::optional<std::string>> answers = file_parts::look_bounded({
+      [] { return std::string("found"); },
+      [&] { return std::string(::open(fifo.c_str(), O_RDONLY) >= 0 ? "opened" : "failed"); },
+      []() -> std::string { ::_exit(3); },
+      [] { return std::string(3 << 20, 'x'); },  // more than an answer holds
+      [] { return std::string(); },
+  });
+  const auto took = std::chrono::steady_clock::now() - started;
+  file_parts::set_look_limit(std::chrono::milliseconds(-1));
+  fs::remove(fifo);
+  EXPECT_EQ(answers,
+            (std::vector<std::optional<std::string>>{"found", std::nullopt, std::nullopt, std::nullopt, ""}));
+  EXPECT_GE(took, std::chrono::milliseconds(500));
+  EXPECT_LT(took, std::chrono::milliseconds(1500));
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+// A file that could not be examined (gone with its disk, or not answering
+// within the limit) is told so once, examined again at each later start
+// without a word while it still cannot be, and told once more when what it
+// holds can be known.
+TEST_F(InPlaceTest, AFileNotExaminedIsToldAgainOnceItCanBe) {
+  using Names = std::vector<std::string>;
+  const fs::path away = folder_ / "away.csv";
+  const struct {
+    const char* what;
+    bool gone;
+  } cases[] = {{"not answering in time", false}, {"on a disk not connected", true}};
+  ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(kept_folder());
+    write(file_, old_);
+    write_record(kept_folder(), "b", "cortado ", old_, "the new table", {}, "", file_);
+    if (c.gone) fs::rename(file_, away);
+    else file_parts::set_look_limit(std::chrono::milliseconds(0));
+    std::vector<InterruptedSave> untold = untold_interrupted_saves();
+    ASSERT_EQ(untold.size(), 1u);
+    EXPECT_EQ(untold[0].state, InterruptedSave::State::Unknown);
+    EXPECT_EQ(untold[0].kept_copies, std::vector<fs::path>{kept_folder() / "b"});
+    interrupted_save_told(untold[0]);
+    EXPECT_TRUE(untold_interrupted_saves().empty());
+    EXPECT_EQ(names_in(kept_folder()), (Names{"b", "b.novo", "b.registro-nao-examinado"}));
+    if (c.gone) fs::rename(away, file_);
+    else file_parts::set_look_limit(std::chrono::milliseconds(-1));
+    untold = untold_interrupted_saves();
+    ASSERT_EQ(untold.size(), 1u);
+    // It holds the old content again: cut, then put back.
+    EXPECT_EQ(untold[0].state, InterruptedSave::State::Restored);
+    interrupted_save_told(untold[0]);
+    EXPECT_TRUE(untold_interrupted_saves().empty());
+    EXPECT_TRUE(names_in(kept_folder()).empty());
+  }
+}
+
+// A file keeps its records where its disk is mounted again under another
+// device number (a disk plugged again, a share, btrfs): the file system's
+// own id tells it. Another disk mounted at the same place (another id) is
+// another file.
+TEST_F(InPlaceTest, ARecordFollowsItsFileAcrossMounts) {
+  file_parts::FileIdentity id;
+  {
+    const file_parts::Fd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(fd && file_parts::identity_of(fd.get(), id));
+  }
+  if (id.fsid == 0) GTEST_SKIP() << "the file system gives no id of its own";
+  const struct {
+    const char* what;
+    unsigned long long fsid, device;
+    InterruptedSave::State state;
+  } cases[] = {
+      {"mounted again", id.fsid, id.device + 1, InterruptedSave::State::Untouched},
+      {"another disk at the same place", id.fsid + 1, id.device, InterruptedSave::State::Unknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(kept_folder());
+    write_record(kept_folder(), "b", "guardado", old_, "the new table", {}, "", file_);
+    std::string record = read(kept_folder() / "b.registro");
+    const std::string was = std::to_string(id.fsid) + " " + std::to_string(id.device) + " ";
+    const std::size_t at = record.find("\n" + was);
+    ASSERT_NE(at, std::string::npos);
+    record.replace(at + 1, was.size(), std::to_string(c.fsid) + " " + std::to_string(c.device) + " ");
+    write(kept_folder() / "b.registro", record);
+    const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+    ASSERT_EQ(untold.size(), 1u);
+    EXPECT_EQ(untold[0].state, c.state);
+  }
+}
+
+// A save cut short by an earlier version, whose record knows the file by
+// its path alone, then a save by this one cut short too: the second notice
+// names the earlier save's copy, which holds the last whole content.
+TEST_F(InPlaceTest, AnEarlierVersionsCutIsOfTheSameFile) {
+  fs::remove_all(kept_folder());
+  write(file_, "the first new");  // as the earlier version cut it
+  write_earlier_record(kept_folder(), "a", "cortado ", "", fs::weakly_canonical(file_).string());
+  give_kept_folder_to_saver();
+  const pid_t save = start_a_stopped_save("the second new table");
+  ASSERT_GT(save, 0);
+  ::kill(save, SIGKILL);
+  ::waitpid(save, nullptr, 0);
+  EXPECT_EQ(as_saver([&] {
+              const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+              if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Cut) return 1;
+              return untold[0].kept_copies == std::vector<fs::path>{kept_folder() / "a"} ? 0 : 2;
+            }),
+            0);
+}
+
+// Where the disk keeps no time of birth (ext4 made with small inodes, some
+// shares), a file deleted and made anew may take the removed one's inode:
+// a whole save of it, in place or by rename, leaves the records' copies,
+// which may hold the old table alone; a whole save of the recorded file
+// (as it was seen cut) removes them. Needs the superuser and a loop
+// device; skipped where there are none.
+TEST_F(InPlaceTest, WithoutBirthTimesACopyGoesOnlyWithTheRecordedFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting an image needs the superuser";
+  const fs::path image = folder_ / "ext4.img", mounted = folder_ / "ext4";
+  fs::create_directory(mounted);
+  const std::string quiet = " >/dev/null 2>&1";
+  if (std::system(("truncate -s 8M '" + image.string() + "' && mkfs.ext4 -q -F -I 128 '" + image.string() + "'" +
+                   quiet)
+                      .c_str()) != 0 ||
+      std::system(("mount -o loop '" + image.string() + "' '" + mounted.string() + "'" + quiet).c_str()) != 0)
+    GTEST_SKIP() << "no ext4 image can be made and mounted here";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { static_cast<void>(std::system(("umount '" + at.string() + "' >/dev/null 2>&1").c_str())); }
+  } unmount{mounted};
+  const fs::path folder = mounted / "d", file = folder / "out.csv";
+  fs::create_directory(folder);
+  ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  const auto inode = [&] {
+    struct stat st{};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const struct {
+    const char* what;
+    bool made_anew, in_place, copies_stay;
+  } cases[] = {
+      {"made anew, saved by rename", true, false, true},
+      {"made anew, saved in place", true, true, true},
+      {"the recorded file, saved by rename", false, false, false},
+      {"the recorded file, saved in place", false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(kept_folder());
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    fs::remove(file);
+    write(file, "the new");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    write_record(kept_folder(), "b", "cortado ", old_, "the new table", std::string("the new"), "", file);
+    if (c.made_anew) {
+      const ino_t was = inode();
+      fs::remove(file);
+      write(file, "another table");
+      ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+      if (inode() != was) GTEST_SKIP() << "the file made anew took another inode";
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), c.in_place ? 0555 : 0755), 0);
+    give_kept_folder_to_saver();
+    ASSERT_EQ(as_saver([&] { return replace_file(file, writes("whole")) ? 0 : errno; }), 0);
+    EXPECT_EQ(read(file), "whole");
+    const std::vector<std::string> left = c.copies_stay ? std::vector<std::string>{"b", "b.novo", "b.registro"}
+                                                        : std::vector<std::string>{};
+    EXPECT_EQ(names_in(kept_folder()), left);
+  }
 }
 
 // What a save stopped while it began left goes at the next start: a save

@@ -118,7 +118,9 @@ std::string aviso_de(const InterruptedSave& s) {
     case InterruptedSave::State::Unknown:
       return arquivo +
              ", e o arquivo não pôde ser examinado agora: ele não existe mais, foi substituído por outro arquivo de "
-             "mesmo nome, está num disco que não está conectado ou não pode ser lido." +
+             "mesmo nome, está num disco que não está conectado ou numa pasta da rede que não respondeu a tempo, ou "
+             "não pode ser lido. Se ele está num disco ou numa pasta da rede, conecte o disco ou confira a rede: o "
+             "programa examina o arquivo de novo a cada início e avisa uma vez o que encontrar." +
              copias(s.kept_copies);
     case InterruptedSave::State::Cut:
       break;
