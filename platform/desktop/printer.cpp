@@ -153,7 +153,7 @@ bool told_in_the_file_layers_words(const QString& target, int error_number) {
   const std::string own_reason = error_number == 0 ? "o PDF não foi gravado inteiro (o disco pode estar cheio)" : "";
   const QString text = QStringLiteral("Não foi possível salvar o arquivo \"%1\": %2.")
                            .arg(QDir::toNativeSeparators(target),
-                                QString::fromStdString(save_failure_text(error_number, own_reason)));
+                                QString::fromStdString(save_failure_text(error_number, own_reason, SaveWork::Print)));
   message_box(kSalvarComoPdf, text.toStdString(), MsgIcon::Exclamation);
   // The box named the kept copy of a file left empty: the next start need
   // not tell it again.

@@ -471,9 +471,10 @@ TEST_F(SalvarComoPdf, AWaitStoppedOrTooLongIsToldAsEverySaveTellsIt) {
     bool stopped;
     const char* told;
   } cases[] = {
-      {true, "a espera pelo outro programa que grava este arquivo foi cancelada; o arquivo ficou como estava. Grave "
-             "de novo quando o outro programa terminar."},
-      {false, "outro programa está gravando este arquivo. Tente de novo quando ele terminar."},
+      {true, "a espera pelo outro programa que grava este arquivo foi cancelada; o arquivo ficou como estava. "
+             "Imprima de novo quando o outro programa terminar."},
+      {false, "outro programa está gravando este arquivo; o arquivo ficou como estava. Imprima de novo quando ele "
+              "terminar."},
   };
   const fs::path file = documents_ / "guia.pdf";
   std::ofstream(file) << "old";
