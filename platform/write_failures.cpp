@@ -79,15 +79,17 @@ std::string room_text(unsigned long long bytes, bool up) {
 
 }  // namespace
 
-std::string save_failure_text(int error_number, const std::string& own_reason) {
+std::string save_failure_text(int error_number, const std::string& own_reason, SaveWork work) {
   const std::string reason = own_reason.empty() ? write_failure_text(error_number) : own_reason;
   const SaveFailure& failure = last_save_failure();
+  const std::string again = work == SaveWork::Print ? "Imprima de novo" : "Grave de novo";
   switch (failure.place) {
     case SaveFailure::Place::Busy:
-      return "outro programa está gravando este arquivo. Tente de novo quando ele terminar";
+      return "outro programa está gravando este arquivo; o arquivo ficou como estava. " +
+             (work == SaveWork::Print ? again : std::string("Tente de novo")) + " quando ele terminar";
     case SaveFailure::Place::Cancelled:
-      return "a espera pelo outro programa que grava este arquivo foi cancelada; o arquivo ficou como estava. Grave "
-             "de novo quando o outro programa terminar";
+      return "a espera pelo outro programa que grava este arquivo foi cancelada; o arquivo ficou como estava. " +
+             again + " quando o outro programa terminar";
     case SaveFailure::Place::SharedBlocks:
       return "o arquivo divide o seu espaço no disco com outro (uma cópia instantânea do disco ou uma cópia por "
              "referência), e por isso gravá-lo pede espaço livre para todo o seu conteúdo, além do conteúdo "

@@ -28,7 +28,10 @@ namespace fs = std::filesystem;
 constexpr const char* kSetupProperty = "pelorn.printerSetup";
 constexpr const char* kFileNameProperty = "pelorn.pdfFileName";
 constexpr const char* kBatchProperty = "pelorn.pdfBatch";          // a batch is open
-constexpr const char* kBatchFolderProperty = "pelorn.pdfBatchFolder";  // its folder, once chosen
+constexpr const char* kBatchFolderProperty = "pelorn.pdfBatchFolder";  // its folder, once a slip was saved there
+// The name a job offered and the file it chose, when nothing was written
+// there: the same document, asked for again, opens the dialog at that file.
+constexpr const char* kUnsavedFileProperty = "pelorn.unsavedPdfFile";
 constexpr const char* kOutcomeProperty = "pelorn.lastPrintOutcome";
 constexpr const char* kSavedFileProperty = "pelorn.savedPdfFile";
 
@@ -150,7 +153,7 @@ bool told_in_the_file_layers_words(const QString& target, int error_number) {
   const std::string own_reason = error_number == 0 ? "o PDF não foi gravado inteiro (o disco pode estar cheio)" : "";
   const QString text = QStringLiteral("Não foi possível salvar o arquivo \"%1\": %2.")
                            .arg(QDir::toNativeSeparators(target),
-                                QString::fromStdString(save_failure_text(error_number, own_reason)));
+                                QString::fromStdString(save_failure_text(error_number, own_reason, SaveWork::Print)));
   message_box(kSalvarComoPdf, text.toStdString(), MsgIcon::Exclamation);
   // The box named the kept copy of a file left empty: the next start need
   // not tell it again.
@@ -190,8 +193,8 @@ PrintOutcome write_pdf(const QString& target, const QString& document_name,
   return PrintOutcome::NotSaved;
 }
 
-// Whether a batch's folder was chosen: its later slips go there unasked.
-bool batch_folder_chosen() {
+// Whether a batch's folder was kept: its later slips go there unasked.
+bool batch_folder_kept() {
   const QString batch_folder = shared(kBatchFolderProperty).toString();
   return shared(kBatchProperty).toBool() && !batch_folder.isEmpty() && QFileInfo(batch_folder).isDir();
 }
@@ -199,15 +202,16 @@ bool batch_folder_chosen() {
 // The file a "Salvar como PDF" job writes; empty when the user cancelled.
 QString chosen_pdf_file(const PrintRequest& request) {
   const QString name = offered_file_name(request);
-  const bool batch = shared(kBatchProperty).toBool();
-  if (batch_folder_chosen()) {
+  if (batch_folder_kept()) {
     const QString batch_folder = shared(kBatchFolderProperty).toString();
     return QDir(batch_folder).filePath(free_file_name(batch_folder, name));
   }
+  // The document whose file could not be written: the dialog opens at the
+  // file chosen for it.
+  const QStringList unsaved = shared(kUnsavedFileProperty).toStringList();
+  const QString offered = unsaved.size() == 2 && unsaved[0] == name ? unsaved[1] : name;
   QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
-  const QString file = ask_pdf_file(parent, name);
-  if (batch && !file.isEmpty()) share(kBatchFolderProperty, QFileInfo(file).absolutePath());
-  return file;
+  return ask_pdf_file(parent, offered);
 }
 
 // One job on the destination of the set-up.
@@ -226,11 +230,19 @@ PrintOutcome print_job(const PrintRequest& request, const std::function<bool(QPr
     case Destination::SaveAsPdf: break;
   }
   if (!can_ask_for_a_file()) return PrintOutcome::NoDestination;
-  const bool dialog_skipped = batch_folder_chosen();
+  const bool dialog_skipped = batch_folder_kept();
   const QString file = chosen_pdf_file(request);
   if (file.isEmpty()) return PrintOutcome::Cancelled;
   const PrintOutcome outcome = write_pdf(file, request.document_name, paint);
-  if (outcome != PrintOutcome::Printed) return outcome;
+  if (outcome != PrintOutcome::Printed) {
+    // Nothing written: the next job asks again, where this one failed.
+    share(kBatchFolderProperty, QVariant());
+    share(kUnsavedFileProperty, QStringList{offered_file_name(request), file});
+    return outcome;
+  }
+  share(kUnsavedFileProperty, QVariant());
+  // A batch's later slips go beside the first one saved.
+  if (shared(kBatchProperty).toBool()) share(kBatchFolderProperty, QFileInfo(file).absolutePath());
   share(kSavedFileProperty, QDir::toNativeSeparators(file));
   // A slip that no dialog named: the user is told where its file went.
   if (dialog_skipped)

@@ -218,7 +218,10 @@ void TelaCalculoAutomatico::monta_controles() {
   Image3 = rotulo(this, "Image3", "", tw(7800, 6500, 480, 480));
   Image3->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(32, 32));
   Label7 = rotulo(this, "Label7", kEnderecoPagina, tw(8340, 6600, 2100, 300));
-  Label7->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+  // A link: a stop of the keyboard, which opens it with Enter or Space.
+  Label7->setFocusPolicy(Qt::TabFocus);
+  Label7->setStyleSheet(QStringLiteral("QLabel { color: blue; text-decoration: underline; } "
+                                       "QLabel:focus { border: 1px solid black; }"));
   for (QWidget* w : {static_cast<QWidget*>(Image3), static_cast<QWidget*>(Label7)}) {
     w->setToolTip(QString::fromUtf8("Abre a página da TZV na Internet"));
     w->setCursor(Qt::PointingHandCursor);
@@ -229,14 +232,15 @@ void TelaCalculoAutomatico::monta_controles() {
 
   // Tab order: the entry fields of a line with the two auxiliary focus
   // boxes between the period and the amount, then the fine, the
-  // alienation, the payment date, the commands, the grids, the slip options
-  // and last the lookup button beside the revenue code.
+  // alienation, the payment date, the commands, the grids, the slip options,
+  // the web page's link beside them and last the lookup button beside the
+  // revenue code.
   const std::vector<QWidget*> ordem = {
       txtreceita, cmbtipoperiodo, TxtPA, txtAuxiliar, cmbVcto, txtAuxiliar2, txtvcto, txtvalor,
       txtpermultaof, txtdtvctomulta, optaliesim, optalienao, txtdtalienacao, txtdtconsolidacao,
       cmdincluir, cmdatualizar, cmdnovo, cmddesfazer, cmdexcluir, CmdLimpar, cmdRel, CmdCancelar,
       gridmostra, Gridtotal, opttodasrec, opttodoscts, optctn, cmbnct, optrec, cmbreceita, cmddarf,
-      Command2};
+      Label7,     Command2};
   for (std::size_t i = 1; i < ordem.size(); ++i) setTabOrder(ordem[i - 1], ordem[i]);
 }
 
@@ -527,6 +531,14 @@ bool TelaCalculoAutomatico::eventFilter(QObject* objeto, QEvent* evento) {
   if (evento->type() == QEvent::MouseButtonPress && (objeto == Image3 || objeto == Label7)) {
     abre_pagina();
     return true;
+  }
+  if (objeto == Label7 && evento->type() == QEvent::KeyPress) {
+    const auto* tecla = static_cast<QKeyEvent*>(evento);
+    const bool sozinha = (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (sozinha && (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter || tecla->key() == Qt::Key_Space)) {
+      abre_pagina();
+      return true;
+    }
   }
   return QWidget::eventFilter(objeto, evento);
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFrame>
+#include <optional>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include "program/shell/twips.h"
 #include "brevant_binding.h"
 #include "focus_destination.h"
+#include "preparing_panel.h"
 #include "identifiers.h"
 #include "program/slip_screens/money_fields.h"
 #include "slip_fillers.h"
@@ -616,9 +618,8 @@ void FrmDarlr::CmdImprimir_Click() {
     pnlstatus->move((width() - pnlstatus->width()) / 2, pnlstatus->y());
   }
   QApplication::processEvents();
-  pnlstatus->show();
-  pnlstatus->repaint();
   QPointer<FrmDarlr> eu = this;
+  std::optional<PainelDePreparo> preparo(std::in_place, pnlstatus);
   const DocumentFileName arquivo(QString::fromStdString(shell::nome_arquivo_darf(t.receita, t.periodo, t.vencimento)));
   if (com_barras) {
     const int r = darf_simples ? chama_darf_verde(guia_simples_calculada(t, aplicativo, domicilio, v_.pdtvaldarf,
@@ -635,7 +636,7 @@ void FrmDarlr::CmdImprimir_Click() {
     ImpressaoSemCodBarrasAutomatico(s);
   }
   if (!eu) return;
-  pnlstatus->hide();
+  preparo.reset();
   pnlstatus->repaint();
   pnlstatus->setGeometry(painel);
   Label15->setGeometry(rotulo);

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QFrame>
+#include <optional>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,7 @@
 #include "program/shell/twips.h"
 #include "brevant_binding.h"
 #include "focus_destination.h"
+#include "preparing_panel.h"
 #include "identifiers.h"
 #include "program/slip_screens/neighbours.h"
 #include "slip_fillers.h"
@@ -824,8 +826,7 @@ void FrmDarf::CmdImprimir_Click() {
   // the screen's own area and never be seen).
   pnlstatus->move((width() - pnlstatus->width()) / 2, pnlstatus->y());
   QApplication::processEvents();
-  pnlstatus->show();
-  pnlstatus->repaint();
+  std::optional<PainelDePreparo> preparo(std::in_place, pnlstatus);
   const DocumentFileName arquivo(QString::fromStdString(shell::nome_arquivo_darf(t.receita, t.periodo, t.vencimento)));
   if (com_barras) {
     if (chama_darf_preto(guia) == 0 && !nothing_more_to_say(last_print_outcome()))
@@ -837,7 +838,7 @@ void FrmDarf::CmdImprimir_Click() {
     ImpressaoSemCodBarrasManual(s);
   }
   if (!eu) return;
-  pnlstatus->hide();
+  preparo.reset();
   pnlstatus->repaint();
   QApplication::processEvents();
 }

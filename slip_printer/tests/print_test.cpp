@@ -614,7 +614,7 @@ TEST_F(Impressao, WaitsForAnotherProgramsWriteInTheProgramsWait) {
   EXPECT_TRUE(le(pdf_) == "anterior");
   EXPECT_EQ(le(log_), "Salvar como PDF|Não foi possível salvar o arquivo \"" + pdf_.string() +
                           "\": a espera pelo outro programa que grava este arquivo foi cancelada; o arquivo ficou "
-                          "como estava. Grave de novo quando o outro programa terminar.\n");
+                          "como estava. Imprima de novo quando o outro programa terminar.\n");
 }
 
 // A stop signal that comes while the slip's PDF is written in place (a file

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -370,6 +371,87 @@ TEST_F(SalvarComoPdf, ABatchAsksOnceAndNumbersANameTaken) {
   EXPECT_EQ(seen.times, 3);
 }
 
+// A slip that wrote nothing (a folder the user may not write, a file held
+// by another program whose wait was cancelled or ran out) keeps no folder
+// for the batch: the next slip asks again, its dialog at the file chosen,
+// and only the folder of a slip saved takes the later ones. A later slip
+// refused there leaves the dialog to the next one too.
+TEST_F(SalvarComoPdf, ABatchKeepsAFolderOnlyOnceASlipIsSavedThere) {
+  struct Wait : SaveWait {
+    bool stops = false;
+    void begins(const fs::path&) override {}
+    bool goes_on(std::chrono::milliseconds pause) override {
+      std::this_thread::sleep_for(pause);
+      return !stops;
+    }
+    void ends() override {}
+  };
+  enum Refusal { ClosedFolder, WaitCancelled, WaitRanOut };
+  const QString later = QStringLiteral("DARF 2089 06-2024 venc 31-07-2024.pdf");
+  const fs::path lote = folder_ / "lote";
+  SaveDialogSeen seen;  // outlives the answers, also those a fault leaves unused
+  file_parts::set_in_place_lock_wait(std::chrono::milliseconds(300));
+  for (const Refusal refusal : {ClosedFolder, WaitCancelled, WaitRanOut}) {
+    SCOPED_TRACE(refusal);
+    const fs::path where = folder_ / "primeira";
+    fs::remove_all(where);
+    fs::remove_all(lote);
+    fs::create_directories(where);
+    fs::create_directories(lote);
+    const fs::path chosen = where / "escolhida.pdf";
+    seen = {};
+    const PdfBatch batch;
+    {
+      std::optional<ObeyFolderPermissions> as_a_user;
+      std::optional<testing::FileLockedElsewhere> held;
+      Wait wait;
+      if (refusal == ClosedFolder) {
+        fs::permissions(where, fs::perms::owner_read | fs::perms::owner_exec);
+        as_a_user.emplace();
+        ASSERT_TRUE(as_a_user->obeys());
+      } else {
+        std::ofstream(chosen) << "old";
+        held.emplace(chosen);
+        ASSERT_TRUE(held->held());
+        wait.stops = refusal == WaitCancelled;
+        set_save_wait(&wait);
+      }
+      answer_every_box_yes();
+      answer_save_pdf(QString::fromStdString(chosen.string()), &seen);
+      EXPECT_EQ(print(), PrintOutcome::NotSaved);
+      set_save_wait(nullptr);
+    }
+    fs::permissions(where, fs::perms::owner_all);
+    answer_save_pdf(QString::fromStdString((lote / "segunda.pdf").string()), &seen);
+    EXPECT_EQ(print(), PrintOutcome::Printed);
+    EXPECT_EQ(seen.times, 2);
+    EXPECT_EQ(seen.folder.toStdString(), where.string());
+    EXPECT_EQ(seen.offered.toStdString(), "escolhida.pdf");
+    EXPECT_EQ(print(later), PrintOutcome::Printed);
+    EXPECT_EQ(seen.times, 2);
+    EXPECT_TRUE(is_pdf(lote / later.toStdString()));
+  }
+  file_parts::set_in_place_lock_wait(std::chrono::seconds(30));
+
+  // The batch's folder closed after a slip was saved there.
+  seen = {};
+  const PdfBatch batch;
+  answer_save_pdf(QString::fromStdString((lote / "terceira.pdf").string()), &seen);
+  EXPECT_EQ(print(), PrintOutcome::Printed);
+  fs::permissions(lote, fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    ObeyFolderPermissions as_a_user;
+    ASSERT_TRUE(as_a_user.obeys());
+    EXPECT_EQ(print(later), PrintOutcome::NotSaved);
+  }
+  fs::permissions(lote, fs::perms::owner_all);
+  answer_save_pdf(QString(), &seen);
+  EXPECT_EQ(print(later), PrintOutcome::Cancelled);
+  EXPECT_EQ(seen.times, 2);
+  EXPECT_EQ(seen.folder.toStdString(), lote.string());
+  EXPECT_EQ(seen.offered.toStdString(), "DARF 2089 06-2024 venc 31-07-2024 (2).pdf");
+}
+
 // While another program writes the PDF (its lock), the save waits in the
 // program's wait. Stopped there (Cancelar) or held past the wait's limit,
 // it leaves the file as it was, and says so in the words of every other
@@ -389,9 +471,10 @@ TEST_F(SalvarComoPdf, AWaitStoppedOrTooLongIsToldAsEverySaveTellsIt) {
     bool stopped;
     const char* told;
   } cases[] = {
-      {true, "a espera pelo outro programa que grava este arquivo foi cancelada; o arquivo ficou como estava. Grave "
-             "de novo quando o outro programa terminar."},
-      {false, "outro programa está gravando este arquivo. Tente de novo quando ele terminar."},
+      {true, "a espera pelo outro programa que grava este arquivo foi cancelada; o arquivo ficou como estava. "
+             "Imprima de novo quando o outro programa terminar."},
+      {false, "outro programa está gravando este arquivo; o arquivo ficou como estava. Imprima de novo quando ele "
+              "terminar."},
   };
   const fs::path file = documents_ / "guia.pdf";
   std::ofstream(file) << "old";

@@ -24,8 +24,11 @@ FailureKind failure_kind(int error_number);
 // was not the file or its folder (the temporary folder, the folder of kept
 // copies), where the old content is kept when it could not be put back,
 // and what to do (another name, another folder, room to free). To follow
-// "Não foi possível gravar o arquivo X: "; no full stop at its end.
-std::string save_failure_text(int error_number, const std::string& own_reason = {});
+// "Não foi possível gravar o arquivo X: "; no full stop at its end. A
+// print's file (a PDF) is to be printed again, not saved again, once
+// another program's write is done.
+enum class SaveWork { Save, Print };
+std::string save_failure_text(int error_number, const std::string& own_reason = {}, SaveWork work = SaveWork::Save);
 
 // A failed open or read of a file the user named as an input: the
 // reasons of a write, but said of the file read ("o arquivo não existe",

@@ -4,8 +4,11 @@
 // Keys go to the screen's window as the display server sends them (to its
 // focus widget), so a focus move in an inactive window would go unseen.
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -271,8 +274,9 @@ TEST_F(TecladoTest, ARefusedFineDueDateComesBackAsTyped) {
 }
 
 // With a line calculated, Tab from the last command goes on through the
-// lines and the totals, the DARF options to "DAR&F" and back round to the
-// revenue code: the headings are no stop, and no grid holds the keyboard.
+// lines and the totals, the DARF options to "DAR&F", the web page's link
+// and back round to the revenue code: the headings are no stop, and no
+// grid holds the keyboard. Enter or Space on the link opens the page.
 TEST_F(TecladoTest, TabLeavesTheGridsForTheSlipOptionsAndComesRound) {
   auto& w = *tela_;
   linha_0561();
@@ -289,12 +293,25 @@ TEST_F(TecladoTest, TabLeavesTheGridsForTheSlipOptionsAndComesRound) {
   const auto visitou = [&](const QWidget* c) { return std::find(visitados.begin(), visitados.end(), c) != visitados.end(); };
   EXPECT_TRUE(visitou(w.opttodasrec));
   EXPECT_TRUE(visitou(w.cmddarf));
+  EXPECT_TRUE(visitou(w.Label7));
   EXPECT_FALSE(visitou(w.gridcabec));
   EXPECT_TRUE(visitou(w.Gridtotal));
   EXPECT_EQ(QApplication::focusWidget(), w.txtreceita);
-  // And backwards from the code to "DAR&F".
-  for (int i = 0; i < 12 && QApplication::focusWidget() != w.cmddarf; ++i) tecla(Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget(), w.cmddarf);
+  // And backwards from the code to the link.
+  for (int i = 0; i < 12 && QApplication::focusWidget() != w.Label7; ++i) tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), w.Label7);
+  EXPECT_FALSE(w.Label7->accessibleName().isEmpty());
+  const QTemporaryDir pasta;
+  const QString paginas = pasta.filePath(QStringLiteral("paginas.log"));
+  ::setenv("PELORN_OPEN_URL_LOG", paginas.toLocal8Bit().constData(), 1);
+  tecla(Qt::Key_Return);
+  tecla(Qt::Key_Space);
+  tecla(Qt::Key_A);
+  ::unsetenv("PELORN_OPEN_URL_LOG");
+  QFile abertas(paginas);
+  ASSERT_TRUE(abertas.open(QIODevice::ReadOnly));
+  EXPECT_EQ(abertas.readAll(), (w.Label7->text() + QLatin1Char('\n')).repeated(2).toUtf8());
+  EXPECT_EQ(QApplication::focusWidget(), w.Label7);
   EXPECT_EQ(mensagens(), std::vector<std::string>{});
 }
 

@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -12,6 +14,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "platform/desktop/printer.h"
 #include "program/slip_screens/calculated_darf_screen.h"
 #include "pdf_text.h"
 #include "program/test_support/spoken_focus.h"
@@ -334,6 +337,39 @@ TEST_F(TelaCalculada, PrintsABlackDarfWithBarCode) {
   EXPECT_NE(texto.find("CondPag = 32"), std::string::npos);
   EXPECT_NE(texto.find("opção 1"), std::string::npos);
   EXPECT_TRUE(tela_->isVisible());  // printing leaves the screen open
+}
+
+// The panel that says the slip is being prepared is out of the way of the
+// file dialog that the print opens: behind it, only its empty frame would
+// show.
+TEST_F(TelaCalculada, NoPreparingPanelBehindTheFileDialog) {
+  abre(guia("0220"));
+  digita(caixa("TxtNome"), QStringLiteral("Maria Aparecida"));
+  digita(caixa("TxtCpfCgc"), QString::fromLatin1(kCpf));
+  foca(caixa("Text1"));
+  const QByteArray impressora = qgetenv("PELORN_PRINT_PDF");
+  qunsetenv("PELORN_PRINT_PDF");
+  set_current_printer_setup(
+      PrinterSetup{QString::fromLatin1(kSalvarComoPdf), QPageSize(QPageSize::A4), QPageLayout::Portrait});
+  bool dialogo = false, painel = true;
+  QTimer relogio;
+  relogio.setInterval(10);
+  QObject::connect(&relogio, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d || !d->isVisible()) return;
+    dialogo = true;
+    painel = tela_->findChild<QFrame*>(QStringLiteral("pnlstatus"))->isVisible();
+    d->reject();
+  });
+  relogio.start();
+  clica("CmdImprimir");
+  relogio.stop();
+  set_current_printer_setup(std::nullopt);
+  qputenv("PELORN_PRINT_PDF", impressora);
+  EXPECT_TRUE(dialogo);
+  EXPECT_FALSE(painel);
+  EXPECT_FALSE(tela_->findChild<QFrame*>(QStringLiteral("pnlstatus"))->isVisible());
+  EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
 }
 
 TEST_F(TelaCalculada, PrintsASimplesWithoutBarCode) {

@@ -100,6 +100,8 @@ struct PrintRequest {
 // One print job on the destination of the set-up. paint gets the printer,
 // its paper and orientation set up, and draws the document on it (its own
 // QPainter begin and end); it answers false when the drawing failed.
+// Where "Salvar como PDF" wrote nothing into the file chosen, the next job
+// of the same offered name opens its dialog at that file.
 PrintOutcome print_document(const PrintRequest& request, const std::function<bool(QPrinter&)>& paint);
 
 // How the last job of the process ended (Printed before any): a screen
@@ -128,11 +130,13 @@ class DocumentFileName {
   DocumentFileName& operator=(const DocumentFileName&) = delete;
 };
 
-// The slips of one batch, printed one after the other: while it lives, the
-// first job to "Salvar como PDF" asks for its file; each later one is
-// written into the same folder under its own offered name, without a
-// dialog, numbered "(2)", "(3)", ... where that name is taken, so that no
-// file is replaced unasked.
+// The slips of one batch, printed one after the other: while it lives,
+// "Salvar como PDF" asks for the file of each job until one is written;
+// each later one is written into that file's folder under its own offered
+// name, without a dialog, numbered "(2)", "(3)", ... where that name is
+// taken, so that no file is replaced unasked. A job that wrote nothing
+// (refused, its wait cancelled, the dialog cancelled) leaves the dialog to
+// the next one.
 class PdfBatch {
  public:
   PdfBatch();

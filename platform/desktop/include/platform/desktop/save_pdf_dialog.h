@@ -18,6 +18,7 @@ QString pdf_start_folder();
 void remember_pdf_folder(const QString& folder);
 
 // The file chosen, with its folder; empty when the user cancelled.
+// file_name is offered in the start folder; a whole path, as it is.
 QString ask_pdf_file(QWidget* parent, const QString& file_name);
 
 // Why a PDF could not be written into file, in words for the user;
