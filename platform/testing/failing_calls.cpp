@@ -12,6 +12,7 @@
 //   getxattr      getxattr() of a "user." attribute
 //   acl_get_file  acl_get_file()
 //   acl_set_fd    acl_set_fd()
+//   fstatat       fstatat() of the name after "@" only ("fstatat=EIO@data.db")
 // "SIGSTOP" in place of an errno stops the process at that call, which
 // then goes on as the system's own once the process is continued. For
 // pwrite, "@N" after the errno fails only the writes that reach the
@@ -24,6 +25,7 @@
 #include <signal.h>
 #include <sys/acl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <cerrno>
@@ -47,9 +49,10 @@ constexpr Name kErrnos[] = {{"ENOLCK", ENOLCK}, {"EOPNOTSUPP", EOPNOTSUPP}, {"EN
 constexpr int kStop = -1;
 
 // The errno that call is made to fail with (kStop: stopped at); 0 when it
-// is left alone.
-int failure_of(std::string_view call, long long* from = nullptr) {
+// is left alone. The text after "@", if any, goes to after.
+int failure_of(std::string_view call, long long* from = nullptr, std::string* after = nullptr) {
   if (from) *from = 0;
+  if (after) after->clear();
   const char* setting = std::getenv("PELORN_FAILING_CALLS");
   if (!setting) return 0;
   std::string_view rest = setting;
@@ -62,6 +65,7 @@ int failure_of(std::string_view call, long long* from = nullptr) {
     std::string_view name = item.substr(equals + 1);
     if (const std::size_t at = name.find('@'); at != std::string_view::npos) {
       if (from) *from = std::atoll(std::string(name.substr(at + 1)).c_str());
+      if (after) *after = name.substr(at + 1);
       name = name.substr(0, at);
     }
     if (name == "SIGSTOP") return kStop;
@@ -102,6 +106,12 @@ int control(const char* real_name, int fd, int command, va_list rest) {
   if (is_ofd_lock(command))
     if (const int e = failure_of("ofd_lock"); e != 0 && fail(e) != 0) return -1;
   return real<int (*)(int, int, ...)>(real_name)(fd, command, argument);
+}
+
+int stat_at(const char* real_name, int folder, const char* path, struct stat* st, int flags) {
+  std::string only;
+  if (const int e = failure_of("fstatat", nullptr, &only); e != 0 && only == path && fail(e) != 0) return -1;
+  return real<int (*)(int, const char*, struct stat*, int)>(real_name)(folder, path, st, flags);
 }
 
 }  // namespace
@@ -159,6 +169,14 @@ int fallocate(int fd, int mode, off_t offset, off_t length) {
 int fallocate64(int fd, int mode, off_t offset, off_t length) {
   if (const int e = failure_of("fallocate"); e != 0 && fail(e) != 0) return -1;
   return real<int (*)(int, int, off_t, off_t)>("fallocate64")(fd, mode, offset, length);
+}
+
+int fstatat(int folder, const char* path, struct stat* st, int flags) {
+  return stat_at("fstatat", folder, path, st, flags);
+}
+
+int fstatat64(int folder, const char* path, struct stat64* st, int flags) {
+  return stat_at("fstatat64", folder, path, reinterpret_cast<struct stat*>(st), flags);
 }
 
 ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {

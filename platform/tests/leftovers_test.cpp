@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../file_parts.h"
@@ -141,6 +143,15 @@ class LeftoversTest : public ::testing::Test {
   static int next_save(const fs::path& folder) {
     const Fd at(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     return remove_leftovers(at.get());
+  }
+
+  // The only record's path, and its lines.
+  fs::path record_path() const { return fs::directory_iterator(base_ / "dados" / "Salvamentos em curso")->path(); }
+  std::vector<std::string> record_lines() const {
+    std::ifstream in(record_path());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
   }
 
   int records() const {
@@ -294,10 +305,12 @@ TEST_F(LeftoversTest, OnlyTheRecordedFileOfTheUsersOwnGoes) {
 }
 
 // A record goes only with its leftover, or where its folder no longer
-// holds its name: not while the leftover cannot be removed for the
-// moment, nor where another disk shows a folder with the recorded numbers
-// at another path (the root folders of two memory sticks plugged in one
-// after the other). The next save that can removes the leftover.
+// holds its name: not while the leftover cannot be looked up or removed
+// for the moment, nor while it shows another owner (a disk that another
+// mount gives to another user), nor where another disk shows a folder
+// with the recorded numbers at another path (the root folders of two
+// memory sticks plugged in one after the other). The next save that can
+// removes the leftover.
 TEST_F(LeftoversTest, ARecordStaysAsLongAsItsLeftover) {
   const fs::path other_folder = base_ / "outra" / "Impostos";
   const std::string name = ".partial-q8w7e6";
@@ -306,8 +319,24 @@ TEST_F(LeftoversTest, ARecordStaysAsLongAsItsLeftover) {
     // Done after the killed save: answers the folder of the first save.
     std::function<fs::path()> hinder;
     std::function<void()> undo = {};
-    bool obeying = false;  // the superuser too obeys the folder's permissions
+    bool obeying = false;    // the superuser too obeys the folder's permissions
+    bool superuser = false;  // only the superuser gives a file away
   } cases[] = {
+      {.what = "a leftover that cannot be looked up for the moment",
+       .hinder =
+           [&] {
+             ::setenv("PELORN_FAILING_CALLS", ("fstatat=EIO@" + name).c_str(), 1);
+             return folder_;
+           },
+       .undo = [] { ::unsetenv("PELORN_FAILING_CALLS"); }},
+      {.what = "a leftover shown under another owner for the moment",
+       .hinder =
+           [&] {
+             EXPECT_EQ(::lchown((folder_ / name).c_str(), kOtherUser, kOtherUser), 0);
+             return folder_;
+           },
+       .undo = [&] { EXPECT_EQ(::lchown((folder_ / name).c_str(), ::geteuid(), ::getegid()), 0); },
+       .superuser = true},
       {.what = "another disk with the folder's numbers",
        .hinder =
            [&] {
@@ -328,6 +357,7 @@ TEST_F(LeftoversTest, ARecordStaysAsLongAsItsLeftover) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.superuser && ::geteuid() != 0) continue;
     reset();
     killed_save(folder_, name);
     const fs::path first = c.hinder();
@@ -344,21 +374,69 @@ TEST_F(LeftoversTest, ARecordStaysAsLongAsItsLeftover) {
   }
 }
 
+// A leftover on a disk mounted again under another time zone (FAT keeps
+// local times) may seem written up to 26 hours (and FAT's two-second
+// step) before its record was made: it goes; one written earlier still is
+// the user's and stays.
+TEST_F(LeftoversTest, ALeftoverMaySeemWrittenUpTo26HoursBeforeItsRecord) {
+  constexpr std::time_t kSlack = 26 * 60 * 60 + 2;
+  const std::string name = ".partial-q8w7e6";
+  for (const Mount mount : {Mount::Again, Mount::AgainFolderKeepsNumbers}) {
+    for (const auto& [earlier, goes] : {std::pair{kSlack, true}, std::pair{kSlack + 1, false}}) {
+      SCOPED_TRACE(told(mount) + ", written " + std::to_string(earlier) + " s before its record");
+      reset();
+      killed_save(folder_, name);
+      after(folder_, mount);
+      const std::vector<std::string> lines = record_lines();
+      ASSERT_EQ(lines.size(), 10u);
+      const struct timespec times[2] = {{0, UTIME_OMIT}, {std::stoll(lines[8]) - earlier, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, (folder_ / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+      EXPECT_EQ(next_save(folder_), goes ? 1 : 0);
+      EXPECT_EQ(is_there(folder_ / name), !goes);
+    }
+  }
+}
+
 // A record of the form that earlier versions wrote (device and inode
-// only) still lets its file go in its own folder.
+// only) still knows its own folder by them: its file goes there, and the
+// record goes with it, or where the folder no longer holds its file; a
+// record not yet told its file stays.
 TEST_F(LeftoversTest, RecordsOfTheFirstFormAreStillKnown) {
-  killed_save(folder_, ".partial-q8w7e6");
-  const fs::path record = fs::directory_iterator(base_ / "dados" / "Salvamentos em curso")->path();
-  std::ifstream in(record);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 10u);
-  std::string first_form = "pelorn-salvamento 1\n";
-  for (const int i : {1, 2, 3, 4, 5, 6, 9}) first_form += lines[i] + "\n";
-  write(record, first_form);
-  EXPECT_EQ(next_save(folder_), 1);
-  EXPECT_FALSE(is_there(folder_ / ".partial-q8w7e6"));
-  EXPECT_EQ(records(), 0);
+  const std::string name = ".partial-q8w7e6";
+  const struct {
+    const char* what;
+    std::function<void()> then;
+    bool file_told = true;
+    int removed = 0;
+    bool file_stays = false;
+    int records_left = 0;
+  } cases[] = {
+      {.what = "its file left", .then = [] {}, .removed = 1},
+      {.what = "its file removed by the user", .then = [&] { fs::remove(folder_ / name); }},
+      {.what = "a file of the user's renamed into its place",
+       .then =
+           [&] {
+             write(folder_ / "new", "the user's");
+             fs::rename(folder_ / "new", folder_ / name);
+           },
+       .file_stays = true},
+      {.what = "not yet told its file", .then = [] {}, .file_told = false, .file_stays = true, .records_left = 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    killed_save(folder_, name);
+    const std::vector<std::string> lines = record_lines();
+    ASSERT_EQ(lines.size(), 10u);
+    std::string first_form = "pelorn-salvamento 1\n";
+    for (const int i : {1, 2, 3, 4, 5, 6, 9})
+      if (i != 9 || c.file_told) first_form += lines[i] + "\n";
+    write(record_path(), first_form);
+    c.then();
+    EXPECT_EQ(next_save(folder_), c.removed);
+    EXPECT_EQ(is_there(folder_ / name), c.file_stays);
+    EXPECT_EQ(records(), c.records_left);
+  }
 }
 
 // The database engine's files beside a leftover, marked or recorded, go
