@@ -771,8 +771,9 @@ std::vector<const Found*> last_file_of(int folder, const std::vector<const Found
 // Where a file of records mine (oldest first) holds what look found: the
 // copies whose content is certainly kept elsewhere go: all of them where
 // the file holds the last save's new content (the program saved it whole
-// since each), the last one's where it holds exactly that copy's content.
-// Answers the file's state.
+// since each), the last one's where it holds exactly that copy's content
+// and the save kept no new content of its own (that one is told kept, and
+// exists nowhere else). Answers the file's state.
 InterruptedSave::State settle(int folder, const std::vector<const Found*>& mine, const Look& look) {
   const Found& last = *mine.back();
   const Content& now = look.now;
@@ -787,7 +788,9 @@ InterruptedSave::State settle(int folder, const std::vector<const Found*>& mine,
       break;
     case InterruptedSave::State::Cut:
       if (now.size < last.record.new_content.size) record_seen(folder, last, now);
-      if (has_identity(last.record) && now == last.record.old_content) remove(folder, last);
+      if (has_identity(last.record) && now == last.record.old_content &&
+          !(last.record.form == 4 && exists_in(folder, new_copy_of(last.record))))
+        remove(folder, last);
       break;
     default:
       break;

@@ -1819,7 +1819,8 @@ void write_record(const fs::path& folder, const std::string& copy, const char* s
 // What the next start tells of a save cut short follows what the file
 // holds: the new content, the old one, what the cut left, or none of them.
 // Once told, a copy goes only where its content is in the file or the file
-// holds the new content whole; every other copy stays. A file told changed
+// holds the new content whole; every other copy stays, and so does a save's
+// copy of its new content, told kept, beside a copy the file holds. A file told changed
 // names every copy, and says which holds the last whole content.
 TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
   using State = InterruptedSave::State;
@@ -1846,8 +1847,7 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
       {"stopped before the first byte", "cortado ", false, old, "", {}, State::Cut, {"b"}, "b", b_left},
       {"seen cut before, as then", "cortado ", false, old, part, part, State::Cut, {"b"}, "b", b_left},
       {"cut twice", "cortado ", true, part, "the", {}, State::Cut, {"a"}, "a", both_left},
-      {"a cut file stopped before the cut", "guardado", true, part, part, {}, State::Cut, {"a"}, "a",
-       {"a", "a.novo", "a.registro-avisado"}},
+      {"a cut file stopped before the cut", "guardado", true, part, part, {}, State::Cut, {"a"}, "a", both_left},
       {"a cut file written whole", "cortado ", true, part, next, {}, State::Whole, {}, "a", {}},
       {"changed since it was seen cut", "cortado ", false, old, other, part, State::Changed, {"b"}, "b", b_left},
       {"changed before it was seen, to more than the new content", "cortado ", false, old, next + " and more", {},
@@ -2351,6 +2351,9 @@ TEST_F(InPlaceTest, TwoKillsNameTheLastWholeContent) {
     ::kill(save, SIGKILL);
     ::waitpid(save, nullptr, 0);
   }
+  // The second save left the file as the first did (empty): its own copy
+  // holds what the file holds, but the new content it kept is told and
+  // stays, as named, until the file is saved whole.
   const std::string old = old_;
   const fs::path file = file_;
   EXPECT_EQ(as_saver([&] {
@@ -2358,11 +2361,12 @@ TEST_F(InPlaceTest, TwoKillsNameTheLastWholeContent) {
               if (untold.size() != 1) return 10 + static_cast<int>(untold.size());
               if (untold[0].file != file || untold[0].state != InterruptedSave::State::Cut) return 2;
               if (untold[0].kept_copies.size() != 1 || read(untold[0].kept_copies[0]) != old) return 3;
+              if (untold[0].new_copy.empty() || read(untold[0].new_copy) != "second") return 4;
               interrupted_save_told(untold[0]);
-              return 0;
+              return read(untold[0].new_copy) == "second" ? 0 : 5;
             }),
             0);
-  EXPECT_EQ(kept_files(), 3);  // the first save's copies and its record
+  EXPECT_EQ(kept_files(), 6);  // each save's two copies and its record
   EXPECT_EQ(as_saver([&] { return replace_file(file_, writes("whole")) ? 0 : errno; }), 0);
   EXPECT_EQ(read(file_), "whole");
   EXPECT_EQ(kept_files(), 0);
