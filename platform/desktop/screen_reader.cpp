@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -14,6 +16,7 @@ constexpr const char* kKeptFromReader = "pelorn_kept_from_screen_reader";
 constexpr const char* kChangesKept = "pelorn_changes_kept_from_screen_reader";
 constexpr const char* kFocusNewsHeld = "pelorn_focus_news_held";
 constexpr const char* kNotice = "pelorn_screen_reader_notice";
+constexpr const char* kLink = "pelorn_read_as_link";
 
 bool changes_kept(const QObject* o) { return o && o->property(kChangesKept).toBool(); }
 
@@ -194,6 +197,36 @@ void read_frames_as_groups() {
     return true;
   }();
   (void)installed;
+}
+
+namespace {
+// A label read as a link: pressed by the reader as by the keyboard.
+class LinkReading : public QAccessibleWidget {
+ public:
+  explicit LinkReading(QWidget* label) : QAccessibleWidget(label, QAccessible::Link) {}
+  QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
+  void doAction(const QString& action) override {
+    if (action != pressAction()) return QAccessibleWidget::doAction(action);
+    QKeyEvent* enter = new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::postEvent(widget(), enter);
+  }
+};
+}  // namespace
+
+void read_as_link(QWidget* label) {
+  static const bool installed = [] {
+    QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+      if (!qobject_cast<QLabel*>(object) || !object->property(kLink).toBool()) return nullptr;
+      return new LinkReading(static_cast<QWidget*>(object));
+    });
+    return true;
+  }();
+  (void)installed;
+  label->setProperty(kLink, true);
+  // Where the reader was told of the label already (its text set as it was
+  // made), its reading as text goes, and the next look makes it a link.
+  if (QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label); read && read->role() != QAccessible::Link)
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(read));
 }
 
 PreparingForFocus::PreparingForFocus(QWidget* box) : previous_(box_in_preparation()) {

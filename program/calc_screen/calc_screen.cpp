@@ -220,6 +220,7 @@ void TelaCalculoAutomatico::monta_controles() {
   Label7 = rotulo(this, "Label7", kEnderecoPagina, tw(8340, 6600, 2100, 300));
   // A link: a stop of the keyboard, which opens it with Enter or Space.
   Label7->setFocusPolicy(Qt::TabFocus);
+  read_as_link(Label7);
   Label7->setStyleSheet(QStringLiteral("QLabel { color: blue; text-decoration: underline; } "
                                        "QLabel:focus { border: 1px solid black; }"));
   for (QWidget* w : {static_cast<QWidget*>(Image3), static_cast<QWidget*>(Label7)}) {

@@ -6,6 +6,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMainWindow>
@@ -160,6 +162,37 @@ TEST(ScreenReader, NoticesAreToldInTheirPlaceWhileTheBoxIsShown) {
   EXPECT_EQ(aviso(), "Galvão - SC");
   tell_screen_reader(caixa, QStringLiteral("São Paulo - SP"));
   EXPECT_EQ(aviso(), "São Paulo - SP");
+}
+
+// A label the keyboard opens is read as a link, and the reader's press
+// reaches it as Enter does; another label stays text.
+TEST(ScreenReader, ALinkIsReadAsOneAndPressedAsByTheKeyboard) {
+  int argc = 1;
+  char nome[] = "screen_reader_test";
+  char* argv[] = {nome, nullptr};
+  QApplication app(argc, argv);
+  QWidget janela;
+  auto* link = new QLabel(QStringLiteral("https://www.gov.br/"), &janela);
+  auto* texto = new QLabel(QStringLiteral("texto"), &janela);
+  read_as_link(link);
+  struct Teclas : QObject {
+    std::vector<int> recebidas;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress) recebidas.push_back(static_cast<QKeyEvent*>(e)->key());
+      return false;
+    }
+  } teclas;
+  link->installEventFilter(&teclas);
+  janela.show();
+  QAccessibleInterface* lido = QAccessible::queryAccessibleInterface(link);
+  ASSERT_NE(lido, nullptr);
+  EXPECT_EQ(lido->role(), QAccessible::Link);
+  EXPECT_NE(QAccessible::queryAccessibleInterface(texto)->role(), QAccessible::Link);
+  ASSERT_NE(lido->actionInterface(), nullptr);
+  EXPECT_TRUE(lido->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  lido->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(teclas.recebidas, std::vector<int>{Qt::Key_Return});
 }
 
 }  // namespace

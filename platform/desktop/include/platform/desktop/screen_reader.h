@@ -61,6 +61,12 @@ void hold_focus_news(QWidget* w, bool held);
 // it for controls of another window and passes over their focus.
 void read_frames_as_groups();
 
+// Reads the label as a link that the keyboard opens: the reader says
+// "link" after its name (a label alone is read as text, which nothing
+// opens), and the reader's own "press" hands the label Enter, as the
+// keyboard does.
+void read_as_link(QWidget* label);
+
 // While it lives, the text changes of the box are not passed on: the box
 // is being prepared as it takes the focus.
 class PreparingForFocus {
