@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -210,16 +211,18 @@ bool is_hex(std::string_view text) {
   return text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-// The words of a field, between single blanks.
-std::vector<std::string_view> words_of(std::string_view field) {
-  std::vector<std::string_view> words;
+// The parts of text between single separators: its lines, a field's words.
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
   for (std::size_t from = 0;;) {
-    const std::size_t space = field.find(' ', from);
-    words.push_back(field.substr(from, space == std::string_view::npos ? space : space - from));
-    if (space == std::string_view::npos) return words;
-    from = space + 1;
+    const std::size_t end = text.find(separator, from);
+    parts.push_back(text.substr(from, end == std::string_view::npos ? end : end - from));
+    if (end == std::string_view::npos) return parts;
+    from = end + 1;
   }
 }
+
+std::vector<std::string_view> words_of(std::string_view field) { return split(field, ' '); }
 
 std::string content_field(const Content& c) {
   if (!c.known()) return std::string(kSizeDigits, '-') + " " + std::string(kDigestDigits, '-');
@@ -339,13 +342,7 @@ bool of_file(const Record& r, const Record& key) {
 std::optional<Record> read_record(int fd) {
   const std::optional<std::string> text = read_up_to(fd, kMostRecordSize);
   if (!text || text->size() > kMostRecordSize) return std::nullopt;
-  std::vector<std::string_view> lines;
-  std::string_view rest = *text;
-  for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
-    lines.push_back(rest.substr(0, end));
-    rest.remove_prefix(end + 1);
-  }
-  lines.push_back(rest);
+  const std::vector<std::string_view> lines = split(*text, '\n');
   const auto step_of = [](std::string_view text) {
     return std::find_if(kStepWords.begin(), kStepWords.end(), [&](const StepWord& w) { return w.word == text; });
   };
@@ -421,20 +418,25 @@ struct Found {
   Record record;
 };
 
+// The names in the folder open as folder that end in one of suffixes.
+std::vector<std::string> names_in(int folder, std::initializer_list<std::string_view> suffixes) {
+  std::vector<std::string> names;
+  const Fd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listing) return names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(path_of(listing.get()), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (std::any_of(suffixes.begin(), suffixes.end(), [&](std::string_view s) { return name.ends_with(s); }))
+      names.push_back(name);
+  }
+  return names;
+}
+
 // The records of saves that no longer run in the folder open as folder:
 // the user's own regular files only, oldest first.
 std::vector<Found> records_in(int folder) {
   std::vector<Found> found;
-  const Fd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!listing) return found;
-  std::error_code ec;
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path_of(listing.get()), ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with(kRecordSuffix) || name.ends_with(kToldSuffix) || name.ends_with(kUnexaminedSuffix))
-      names.push_back(name);
-  }
-  for (const std::string& name : names) {
+  for (const std::string& name : names_in(folder, {kRecordSuffix, kToldSuffix, kUnexaminedSuffix})) {
     struct stat st{};
     if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
         st.st_uid != ::geteuid() || st.st_size > static_cast<off_t>(kMostRecordSize))
@@ -538,14 +540,9 @@ std::string look_text(const Look& look) {
 }
 
 std::optional<Look> look_from(std::string_view text) {
-  std::vector<std::string> fields;
-  for (std::size_t from = 0;;) {
-    const std::size_t end = text.find('\n', from);
-    fields.emplace_back(text.substr(from, end == std::string_view::npos ? end : end - from));
-    if (end == std::string_view::npos) break;
-    from = end + 1;
-  }
-  if (fields.size() != 6) return std::nullopt;
+  const std::vector<std::string_view> parts = split(text, '\n');
+  if (parts.size() != 6) return std::nullopt;
+  const std::vector<std::string> fields(parts.begin(), parts.end());
   Look look;
   const bool known = fields[0] != "-1";
   if (known && (!is_digits(fields[0], 19) || fields[1].size() != kDigestDigits || !is_hex(fields[1])))
@@ -815,15 +812,8 @@ void remove_records_of(int folder, const Record& key) {
 void remove_unfinished_records(int folder) {
   for (const Found& f : records_in(folder))
     if (f.record.step == Step::Copying) remove(folder, f);
-  const Fd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!listing) return;
-  std::error_code ec;
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path_of(listing.get()), ec))
-    if (const std::string name = entry.path().filename().string(); name.ends_with(kRecordSuffix))
-      names.push_back(name);
   constexpr time_t kWritingMargin = 60;
-  for (const std::string& name : names) {
+  for (const std::string& name : names_in(folder, {kRecordSuffix})) {
     const Fd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st{};
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
