@@ -25,23 +25,22 @@ constexpr const char* kAteGravarDeNovoPlural =
     " são apagadas quando o programa gravar esse mesmo arquivo de novo, inteiro; se o arquivo for substituído ou "
     "apagado por outro programa, ou estiver num disco que não está mais conectado, elas ficam até que você as apague.";
 
+// How long the copies named stay.
+std::string ate_quando(std::size_t quantas) {
+  return quantas > 1 ? std::string(" As cópias guardadas") + kAteGravarDeNovoPlural
+                     : std::string(" A cópia guardada") + kAteGravarDeNovo;
+}
+
 // The copies named, the newest first, and how long they stay.
 std::string copias(const std::vector<std::filesystem::path>& copias) {
   if (copias.empty()) return " Nenhuma cópia do conteúdo anterior está mais guardada.";
   if (copias.size() == 1)
     return " O conteúdo que ele tinha antes está guardado em " + copias[0].string() +
-           ". Se precisar, copie esse conteúdo de volta para ele. A cópia guardada" + kAteGravarDeNovo;
+           ". Se precisar, copie esse conteúdo de volta para ele." + ate_quando(1);
   std::string texto = " O conteúdo que ele tinha antes pode estar em uma destas cópias guardadas, da mais nova para "
                       "a mais antiga: ";
   for (std::size_t i = 0; i < copias.size(); ++i) texto += (i ? "; " : "") + copias[i].string();
-  return texto + ". Se precisar, copie o conteúdo certo de volta para ele. As cópias guardadas" +
-         kAteGravarDeNovoPlural;
-}
-
-// How long the copies named stay.
-std::string ate_quando(std::size_t quantas) {
-  return quantas > 1 ? std::string(" As cópias guardadas") + kAteGravarDeNovoPlural
-                     : std::string(" A cópia guardada") + kAteGravarDeNovo;
+  return texto + ". Se precisar, copie o conteúdo certo de volta para ele." + ate_quando(copias.size());
 }
 
 // The copy of the new content, where one is kept.
@@ -98,8 +97,7 @@ std::string aviso_de(const InterruptedSave& s) {
                " O conteúdo anterior dele estava guardado numa cópia que foi apagada. Grave o arquivo de novo.";
       return kInicio + s.file.string() + kFalha + " O conteúdo anterior dele está guardado, inteiro, em " +
              s.kept_copies[0].string() +
-             ". Copie esse conteúdo de volta para ele, ou grave o arquivo de novo. A cópia guardada" +
-             kAteGravarDeNovo;
+             ". Copie esse conteúdo de volta para ele, ou grave o arquivo de novo." + ate_quando(1);
     case InterruptedSave::State::PuttingBack: {
       const std::string inicio =
           kInicio + s.file.string() +
