@@ -46,13 +46,13 @@ void reap_ended(std::vector<pid_t>& pids) {
 // In the child: answers what look answers, its size first, and ends. The
 // program's own handlers of the stop signals are not the child's, and the
 // child ends with the program.
-[[noreturn]] void answer(int into, pid_t program, const std::function<std::string()>& look) {
+[[noreturn]] void answer(int into, pid_t program, const BoundedLook& look) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(signal_number, SIG_DFL);
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != program) ::_exit(1);
   std::string text;
   try {
-    text = look();
+    text = look([] {});
   } catch (...) {
     ::_exit(1);
   }
@@ -102,7 +102,7 @@ void set_look_limit(std::chrono::milliseconds limit) {
   g_look_limit_ms.store(limit.count() < 0 ? kDefaultLookLimit.count() : limit.count());
 }
 
-std::vector<std::optional<std::string>> look_bounded(const std::vector<std::function<std::string()>>& looks) {
+std::vector<LookAnswer> look_bounded(const std::vector<BoundedLook>& looks) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(g_look_limit_ms.load());
   const KeepErrno keep;
@@ -143,7 +143,7 @@ std::vector<std::optional<std::string>> look_bounded(const std::vector<std::func
     for (std::size_t i = 0; ready > 0 && i < waiting.size(); ++i)
       if (waiting[i].revents != 0) read_from(*of[i]);
   }
-  std::vector<std::optional<std::string>> answers;
+  std::vector<LookAnswer> answers;
   std::vector<pid_t> pids;
   for (Child& child : children) {
     if (child.pid < 0) {
@@ -152,7 +152,10 @@ std::vector<std::optional<std::string>> look_bounded(const std::vector<std::func
     }
     // Also one that answered too much, which may wait to write the rest.
     ::kill(child.pid, SIGKILL);
-    answers.push_back(answer_of(child));
+    LookAnswer answer;
+    answer.text = answer_of(child);
+    answer.reached = answer.text.has_value();
+    answers.push_back(std::move(answer));
     pids.push_back(child.pid);
   }
   const Clock::time_point given_up = Clock::now() + kEndWait;

@@ -269,13 +269,22 @@ fs::path real_path_at(int folder, const fs::path& folder_path, const std::string
 
 // ---- Looks bounded in time (bounded_look.cpp) -----------------------------------
 
+// What one look answered: whether it reached its file (the file answered:
+// it was opened and known) before it ended or the limit came, and its
+// whole answer, nothing where it failed or did not end within the limit.
+struct LookAnswer {
+  bool reached = false;
+  std::optional<std::string> text;
+};
+// A look: it calls reached once its file answered, before it compares it.
+using BoundedLook = std::function<std::string(const std::function<void()>& reached)>;
+
 // Runs each of looks in a child process of its own, all at once, and
-// answers what each one answered, in their order; nothing for one that
-// failed or did not answer within the limit: the program never waits on a
-// file that does not answer (a share out of reach) longer than that. A
-// look only opens, reads and digests files: it runs in a copy of the
-// program made by fork alone.
-std::vector<std::optional<std::string>> look_bounded(const std::vector<std::function<std::string()>>& looks);
+// answers what each one answered, in their order: the program never waits
+// on a file that does not answer (a share out of reach) longer than the
+// limit. A look only opens, reads and compares files: it runs in a copy of
+// the program made by fork alone.
+std::vector<LookAnswer> look_bounded(const std::vector<BoundedLook>& looks);
 
 // The limit of one look_bounded (3 s; for tests; below zero: the default).
 void set_look_limit(std::chrono::milliseconds limit);

@@ -604,12 +604,12 @@ Look look_at(const Record& r) {
 // The looks at the files of records, bounded in time: a file that does not
 // answer within the limit could not be examined now.
 std::vector<Look> looks_at(const std::vector<const Record*>& records) {
-  std::vector<std::function<std::string()>> looks;
-  for (const Record* r : records) looks.emplace_back([r] { return look_text(look_at(*r)); });
-  const std::vector<std::optional<std::string>> answers = look_bounded(looks);
+  std::vector<BoundedLook> looks;
+  for (const Record* r : records) looks.emplace_back([r](const std::function<void()>&) { return look_text(look_at(*r)); });
+  const std::vector<LookAnswer> answers = look_bounded(looks);
   std::vector<Look> found;
-  for (const std::optional<std::string>& a : answers) {
-    const std::optional<Look> look = a ? look_from(*a) : std::nullopt;
+  for (const LookAnswer& a : answers) {
+    const std::optional<Look> look = a.text ? look_from(*a.text) : std::nullopt;
     found.push_back(look ? *look : Look{});
   }
   return found;
@@ -1186,7 +1186,7 @@ void interrupted_save_told(const InterruptedSave& save) {
   for (const Found* f : records_of(left, key)) mark_told(folder.get(), *f, examined);
 }
 
-fs::path kept_copy_of_emptied_file(const fs::path& file) {
+std::optional<InterruptedSave> interrupted_save_of_emptied_file(const fs::path& file) {
   using namespace file_parts;
   const KeepErrno keep;
   const fs::path folder_path = folder_of(file);
@@ -1194,24 +1194,30 @@ fs::path kept_copy_of_emptied_file(const fs::path& file) {
   const std::string name = file.filename().string();
   struct stat st{};
   Record key;
-  if (!in || ::fstatat(in.get(), name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return {};
+  if (!in || ::fstatat(in.get(), name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return std::nullopt;
   // Its real path and identity, as a save of it records them.
   const fs::path real = final_target(file);
-  if (real.empty()) return {};
+  if (real.empty()) return std::nullopt;
   const Fd real_in(::open(folder_of(real).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!real_in || !identity_at(real_in.get(), real.filename().string(), key.identity)) return {};
+  if (!real_in || !identity_at(real_in.get(), real.filename().string(), key.identity)) return std::nullopt;
   key.file = real_path_at(real_in.get(), folder_of(real), real.filename().string()).string();
   const Fd folder = open_kept_copies();
-  if (!folder) return {};
+  if (!folder) return std::nullopt;
   const std::vector<Found> all = records_in(folder.get());
   const std::vector<const Found*> mine = records_of(all, key);
-  if (mine.empty()) return {};
+  if (mine.empty()) return std::nullopt;
   // A save that cut the file, or failed and could not put its old content
   // back; not one that had not touched it, nor one that wrote it whole.
   const Record& last = mine.back()->record;
-  if (last.step != Step::Cut && last.step != Step::PuttingBack && last.step != Step::Emptied) return {};
-  if (!exists_in(folder.get(), whole_copy_of(last))) return {};
-  return kept_copies_folder() / whole_copy_of(last);
+  if (last.step != Step::Cut && last.step != Step::PuttingBack && last.step != Step::Emptied) return std::nullopt;
+  if (!exists_in(folder.get(), whole_copy_of(last))) return std::nullopt;
+  InterruptedSave save;
+  save.file = key.file;
+  save.state = InterruptedSave::State::Emptied;
+  save.whole_copy = kept_copies_folder() / whole_copy_of(last);
+  save.kept_copies.push_back(save.whole_copy);
+  for (const Found* f : mine) save.records.push_back(f->name);
+  return save;
 }
 
 void save_failure_told() {

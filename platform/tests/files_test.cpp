@@ -41,6 +41,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The copy that holds an emptied file's last whole content; empty where there is none.
+fs::path whole_copy_of_emptied(const fs::path& file) {
+  const std::optional<InterruptedSave> save = interrupted_save_of_emptied_file(file);
+  return save ? save->whole_copy : fs::path();
+}
+
 std::string read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
@@ -2027,16 +2033,19 @@ TEST(LookBounded, AnswersWithinTheLimit) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   file_parts::set_look_limit(std::chrono::milliseconds(500));
   const auto started = std::chrono::steady_clock::now();
-  const std::vector<std::optional<std::string>> answers = file_parts::look_bounded({
-      [] { return std::string("found"); },
-      [&] { return std::string(::open(fifo.c_str(), O_RDONLY) >= 0 ? "opened" : "failed"); },
-      []() -> std::string { ::_exit(3); },
-      [] { return std::string(3 << 20, 'x'); },  // more than an answer holds
-      [] { return std::string(); },
+  using Reached = const std::function<void()>&;
+  const std::vector<file_parts::LookAnswer> looked = file_parts::look_bounded({
+      [](Reached) { return std::string("found"); },
+      [&](Reached) { return std::string(::open(fifo.c_str(), O_RDONLY) >= 0 ? "opened" : "failed"); },
+      [](Reached) -> std::string { ::_exit(3); },
+      [](Reached) { return std::string(3 << 20, 'x'); },  // more than an answer holds
+      [](Reached) { return std::string(); },
   });
   const auto took = std::chrono::steady_clock::now() - started;
   file_parts::set_look_limit(std::chrono::milliseconds(-1));
   fs::remove(fifo);
+  std::vector<std::optional<std::string>> answers;
+  for (const file_parts::LookAnswer& a : looked) answers.push_back(a.text);
   EXPECT_EQ(answers,
             (std::vector<std::optional<std::string>>{"found", std::nullopt, std::nullopt, std::nullopt, ""}));
   EXPECT_GE(took, std::chrono::milliseconds(500));
@@ -2258,8 +2267,8 @@ TEST_F(InPlaceTest, AnEmptiedFilesCopyIsNamedUntilItIsWhole) {
   fs::remove_all(kept_folder());
   write(file_, "");
   write_record(kept_folder(), "a", "vazio   ", old_, "the new table", {}, "", file_);
-  EXPECT_EQ(kept_copy_of_emptied_file(file_), kept_folder() / "a");
-  EXPECT_EQ(kept_copy_of_emptied_file(closed_ / "other.csv"), fs::path());
+  EXPECT_EQ(whole_copy_of_emptied(file_), kept_folder() / "a");
+  EXPECT_EQ(whole_copy_of_emptied(closed_ / "other.csv"), fs::path());
   give_kept_folder_to_saver();
   const pid_t save = start_a_stopped_save("new");
   ASSERT_GT(save, 0);
@@ -2270,11 +2279,11 @@ TEST_F(InPlaceTest, AnEmptiedFilesCopyIsNamedUntilItIsWhole) {
               const std::vector<InterruptedSave> untold = untold_interrupted_saves();
               if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Cut) return 1;
               if (untold[0].kept_copies != std::vector<fs::path>{whole}) return 2;
-              return kept_copy_of_emptied_file(file) == whole ? 0 : 3;
+              return whole_copy_of_emptied(file) == whole ? 0 : 3;
             }),
             0);
   write(file_, "x");
-  EXPECT_EQ(kept_copy_of_emptied_file(file_), fs::path());
+  EXPECT_EQ(whole_copy_of_emptied(file_), fs::path());
 }
 
 // A record is read as untrusted input: names of any bytes (a line break

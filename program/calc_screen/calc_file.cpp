@@ -197,8 +197,9 @@ Leitura le_arquivo_calculo(const std::filesystem::path& caminho) {
                  read_failure_text(erro == std::errc::not_supported ? ENODEV : erro.value()));
   if (tamanho > kTamanhoMaximoArquivo) return falha(SituacaoLeitura::Estranho, "o arquivo é grande demais");
   if (tamanho == 0)
-    if (const std::filesystem::path copia = kept_copy_of_emptied_file(caminho); !copia.empty())
-      return falha(SituacaoLeitura::Esvaziado, copia.string());
+    if (const std::optional<InterruptedSave> gravacao = interrupted_save_of_emptied_file(caminho);
+        gravacao && !gravacao->whole_copy.empty())
+      return falha(SituacaoLeitura::Esvaziado, gravacao->whole_copy.string());
   errno = 0;
   std::ifstream entrada(caminho, std::ios::binary);
   if (!entrada)

@@ -114,6 +114,7 @@ std::string aviso_de(const InterruptedSave& s) {
              "o arquivo." +
              copias_de_alterado(s);
     case InterruptedSave::State::Unknown:
+    case InterruptedSave::State::Uncompared:
       return arquivo +
              ", e o arquivo não pôde ser examinado agora: ele não existe mais, foi substituído por outro arquivo de "
              "mesmo nome, está num disco que não está conectado ou numa pasta da rede que não respondeu a tempo, ou "

@@ -117,6 +117,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -207,9 +208,9 @@ std::filesystem::path kept_copies_folder();
 
 // A save in place cut short where no signal could be waited for (the
 // process killed, a power cut). What became of its file is told from what
-// the file holds now, compared with the contents its record keeps the
-// digests of: the old one, the new one, and what the file held when it was
-// first seen cut.
+// the file holds now, compared with the contents its record keeps: the old
+// one and the new one (each kept whole in a copy), and what the file held
+// when it was first seen cut.
 struct InterruptedSave {
   enum class State {
     Untouched,    // the file holds its old content whole: the save had not changed it
@@ -217,48 +218,49 @@ struct InterruptedSave {
     Whole,        // the file holds the new content whole
     Emptied,      // the save failed and could not put the old content back: the file was left empty
     Changed,      // the file holds none of those: another program changed it since
-    Unknown,      // the file cannot be examined: gone, another file under its name, or unreadable
-    Restored,     // the file was changed, then its old content put back whole (its kept copy): nothing is lost
+    Unknown,      // the file cannot be examined now: gone, another file under its name, a disk not
+                  // connected, unreadable, or no answer within the limit; examined again at each start
+    Restored,     // the file holds its old content whole again after the save had cut it
     PuttingBack,  // the save failed and was stopped as it put the old content back: the file holds a beginning of it
+    Uncompared,   // the file answers, but could not be compared with the copies within the limit (too large
+                  // or too slow a share): told once, and not waited on again at later starts
   };
   std::filesystem::path file;
   State state = State::Cut;
-  // Cut, Emptied and PuttingBack: the copy that holds the file's last whole
-  // content: the old content of this save, or, where this save found the
-  // file as an earlier one had cut it, that save's (none where the user
-  // removed it). Changed and Unknown: every copy of the file still kept
-  // (of old contents, and of the new contents of earlier saves), the newest
-  // first, any of which may hold what the user needs.
+  // Whatever the state: every copy still kept of the file, of old contents
+  // and of new contents, the newest first; whole_copy and new_copy are
+  // among them where they are kept. A copy that is neither may hold only a
+  // beginning of a content, or an older one.
   std::vector<std::filesystem::path> kept_copies;
-  // The copy of the file's last whole content that the program knows of,
-  // as above, whatever the state (empty where it is no longer kept).
+  // The copy of the file's last whole content that the program knows of:
+  // the old content of this save, or, where this save found the file as an
+  // earlier one had cut it, that earlier save's (empty where none is kept).
   std::filesystem::path whole_copy;
-  // Cut, Changed and Unknown: the copy of the new content that the save
-  // was writing, whole (empty where none is kept: a save of an earlier
-  // version kept none).
+  // The copy of the new content that the save was writing, whole (empty
+  // where none is kept: a save of an earlier version kept none).
   std::filesystem::path new_copy;
   // The records told of, for interrupted_save_told.
   std::vector<std::string> records;
 };
 
 // The saves in place cut short that the user was not told of yet, one for
-// each file (its path and identity: another disk mounted at the same
-// place, or a file made anew under the name, is another file). A save that
-// runs is never one of them. Reading them changes nothing: each is
-// answered again until interrupted_save_told is called for it.
+// each file (known by its identity, whatever path reached it; another disk
+// mounted at the same place, or a file made anew under the name, is
+// another file). A save that runs is never one of them. Reading them
+// changes nothing: each is answered again until interrupted_save_told is
+// called for it.
 std::vector<InterruptedSave> untold_interrupted_saves();
 
 // Where file is empty (0 bytes) because a save in place of it did not end
-// (its write failed, or it was cut short), the kept copy that holds the
-// file's last whole content; empty where there is none.
-std::filesystem::path kept_copy_of_emptied_file(const std::filesystem::path& file);
+// (its write failed, or it was cut short), that save as the start notice
+// tells it, with every copy kept of the file; nothing where there is none.
+std::optional<InterruptedSave> interrupted_save_of_emptied_file(const std::filesystem::path& file);
 
 // The user was told of save: its records are marked told. A kept copy goes
-// only where its content is certainly kept elsewhere: the file holds the
-// new content whole (every copy of the file goes) or exactly that copy's
-// content. Every other copy stays until the program saves that same file
-// (the same disk, the same file under the same path) whole again, which
-// removes the kept copies of the file it saves.
+// only where its content is proven kept elsewhere (the file, looked at,
+// holds exactly that content) or where the program saves that same file
+// whole again; a copy told of in this process is not removed by a save of
+// this same process. A record stays while any copy it names exists.
 void interrupted_save_told(const InterruptedSave& save);
 
 // While a save waits for another program that writes the same file in
