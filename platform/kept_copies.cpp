@@ -26,6 +26,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -324,19 +325,27 @@ bool same_identity(const FileIdentity& a, const FileIdentity& b) {
          a.birth_seconds == b.birth_seconds && a.birth_nanoseconds == b.birth_nanoseconds;
 }
 
-// Whether two records key one file: its identity and real path; the first
-// forms, which know no identity, by the path alone.
+// Whether a record's identity knows its file by a lasting inode: a file
+// system that gives none (a share through FUSE numbers its files anew as
+// it likes) is recorded with inode 0, its file known by its disk and path.
+bool has_lasting_inode(const Record& r) { return has_identity(r) && r.identity.inode != 0; }
+
+// Whether two records key one file: by its identity alone, whatever path
+// reached it (a folder renamed, a share mounted elsewhere, a link); by the
+// disk and the real path where the file system keeps no lasting inode;
+// the first forms, which know no identity, by the path alone.
 bool same_file(const Record& a, const Record& b) {
-  if (a.file != b.file || has_identity(a) != has_identity(b)) return false;
-  return !has_identity(a) || same_identity(a.identity, b.identity);
+  if (has_identity(a) != has_identity(b)) return false;
+  if (!has_identity(a)) return a.file == b.file;
+  if (!has_lasting_inode(a) || !has_lasting_inode(b)) return same_identity(a.identity, b.identity) && a.file == b.file;
+  return same_identity(a.identity, b.identity);
 }
 
 // Whether record r is of the file that key keys: the records of the first
 // forms of its path are taken in by the records of the present form.
 bool of_file(const Record& r, const Record& key) {
-  if (r.file != key.file) return false;
-  if (!has_identity(r)) return true;
-  return has_identity(key) && same_identity(r.identity, key.identity);
+  if (!has_identity(r)) return r.file == key.file;
+  return same_file(r, key);
 }
 
 std::optional<Record> read_record(int fd) {
@@ -414,7 +423,7 @@ struct Found {
   std::string name;  // the record's own
   bool told = false;
   bool unexamined = false;  // told that its file could not be examined (told too)
-  struct timespec when{};
+  struct timespec when{};   // when the record was made: its time of birth, else its last write
   Record record;
 };
 
@@ -432,70 +441,105 @@ std::vector<std::string> names_in(int folder, std::initializer_list<std::string_
   return names;
 }
 
+// A record's name less its suffix: the name of the one copy it may name
+// (and of that copy's new content, with kNewSuffix).
+std::string_view base_of(std::string_view record) {
+  for (const std::string_view s : {kRecordSuffix, kToldSuffix, kUnexaminedSuffix})
+    if (record.ends_with(s)) {
+      record.remove_suffix(s.size());
+      break;
+    }
+  return record;
+}
+
 // The records of saves that no longer run in the folder open as folder:
-// the user's own regular files only, oldest first.
+// the user's own regular files only, in the order they were made. The time
+// a record was made is kept in the same sense by every form and every
+// version (its time of birth, which a rename keeps; else its last write,
+// which only its own save makes), unlike the numbers each version gave
+// the records it could read; records made within the clock's step come in
+// the order their saves numbered them. A record that names a copy other
+// than its own (of its name less its suffix) is no save's: it is not read.
 std::vector<Found> records_in(int folder) {
   std::vector<Found> found;
   for (const std::string& name : names_in(folder, {kRecordSuffix, kToldSuffix, kUnexaminedSuffix})) {
-    struct stat st{};
-    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != ::geteuid() || st.st_size > static_cast<off_t>(kMostRecordSize))
+    struct statx sx{};
+    if (::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0 ||
+        !S_ISREG(sx.stx_mode) || sx.stx_uid != ::geteuid() || sx.stx_size > kMostRecordSize)
       continue;
     const Fd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd) continue;
     std::optional<Record> r = read_record(fd.get());
     const bool unexamined = name.ends_with(kUnexaminedSuffix), told = unexamined || name.ends_with(kToldSuffix);
-    if (!r || (!told && still_runs(fd.get(), *r))) continue;
-    found.push_back(Found{name, told, unexamined, st.st_mtim, std::move(*r)});
+    if (!r || r->copy_name != base_of(name) || (!told && still_runs(fd.get(), *r))) continue;
+    const bool born = (sx.stx_mask & STATX_BTIME) != 0 && (sx.stx_btime.tv_sec != 0 || sx.stx_btime.tv_nsec != 0);
+    const struct statx_timestamp& t = born ? sx.stx_btime : sx.stx_mtime;
+    found.push_back(Found{name, told, unexamined, {static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)},
+                          std::move(*r)});
   }
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
     if (a.when.tv_sec != b.when.tv_sec) return a.when.tv_sec < b.when.tv_sec;
     if (a.when.tv_nsec != b.when.tv_nsec) return a.when.tv_nsec < b.when.tv_nsec;
+    if (a.record.order != b.record.order) return a.record.order < b.record.order;
     return a.name < b.name;
   });
   return found;
 }
 
-// The records of the file that key keys among all, oldest first: those of
-// the first forms (order 0, in the order they were written), then in the
-// order their saves made them, which the time a record was written cannot
-// tell where two saves come within the clock's step.
+// The records of the file that key keys among all, in the order they were
+// made.
 std::vector<const Found*> records_of(const std::vector<Found>& all, const Record& key) {
   std::vector<const Found*> mine;
   for (const Found& f : all)
     if (of_file(f.record, key)) mine.push_back(&f);
-  std::stable_sort(mine.begin(), mine.end(),
-                   [](const Found* a, const Found* b) { return a->record.order < b->record.order; });
   return mine;
 }
 
-Fd open_kept_copies() {
-  return Fd(::open(kept_copies_folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
+Fd open_folder(const fs::path& folder) { return Fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
+
+Fd open_kept_copies() { return open_folder(kept_copies_folder()); }
 
 // The name of the copy of the new content a save of the fourth form keeps
 // beside its copy of the old one.
 std::string new_copy_of(const Record& r) { return r.copy_name + std::string(kNewSuffix); }
 
+// Reads up to size bytes of fd from at into buffer: fewer only at its end;
+// below zero where a read fails.
+ssize_t read_at(int fd, char* buffer, std::size_t size, off_t at) {
+  std::size_t have = 0;
+  while (have < size) {
+    const ssize_t n = ::pread(fd, buffer + have, size - have, at + static_cast<off_t>(have));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(have);
+}
+
 // Whether every byte the file open as fd holds is the byte at its place
 // in the file open as whole: the file holds a beginning of it (an empty
-// file, of any).
-bool begins_as_in(int fd, int whole) {
+// file, of any). The first byte that differs ends the comparison. Where
+// digest is given, every byte read of fd is added to it.
+bool begins_as_in(int fd, int whole, Digest* digest = nullptr) {
   std::vector<char> mine(1 << 16), theirs(1 << 16);
   for (off_t at = 0;;) {
-    const ssize_t got = ::pread(fd, mine.data(), mine.size(), at);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = read_at(fd, mine.data(), mine.size(), at);
     if (got < 0) return false;
     if (got == 0) return true;
-    for (ssize_t have = 0; have < got;) {
-      const ssize_t n = ::pread(whole, theirs.data() + have, static_cast<std::size_t>(got - have), at + have);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;  // the whole ends before the file does
-      have += n;
-    }
-    if (std::memcmp(mine.data(), theirs.data(), static_cast<std::size_t>(got)) != 0) return false;
+    // The whole ends before the file does, or differs.
+    if (read_at(whole, theirs.data(), static_cast<std::size_t>(got), at) != got ||
+        std::memcmp(mine.data(), theirs.data(), static_cast<std::size_t>(got)) != 0)
+      return false;
+    if (digest) digest->add(mine.data(), static_cast<std::size_t>(got));
     at += got;
   }
+}
+
+// The size of the file open as fd; below zero where it cannot be known.
+long long size_of(int fd) {
+  struct stat st{};
+  return ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
 // Opens a copy kept in the kept copies' folder for reading: a regular file
@@ -517,75 +561,100 @@ const Record& key_of(const std::vector<Found>& all, const Found& f) {
   return f.record;
 }
 
-// What the file of a record holds now, as its record compares it: its
-// content (unknown where its path no longer leads to that file, or it
-// cannot be read), and whether every byte of it is a beginning of the
-// save's new content (byte for byte with the new content kept; by the
-// pieces' digests for a record of the third form, where only whole pieces
-// prove it) or, for a save stopped as it put the old content back, of the
-// content its copy keeps. Found from the record and the file system alone:
-// the only place that reads a record's file. Answered by a child process
-// (look_bounded), as text: each field on a line of its own.
+// What the file of a record holds now, as its record compares it: whether
+// it answered (it was opened and is the file the record names) and was
+// compared in time; its size, and its digest where it was read whole;
+// whether it holds exactly the save's old content or its new one (byte
+// for byte with the copy kept, by its digest where no copy is), a proper
+// beginning of the new content, every byte of it (byte for byte with the
+// new content kept; by the pieces' digests for a record of the third
+// form, where only whole pieces prove it), or, for a save stopped as it
+// put the old content back, of the old one. Each is compared only where
+// the sizes allow it, and only as far as the first byte that differs.
+// Found from the record and the file system alone: the only place that
+// reads a record's file. Answered by a child process (look_bounded), as
+// text: each field on a line of its own.
 struct Look {
+  bool reached = false, compared = false;
   Content now;
-  bool begins_new = false;
-  bool begins_old = false;
+  bool holds_old = false, holds_new = false;
+  bool begins_new = false, begins_old = false;
 };
 
 std::string look_text(const Look& look) {
-  std::string pieces;
-  for (const std::string& p : look.now.pieces) pieces += (pieces.empty() ? "" : " ") + p;
-  return std::to_string(look.now.size) + "\n" + look.now.digest + "\n" + std::to_string(look.now.piece) + "\n" +
-         pieces + "\n" + (look.begins_new ? "1" : "0") + "\n" + (look.begins_old ? "1" : "0");
+  std::string flags;
+  for (const bool flag : {look.reached, look.compared, look.holds_old, look.holds_new, look.begins_new, look.begins_old})
+    flags += flag ? '1' : '0';
+  return flags + "\n" + std::to_string(look.now.size) + "\n" + look.now.digest;
 }
 
 std::optional<Look> look_from(std::string_view text) {
   const std::vector<std::string_view> parts = split(text, '\n');
-  if (parts.size() != 6) return std::nullopt;
-  const std::vector<std::string> fields(parts.begin(), parts.end());
+  constexpr std::size_t kFlags = 6;
+  if (parts.size() != 3 || parts[0].size() != kFlags ||
+      parts[0].find_first_not_of("01") != std::string_view::npos)
+    return std::nullopt;
   Look look;
-  const bool known = fields[0] != "-1";
-  if (known && (!is_digits(fields[0], 19) || fields[1].size() != kDigestDigits || !is_hex(fields[1])))
-    return std::nullopt;
-  if (!is_digits(fields[2], 18)) return std::nullopt;
-  look.now.piece = std::strtoll(fields[2].c_str(), nullptr, 10);
-  for (const std::string_view p : words_of(fields[3]))
-    if (!p.empty()) {
-      if (p.size() != kPieceDigits || !is_hex(p)) return std::nullopt;
-      look.now.pieces.emplace_back(p);
-    }
-  const auto flag = [](const std::string& f) -> std::optional<bool> {
-    if (f == "0" || f == "1") return f == "1";
-    return std::nullopt;
-  };
-  const std::optional<bool> begins_new = flag(fields[4]), begins_old = flag(fields[5]);
-  if (!begins_new || !begins_old) return std::nullopt;
-  look.begins_new = *begins_new;
-  look.begins_old = *begins_old;
-  if (known) {
-    look.now.size = std::strtoll(fields[0].c_str(), nullptr, 10);
-    look.now.digest = fields[1];
+  bool* const flags[kFlags] = {&look.reached,  &look.compared,   &look.holds_old,
+                               &look.holds_new, &look.begins_new, &look.begins_old};
+  for (std::size_t i = 0; i < kFlags; ++i) *flags[i] = parts[0][i] == '1';
+  if (parts[1] != "-1") {
+    if (!is_digits(parts[1], 19)) return std::nullopt;
+    look.now.size = std::strtoll(std::string(parts[1]).c_str(), nullptr, 10);
   }
+  if (!parts[2].empty() && (parts[2].size() != kDigestDigits || !is_hex(parts[2]))) return std::nullopt;
+  look.now.digest = std::string(parts[2]);
   return look;
 }
 
-// What the file open as fd, that of record r, holds as r compares it.
-Look look_in(const Record& r, int fd) {
+// Whether the file open as fd, of look.now.size bytes, holds exactly
+// content: byte for byte with its copy (open as copy) where the copy
+// holds as many bytes, else by its digest (then kept in look.now).
+bool holds(int fd, const Fd& copy, const Content& content, Look& look) {
+  if (!content.known() || look.now.size != content.size) return false;
+  if (copy && size_of(copy.get()) == content.size) return begins_as_in(fd, copy.get());
+  if (look.now.digest.empty()) {
+    const Content read = content_of(fd);
+    if (!read.known()) return false;
+    look.now.digest = read.digest;
+  }
+  return look.now.digest == content.digest;
+}
+
+// What the file open as fd, that of record r, holds as r compares it; its
+// kept copies in the folder open as folder.
+Look look_in(const Record& r, int fd, int folder) {
   Look look;
-  look.now = content_of(fd, r.form == 3 ? r.new_content.piece : 0);
+  look.reached = look.compared = true;
+  look.now.size = size_of(fd);
   if (!look.now.known()) return look;
-  if (r.form == 3) {
-    look.begins_new = begins_as(look.now, r.new_content);
-  } else if (r.step == Step::Cut || r.step == Step::PuttingBack) {
-    const Fd folder = open_kept_copies();
-    const Fd whole = folder ? open_kept(folder.get(), r.step == Step::Cut ? new_copy_of(r) : r.copy_name) : Fd();
-    const bool begins = whole && begins_as_in(fd, whole.get());
-    (r.step == Step::Cut ? look.begins_new : look.begins_old) = begins;
+  const long long size = look.now.size;
+  const Fd old_copy = open_kept(folder, r.copy_name);
+  const Fd new_copy = r.form == 4 ? open_kept(folder, new_copy_of(r)) : Fd();
+  look.holds_old = holds(fd, old_copy, r.old_content, look);
+  look.holds_new = holds(fd, new_copy, r.new_content, look);
+  if (r.step == Step::Cut && size < r.new_content.size) {
+    if (r.form == 3) {
+      const Content read = content_of(fd, r.new_content.piece);
+      look.begins_new = begins_as(read, r.new_content);
+      look.now.digest = read.digest;
+    } else if (new_copy) {
+      Digest digest;
+      look.begins_new = begins_as_in(fd, new_copy.get(), &digest);
+      if (look.begins_new) look.now.digest = digest.hex();
+    }
   }
+  if (r.step == Step::PuttingBack && size < r.old_content.size && old_copy)
+    look.begins_old = begins_as_in(fd, old_copy.get());
+  // Compared with what it held when it was first seen cut.
+  if (r.seen.known() && size == r.seen.size && look.now.digest.empty()) look.now.digest = content_of(fd).digest;
   return look;
 }
 
-Look look_at(const Record& r) {
+// The look at the file of record r, whose kept copies are in the folder
+// at folder_path (known before the look: a look takes no lock). It calls
+// reached once the file answered, before it compares it.
+Look look_at(const Record& r, const fs::path& folder_path, const std::function<void()>& reached) {
   if (!has_identity(r)) return Look{};
   // Looked at before it is opened: whatever now lies under the name (a
   // device, a pipe) is opened for reading only where it is that file.
@@ -598,25 +667,36 @@ Look look_at(const Record& r) {
   const Fd fd(::open(proc_shows_open_files() ? path_of(at.get()).c_str() : r.file.c_str(),
                      O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd || !identity_of(fd.get(), id) || !same_identity(id, r.identity)) return Look{};
-  return look_in(r, fd.get());
+  reached();
+  const Fd folder = open_folder(folder_path);
+  return look_in(r, fd.get(), folder.get());
 }
 
 // The looks at the files of records, bounded in time: a file that does not
-// answer within the limit could not be examined now.
+// answer within the limit could not be examined now; one that answered but
+// was not compared within it could not be compared.
 std::vector<Look> looks_at(const std::vector<const Record*>& records) {
+  const fs::path folder = kept_copies_folder();
   std::vector<BoundedLook> looks;
-  for (const Record* r : records) looks.emplace_back([r](const std::function<void()>&) { return look_text(look_at(*r)); });
+  for (const Record* r : records)
+    looks.emplace_back(
+        [r, folder](const std::function<void()>& reached) { return look_text(look_at(*r, folder, reached)); });
   const std::vector<LookAnswer> answers = look_bounded(looks);
   std::vector<Look> found;
   for (const LookAnswer& a : answers) {
-    const std::optional<Look> look = a.text ? look_from(*a.text) : std::nullopt;
-    found.push_back(look ? *look : Look{});
+    std::optional<Look> look = a.text ? look_from(*a.text) : std::nullopt;
+    if (!look) {
+      look = Look{};
+      look->reached = a.reached;
+    }
+    found.push_back(*look);
   }
   return found;
 }
 
-// What a file that holds what look found tells of the save of record r.
-InterruptedSave::State state_of(const Record& r, const Look& look) {
+// What a file that holds what look found tells of the save of record r,
+// which found_cut tells found the file as an earlier save cut it.
+InterruptedSave::State state_of(const Record& r, const Look& look, bool found_cut) {
   using State = InterruptedSave::State;
   if (!has_identity(r)) {
     // The first forms tell only the step.
@@ -626,15 +706,19 @@ InterruptedSave::State state_of(const Record& r, const Look& look) {
       default: return State::Cut;
     }
   }
-  const Content& now = look.now;
   if (r.step == Step::Written) return State::Whole;
+  if (look.reached && !look.compared) return State::Uncompared;
+  const Content& now = look.now;
   if (!now.known()) return State::Unknown;
-  if (now == r.new_content) return State::Whole;  // also where the save was stopped as it flushed it
-  if (now == r.old_content) {
+  if (look.holds_new) return State::Whole;  // also where the save was stopped as it flushed it
+  if (look.holds_old) {
     // Still the beginning an earlier save cut short left; else the old
-    // content whole: untouched, or put back once the file was cut.
-    if (!r.previous_copy.empty()) return State::Cut;
-    return r.step == Step::Kept ? State::Untouched : State::Restored;
+    // content whole: untouched, or put back once the file was cut; or cut
+    // where the old content is also a beginning of the new one (lines
+    // added to it, cut at the old size), which nothing tells apart.
+    if (found_cut) return State::Cut;
+    if (r.step == Step::Kept) return State::Untouched;
+    return r.step == Step::Cut && look.begins_new ? State::Cut : State::Restored;
   }
   switch (r.step) {
     case Step::Cut: break;
@@ -644,12 +728,11 @@ InterruptedSave::State state_of(const Record& r, const Look& look) {
   }
   // Written from its start, a file cut short holds a beginning of the new
   // content, every byte of it; once seen cut, the same as then.
-  if (r.seen.known()) return now == r.seen ? State::Cut : State::Changed;
-  return now.size < r.new_content.size && look.begins_new ? State::Cut : State::Changed;
+  if (r.seen.known()) return now.size == r.seen.size && now.digest == r.seen.digest ? State::Cut : State::Changed;
+  return look.begins_new ? State::Cut : State::Changed;
 }
 
-// The copy of the last whole content of a record's file, where it was cut.
-const std::string& whole_copy_of(const Record& r) { return r.previous_copy.empty() ? r.copy_name : r.previous_copy; }
+bool found_cut_alone(const Record& r) { return !r.previous_copy.empty(); }
 
 // Whether a name is taken in the folder, by anything.
 bool taken(int folder, const std::string& name) {
@@ -662,51 +745,152 @@ bool exists_in(int folder, const std::string& name) {
   return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
-// What the notice tells of a file whose records (oldest first) are mine.
+// Whether the copy name in the folder open as folder holds a proper
+// beginning of the copy whole there, byte for byte (an empty one too).
+bool begins_copy(int folder, const std::string& name, const std::string& whole) {
+  const Fd part = open_kept(folder, name), of = open_kept(folder, whole);
+  return part && of && size_of(part.get()) >= 0 && size_of(part.get()) < size_of(of.get()) &&
+         begins_as_in(part.get(), of.get());
+}
+
+// Whether the save of r found its file as the save of before had cut it:
+// it says so, or what it kept is what the file held when before's cut was
+// seen, or a proper beginning, byte for byte, of before's new content (of
+// its old one, for a save stopped as it put that back), an empty one too.
+// A save of another version may have kept a beginning without a word.
+bool found_cut_by(int folder, const Record& r, const Record& before) {
+  if (found_cut_alone(r)) return true;
+  if (r.old_content.known() && before.seen.known() && r.old_content == before.seen) return true;
+  if (before.form == 4 && begins_copy(folder, r.copy_name, new_copy_of(before))) return true;
+  if (before.form == 3) {
+    const Fd kept = open_kept(folder, r.copy_name);
+    const Content c = kept ? content_of(kept.get(), before.new_content.piece) : Content{};
+    if (c.known() && c.size < before.new_content.size && begins_as(c, before.new_content)) return true;
+  }
+  return before.step == Step::PuttingBack && begins_copy(folder, r.copy_name, before.copy_name);
+}
+
+// What the records of a file (in the order made) tell of its last save:
+// the copy of the file's last whole content (each save's own old content,
+// or, where it found the file cut by the save before it, that save's
+// whole copy), and whether it found its file cut.
+struct Chain {
+  std::string whole;
+  bool found_cut = false;
+};
+
+Chain chain_of(int folder, const std::vector<const Found*>& mine) {
+  Chain chain;
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    const Record& r = mine[i]->record;
+    chain.found_cut = i == 0 ? found_cut_alone(r) : found_cut_by(folder, r, mine[i - 1]->record);
+    if (!chain.found_cut) chain.whole = r.copy_name;
+    else if (i == 0) chain.whole = r.previous_copy;
+  }
+  return chain;
+}
+
+// What the notice tells of a file whose records (in the order made) are
+// mine, in state: every copy still kept of it, the newest first, and which
+// of them holds its last whole content, which the last save's new content.
 InterruptedSave notice_of(int folder, const fs::path& folder_path, const std::vector<const Found*>& mine,
-                          const Look& look) {
+                          InterruptedSave::State state, const Chain& chain) {
   const Record& last = mine.back()->record;
   InterruptedSave save;
   save.file = last.file;
-  save.state = state_of(last, look);
+  save.state = state;
   for (const Found* f : mine) save.records.push_back(f->name);
-  using State = InterruptedSave::State;
-  const bool whole = exists_in(folder, whole_copy_of(last));
-  if (whole) save.whole_copy = folder_path / whole_copy_of(last);
-  if (last.form == 4 && exists_in(folder, new_copy_of(last)) &&
-      (save.state == State::Cut || save.state == State::Changed || save.state == State::Unknown))
-    save.new_copy = folder_path / new_copy_of(last);
-  if (save.state == State::Cut || save.state == State::Emptied || save.state == State::PuttingBack) {
-    if (whole) save.kept_copies.push_back(save.whole_copy);
-  } else if (save.state == State::Changed || save.state == State::Unknown) {
-    // The earlier saves' new contents too: what the user meant to write then.
-    for (auto f = mine.rbegin(); f != mine.rend(); ++f) {
-      if (exists_in(folder, (*f)->record.copy_name)) save.kept_copies.push_back(folder_path / (*f)->record.copy_name);
-      if (*f != mine.back() && (*f)->record.form == 4 && exists_in(folder, new_copy_of((*f)->record)))
-        save.kept_copies.push_back(folder_path / new_copy_of((*f)->record));
-    }
+  if (!chain.whole.empty() && exists_in(folder, chain.whole)) save.whole_copy = folder_path / chain.whole;
+  if (last.form == 4 && exists_in(folder, new_copy_of(last))) save.new_copy = folder_path / new_copy_of(last);
+  for (auto f = mine.rbegin(); f != mine.rend(); ++f) {
+    if ((*f)->record.form == 4 && exists_in(folder, new_copy_of((*f)->record)))
+      save.kept_copies.push_back(folder_path / new_copy_of((*f)->record));
+    if (exists_in(folder, (*f)->record.copy_name)) save.kept_copies.push_back(folder_path / (*f)->record.copy_name);
   }
+  // The whole content an earlier save kept whose record is gone.
+  if (!save.whole_copy.empty() &&
+      std::find(save.kept_copies.begin(), save.kept_copies.end(), save.whole_copy) == save.kept_copies.end())
+    save.kept_copies.push_back(save.whole_copy);
   return save;
 }
 
-// Removes a record found and its copies: the copies first, so that a
-// save stopped between leaves no copy that no record names.
-void remove(int folder, const Found& f) {
-  if (f.record.form == 4) ::unlinkat(folder, new_copy_of(f.record).c_str(), 0);
-  ::unlinkat(folder, f.record.copy_name.c_str(), 0);
+// The copies named to the user by this process: no whole save of this
+// process removes them (a save run again once its notice was shown would
+// remove the copies the notice just named). Each is known by its name and
+// by the file under it (its inode and its time of birth, else of its last
+// change), so that another copy made under the name later is not.
+std::mutex g_told_mutex;
+std::set<std::string> g_told_copies;
+
+std::string told_key(int folder, const std::string& name) {
+  struct statx sx{};
+  if (::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_CTIME | STATX_BTIME, &sx) != 0) return {};
+  const struct statx_timestamp& t = (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime : sx.stx_ctime;
+  return name + "/" + std::to_string(sx.stx_ino) + "/" + std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
+}
+
+void remember_told(int folder, const std::vector<fs::path>& copies) {
+  const std::lock_guard lock(g_told_mutex);
+  for (const fs::path& copy : copies)
+    if (const std::string key = copy.empty() ? std::string() : told_key(folder, copy.filename().string()); !key.empty())
+      g_told_copies.insert(key);
+}
+
+bool told_here(int folder, const std::string& copy) {
+  const std::string key = told_key(folder, copy);
+  const std::lock_guard lock(g_told_mutex);
+  return !key.empty() && g_told_copies.contains(key);
+}
+
+// Why a kept copy may go.
+enum class Because {
+  FileHoldsIt,   // the file, looked at, holds exactly its content
+  SavedWhole,    // the program saved that same file whole again (or its save was stopped once it was flushed whole)
+  NeverWritten,  // its save was stopped while it kept its copies: the file was not touched, no notice tells it
+};
+enum class Which { Old, New };
+
+// A record goes with the last copy it names: nothing of it is left to
+// keep.
+void remove_if_bare(int folder, const Found& f) {
+  if (taken(folder, f.record.copy_name) || (f.record.form == 4 && taken(folder, new_copy_of(f.record)))) return;
   ::unlinkat(folder, f.name.c_str(), 0);
+}
+
+// The one place a kept copy goes (a save's own copies as it ends aside):
+// the copy of f's old content or of its new one, only for the reason why
+// and only where it holds: the file, as look found it, holds exactly that
+// copy's content; or the program saved the file whole, and did not name
+// the copy to the user in this process. A record acts only on its own
+// copies (records_in reads no other), and goes with the last of them.
+void remove_copy(int folder, const Found& f, Which which, Because why, const Look& look = {}) {
+  const Record& r = f.record;
+  if (r.copy_name != base_of(f.name) || (which == Which::New && r.form != 4)) return;
+  const std::string name = which == Which::New ? new_copy_of(r) : r.copy_name;
+  switch (why) {
+    case Because::FileHoldsIt:
+      if (!(which == Which::New ? look.holds_new : look.holds_old)) return;
+      break;
+    case Because::SavedWhole:
+      if (told_here(folder, name)) return;
+      break;
+    case Because::NeverWritten:
+      if (r.step != Step::Copying) return;
+      break;
+  }
+  ::unlinkat(folder, name.c_str(), 0);
+  remove_if_bare(folder, f);
+}
+
+void remove_copies(int folder, const Found& f, Because why) {
+  remove_copy(folder, f, Which::New, why);
+  remove_copy(folder, f, Which::Old, why);
 }
 
 // The name a record takes once the user was told of it: told, or told
 // that its file could not be examined.
 std::string told_name_of(const std::string& record, std::string_view suffix = kToldSuffix) {
-  std::string_view base = record;
-  for (const std::string_view s : {kRecordSuffix, kToldSuffix, kUnexaminedSuffix})
-    if (base.ends_with(s)) {
-      base.remove_suffix(s.size());
-      break;
-    }
-  return std::string(base) + std::string(suffix);
+  return std::string(base_of(record)) + std::string(suffix);
 }
 
 // Marks a record told. Where the user was told its file could not be
@@ -718,26 +902,31 @@ void mark_told(int folder, const Found& f, bool examined) {
              told_name_of(f.name, examined ? kToldSuffix : kUnexaminedSuffix).c_str());
 }
 
-// Writes what the file held when it was first seen cut into the record.
+// Writes what the file held when it was first seen cut into the record,
+// which keeps its time of writing: the records are ordered by it where
+// the disk keeps no time of birth.
 void record_seen(int folder, const Found& f, const Content& now) {
-  if (!has_identity(f.record) || f.record.seen.known() || !now.known()) return;
+  if (!has_identity(f.record) || f.record.seen.known() || !now.known() || now.digest.empty()) return;
   const Fd fd(::openat(folder, f.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (fd && ::pwrite(fd.get(), content_field(now).data(), kContentSize, static_cast<off_t>(kSeenAt)) ==
-                static_cast<ssize_t>(kContentSize))
-    ::fsync(fd.get());
+  struct stat st{};
+  if (!fd || ::fstat(fd.get(), &st) != 0) return;
+  if (::pwrite(fd.get(), content_field(now).data(), kContentSize, static_cast<off_t>(kSeenAt)) !=
+      static_cast<ssize_t>(kContentSize))
+    return;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  ::futimens(fd.get(), times);
+  ::fsync(fd.get());
 }
 
-// Removes the records of saves that were cut short while their copy was
-// made (the file untouched, the copy not whole), and records whose copy
-// the user removed: nothing of them is left to keep.
+// The records of saves that no longer run, once those that a save
+// stopped while it kept its copies left (the file untouched) are gone, and
+// those whose copies the user removed: nothing of them is left to keep.
 std::vector<Found> settled_records_in(int folder) {
   std::vector<Found> kept;
   for (Found& f : records_in(folder)) {
-    if (f.record.step == Step::Copying || !exists_in(folder, f.record.copy_name)) {
-      remove(folder, f);
-      continue;
-    }
-    kept.push_back(std::move(f));
+    if (f.record.step == Step::Copying) remove_copies(folder, f, Because::NeverWritten);
+    remove_if_bare(folder, f);
+    if (exists_in(folder, f.name)) kept.push_back(std::move(f));
   }
   return kept;
 }
@@ -745,49 +934,46 @@ std::vector<Found> settled_records_in(int folder) {
 // Whether a file that holds what look found is one that record r knows
 // the file by: the file is then the one it records.
 bool known_by(const Record& r, const Look& look) {
-  const InterruptedSave::State state = state_of(r, look);
-  return state != InterruptedSave::State::Changed && state != InterruptedSave::State::Unknown;
+  using State = InterruptedSave::State;
+  const State state = state_of(r, look, found_cut_alone(r));
+  return state != State::Changed && state != State::Unknown && state != State::Uncompared;
 }
 
-// The records of mine (oldest first) that are certainly of the file as it
-// is now. Where the disk keeps no time of birth, a file deleted and made
-// anew may take the inode of the one removed: a record whose kept content
-// (its copy in the folder open as folder) is none that the record before
-// it knows begins another file's records.
+// The records of mine (in the order made) that are certainly of the file
+// as it is now. Where the disk keeps no time of birth, a file deleted and
+// made anew may take the inode of the one removed: a record whose kept
+// content (its copy in the folder open as folder) is none that the record
+// before it knows begins another file's records.
 std::vector<const Found*> last_file_of(int folder, const std::vector<const Found*>& mine) {
   std::size_t from = 0;
   for (std::size_t i = 1; i < mine.size(); ++i) {
     const Record &r = mine[i]->record, &before = mine[i - 1]->record;
     if (!has_identity(r) || !has_identity(before) || r.identity.birth_seconds >= 0) continue;
     const Fd kept = open_kept(folder, r.copy_name);
-    if (!kept || !known_by(before, look_in(before, kept.get()))) from = i;
+    if (!kept || !known_by(before, look_in(before, kept.get(), folder))) from = i;
   }
   return {mine.begin() + static_cast<std::ptrdiff_t>(from), mine.end()};
 }
 
-// Where a file of records mine (oldest first) holds what look found: the
-// copies whose content is certainly kept elsewhere go: all of them where
-// the file holds the last save's new content (the program saved it whole
-// since each), the last one's where it holds exactly that copy's content
-// and the save kept no new content of its own (that one is told kept, and
-// exists nowhere else). Answers the file's state.
-InterruptedSave::State settle(int folder, const std::vector<const Found*>& mine, const Look& look) {
+// Where a file of records mine (in the order made) holds what look found,
+// its copies go as far as that proves their content kept elsewhere: all
+// of them where the file holds the last save's new content (its save
+// wrote the file whole, as the program's saves since each); the last
+// one's old content where the file holds exactly that and is not as an
+// earlier save cut it; its new content stays. Answers the file's state.
+InterruptedSave::State settle(int folder, const std::vector<const Found*>& mine, const Look& look, bool found_cut) {
   const Found& last = *mine.back();
-  const Content& now = look.now;
-  const InterruptedSave::State state = state_of(last.record, look);
+  const InterruptedSave::State state = state_of(last.record, look, found_cut);
   switch (state) {
     case InterruptedSave::State::Whole:
-      for (const Found* f : last_file_of(folder, mine)) remove(folder, *f);
+      for (const Found* f : last_file_of(folder, mine)) remove_copies(folder, *f, Because::SavedWhole);
       break;
     case InterruptedSave::State::Untouched:
     case InterruptedSave::State::Restored:
-      remove(folder, last);
+      remove_copy(folder, last, Which::Old, Because::FileHoldsIt, look);
       break;
     case InterruptedSave::State::Cut:
-      if (now.size < last.record.new_content.size) record_seen(folder, last, now);
-      if (has_identity(last.record) && now == last.record.old_content &&
-          !(last.record.form == 4 && exists_in(folder, new_copy_of(last.record))))
-        remove(folder, last);
+      if (look.now.size < last.record.new_content.size) record_seen(folder, last, look.now);
       break;
     default:
       break;
@@ -795,12 +981,12 @@ InterruptedSave::State settle(int folder, const std::vector<const Found*>& mine,
   return state;
 }
 
-// Removes the records of the file that key keys (of saves that no longer
-// run), with their copies: the program saved that file whole. A key of no
-// form (no file was there) removes those of the first forms of its path.
+// Removes the copies of the file that key keys (of saves that no longer
+// run), with their records: the program saved that file whole. A key of
+// no form (no file was there) removes those of the first forms of its path.
 void remove_records_of(int folder, const Record& key) {
   const std::vector<Found> all = records_in(folder);
-  for (const Found* f : last_file_of(folder, records_of(all, key))) remove(folder, *f);
+  for (const Found* f : last_file_of(folder, records_of(all, key))) remove_copies(folder, *f, Because::SavedWhole);
 }
 
 // Removes what saves that no longer run left in the folder while they
@@ -811,7 +997,7 @@ void remove_records_of(int folder, const Record& key) {
 // older than a save takes to write them.
 void remove_unfinished_records(int folder) {
   for (const Found& f : records_in(folder))
-    if (f.record.step == Step::Copying) remove(folder, f);
+    if (f.record.step == Step::Copying) remove_copies(folder, f, Because::NeverWritten);
   constexpr time_t kWritingMargin = 60;
   for (const std::string& name : names_in(folder, {kRecordSuffix})) {
     const Fd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -883,6 +1069,8 @@ bool begins_as(const Content& part, const Content& whole) {
 }
 
 namespace {
+constexpr unsigned long kFuseMagic = 0x65735546;
+
 bool identity_from(const struct statx& sx, int fs_fd, FileIdentity& identity) {
   struct statfs fs{};
   if (::fstatfs(fs_fd, &fs) != 0) return false;
@@ -891,7 +1079,10 @@ bool identity_from(const struct statx& sx, int fs_fd, FileIdentity& identity) {
   std::memcpy(&fsid, &fs.f_fsid, sizeof fs.f_fsid);
   identity.fsid = fsid;
   identity.device = ::makedev(sx.stx_dev_major, sx.stx_dev_minor);
-  identity.inode = sx.stx_ino;
+  // A share through FUSE may give a file another number each time it is
+  // mounted, or as it likes: none is recorded (0), and the file is known
+  // by its disk and its path.
+  identity.inode = static_cast<unsigned long>(fs.f_type) == kFuseMagic ? 0 : sx.stx_ino;
   const bool born = (sx.stx_mask & STATX_BTIME) != 0 && sx.stx_btime.tv_sec >= 0;
   identity.birth_seconds = born ? sx.stx_btime.tv_sec : -1;
   identity.birth_nanoseconds = born ? sx.stx_btime.tv_nsec : 0;
@@ -993,18 +1184,18 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, int next) {
   const Content old_content = content_of(from);
   if (!old_content.known()) return false;
   if (!mine.empty()) {
-    order = mine.back()->record.order + 1;
-    const std::string whole = whole_copy_of(mine.back()->record);
-    const Look look = look_in(mine.back()->record, from);
+    for (const Found* f : mine) order = std::max(order, f->record.order + 1);
+    const Chain chain = chain_of(folder_.get(), mine);
+    const Look look = look_in(mine.back()->record, from, folder_.get());
     // Where the disk keeps no time of birth, the records are of this file
     // only where they know what it holds.
     replaces_recorded_ = identity_.birth_seconds >= 0 || known_by(mine.back()->record, look);
-    const InterruptedSave::State state = settle(folder_.get(), mine, look);
+    const InterruptedSave::State state = settle(folder_.get(), mine, look, chain.found_cut);
     // An empty file, or a beginning, is not the whole content.
     if ((state == InterruptedSave::State::Cut || state == InterruptedSave::State::Emptied ||
          state == InterruptedSave::State::PuttingBack) &&
-        exists_in(folder_.get(), whole))
-      previous_ = whole;
+        !chain.whole.empty() && exists_in(folder_.get(), chain.whole))
+      previous_ = chain.whole;
   }
   // The record comes first, so that a save stopped while its copies are
   // made leaves nothing unknown: a name that another save took meanwhile,
@@ -1116,7 +1307,7 @@ void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced, i
     if (mine.empty()) return;
     FileIdentity held;
     if (replaced_fd < 0 || !identity_of(replaced_fd, held) || !same_identity(held, *replaced) ||
-        !known_by(mine.back()->record, look_in(mine.back()->record, replaced_fd)))
+        !known_by(mine.back()->record, look_in(mine.back()->record, replaced_fd, folder.get())))
       return;
   }
   remove_records_of(folder.get(), key);
@@ -1157,7 +1348,9 @@ std::vector<InterruptedSave> untold_interrupted_saves() {
   // Their files examined all at once, none waited on longer than the limit.
   const std::vector<Look> looks = looks_at(last);
   for (std::size_t i = 0; i < files.size(); ++i) {
-    InterruptedSave save = notice_of(folder.get(), kept_copies_folder(), files[i], looks[i]);
+    const Chain chain = chain_of(folder.get(), files[i]);
+    const InterruptedSave::State state = state_of(*last[i], looks[i], chain.found_cut);
+    InterruptedSave save = notice_of(folder.get(), kept_copies_folder(), files[i], state, chain);
     const bool untold_before = std::any_of(files[i].begin(), files[i].end(), [](const Found* f) { return !f->told; });
     if (untold_before || save.state != InterruptedSave::State::Unknown) untold.push_back(std::move(save));
   }
@@ -1166,6 +1359,7 @@ std::vector<InterruptedSave> untold_interrupted_saves() {
 
 void interrupted_save_told(const InterruptedSave& save) {
   using namespace file_parts;
+  using State = InterruptedSave::State;
   const KeepErrno keep;
   const Fd folder = open_kept_copies();
   if (!folder) return;
@@ -1179,11 +1373,16 @@ void interrupted_save_told(const InterruptedSave& save) {
   if (!told) return;
   const Record key = told->record;
   const std::vector<const Found*> mine = records_of(all, key);
-  // A file that could not be examined is not waited on again now.
-  const bool examined = save.state != InterruptedSave::State::Unknown;
-  if (examined) settle(folder.get(), mine, looks_at({&mine.back()->record})[0]);
+  // A file that could not be examined, or compared in time, is not waited
+  // on again now.
+  if (save.state != State::Unknown && save.state != State::Uncompared)
+    settle(folder.get(), mine, looks_at({&mine.back()->record})[0], chain_of(folder.get(), mine).found_cut);
+  std::vector<fs::path> named = save.kept_copies;
+  named.push_back(save.whole_copy);
+  named.push_back(save.new_copy);
+  remember_told(folder.get(), named);
   const std::vector<Found> left = records_in(folder.get());
-  for (const Found* f : records_of(left, key)) mark_told(folder.get(), *f, examined);
+  for (const Found* f : records_of(left, key)) mark_told(folder.get(), *f, save.state != State::Unknown);
 }
 
 std::optional<InterruptedSave> interrupted_save_of_emptied_file(const fs::path& file) {
@@ -1210,13 +1409,9 @@ std::optional<InterruptedSave> interrupted_save_of_emptied_file(const fs::path& 
   // back; not one that had not touched it, nor one that wrote it whole.
   const Record& last = mine.back()->record;
   if (last.step != Step::Cut && last.step != Step::PuttingBack && last.step != Step::Emptied) return std::nullopt;
-  if (!exists_in(folder.get(), whole_copy_of(last))) return std::nullopt;
-  InterruptedSave save;
-  save.file = key.file;
-  save.state = InterruptedSave::State::Emptied;
-  save.whole_copy = kept_copies_folder() / whole_copy_of(last);
-  save.kept_copies.push_back(save.whole_copy);
-  for (const Found* f : mine) save.records.push_back(f->name);
+  InterruptedSave save =
+      notice_of(folder.get(), kept_copies_folder(), mine, InterruptedSave::State::Emptied, chain_of(folder.get(), mine));
+  if (save.whole_copy.empty() && save.new_copy.empty()) return std::nullopt;
   return save;
 }
 

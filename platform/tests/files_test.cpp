@@ -1493,8 +1493,8 @@ TEST_F(InPlaceTest, TheOldContentIsKeptBeforeItIsOverwritten) {
         // Until the failure was told, the next start tells it: the file left
         // empty, its old content in the copy.
         const std::vector<InterruptedSave> untold = untold_interrupted_saves();
-        if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Emptied ||
-            untold[0].kept_copies != std::vector<fs::path>{kept})
+        if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Emptied || untold[0].whole_copy != kept ||
+            untold[0].kept_copies != std::vector<fs::path>{untold[0].new_copy, kept} || read(untold[0].new_copy) != "new")
           return 252;
         save_failure_told();
         return untold_interrupted_saves().empty() ? reason : 251;
@@ -1619,7 +1619,7 @@ TEST_F(InPlaceTest, ASaveKilledHalfWayIsToldOnceWithItsKeptCopy) {
               const std::vector<InterruptedSave> untold = untold_interrupted_saves();
               if (untold.size() != 1) return 10 + static_cast<int>(untold.size());
               if (untold[0].file != file || untold[0].state != InterruptedSave::State::Cut ||
-                  untold[0].kept_copies.size() != 1 || read(untold[0].kept_copies[0]) != old)
+                  untold[0].kept_copies.size() != 2 || read(untold[0].whole_copy) != old)
                 return 2;
               if (untold_interrupted_saves().size() != 1) return 3;  // not told yet
               interrupted_save_told(untold[0]);
@@ -1824,15 +1824,17 @@ void write_record(const fs::path& folder, const std::string& copy, const char* s
 
 // What the next start tells of a save cut short follows what the file
 // holds: the new content, the old one, what the cut left, or none of them.
-// Once told, a copy goes only where its content is in the file or the file
-// holds the new content whole; every other copy stays, and so does a save's
-// copy of its new content, told kept, beside a copy the file holds. A file told changed
-// names every copy, and says which holds the last whole content.
+// Every state names every copy kept, the newest first, and which holds the
+// last whole content, which the new content. Once told, a copy goes only
+// where the file holds its content (the old content's; the new content's
+// with all the others, as the save was then whole); a save's copy of its
+// new content stays where the file holds the old content.
 TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
   using State = InterruptedSave::State;
   const std::string old = "old table", next = "the new table, whole", part = "the new", other = "another table";
   using Names = std::vector<std::string>;
   const Names b_left = {"b", "b.novo", "b.registro-avisado"};
+  const Names new_left = {"b.novo", "b.registro-avisado"};
   const Names both_left = {"a", "a.novo", "a.registro-avisado", "b", "b.novo", "b.registro-avisado"};
   const struct {
     const char* what;
@@ -1842,40 +1844,38 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
     std::string holds;  // what the file holds now
     std::optional<std::string> seen;
     State state;
-    Names named;
     std::string whole;  // the copy said to hold the last whole content
     Names left;  // the kept folder's names once told
   } cases[] = {
-      {"stopped before the cut", "guardado", false, old, old, {}, State::Untouched, {}, "b", {}},
-      {"stopped after the flush", "gravado ", false, old, next, {}, State::Whole, {}, "b", {}},
-      {"stopped as the new content was flushed", "cortado ", false, old, next, {}, State::Whole, {}, "b", {}},
-      {"stopped while writing", "cortado ", false, old, part, {}, State::Cut, {"b"}, "b", b_left},
-      {"stopped before the first byte", "cortado ", false, old, "", {}, State::Cut, {"b"}, "b", b_left},
-      {"seen cut before, as then", "cortado ", false, old, part, part, State::Cut, {"b"}, "b", b_left},
-      {"cut twice", "cortado ", true, part, "the", {}, State::Cut, {"a"}, "a", both_left},
-      {"a cut file stopped before the cut", "guardado", true, part, part, {}, State::Cut, {"a"}, "a", both_left},
-      {"a cut file written whole", "cortado ", true, part, next, {}, State::Whole, {}, "a", {}},
-      {"changed since it was seen cut", "cortado ", false, old, other, part, State::Changed, {"b"}, "b", b_left},
+      {"stopped before the cut", "guardado", false, old, old, {}, State::Untouched, "b", new_left},
+      {"stopped after the flush", "gravado ", false, old, next, {}, State::Whole, "b", {}},
+      {"stopped as the new content was flushed", "cortado ", false, old, next, {}, State::Whole, "b", {}},
+      {"stopped while writing", "cortado ", false, old, part, {}, State::Cut, "b", b_left},
+      {"stopped before the first byte", "cortado ", false, old, "", {}, State::Cut, "b", b_left},
+      {"seen cut before, as then", "cortado ", false, old, part, part, State::Cut, "b", b_left},
+      {"cut at the old content's size, lines added to it", "cortado ", false, part, part, {}, State::Cut, "b",
+       b_left},
+      {"cut twice", "cortado ", true, part, "the", {}, State::Cut, "a", both_left},
+      {"a cut file stopped before the cut", "guardado", true, part, part, {}, State::Cut, "a", both_left},
+      {"a cut file written whole", "cortado ", true, part, next, {}, State::Whole, "a", {}},
+      {"changed since it was seen cut", "cortado ", false, old, other, part, State::Changed, "b", b_left},
       {"changed before it was seen, to more than the new content", "cortado ", false, old, next + " and more", {},
-       State::Changed, {"b"}, "b", b_left},
+       State::Changed, "b", b_left},
       {"another program's table shorter than the new content", "cortado ", false, old, "a short table", {},
-       State::Changed, {"b"}, "b", b_left},
-      {"the cut and two lines after it", "cortado ", false, old, part + "\nx;1\ny;2\n", {}, State::Changed, {"b"}, "b",
+       State::Changed, "b", b_left},
+      {"the cut and two lines after it", "cortado ", false, old, part + "\nx;1\ny;2\n", {}, State::Changed, "b",
        b_left},
-      {"changed by another program before the cut", "guardado", false, old, other, {}, State::Changed, {"b"}, "b",
+      {"changed by another program before the cut", "guardado", false, old, other, {}, State::Changed, "b", b_left},
+      {"changed after two cuts", "cortado ", true, part, "the 2nd", {}, State::Changed, "a", both_left},
+      {"cut after another program's change", "cortado ", true, other, part, {}, State::Cut, "b", both_left},
+      {"the cut file's copy put back", "cortado ", false, old, old, {}, State::Restored, "b", new_left},
+      {"the emptied file's copy put back", "vazio   ", false, old, old, {}, State::Restored, "b", new_left},
+      {"the emptied file written by another program", "vazio   ", false, old, other, {}, State::Changed, "b", b_left},
+      {"stopped as the old content was put back", "repondo ", false, old, "old t", {}, State::PuttingBack, "b",
        b_left},
-      {"changed after two cuts", "cortado ", true, part, "the 2nd", {}, State::Changed, {"b", "a", "a.novo"}, "a",
-       both_left},
-      {"cut after another program's change", "cortado ", true, other, part, {}, State::Cut, {"b"}, "b", both_left},
-      {"the cut file's copy put back", "cortado ", false, old, old, {}, State::Restored, {}, "b", {}},
-      {"the emptied file's copy put back", "vazio   ", false, old, old, {}, State::Restored, {}, "b", {}},
-      {"the emptied file written by another program", "vazio   ", false, old, other, {}, State::Changed, {"b"}, "b",
-       b_left},
-      {"stopped as the old content was put back", "repondo ", false, old, "old t", {}, State::PuttingBack, {"b"}, "b",
-       b_left},
-      {"stopped once the old content was put back", "repondo ", false, old, old, {}, State::Restored, {}, "b", {}},
+      {"stopped once the old content was put back", "repondo ", false, old, old, {}, State::Restored, "b", new_left},
       {"stopped as the old content was put back, then changed", "repondo ", false, old, "old x", {}, State::Changed,
-       {"b"}, "b", b_left},
+       "b", b_left},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1889,12 +1889,9 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
     EXPECT_EQ(untold[0].state, c.state);
     Names named;
     for (const fs::path& p : untold[0].kept_copies) named.push_back(p.lexically_relative(kept_folder()).string());
-    EXPECT_EQ(named, c.named);
+    EXPECT_EQ(named, c.cut_before ? Names({"b.novo", "b", "a.novo", "a"}) : Names({"b.novo", "b"}));
     EXPECT_EQ(untold[0].whole_copy, kept_folder() / c.whole);
-    // The new content, whole, for the user to choose, where the file may
-    // hold a part of it.
-    EXPECT_EQ(untold[0].new_copy, c.state == State::Cut || c.state == State::Changed ? kept_folder() / "b.novo"
-                                                                                        : fs::path());
+    EXPECT_EQ(untold[0].new_copy, kept_folder() / "b.novo");
     EXPECT_EQ(untold_interrupted_saves().size(), 1u);  // told again until told
     interrupted_save_told(untold[0]);
     EXPECT_TRUE(untold_interrupted_saves().empty());
@@ -1940,7 +1937,6 @@ TEST_F(InPlaceTest, ACutIsKnownByTheBeginningItHolds) {
     const std::vector<InterruptedSave> untold = untold_interrupted_saves();
     ASSERT_EQ(untold.size(), 1u);
     EXPECT_EQ(untold[0].state, c.state);
-    EXPECT_EQ(untold[0].kept_copies, std::vector<fs::path>{kept_folder() / "a"});
     EXPECT_EQ(untold[0].whole_copy, kept_folder() / "a");
   }
   // Seen cut, then cut shorter by another program.
@@ -1973,7 +1969,8 @@ TEST_F(InPlaceTest, TheRecordsOfAFileComeInTheirOrder) {
   const std::vector<InterruptedSave> untold = untold_interrupted_saves();
   ASSERT_EQ(untold.size(), 1u);
   EXPECT_EQ(untold[0].state, InterruptedSave::State::Cut);
-  EXPECT_EQ(untold[0].kept_copies, std::vector<fs::path>{kept_folder() / "b"});
+  EXPECT_EQ(untold[0].whole_copy, kept_folder() / "b");
+  EXPECT_EQ(untold[0].new_copy, kept_folder() / "a.novo");
 }
 
 // The file a record names is the file of that identity under that path:
@@ -1996,8 +1993,8 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   std::vector<InterruptedSave> untold = untold_interrupted_saves();
   ASSERT_EQ(untold.size(), 1u);
   EXPECT_EQ(untold[0].state, InterruptedSave::State::Unknown);
-  EXPECT_EQ(untold[0].kept_copies,
-            (std::vector<fs::path>{kept_folder() / "b", kept_folder() / "a", kept_folder() / "a.novo"}));
+  EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b.novo", kept_folder() / "b",
+                                                          kept_folder() / "a.novo", kept_folder() / "a"}));
   interrupted_save_told(untold[0]);
   // Examined again at each start.
   const std::vector<std::string> both = {"a",     "a.novo", "a.registro-nao-examinado",
@@ -2013,7 +2010,8 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   fs::remove(kept_folder() / "c");
   untold = untold_interrupted_saves();
   ASSERT_EQ(untold.size(), 1u);
-  EXPECT_TRUE(untold[0].kept_copies.empty());
+  EXPECT_EQ(untold[0].kept_copies, std::vector<fs::path>{kept_folder() / "c.novo"});
+  EXPECT_EQ(untold[0].whole_copy, fs::path());
   write_record(kept_folder(), "d", "cortado ", "old table", "the new table", {}, "", file_);
   give_kept_folder_to_saver();
   // Saved through a link to its folder: the same file.
@@ -2076,7 +2074,7 @@ TEST_F(InPlaceTest, AFileNotExaminedIsToldAgainOnceItCanBe) {
     std::vector<InterruptedSave> untold = untold_interrupted_saves();
     ASSERT_EQ(untold.size(), 1u);
     EXPECT_EQ(untold[0].state, InterruptedSave::State::Unknown);
-    EXPECT_EQ(untold[0].kept_copies, std::vector<fs::path>{kept_folder() / "b"});
+    EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b.novo", kept_folder() / "b"}));
     interrupted_save_told(untold[0]);
     EXPECT_TRUE(untold_interrupted_saves().empty());
     EXPECT_EQ(names_in(kept_folder()), (Names{"b", "b.novo", "b.registro-nao-examinado"}));
@@ -2088,7 +2086,8 @@ TEST_F(InPlaceTest, AFileNotExaminedIsToldAgainOnceItCanBe) {
     EXPECT_EQ(untold[0].state, InterruptedSave::State::Restored);
     interrupted_save_told(untold[0]);
     EXPECT_TRUE(untold_interrupted_saves().empty());
-    EXPECT_TRUE(names_in(kept_folder()).empty());
+    // The new content stays: nothing holds it.
+    EXPECT_EQ(names_in(kept_folder()), (Names{"b.novo", "b.registro-avisado"}));
   }
 }
 
@@ -2142,7 +2141,7 @@ TEST_F(InPlaceTest, AnEarlierVersionsCutIsOfTheSameFile) {
   EXPECT_EQ(as_saver([&] {
               const std::vector<InterruptedSave> untold = untold_interrupted_saves();
               if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Cut) return 1;
-              return untold[0].kept_copies == std::vector<fs::path>{kept_folder() / "a"} ? 0 : 2;
+              return untold[0].whole_copy == kept_folder() / "a" ? 0 : 2;
             }),
             0);
 }
@@ -2253,7 +2252,7 @@ TEST_F(InPlaceTest, AFailedPutBackNamesTheLastWholeContent) {
                   const int reason = errno;
                   if (last_save_failure().kept_copy != whole) return 253;
                   const std::vector<InterruptedSave> untold = untold_interrupted_saves();
-                  return untold.size() == 1 && untold[0].kept_copies == std::vector<fs::path>{whole} ? reason : 252;
+                  return untold.size() == 1 && untold[0].whole_copy == whole ? reason : 252;
                 },
                 "pwrite=EIO"),
             EIO);
@@ -2278,7 +2277,7 @@ TEST_F(InPlaceTest, AnEmptiedFilesCopyIsNamedUntilItIsWhole) {
   EXPECT_EQ(as_saver([&] {
               const std::vector<InterruptedSave> untold = untold_interrupted_saves();
               if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Cut) return 1;
-              if (untold[0].kept_copies != std::vector<fs::path>{whole}) return 2;
+              if (untold[0].whole_copy != whole) return 2;
               return whole_copy_of_emptied(file) == whole ? 0 : 3;
             }),
             0);
@@ -2344,8 +2343,8 @@ TEST_F(InPlaceTest, ARecordKeepsNamesOfAnyBytesAndRefusesBrokenOnes) {
   EXPECT_EQ(as_saver([&] {
               const std::vector<InterruptedSave> told = untold_interrupted_saves();
               if (told.size() != 1) return 10 + static_cast<int>(told.size());
-              if (told[0].file != odd || told[0].kept_copies.size() != 1 || read(told[0].kept_copies[0]) != old) return 2;
-              return told[0].kept_copies[0].filename().string().find('\n') == std::string::npos ? 0 : 3;
+              if (told[0].file != odd || told[0].kept_copies.size() != 2 || read(told[0].whole_copy) != old) return 2;
+              return told[0].whole_copy.filename().string().find('\n') == std::string::npos ? 0 : 3;
             }),
             0);
 }
@@ -2369,7 +2368,7 @@ TEST_F(InPlaceTest, TwoKillsNameTheLastWholeContent) {
               const std::vector<InterruptedSave> untold = untold_interrupted_saves();
               if (untold.size() != 1) return 10 + static_cast<int>(untold.size());
               if (untold[0].file != file || untold[0].state != InterruptedSave::State::Cut) return 2;
-              if (untold[0].kept_copies.size() != 1 || read(untold[0].kept_copies[0]) != old) return 3;
+              if (untold[0].kept_copies.size() != 4 || read(untold[0].whole_copy) != old) return 3;
               if (untold[0].new_copy.empty() || read(untold[0].new_copy) != "second") return 4;
               interrupted_save_told(untold[0]);
               return read(untold[0].new_copy) == "second" ? 0 : 5;
@@ -2433,7 +2432,7 @@ TEST_F(InPlaceTest, KilledSavesAreToldAsTheyLeftTheFile) {
                 if (untold.size() != 1) return 10 + static_cast<int>(untold.size());
                 const InterruptedSave& u = untold[0];
                 if (u.file != file || u.state != c.state) return 2;
-                if (u.kept_copies.size() != 1 || u.whole_copy != u.kept_copies[0] || read(u.whole_copy) != old) return 3;
+                if (u.kept_copies != std::vector<fs::path>{u.new_copy, u.whole_copy} || read(u.whole_copy) != old) return 3;
                 if (c.state != State::PuttingBack && (u.new_copy.parent_path() != kept || read(u.new_copy) != c.next))
                   return 4;
                 return 0;
@@ -2474,7 +2473,7 @@ TEST_F(InPlaceTest, ALargeTableUnderALongPathIsTold) {
   EXPECT_EQ(as_saver([&] {
               const std::vector<InterruptedSave> untold = untold_interrupted_saves();
               return untold.size() == 1 && untold[0].file == file && untold[0].state == InterruptedSave::State::Cut &&
-                             untold[0].kept_copies.size() == 1 && read(untold[0].kept_copies[0]) == old
+                             read(untold[0].whole_copy) == old
                          ? 0
                          : 1;
             }),
@@ -2516,10 +2515,8 @@ TEST_F(InPlaceTest, ACutSaveAfterAChangeKeepsWhatTheFileHeld) {
   const auto names_a_copy_of = [&](const std::string& text) {
     return as_saver([&] {
              const std::vector<InterruptedSave> untold = untold_interrupted_saves();
-             if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Cut ||
-                 untold[0].kept_copies.size() != 1)
-               return 1;
-             if (read(untold[0].kept_copies[0]) != text) return 2;
+             if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Cut) return 1;
+             if (read(untold[0].whole_copy) != text) return 2;
              interrupted_save_told(untold[0]);
              return 0;
            }) == 0;
@@ -2665,7 +2662,9 @@ TEST_F(InPlaceTest, NoBeginningOfTheOldContentPassesForTheWhole) {
   });
   EXPECT_EQ(new_refused, EFBIG);
   EXPECT_TRUE(read(file_) == old);
-  EXPECT_EQ(kept_files(), 0);
+  // Only the first failed save's new content stays, with its record: the
+  // file holds its old content again, nothing holds the new one.
+  EXPECT_EQ(kept_files(), 2);
 }
 
 // A save that finds another program writing the file waits, telling the
