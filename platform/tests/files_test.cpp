@@ -17,6 +17,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -1401,6 +1402,14 @@ class InPlaceTest : public ReplaceFileTest {
     return child;
   }
   fs::path kept_folder() const { return data_ / "Conteúdo anterior"; }
+  // A save of text over file_ killed once it cut the file (before it
+  // wrote a byte).
+  void kill_a_save(const std::string& text) const {
+    const pid_t save = start_a_stopped_save(text);
+    ASSERT_GT(save, 0);
+    ::kill(save, SIGKILL);
+    ::waitpid(save, nullptr, 0);
+  }
   // The kept copies written by the test, given to the user who saves (for
   // the superuser's tests).
   void give_kept_folder_to_saver() const {
@@ -1954,23 +1963,53 @@ TEST_F(InPlaceTest, ACutIsKnownByTheBeginningItHolds) {
   EXPECT_EQ(untold[0].state, State::Changed);
 }
 
-// The saves of a file come in the order their records number them, even
-// where the records' names and times sort otherwise.
-TEST_F(InPlaceTest, TheRecordsOfAFileComeInTheirOrder) {
+// The saves of a file come in the order their records were made, whatever
+// numbers they were given (a version that could not read the records of a
+// later one numbered its own from one again) or times of writing they
+// show; those made at once in the order their numbers give.
+TEST_F(InPlaceTest, TheRecordsOfAFileComeInTheOrderTheyWereMade) {
+  const struct {
+    const char* what;
+    int first, second;  // the numbers of the records of the first save and of the second
+  } cases[] = {
+      {"numbered in their order", 1, 2},
+      {"the second numbered anew by another version", 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(kept_folder());
+    write(file_, "first");
+    // "b" cut the table first, "a" then found it cut and was cut in turn.
+    write_record(kept_folder(), "b", "cortado ", old_, "first new table", "first", "", file_, 4, c.first);
+    write_record(kept_folder(), "a", "cortado ", "first", "second table", {}, "b", file_, 4, c.second);
+    write(file_, "sec");
+    const struct timespec same[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const char* record : {"a.registro", "b.registro"})
+      ASSERT_EQ(::utimensat(AT_FDCWD, (kept_folder() / record).c_str(), same, 0), 0);
+    const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+    ASSERT_EQ(untold.size(), 1u);
+    EXPECT_EQ(untold[0].state, InterruptedSave::State::Cut);
+    EXPECT_EQ(untold[0].whole_copy, kept_folder() / "b");
+    EXPECT_EQ(untold[0].new_copy, kept_folder() / "a.novo");
+  }
+}
+
+// A cut by this version, then one by the earlier version (which could not
+// read the first record: it kept the empty file as its old content and
+// named no earlier copy), then one by this version again, which took the
+// earlier version's copy for the whole content: the notice names the
+// first save's copy, the last whole content.
+TEST_F(InPlaceTest, CutsOfTwoVersionsNameTheLastWholeContent) {
   fs::remove_all(kept_folder());
-  write(file_, "first");
-  // "b" cut the table first, "a" then found it cut and was cut in turn.
-  write_record(kept_folder(), "b", "cortado ", old_, "first new table", "first", "", file_, 4, 1);
-  write_record(kept_folder(), "a", "cortado ", "first", "second table", {}, "b", file_, 4, 2);
   write(file_, "sec");
-  const struct timespec same[2] = {{1700000000, 0}, {1700000000, 0}};
-  for (const char* record : {"a.registro", "b.registro"})
-    ASSERT_EQ(::utimensat(AT_FDCWD, (kept_folder() / record).c_str(), same, 0), 0);
+  write_record(kept_folder(), "a", "cortado ", old_, "first new table", {}, "", file_, 4, 1);
+  write_record(kept_folder(), "b", "cortado ", "", "second table", {}, "", file_, 3, 1);
+  write_record(kept_folder(), "c", "cortado ", "", "second table again", {}, "b", file_, 4, 2);
   const std::vector<InterruptedSave> untold = untold_interrupted_saves();
   ASSERT_EQ(untold.size(), 1u);
   EXPECT_EQ(untold[0].state, InterruptedSave::State::Cut);
-  EXPECT_EQ(untold[0].whole_copy, kept_folder() / "b");
-  EXPECT_EQ(untold[0].new_copy, kept_folder() / "a.novo");
+  EXPECT_EQ(untold[0].whole_copy, kept_folder() / "a");
+  EXPECT_EQ(untold[0].new_copy, kept_folder() / "c.novo");
 }
 
 // The file a record names is the file of that identity under that path:
@@ -2055,39 +2094,51 @@ TEST(LookBounded, AnswersWithinTheLimit) {
 // A file that could not be examined (gone with its disk, or not answering
 // within the limit) is told so once, examined again at each later start
 // without a word while it still cannot be, and told once more when what it
-// holds can be known.
+// holds can be known: then never again.
 TEST_F(InPlaceTest, AFileNotExaminedIsToldAgainOnceItCanBe) {
   using Names = std::vector<std::string>;
+  using State = InterruptedSave::State;
   const fs::path away = folder_ / "away.csv";
   const struct {
     const char* what;
     bool gone;
   } cases[] = {{"not answering in time", false}, {"on a disk not connected", true}};
+  const Names all_left = {"b", "b.novo", "b.registro-avisado"};
+  const struct {
+    std::string holds;  // once it can be examined
+    State state;
+    Names left;
+  } backs[] = {
+      {old_, State::Restored, {"b.novo", "b.registro-avisado"}},  // the new content stays: nothing holds it
+      {"the new", State::Cut, all_left},
+      {"another table", State::Changed, all_left},
+  };
   ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove_all(kept_folder());
-    write(file_, old_);
-    write_record(kept_folder(), "b", "cortado ", old_, "the new table", {}, "", file_);
-    if (c.gone) fs::rename(file_, away);
-    else file_parts::set_look_limit(std::chrono::milliseconds(0));
-    std::vector<InterruptedSave> untold = untold_interrupted_saves();
-    ASSERT_EQ(untold.size(), 1u);
-    EXPECT_EQ(untold[0].state, InterruptedSave::State::Unknown);
-    EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b.novo", kept_folder() / "b"}));
-    interrupted_save_told(untold[0]);
-    EXPECT_TRUE(untold_interrupted_saves().empty());
-    EXPECT_EQ(names_in(kept_folder()), (Names{"b", "b.novo", "b.registro-nao-examinado"}));
-    if (c.gone) fs::rename(away, file_);
-    else file_parts::set_look_limit(std::chrono::milliseconds(-1));
-    untold = untold_interrupted_saves();
-    ASSERT_EQ(untold.size(), 1u);
-    // It holds the old content again: cut, then put back.
-    EXPECT_EQ(untold[0].state, InterruptedSave::State::Restored);
-    interrupted_save_told(untold[0]);
-    EXPECT_TRUE(untold_interrupted_saves().empty());
-    // The new content stays: nothing holds it.
-    EXPECT_EQ(names_in(kept_folder()), (Names{"b.novo", "b.registro-avisado"}));
+    for (const auto& back : backs) {
+      SCOPED_TRACE(std::string(c.what) + ", then " + back.holds.substr(0, 20));
+      fs::remove_all(kept_folder());
+      write(file_, back.holds);
+      write_record(kept_folder(), "b", "cortado ", old_, "the new table", {}, "", file_);
+      if (c.gone) fs::rename(file_, away);
+      else file_parts::set_look_limit(std::chrono::milliseconds(0));
+      std::vector<InterruptedSave> untold = untold_interrupted_saves();
+      ASSERT_EQ(untold.size(), 1u);
+      EXPECT_EQ(untold[0].state, State::Unknown);
+      EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b.novo", kept_folder() / "b"}));
+      interrupted_save_told(untold[0]);
+      EXPECT_TRUE(untold_interrupted_saves().empty());
+      EXPECT_EQ(names_in(kept_folder()), (Names{"b", "b.novo", "b.registro-nao-examinado"}));
+      if (c.gone) fs::rename(away, file_);
+      else file_parts::set_look_limit(std::chrono::milliseconds(-1));
+      untold = untold_interrupted_saves();
+      ASSERT_EQ(untold.size(), 1u);
+      EXPECT_EQ(untold[0].state, back.state);
+      interrupted_save_told(untold[0]);
+      EXPECT_TRUE(untold_interrupted_saves().empty());
+      EXPECT_TRUE(untold_interrupted_saves().empty());
+      EXPECT_EQ(names_in(kept_folder()), back.left);
+    }
   }
 }
 
@@ -2266,7 +2317,12 @@ TEST_F(InPlaceTest, AnEmptiedFilesCopyIsNamedUntilItIsWhole) {
   fs::remove_all(kept_folder());
   write(file_, "");
   write_record(kept_folder(), "a", "vazio   ", old_, "the new table", {}, "", file_);
-  EXPECT_EQ(whole_copy_of_emptied(file_), kept_folder() / "a");
+  const std::optional<InterruptedSave> emptied = interrupted_save_of_emptied_file(file_);
+  ASSERT_TRUE(emptied);
+  EXPECT_EQ(emptied->state, InterruptedSave::State::Emptied);
+  EXPECT_EQ(emptied->whole_copy, kept_folder() / "a");
+  EXPECT_EQ(emptied->new_copy, kept_folder() / "a.novo");
+  EXPECT_EQ(emptied->kept_copies, (std::vector<fs::path>{kept_folder() / "a.novo", kept_folder() / "a"}));
   EXPECT_EQ(whole_copy_of_emptied(closed_ / "other.csv"), fs::path());
   give_kept_folder_to_saver();
   const pid_t save = start_a_stopped_save("new");
@@ -2371,7 +2427,13 @@ TEST_F(InPlaceTest, TwoKillsNameTheLastWholeContent) {
               if (untold[0].kept_copies.size() != 4 || read(untold[0].whole_copy) != old) return 3;
               if (untold[0].new_copy.empty() || read(untold[0].new_copy) != "second") return 4;
               interrupted_save_told(untold[0]);
-              return read(untold[0].new_copy) == "second" ? 0 : 5;
+              if (read(untold[0].new_copy) != "second") return 5;
+              // Saved whole again by the process that told them: the copies
+              // it named stay.
+              if (!replace_file(file, writes("whole"))) return 6;
+              for (const fs::path& copy : untold[0].kept_copies)
+                if (!fs::exists(copy)) return 7;
+              return 0;
             }),
             0);
   EXPECT_EQ(kept_files(), 6);  // each save's two copies and its record
@@ -2537,6 +2599,138 @@ TEST_F(InPlaceTest, ACutSaveAfterAChangeKeepsWhatTheFileHeld) {
     EXPECT_EQ(kept_files(), c.copy_removed ? 3 : 6);
     EXPECT_EQ(as_saver([&] { return replace_file(file, writes("whole")) ? 0 : errno; }), 0);
     EXPECT_EQ(kept_files(), 0);
+  }
+}
+
+// After a cut the user removes the old content's copy he does not want:
+// the new content's copy, now the only whole copy of what he saved, stays
+// whole and named through the next start, its telling, a save in place of
+// another file and the next notice of the file.
+TEST_F(InPlaceTest, TheNewContentStaysWhereTheUserRemovedTheOldCopy) {
+  const std::string next = "the new table, whole";
+  kill_a_save(next);
+  for (const auto& e : fs::directory_iterator(kept_folder())) {
+    const std::string name = e.path().filename().string();
+    if (!name.ends_with(".novo") && !name.ends_with(".registro")) fs::remove(e.path());
+  }
+  const fs::path other = closed_ / "other.csv";
+  write(other, old_);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
+  }
+  fs::path new_copy;
+  EXPECT_EQ(as_saver([&] {
+              const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+              if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Cut) return 1;
+              if (!untold[0].whole_copy.empty() || untold[0].kept_copies != std::vector<fs::path>{untold[0].new_copy})
+                return 2;
+              interrupted_save_told(untold[0]);
+              if (!untold_interrupted_saves().empty()) return 3;
+              return replace_file(other, writes("another table")) && read(untold[0].new_copy) == next ? 0 : 4;
+            }),
+            0);
+  for (const auto& e : fs::directory_iterator(kept_folder()))
+    if (e.path().filename().string().ends_with(".novo")) new_copy = e.path();
+  ASSERT_FALSE(new_copy.empty());
+  kill_a_save("a newer table");
+  EXPECT_EQ(as_saver([&] {
+              const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+              if (untold.size() != 1) return 1;
+              const std::vector<fs::path>& named = untold[0].kept_copies;
+              return std::find(named.begin(), named.end(), new_copy) != named.end() ? 0 : 2;
+            }),
+            0);
+  EXPECT_EQ(read(new_copy), next);
+}
+
+// A file deleted, or replaced by another file moved over it, after a cut:
+// the notice names the copy of the last whole content and that of the new
+// content, and both stay once told.
+TEST_F(InPlaceTest, AFileGoneAfterACutKeepsBothCopies) {
+  const std::string next = "the new table, whole";
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "deleted");
+    fs::remove_all(kept_folder());
+    write(file_, old_);
+    kill_a_save(next);
+    if (replaced) {
+      write(folder_ / "colleague.csv", "a colleague's table");
+      fs::rename(folder_ / "colleague.csv", file_);
+    } else {
+      fs::remove(file_);
+    }
+    const std::string old = old_;
+    std::vector<fs::path> named;
+    EXPECT_EQ(as_saver([&] {
+                const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+                if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Unknown) return 1;
+                const InterruptedSave& u = untold[0];
+                if (read(u.whole_copy) != old || read(u.new_copy) != next ||
+                    u.kept_copies != std::vector<fs::path>{u.new_copy, u.whole_copy})
+                  return 2;
+                interrupted_save_told(u);
+                return read(u.whole_copy) == old && read(u.new_copy) == next ? 0 : 3;
+              }),
+              0);
+    EXPECT_EQ(kept_files(), 3);
+    write(file_, old_);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+    }
+  }
+}
+
+// The same file reached by another path between two cuts (its folder
+// renamed, a hard link) is the same file: the second notice names the
+// first save's copy, which holds the last whole content.
+TEST_F(InPlaceTest, ASecondCutThroughAnotherPathNamesTheFirstWholeContent) {
+  const fs::path renamed = folder_ / "renamed", linked = closed_ / "link.csv";
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a hard link" : "the folder renamed");
+    fs::remove_all(kept_folder());
+    write(file_, old_);
+    kill_a_save("first new table");
+    const fs::path saved = file_;
+    if (link) {
+      fs::create_hard_link(file_, linked);
+      file_ = linked;
+    } else {
+      fs::rename(closed_, renamed);
+      file_ = renamed / saved.filename();
+    }
+    kill_a_save("second new table");
+    file_ = saved;
+    const std::string old = old_;
+    EXPECT_EQ(as_saver([&] {
+                const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+                if (untold.size() != 1) return 10 + static_cast<int>(untold.size());
+                return untold[0].state == InterruptedSave::State::Cut && read(untold[0].whole_copy) == old ? 0 : 2;
+              }),
+              0);
+    if (link) fs::remove(linked);
+    else fs::rename(renamed, closed_);
+  }
+}
+
+// A record planted in the folder that names another save's copy (not its
+// own name less its suffix) makes nothing of it go, whatever step it says.
+TEST_F(InPlaceTest, ARecordNamingAnotherSavesCopyRemovesNothing) {
+  for (const char* step : {"copiando", "gravado "}) {
+    SCOPED_TRACE(step);
+    fs::remove_all(kept_folder());
+    write(file_, "the new");
+    write_record(kept_folder(), "b", "cortado ", old_, "the new table", {}, "", file_);
+    write_record(kept_folder(), "x", step, old_, "the new table", {}, "", file_);
+    std::string planted = read(kept_folder() / "x.registro");
+    const std::size_t copy = planted.rfind("\nx\n\n");
+    ASSERT_NE(copy, std::string::npos);
+    planted.replace(copy, 3, "\nb\n");
+    write(kept_folder() / "x.registro", planted);
+    fs::remove(kept_folder() / "x");
+    fs::remove(kept_folder() / "x.novo");
+    for (const InterruptedSave& save : untold_interrupted_saves()) interrupted_save_told(save);
+    EXPECT_EQ(read(kept_folder() / "b"), old_);
+    EXPECT_EQ(read(kept_folder() / "b.novo"), "the new table");
   }
 }
 
