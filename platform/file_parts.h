@@ -252,7 +252,9 @@ bool begins_as(const Content& part, const Content& whole);
 // Which file a path leads to: its file system, device and inode, and its
 // time of birth where the file system keeps one (-1 where not), so that
 // another disk mounted at the same place, or a file made anew under the
-// name, is another file.
+// name, is another file. A file system through FUSE may number a file
+// anew as it likes: its inode is given as 0, and the kept copies' records
+// know such a file by its disk and real path.
 struct FileIdentity {
   unsigned long long fsid = 0, device = 0, inode = 0;
   long long birth_seconds = -1, birth_nanoseconds = 0;
@@ -329,7 +331,7 @@ class KeptCopy {
   // given its old content back.
   void leave();
   // The file was written whole: this copy and those of its earlier saves
-  // cut short go.
+  // cut short go, but for copies this process named to the user.
   void file_is_whole();
   // The copy that holds the file's last whole content: this one, or, where
   // this save found the file cut already by an earlier one, that save's.
@@ -358,8 +360,9 @@ class KeptCopy {
 // A save by rename wrote file (its real path) whole over the file of
 // identity replaced (null where there was none), still open as replaced_fd
 // where it could be opened: the kept copies of that file's earlier saves
-// are no longer needed. Where the disk keeps no time of birth, only where
-// what the file held proves it the one they name.
+// are no longer needed (but for copies this process named to the user).
+// Where the disk keeps no time of birth, only where what the file held
+// proves it the one they name.
 void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced, int replaced_fd = -1);
 
 // ---- The write in place (write_in_place.cpp) ------------------------------------

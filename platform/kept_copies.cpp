@@ -1,8 +1,9 @@
 // The kept copies of the saves in place (platform/files.h): the old content
 // of a file written in place, kept whole in a folder of the user's own
 // with a record that names the file and the step its save reached, so
-// that a save cut short is told at the next start and its copy goes once
-// it is no longer the file's only whole content.
+// that a save cut short is told at the next start; its copies go only
+// where their content is proven kept elsewhere (remove_copy, the one place
+// that removes one).
 //
 // A record is read as untrusted input: bounded, every field checked. Its
 // names are written percent-encoded, so that a name of any bytes (a line
@@ -565,7 +566,8 @@ const Record& key_of(const std::vector<Found>& all, const Found& f) {
 // it answered (it was opened and is the file the record names) and was
 // compared in time; its size, and its digest where it was read whole;
 // whether it holds exactly the save's old content or its new one (byte
-// for byte with the copy kept, by its digest where no copy is), a proper
+// for byte with the copy kept, by its digest where no copy is; whether
+// with the copy itself, which only that proves kept elsewhere), a proper
 // beginning of the new content, every byte of it (byte for byte with the
 // new content kept; by the pieces' digests for a record of the third
 // form, where only whole pieces prove it), or, for a save stopped as it
@@ -578,25 +580,27 @@ struct Look {
   bool reached = false, compared = false;
   Content now;
   bool holds_old = false, holds_new = false;
+  bool holds_old_copy = false, holds_new_copy = false;
   bool begins_new = false, begins_old = false;
 };
 
 std::string look_text(const Look& look) {
   std::string flags;
-  for (const bool flag : {look.reached, look.compared, look.holds_old, look.holds_new, look.begins_new, look.begins_old})
+  for (const bool flag : {look.reached, look.compared, look.holds_old, look.holds_new, look.holds_old_copy,
+                          look.holds_new_copy, look.begins_new, look.begins_old})
     flags += flag ? '1' : '0';
   return flags + "\n" + std::to_string(look.now.size) + "\n" + look.now.digest;
 }
 
 std::optional<Look> look_from(std::string_view text) {
   const std::vector<std::string_view> parts = split(text, '\n');
-  constexpr std::size_t kFlags = 6;
+  constexpr std::size_t kFlags = 8;
   if (parts.size() != 3 || parts[0].size() != kFlags ||
       parts[0].find_first_not_of("01") != std::string_view::npos)
     return std::nullopt;
   Look look;
-  bool* const flags[kFlags] = {&look.reached,  &look.compared,   &look.holds_old,
-                               &look.holds_new, &look.begins_new, &look.begins_old};
+  bool* const flags[kFlags] = {&look.reached,        &look.compared,       &look.holds_old,  &look.holds_new,
+                               &look.holds_old_copy, &look.holds_new_copy, &look.begins_new, &look.begins_old};
   for (std::size_t i = 0; i < kFlags; ++i) *flags[i] = parts[0][i] == '1';
   if (parts[1] != "-1") {
     if (!is_digits(parts[1], 19)) return std::nullopt;
@@ -609,10 +613,11 @@ std::optional<Look> look_from(std::string_view text) {
 
 // Whether the file open as fd, of look.now.size bytes, holds exactly
 // content: byte for byte with its copy (open as copy) where the copy
-// holds as many bytes, else by its digest (then kept in look.now).
-bool holds(int fd, const Fd& copy, const Content& content, Look& look) {
+// holds as many bytes (by_copy then tells so), else by its digest (then
+// kept in look.now).
+bool holds(int fd, const Fd& copy, const Content& content, Look& look, bool& by_copy) {
   if (!content.known() || look.now.size != content.size) return false;
-  if (copy && size_of(copy.get()) == content.size) return begins_as_in(fd, copy.get());
+  if (copy && size_of(copy.get()) == content.size) return by_copy = begins_as_in(fd, copy.get());
   if (look.now.digest.empty()) {
     const Content read = content_of(fd);
     if (!read.known()) return false;
@@ -631,8 +636,8 @@ Look look_in(const Record& r, int fd, int folder) {
   const long long size = look.now.size;
   const Fd old_copy = open_kept(folder, r.copy_name);
   const Fd new_copy = r.form == 4 ? open_kept(folder, new_copy_of(r)) : Fd();
-  look.holds_old = holds(fd, old_copy, r.old_content, look);
-  look.holds_new = holds(fd, new_copy, r.new_content, look);
+  look.holds_old = holds(fd, old_copy, r.old_content, look, look.holds_old_copy);
+  look.holds_new = holds(fd, new_copy, r.new_content, look, look.holds_new_copy);
   if (r.step == Step::Cut && size < r.new_content.size) {
     if (r.form == 3) {
       const Content read = content_of(fd, r.new_content.piece);
@@ -869,7 +874,7 @@ void remove_copy(int folder, const Found& f, Which which, Because why, const Loo
   const std::string name = which == Which::New ? new_copy_of(r) : r.copy_name;
   switch (why) {
     case Because::FileHoldsIt:
-      if (!(which == Which::New ? look.holds_new : look.holds_old)) return;
+      if (!(which == Which::New ? look.holds_new_copy : look.holds_old_copy)) return;
       break;
     case Because::SavedWhole:
       if (told_here(folder, name)) return;

@@ -42,7 +42,9 @@
 // (0700, each copy 0600; a link of the user's own to a folder of his is
 // followed, and left as he made it), each beside a copy of the new content
 // its save writes (its name and ".novo"), with a record that names the
-// file by its real path and identity (disk, inode, time of birth), the
+// file by its real path and identity (disk, inode, time of birth; no inode
+// where the file system keeps none that lasts, as through FUSE, the file
+// then known by its disk and path), the
 // step its save reached (copying, kept, cut, written, putting the old
 // content back, emptied) and the size and digest of the old content, of
 // the new one, and of what the file held when it was first seen cut. The
@@ -52,10 +54,17 @@
 // cut only where every byte it holds is, byte for byte, a beginning of the
 // new content kept; whatever else it holds is another program's change.
 // untold_interrupted_saves tells the first case at the next start, from
-// what the file holds now. A copy goes only where its content is certainly
-// kept elsewhere: the file holds it, or the file holds the new content
-// whole, or the program saves that same file whole again, which removes
-// the kept copies of the file it writes.
+// what the file holds now. A copy goes only where its content is proven
+// kept elsewhere: the file, looked at, holds exactly that copy's content;
+// or the program saves that same file whole again (a save stopped once it
+// had flushed the new content whole counts as one), which removes the
+// kept copies of the file it writes, but for those the process itself
+// named to the user. Nothing else removes one: not another copy's absence,
+// not a notice told. A record stays while any copy it names exists, and
+// names only copies of its own name (less its suffix). The records of a
+// file are found by its identity, whatever path reached it, and taken in
+// the order they were made (each record's time of birth, else of its
+// writing), not in the numbers each version gave them.
 //
 // The temporary file has no name while it is filled (the system's unnamed
 // files, in the target's folder), so that a crash leaves nothing; it gets
