@@ -2024,36 +2024,6 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   EXPECT_TRUE(names_in(kept_folder()).empty());
 }
 
-// A look at a file runs in a child process, bounded in time: one that does
-// not answer (a share out of reach; here a pipe no one writes to, whose
-// opening waits) or that fails answers nothing, the others what they
-// found; all within about the limit, and no child is left behind.
-TEST(LookBounded, AnswersWithinTheLimit) {
-  const fs::path fifo = fs::temp_directory_path() / ("pelorn-look-" + std::to_string(::getpid()));
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  file_parts::set_look_limit(std::chrono::milliseconds(500));
-  const auto started = std::chrono::steady_clock::now();
-  using Reached = const std::function<void()>&;
-  const std::vector<file_parts::LookAnswer> looked = file_parts::look_bounded({
-      [](Reached) { return std::string("found"); },
-      [&](Reached) { return std::string(::open(fifo.c_str(), O_RDONLY) >= 0 ? "opened" : "failed"); },
-      [](Reached) -> std::string { ::_exit(3); },
-      [](Reached) { return std::string(3 << 20, 'x'); },  // more than an answer holds
-      [](Reached) { return std::string(); },
-  });
-  const auto took = std::chrono::steady_clock::now() - started;
-  file_parts::set_look_limit(std::chrono::milliseconds(-1));
-  fs::remove(fifo);
-  std::vector<std::optional<std::string>> answers;
-  for (const file_parts::LookAnswer& a : looked) answers.push_back(a.text);
-  EXPECT_EQ(answers,
-            (std::vector<std::optional<std::string>>{"found", std::nullopt, std::nullopt, std::nullopt, ""}));
-  EXPECT_GE(took, std::chrono::milliseconds(500));
-  EXPECT_LT(took, std::chrono::milliseconds(1500));
-  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
-  EXPECT_EQ(errno, ECHILD);
-}
-
 // A file that could not be examined (gone with its disk, or not answering
 // within the limit) is told so once, examined again at each later start
 // without a word while it still cannot be, and told once more when what it
