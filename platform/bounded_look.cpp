@@ -2,10 +2,13 @@
 // reach, a disk that hangs), bounded in time (file_parts.h): each look runs
 // in a child process of its own, all at once, and the program waits for
 // their answers up to one limit. A child that has not answered by then is
-// killed and left to end on its own: the program never waits on it.
+// killed and left to end on its own: the program never waits on it, and a
+// thread of its own reaps it when it ends.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +18,9 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
-#include <ctime>
-#include <mutex>
+#include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "file_parts.h"
 
@@ -33,29 +37,114 @@ constexpr std::size_t kMostAnswer = 1 << 20;
 constexpr char kReached = 'R';
 constexpr char kAnswer = 'A';
 constexpr std::size_t kSizeBytes = 8;
-// How long the killed children are given to end before they are left to
-// the next look (a child stuck in the kernel ends once its wait ends).
-constexpr std::chrono::milliseconds kEndWait{100};
+// Reaps each of pids, killed children, when it ends, all at once; on a
+// thread of its own, which ends with the last. It waits for those pids
+// only: a child the program starts elsewhere (a calculator, by the
+// toolkit's process class) is not its to reap, and no handler of SIGCHLD
+// is set.
+void reap_when_ended(std::vector<pid_t> pids) {
+  std::erase_if(pids, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+  if (pids.empty()) return;
+  const auto reap = [](std::vector<pid_t> left) {
+    // Each child's descriptor tells when it ended; where the system gives
+    // none, the children are waited for in turn.
+    std::vector<pollfd> ending;
+    std::vector<pid_t> of;
+    for (const pid_t pid : left) {
+      const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+      if (fd < 0) continue;
+      ending.push_back(pollfd{fd, POLLIN, 0});
+      of.push_back(pid);
+    }
+    std::erase_if(left, [&](pid_t pid) { return std::find(of.begin(), of.end(), pid) != of.end(); });
+    while (!ending.empty()) {
+      if (::poll(ending.data(), ending.size(), -1) < 0 && errno != EINTR) break;
+      for (std::size_t i = ending.size(); i-- > 0;)
+        if (ending[i].revents != 0) {
+          ::waitpid(of[i], nullptr, 0);
+          ::close(ending[i].fd);
+          ending.erase(ending.begin() + static_cast<std::ptrdiff_t>(i));
+          of.erase(of.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+      ::close(ending[i].fd);
+      left.push_back(of[i]);
+    }
+    for (const pid_t pid : left)
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+  };
+  try {
+    std::thread(reap, std::move(pids)).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the children stay unreaped until the program ends.
+  }
+}
 
-std::mutex g_unreaped_mutex;
-std::vector<pid_t> g_unreaped;
-
-// Reaps those of pids that ended, without waiting; answers the others.
-void reap_ended(std::vector<pid_t>& pids) {
-  std::erase_if(pids, [](pid_t pid) {
-    int status = 0;
-    const pid_t got = ::waitpid(pid, &status, WNOHANG);
-    return got == pid || (got < 0 && errno == ECHILD);
-  });
+// In the child: closes every descriptor but from, the child's end of its
+// pipe, and opens the standard ones on /dev/null; answers the descriptor
+// that stays (from, or a copy of it above the standard ones). Only calls a
+// child of a program with threads may make: no lock, no allocation.
+int keep_only(int from) {
+  int kept = from;
+  if (from <= STDERR_FILENO) kept = ::fcntl(from, F_DUPFD, STDERR_FILENO + 1);
+  if (kept < 0) ::_exit(1);
+  const int null = ::open("/dev/null", O_RDWR);
+  for (int standard = STDIN_FILENO; standard <= STDERR_FILENO; ++standard)
+    if (null < 0 ? ::close(standard) != 0 && errno != EBADF : ::dup2(null, standard) != standard) ::_exit(1);
+  const auto close_from = [](unsigned first, unsigned last) {
+    if (first > last || ::close_range(first, last, 0) == 0) return;
+    // A system without close_range: the descriptors the process has open,
+    // as /proc lists them, or every number it may use.
+    const int listed = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY);
+    if (listed >= 0) {
+      alignas(8) char entries[4096];
+      for (;;) {
+        const long got = ::syscall(SYS_getdents64, listed, entries, sizeof entries);
+        if (got <= 0) break;
+        for (long at = 0; at < got;) {
+          const char* entry = entries + at;
+          unsigned short length = 0;
+          std::memcpy(&length, entry + 16, sizeof length);
+          const char* name = entry + 19;
+          unsigned fd = 0;
+          bool digits = *name != '\0';
+          for (; *name != '\0'; ++name) {
+            digits = digits && *name >= '0' && *name <= '9';
+            fd = fd * 10 + static_cast<unsigned>(*name - '0');
+          }
+          if (digits && fd >= first && fd <= last && static_cast<int>(fd) != listed) ::close(static_cast<int>(fd));
+          at += length;
+        }
+      }
+      ::close(listed);
+      return;
+    }
+    rlimit most{};
+    const unsigned end = ::getrlimit(RLIMIT_NOFILE, &most) == 0 && most.rlim_cur < 65536 ? most.rlim_cur : 65536;
+    for (unsigned fd = first; fd <= last && fd < end; ++fd) ::close(static_cast<int>(fd));
+  };
+  close_from(STDERR_FILENO + 1, static_cast<unsigned>(kept) - 1);
+  close_from(static_cast<unsigned>(kept) + 1, ~0U);
+  return kept;
 }
 
 // In the child: tells when the look reached its file, then answers what
 // it answered, and ends. The program's own handlers of the stop signals
-// are not the child's, and the child ends with the program.
-[[noreturn]] void answer(int into, pid_t program, const BoundedLook& look) {
+// are not the child's, nor are the signals the calling thread blocks, and
+// the child ends with the program (with the thread that started it, which
+// waits for it until it is killed). It holds nothing of the program's: a
+// child stuck on a share keeps no pipe of the caller's, nor the lock that
+// keeps the program single.
+[[noreturn]] void answer(int from, pid_t program, const BoundedLook& look) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(signal_number, SIG_DFL);
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != program) ::_exit(1);
+  const int into = keep_only(from);
   bool told = false;
   const std::function<void()> reached = [&] {
     if (!told) told = write_all(into, std::string_view(&kReached, 1));
@@ -146,10 +235,6 @@ std::vector<LookAnswer> look_bounded(const std::vector<BoundedLook>& looks) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(g_look_limit_ms.load());
   const KeepErrno keep;
-  {
-    const std::lock_guard lock(g_unreaped_mutex);
-    reap_ended(g_unreaped);
-  }
   const pid_t program = ::getpid();
   std::vector<Child> children(looks.size());
   for (std::size_t i = 0; i < looks.size(); ++i) {
@@ -207,15 +292,7 @@ std::vector<LookAnswer> look_bounded(const std::vector<BoundedLook>& looks) {
     answer.text = std::move(child.text);
     answers.push_back(std::move(answer));
   }
-  const Clock::time_point given_up = Clock::now() + kEndWait;
-  for (reap_ended(pids); !pids.empty() && Clock::now() < given_up; reap_ended(pids)) {
-    const timespec pause{0, 1'000'000};
-    ::nanosleep(&pause, nullptr);
-  }
-  if (!pids.empty()) {
-    const std::lock_guard lock(g_unreaped_mutex);
-    g_unreaped.insert(g_unreaped.end(), pids.begin(), pids.end());
-  }
+  reap_when_ended(std::move(pids));
   return answers;
 }
 
