@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/file.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -125,6 +126,50 @@ TEST_F(LookBounded, TheLimitEndsTheLooksThatDoNotAnswer) {
     EXPECT_FALSE(a.reached);
     EXPECT_EQ(a.text, std::nullopt);
   }
+  EXPECT_TRUE(every_child_reaped());
+}
+
+// A child that ends long after it was killed (stuck in the kernel, as on a
+// share whose server is gone) is reaped when it ends, with no later look.
+// Here another process traces the child: its end is the tracer's to take
+// first, and reaches the program only when the tracer lets it go.
+TEST_F(LookBounded, AChildThatEndsLateIsReapedWhenItEnds) {
+  const fs::path child_pid = fifo("pid"), traced = fifo("traced");
+  int let_go[2];
+  ASSERT_EQ(::pipe(let_go), 0);
+  std::fflush(nullptr);
+  const pid_t tracer = ::fork();
+  if (tracer == 0) {
+    pid_t pid = 0;
+    const int from = ::open(child_pid.c_str(), O_RDONLY), into = ::open(traced.c_str(), O_WRONLY);
+    if (from < 0 || into < 0 || ::read(from, &pid, sizeof pid) != sizeof pid) ::_exit(1);
+    const char told = ::ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) == 0 ? 'y' : 'n';
+    char x;
+    if (::write(into, &told, 1) != 1 || ::read(let_go[0], &x, 1) != 1) ::_exit(1);
+    ::waitpid(pid, nullptr, __WALL);
+    ::_exit(0);
+  }
+  ::close(let_go[0]);
+  // The look tells whether it is traced by reaching its file, and waits.
+  const file_parts::BoundedLook look = [&](Reached r) -> std::string {
+    const pid_t pid = ::getpid();
+    const int into = ::open(child_pid.c_str(), O_WRONLY), from = ::open(traced.c_str(), O_RDONLY);
+    char told = 'n';
+    if (into < 0 || from < 0 || ::write(into, &pid, sizeof pid) != sizeof pid || ::read(from, &told, 1) != 1)
+      ::_exit(1);
+    if (told == 'y') r();
+    ::pause();
+    ::_exit(1);
+  };
+  file_parts::set_look_limit(std::chrono::seconds(2));
+  const std::vector<LookAnswer> answers = file_parts::look_bounded({look});
+  ASSERT_EQ(answers.size(), 1u);
+  // Killed, the child waits for its tracer.
+  EXPECT_EQ(::write(let_go[1], "x", 1), 1);
+  ::close(let_go[1]);
+  int status = 0;
+  EXPECT_EQ(::waitpid(tracer, &status, 0), tracer);
+  if (!answers[0].reached) GTEST_SKIP() << "no process may trace another here";
   EXPECT_TRUE(every_child_reaped());
 }
 
