@@ -284,8 +284,20 @@ using BoundedLook = std::function<std::string(const std::function<void()>& reach
 // Runs each of looks in a child process of its own, all at once, and
 // answers what each one answered, in their order: the program never waits
 // on a file that does not answer (a share out of reach) longer than the
-// limit. A look only opens, reads and compares files: it runs in a copy of
-// the program made by fork alone.
+// limit. An answer of more than 1 MiB is no answer.
+//
+// A look only opens, reads and compares files: it runs in a copy of the
+// program made by fork alone, from a program with threads. So it takes no
+// lock (a mutex another thread held at the fork stays held in the child
+// for good) and calls nothing that may take one: whatever it needs of the
+// program (folders open, names, what a record says) is found before
+// look_bounded, by the caller. The child holds nothing of the program's:
+// every descriptor is closed in it but its answer's, the standard ones
+// lead to /dev/null, so a child stuck on a share keeps neither a pipe the
+// caller reads the program's output from nor the lock that keeps the
+// program single; its own descriptors close with it. A child that has not
+// answered within the limit is killed, and reaped when it ends (a thread
+// of the program waits for it, for it alone: no handler of SIGCHLD).
 std::vector<LookAnswer> look_bounded(const std::vector<BoundedLook>& looks);
 
 // The limit of one look_bounded (3 s; for tests; below zero: the default).

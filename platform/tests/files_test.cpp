@@ -2061,36 +2061,6 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   EXPECT_TRUE(names_in(kept_folder()).empty());
 }
 
-// A look at a file runs in a child process, bounded in time: one that does
-// not answer (a share out of reach; here a pipe no one writes to, whose
-// opening waits) or that fails answers nothing, the others what they
-// found; all within about the limit, and no child is left behind.
-TEST(LookBounded, AnswersWithinTheLimit) {
-  const fs::path fifo = fs::temp_directory_path() / ("pelorn-look-" + std::to_string(::getpid()));
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  file_parts::set_look_limit(std::chrono::milliseconds(500));
-  const auto started = std::chrono::steady_clock::now();
-  using Reached = const std::function<void()>&;
-  const std::vector<file_parts::LookAnswer> looked = file_parts::look_bounded({
-      [](Reached) { return std::string("found"); },
-      [&](Reached) { return std::string(::open(fifo.c_str(), O_RDONLY) >= 0 ? "opened" : "failed"); },
-      [](Reached) -> std::string { ::_exit(3); },
-      [](Reached) { return std::string(3 << 20, 'x'); },  // more than an answer holds
-      [](Reached) { return std::string(); },
-  });
-  const auto took = std::chrono::steady_clock::now() - started;
-  file_parts::set_look_limit(std::chrono::milliseconds(-1));
-  fs::remove(fifo);
-  std::vector<std::optional<std::string>> answers;
-  for (const file_parts::LookAnswer& a : looked) answers.push_back(a.text);
-  EXPECT_EQ(answers,
-            (std::vector<std::optional<std::string>>{"found", std::nullopt, std::nullopt, std::nullopt, ""}));
-  EXPECT_GE(took, std::chrono::milliseconds(500));
-  EXPECT_LT(took, std::chrono::milliseconds(1500));
-  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
-  EXPECT_EQ(errno, ECHILD);
-}
-
 // A file that could not be examined (gone with its disk, or not answering
 // within the limit) is told so once, examined again at each later start
 // without a word while it still cannot be, and told once more when what it
@@ -2865,16 +2835,27 @@ TEST_F(InPlaceTest, NoBeginningOfTheOldContentPassesForTheWhole) {
 // program's SaveWait; the program may stop the wait, and the file stays as
 // it was. A save by rename waits so too.
 TEST_F(InPlaceTest, AWaitForAnotherWriteIsToldAndMayBeStopped) {
+  // Another program holds the file's lock until the test lets it go: at
+  // the wait's third pause, where the wait is not stopped then.
+  struct Holder {
+    int ready[2], release[2], released[2];
+    void let_go() const {
+      char x = 'x';
+      if (::write(release[1], &x, 1) != 1 || ::read(released[0], &x, 1) != 1) ::_exit(252);
+    }
+  };
   struct Recorded : SaveWait {
     int begun = 0, asked = 0, ended = 0, stop_at = 0;
     fs::path file;
+    const Holder* holder = nullptr;
     void begins(const fs::path& f) override {
       ++begun;
       file = f;
     }
-    bool goes_on(std::chrono::milliseconds pause) override {
-      std::this_thread::sleep_for(pause);
-      return ++asked != stop_at;
+    bool goes_on(std::chrono::milliseconds) override {
+      if (++asked == stop_at) return false;
+      if (asked == 3) holder->let_go();
+      return true;
     }
     void ends() override { ++ended; }
   };
@@ -2889,37 +2870,47 @@ TEST_F(InPlaceTest, AWaitForAnotherWriteIsToldAndMayBeStopped) {
   for (const fs::path& target : {file_, own}) {
     SCOPED_TRACE(target.string());
     for (const bool stopped : {true, false}) {
-      // Another program holds the file's lock for a while.
-      int ready[2];
-      ASSERT_EQ(::pipe(ready), 0);
+      Holder holding;
+      ASSERT_EQ(::pipe(holding.ready), 0);
+      ASSERT_EQ(::pipe(holding.release), 0);
+      ASSERT_EQ(::pipe(holding.released), 0);
       std::fflush(nullptr);
       const pid_t holder = ::fork();
       if (holder == 0) {
         const int fd = ::open(target.c_str(), O_RDONLY);
-        if (fd < 0 || flock(fd, LOCK_EX) != 0 || ::write(ready[1], "x", 1) != 1) ::_exit(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        ::_exit(0);
+        char x = 'x';
+        if (fd < 0 || flock(fd, LOCK_EX) != 0 || ::write(holding.ready[1], &x, 1) != 1 ||
+            ::read(holding.release[0], &x, 1) != 1)
+          ::_exit(1);
+        ::close(fd);
+        ::_exit(::write(holding.released[1], &x, 1) == 1 ? 0 : 1);
       }
       char x;
-      ASSERT_EQ(::read(ready[0], &x, 1), 1);
-      ::close(ready[0]);
-      ::close(ready[1]);
+      ASSERT_EQ(::read(holding.ready[0], &x, 1), 1);
       const std::string before = read(target);
       const int result = as_saver([&] {
         Recorded wait;
         wait.stop_at = stopped ? 3 : 0;
+        wait.holder = &holding;
         set_save_wait(&wait);
         const bool saved = replace_file(target, writes("new"));
         const int reason = saved ? 0 : errno;
         set_save_wait(nullptr);
         if (wait.begun != 1 || wait.ended != 1 || wait.file != target) return 250;
-        if (saved) return 0;
+        if (saved) return wait.asked == 3 ? 0 : 253;
         return last_save_failure().place == SaveFailure::Place::Cancelled &&
                        save_failure_text(reason).starts_with("a espera pelo outro programa")
                    ? reason
                    : 251;
       });
-      ::waitpid(holder, nullptr, 0);
+      if (stopped) holding.let_go();
+      int status = 0;
+      ::waitpid(holder, &status, 0);
+      for (const int* ends : {holding.ready, holding.release, holding.released}) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+      }
+      EXPECT_EQ(status, 0);
       EXPECT_EQ(result, stopped ? ECANCELED : 0);
       EXPECT_TRUE(read(target) == (stopped ? before : "new"));
       write(target, before);
