@@ -9,6 +9,7 @@
 //   fsetxattr     fsetxattr() of a "user." attribute
 //   fallocate     fallocate()
 //   pwrite        pwrite()
+//   pread         pread()
 //   getxattr      getxattr() of a "user." attribute
 //   acl_get_file  acl_get_file()
 //   acl_set_fd    acl_set_fd()
@@ -193,6 +194,16 @@ ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset) {
       e != 0 && static_cast<long long>(offset) + static_cast<long long>(size) > from && fail(e) != 0)
     return -1;
   return real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64")(fd, data, size, offset);
+}
+
+ssize_t pread(int fd, void* data, size_t size, off_t offset) {
+  if (const int e = failure_of("pread"); e != 0 && fail(e) != 0) return -1;
+  return real<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, data, size, offset);
+}
+
+ssize_t pread64(int fd, void* data, size_t size, off_t offset) {
+  if (const int e = failure_of("pread"); e != 0 && fail(e) != 0) return -1;
+  return real<ssize_t (*)(int, void*, size_t, off_t)>("pread64")(fd, data, size, offset);
 }
 
 ssize_t getxattr(const char* path, const char* name, void* value, size_t size) {

@@ -2112,6 +2112,27 @@ TEST_F(InPlaceTest, AFileNotExaminedIsToldAgainOnceItCanBe) {
   }
 }
 
+// A file that answers but cannot be compared within the limit (too large,
+// or on too slow a share; here its look stops at its first read) is told
+// so once, every copy named, and marked told: later starts do not wait on
+// it again.
+TEST_F(InPlaceTest, AFileNotComparedInTimeIsToldOnce) {
+  fs::remove_all(kept_folder());
+  write(file_, "the new");
+  write_record(kept_folder(), "b", "cortado ", old_, "the new table", {}, "", file_);
+  ::setenv("PELORN_FAILING_CALLS", "pread=SIGSTOP", 1);
+  const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+  ::unsetenv("PELORN_FAILING_CALLS");
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].state, InterruptedSave::State::Uncompared);
+  EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b.novo", kept_folder() / "b"}));
+  EXPECT_EQ(untold[0].whole_copy, kept_folder() / "b");
+  EXPECT_EQ(untold[0].new_copy, kept_folder() / "b.novo");
+  interrupted_save_told(untold[0]);
+  EXPECT_EQ(names_in(kept_folder()), (std::vector<std::string>{"b", "b.novo", "b.registro-avisado"}));
+  EXPECT_TRUE(untold_interrupted_saves().empty());
+}
+
 // A file keeps its records where its disk is mounted again under another
 // device number (a disk plugged again, a share, btrfs): the file system's
 // own id tells it. Another disk mounted at the same place (another id) is
