@@ -14,6 +14,7 @@
 //   acl_get_file  acl_get_file()
 //   acl_set_fd    acl_set_fd()
 //   fstatat       fstatat() of the name after "@" only ("fstatat=EIO@data.db")
+//   open          open() of the path after "@" only ("open=SIGSTOP@/a/b.csv")
 // "SIGSTOP" in place of an errno stops the process at that call, which
 // then goes on as the system's own once the process is continued. For
 // pwrite, "@N" after the errno fails only the writes that reach the
@@ -109,6 +110,14 @@ int control(const char* real_name, int fd, int command, va_list rest) {
   return real<int (*)(int, int, ...)>(real_name)(fd, command, argument);
 }
 
+int open_path(const char* real_name, const char* path, int flags, va_list rest) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) mode = static_cast<mode_t>(va_arg(rest, int));
+  std::string only;
+  if (const int e = failure_of("open", nullptr, &only); e != 0 && only == path && fail(e) != 0) return -1;
+  return real<int (*)(const char*, int, ...)>(real_name)(path, flags, mode);
+}
+
 int stat_at(const char* real_name, int folder, const char* path, struct stat* st, int flags) {
   std::string only;
   if (const int e = failure_of("fstatat", nullptr, &only); e != 0 && only == path && fail(e) != 0) return -1;
@@ -136,6 +145,22 @@ int fcntl64(int fd, int command, ...) {
   va_list rest;
   va_start(rest, command);
   const int r = control("fcntl64", fd, command, rest);
+  va_end(rest);
+  return r;
+}
+
+int open(const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  const int r = open_path("open", path, flags, rest);
+  va_end(rest);
+  return r;
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  const int r = open_path("open64", path, flags, rest);
   va_end(rest);
   return r;
 }

@@ -2090,8 +2090,14 @@ TEST_F(InPlaceTest, AFileNotExaminedIsToldAgainOnceItCanBe) {
       fs::remove_all(kept_folder());
       write(file_, back.holds);
       write_record(kept_folder(), "b", "cortado ", old_, "the new table", {}, "", file_);
-      if (c.gone) fs::rename(file_, away);
-      else file_parts::set_look_limit(std::chrono::milliseconds(0));
+      // A look that does not answer: stopped as it opens the file (the
+      // limit short, as it never answers).
+      if (c.gone) {
+        fs::rename(file_, away);
+      } else {
+        ::setenv("PELORN_FAILING_CALLS", ("open=SIGSTOP@" + file_.string()).c_str(), 1);
+        file_parts::set_look_limit(std::chrono::milliseconds(100));
+      }
       std::vector<InterruptedSave> untold = untold_interrupted_saves();
       ASSERT_EQ(untold.size(), 1u);
       EXPECT_EQ(untold[0].state, State::Unknown);
@@ -2099,8 +2105,12 @@ TEST_F(InPlaceTest, AFileNotExaminedIsToldAgainOnceItCanBe) {
       interrupted_save_told(untold[0]);
       EXPECT_TRUE(untold_interrupted_saves().empty());
       EXPECT_EQ(names_in(kept_folder()), (Names{"b", "b.novo", "b.registro-nao-examinado"}));
-      if (c.gone) fs::rename(away, file_);
-      else file_parts::set_look_limit(std::chrono::milliseconds(-1));
+      if (c.gone) {
+        fs::rename(away, file_);
+      } else {
+        ::unsetenv("PELORN_FAILING_CALLS");
+        file_parts::set_look_limit(std::chrono::milliseconds(-1));
+      }
       untold = untold_interrupted_saves();
       ASSERT_EQ(untold.size(), 1u);
       EXPECT_EQ(untold[0].state, back.state);
