@@ -807,10 +807,12 @@ InterruptedSave notice_of(int folder, const fs::path& folder_path, const std::ve
   for (const Found* f : mine) save.records.push_back(f->name);
   if (!chain.whole.empty() && exists_in(folder, chain.whole)) save.whole_copy = folder_path / chain.whole;
   if (last.form == 4 && exists_in(folder, new_copy_of(last))) save.new_copy = folder_path / new_copy_of(last);
+  // Each save's copies, the newest save's first: its old content's, then
+  // its new content's.
   for (auto f = mine.rbegin(); f != mine.rend(); ++f) {
+    if (exists_in(folder, (*f)->record.copy_name)) save.kept_copies.push_back(folder_path / (*f)->record.copy_name);
     if ((*f)->record.form == 4 && exists_in(folder, new_copy_of((*f)->record)))
       save.kept_copies.push_back(folder_path / new_copy_of((*f)->record));
-    if (exists_in(folder, (*f)->record.copy_name)) save.kept_copies.push_back(folder_path / (*f)->record.copy_name);
   }
   // The whole content an earlier save kept whose record is gone.
   if (!save.whole_copy.empty() &&
@@ -1417,6 +1419,9 @@ std::optional<InterruptedSave> interrupted_save_of_emptied_file(const fs::path& 
   InterruptedSave save =
       notice_of(folder.get(), kept_copies_folder(), mine, InterruptedSave::State::Emptied, chain_of(folder.get(), mine));
   if (save.whole_copy.empty() && save.new_copy.empty()) return std::nullopt;
+  // Named to the user as the file is opened: no whole save of this process
+  // removes them before he could take what he needs of them.
+  remember_told(folder.get(), save.kept_copies);
   return save;
 }
 

@@ -1503,7 +1503,7 @@ TEST_F(InPlaceTest, TheOldContentIsKeptBeforeItIsOverwritten) {
         // empty, its old content in the copy.
         const std::vector<InterruptedSave> untold = untold_interrupted_saves();
         if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Emptied || untold[0].whole_copy != kept ||
-            untold[0].kept_copies != std::vector<fs::path>{untold[0].new_copy, kept} || read(untold[0].new_copy) != "new")
+            untold[0].kept_copies != std::vector<fs::path>{kept, untold[0].new_copy} || read(untold[0].new_copy) != "new")
           return 252;
         save_failure_told();
         return untold_interrupted_saves().empty() ? reason : 251;
@@ -1898,7 +1898,7 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
     EXPECT_EQ(untold[0].state, c.state);
     Names named;
     for (const fs::path& p : untold[0].kept_copies) named.push_back(p.lexically_relative(kept_folder()).string());
-    EXPECT_EQ(named, c.cut_before ? Names({"b.novo", "b", "a.novo", "a"}) : Names({"b.novo", "b"}));
+    EXPECT_EQ(named, c.cut_before ? Names({"b", "b.novo", "a", "a.novo"}) : Names({"b", "b.novo"}));
     EXPECT_EQ(untold[0].whole_copy, kept_folder() / c.whole);
     EXPECT_EQ(untold[0].new_copy, kept_folder() / "b.novo");
     EXPECT_EQ(untold_interrupted_saves().size(), 1u);  // told again until told
@@ -2032,8 +2032,8 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   std::vector<InterruptedSave> untold = untold_interrupted_saves();
   ASSERT_EQ(untold.size(), 1u);
   EXPECT_EQ(untold[0].state, InterruptedSave::State::Unknown);
-  EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b.novo", kept_folder() / "b",
-                                                          kept_folder() / "a.novo", kept_folder() / "a"}));
+  EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b", kept_folder() / "b.novo",
+                                                          kept_folder() / "a", kept_folder() / "a.novo"}));
   interrupted_save_told(untold[0]);
   // Examined again at each start.
   const std::vector<std::string> both = {"a",     "a.novo", "a.registro-nao-examinado",
@@ -2101,7 +2101,7 @@ TEST_F(InPlaceTest, AFileNotExaminedIsToldAgainOnceItCanBe) {
       std::vector<InterruptedSave> untold = untold_interrupted_saves();
       ASSERT_EQ(untold.size(), 1u);
       EXPECT_EQ(untold[0].state, State::Unknown);
-      EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b.novo", kept_folder() / "b"}));
+      EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b", kept_folder() / "b.novo"}));
       interrupted_save_told(untold[0]);
       EXPECT_TRUE(untold_interrupted_saves().empty());
       EXPECT_EQ(names_in(kept_folder()), (Names{"b", "b.novo", "b.registro-nao-examinado"}));
@@ -2135,7 +2135,7 @@ TEST_F(InPlaceTest, AFileNotComparedInTimeIsToldOnce) {
   ::unsetenv("PELORN_FAILING_CALLS");
   ASSERT_EQ(untold.size(), 1u);
   EXPECT_EQ(untold[0].state, InterruptedSave::State::Uncompared);
-  EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b.novo", kept_folder() / "b"}));
+  EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b", kept_folder() / "b.novo"}));
   EXPECT_EQ(untold[0].whole_copy, kept_folder() / "b");
   EXPECT_EQ(untold[0].new_copy, kept_folder() / "b.novo");
   interrupted_save_told(untold[0]);
@@ -2257,6 +2257,28 @@ TEST_F(InPlaceTest, WithoutBirthTimesACopyGoesOnlyWithTheRecordedFile) {
                                                         : std::vector<std::string>{};
     EXPECT_EQ(names_in(kept_folder()), left);
   }
+  // A save cut short of the file made anew, after one of the file that
+  // had its inode: a whole save removes the records of the file it writes
+  // alone.
+  for (const bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "two files' records, saved in place" : "two files' records, saved by rename");
+    fs::remove_all(kept_folder());
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    fs::remove(file);
+    write(file, "the new");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    write_record(kept_folder(), "b", "cortado ", old_, "the new table", std::string("the new"), "", file);
+    const ino_t was = inode();
+    fs::remove(file);
+    write(file, "a th");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    if (inode() != was) GTEST_SKIP() << "the file made anew took another inode";
+    write_record(kept_folder(), "c", "cortado ", "another table", "a third table", {}, "", file);
+    ASSERT_EQ(::chmod(folder.c_str(), in_place ? 0555 : 0755), 0);
+    give_kept_folder_to_saver();
+    ASSERT_EQ(as_saver([&] { return replace_file(file, writes("whole")) ? 0 : errno; }), 0);
+    EXPECT_EQ(names_in(kept_folder()), (std::vector<std::string>{"b", "b.novo", "b.registro"}));
+  }
 }
 
 // What a save stopped while it began left goes at the next start: a save
@@ -2311,9 +2333,10 @@ TEST_F(InPlaceTest, AFailedPutBackNamesTheLastWholeContent) {
   EXPECT_EQ(read(file_), "");
 }
 
-// A file a failed save left empty: its copy is found by its path while it
-// is empty, and named by the next save cut short, whose own copy holds
-// nothing.
+// A file a failed save left empty: its copies (of the old content and of
+// the new) are found by its path while it is empty, and named by the next
+// save cut short, whose own copy holds nothing; a whole save by the
+// process that named them leaves them.
 TEST_F(InPlaceTest, AnEmptiedFilesCopyIsNamedUntilItIsWhole) {
   fs::remove_all(kept_folder());
   write(file_, "");
@@ -2323,7 +2346,7 @@ TEST_F(InPlaceTest, AnEmptiedFilesCopyIsNamedUntilItIsWhole) {
   EXPECT_EQ(emptied->state, InterruptedSave::State::Emptied);
   EXPECT_EQ(emptied->whole_copy, kept_folder() / "a");
   EXPECT_EQ(emptied->new_copy, kept_folder() / "a.novo");
-  EXPECT_EQ(emptied->kept_copies, (std::vector<fs::path>{kept_folder() / "a.novo", kept_folder() / "a"}));
+  EXPECT_EQ(emptied->kept_copies, (std::vector<fs::path>{kept_folder() / "a", kept_folder() / "a.novo"}));
   EXPECT_EQ(whole_copy_of_emptied(closed_ / "other.csv"), fs::path());
   give_kept_folder_to_saver();
   const pid_t save = start_a_stopped_save("new");
@@ -2331,11 +2354,15 @@ TEST_F(InPlaceTest, AnEmptiedFilesCopyIsNamedUntilItIsWhole) {
   ::kill(save, SIGKILL);
   ::waitpid(save, nullptr, 0);
   const fs::path whole = kept_folder() / "a", file = file_;
+  const std::string old = old_;
   EXPECT_EQ(as_saver([&] {
               const std::vector<InterruptedSave> untold = untold_interrupted_saves();
               if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Cut) return 1;
               if (untold[0].whole_copy != whole) return 2;
-              return whole_copy_of_emptied(file) == whole ? 0 : 3;
+              if (whole_copy_of_emptied(file) != whole) return 3;
+              // Named as the file was opened: a whole save of this process
+              // leaves them.
+              return replace_file(file, writes("whole")) && read(whole) == old ? 0 : 4;
             }),
             0);
   write(file_, "x");
@@ -2495,7 +2522,7 @@ TEST_F(InPlaceTest, KilledSavesAreToldAsTheyLeftTheFile) {
                 if (untold.size() != 1) return 10 + static_cast<int>(untold.size());
                 const InterruptedSave& u = untold[0];
                 if (u.file != file || u.state != c.state) return 2;
-                if (u.kept_copies != std::vector<fs::path>{u.new_copy, u.whole_copy} || read(u.whole_copy) != old) return 3;
+                if (u.kept_copies != std::vector<fs::path>{u.whole_copy, u.new_copy} || read(u.whole_copy) != old) return 3;
                 if (c.state != State::PuttingBack && (u.new_copy.parent_path() != kept || read(u.new_copy) != c.next))
                   return 4;
                 return 0;
@@ -2667,7 +2694,7 @@ TEST_F(InPlaceTest, AFileGoneAfterACutKeepsBothCopies) {
                 if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Unknown) return 1;
                 const InterruptedSave& u = untold[0];
                 if (read(u.whole_copy) != old || read(u.new_copy) != next ||
-                    u.kept_copies != std::vector<fs::path>{u.new_copy, u.whole_copy})
+                    u.kept_copies != std::vector<fs::path>{u.whole_copy, u.new_copy})
                   return 2;
                 interrupted_save_told(u);
                 return read(u.whole_copy) == old && read(u.new_copy) == next ? 0 : 3;

@@ -263,6 +263,7 @@ std::vector<InterruptedSave> untold_interrupted_saves();
 // Where file is empty (0 bytes) because a save in place of it did not end
 // (its write failed, or it was cut short), that save as the start notice
 // tells it, with every copy kept of the file; nothing where there is none.
+// Those copies count as told of in this process (interrupted_save_told).
 std::optional<InterruptedSave> interrupted_save_of_emptied_file(const std::filesystem::path& file);
 
 // The user was told of save: its records are marked told. A kept copy goes
