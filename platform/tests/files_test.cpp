@@ -2024,8 +2024,10 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   write_record(kept_folder(), "a", "cortado ", "old table", "the new table", {}, "", file_);
   write_record(kept_folder(), "b", "cortado ", "the new", "a newer table", {}, "a", file_);
   // Another file under the name.
+  ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
   fs::remove(file_);
   write(file_, "the new");
+  ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
   }
@@ -2412,7 +2414,9 @@ TEST_F(InPlaceTest, ARecordKeepsNamesOfAnyBytesAndRefusesBrokenOnes) {
   EXPECT_TRUE(untold_interrupted_saves().empty());
   fs::remove_all(kept_folder());
   // A save of a file of such a name, killed: its record names it whole.
+  ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
   write(odd, old_);
+  ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(odd.c_str(), 65534, 65534), 0);
   }
@@ -2544,11 +2548,11 @@ TEST_F(InPlaceTest, ALargeTableUnderALongPathIsTold) {
       ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
     }
   }
-  ASSERT_EQ(::chmod(deep.c_str(), 0555), 0);
   const fs::path saved = file_;
   file_ = deep / "tabela.csv";
   ASSERT_GT(file_.string().size(), 3500u);
   write(file_, old_);
+  ASSERT_EQ(::chmod(deep.c_str(), 0555), 0);
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
   }
@@ -2642,7 +2646,9 @@ TEST_F(InPlaceTest, TheNewContentStaysWhereTheUserRemovedTheOldCopy) {
     if (!name.ends_with(".novo") && !name.ends_with(".registro")) fs::remove(e.path());
   }
   const fs::path other = closed_ / "other.csv";
+  ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
   write(other, old_);
+  ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
   }
@@ -2681,6 +2687,7 @@ TEST_F(InPlaceTest, AFileGoneAfterACutKeepsBothCopies) {
     fs::remove_all(kept_folder());
     write(file_, old_);
     kill_a_save(next);
+    ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
     if (replaced) {
       write(folder_ / "colleague.csv", "a colleague's table");
       fs::rename(folder_ / "colleague.csv", file_);
@@ -2702,6 +2709,7 @@ TEST_F(InPlaceTest, AFileGoneAfterACutKeepsBothCopies) {
               0);
     EXPECT_EQ(kept_files(), 3);
     write(file_, old_);
+    ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
     if (::geteuid() == 0) {
       ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
     }
@@ -2720,7 +2728,9 @@ TEST_F(InPlaceTest, ASecondCutThroughAnotherPathNamesTheFirstWholeContent) {
     kill_a_save("first new table");
     const fs::path saved = file_;
     if (link) {
+      ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
       fs::create_hard_link(file_, linked);
+      ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
       file_ = linked;
     } else {
       fs::rename(closed_, renamed);
@@ -2735,8 +2745,13 @@ TEST_F(InPlaceTest, ASecondCutThroughAnotherPathNamesTheFirstWholeContent) {
                 return untold[0].state == InterruptedSave::State::Cut && read(untold[0].whole_copy) == old ? 0 : 2;
               }),
               0);
-    if (link) fs::remove(linked);
-    else fs::rename(renamed, closed_);
+    if (link) {
+      ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
+      fs::remove(linked);
+      ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
+    } else {
+      fs::rename(renamed, closed_);
+    }
   }
 }
 
