@@ -449,8 +449,6 @@ TEST_F(Comando, WrongUseAndUnreadableFiles) {
       {{"ENTRADA", "--pagamento", "12/10/2026", "--municipio", "7107"}, boa, 2, "A data informada não é um dia útil."},
       {{"ENTRADA", "--pagamento", "30/10-2026", "--municipio", "7107"}, boa, 2, "Data inválida."},
       {{"ENTRADA", "--pagamento", "3010", "--municipio", "7107"}, boa, 2, "Data inválida."},
-      {{"ENTRADA", "--pagamento", "30/11/2026", "--municipio", "7107"}, boa, 2, "Só é possível efetuar cálculos"},
-      {{"ENTRADA", "--pagamento", "20/11/2026", "--municipio", "7107"}, boa, 2, "Só é possível efetuar cálculos"},
       {{arquivo("nao-existe.csv"), "--pagamento", "30/10/2026", "--municipio", "7107"}, std::nullopt, 1,
        "Não foi possível ler o arquivo " + arquivo("nao-existe.csv") + ": o arquivo não existe."},
       {{arquivo(""), "--pagamento", "30/10/2026", "--municipio", "7107"}, std::nullopt, 1,
@@ -469,6 +467,26 @@ TEST_F(Comando, WrongUseAndUnreadableFiles) {
       EXPECT_NE(r.erros.find("Uso: PelornVD --calcular ENTRADA.csv --pagamento DD/MM/AAAA"), std::string::npos);
     }
     EXPECT_EQ(r.saida, "");
+  }
+}
+
+// A payment date past what the database's SELIC covers is a refusal, not a
+// wrong use: no usage line, and the message names the last day accepted
+// and how to bring the SELIC up to date (31/10/2026 is a Saturday: the
+// last day accepted is the Friday before).
+TEST_F(Comando, PaymentPastTheSelicNamesTheLastDayAndTheUpdate) {
+  shell::registra_comando("PelornVD");
+  const std::string boa = std::string("receita;periodo;vencimento;valor\n") + kBoas;
+  for (const char* data : {"02/11/2026", "201126", "15/01/2027"}) {
+    SCOPED_TRACE(data);
+    const auto r = roda({"ENTRADA", "--pagamento", data, "--municipio", "7107"}, boa);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.saida, "");
+    const std::string digitada = std::string(data) == "201126" ? "20/11/2026" : data;
+    EXPECT_EQ(r.erros, "A data de pagamento " + digitada +
+                           " passa do último dia aceito, 30/10/2026: a taxa SELIC da base de dados vai até 09/2026, "
+                           "e o cálculo aceita pagamentos até o último dia útil de 10/2026. Atualize a taxa SELIC com "
+                           "PelornVD --atualizar-selic e calcule de novo.\n");
   }
 }
 
