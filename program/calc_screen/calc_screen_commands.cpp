@@ -790,12 +790,13 @@ void TelaCalculoAutomatico::cmdRel_Click() {
     const QString arquivo = saved_pdf_file();
     message_box(shell::titulo_mensagens(), arquivo.isEmpty() ? std::string("Relatório enviado à impressora.")
                                                              : "Relatório salvo em \"" + arquivo.toStdString() + "\".");
+    txtdtconsolidacao->setFocus();
   } else if (!nothing_more_to_say(resultado)) {
     message_box(e.titulo_aplicacao, "Verifique se a impressora está ligada e corretamente conectada.",
                 MsgIcon::Exclamation);
-    return;
   }
-  txtdtconsolidacao->setFocus();
+  // A report not printed (refused, cancelled) leaves the focus where the
+  // user was: on the command he used, to try again.
 }
 
 // ---- DARF batches ---------------------------------------------------------------------
