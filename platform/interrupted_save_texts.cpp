@@ -70,11 +70,10 @@ std::string nova_nao_gravada(const Copias& c) {
          ". Se quiser esse conteúdo, copie essa cópia por cima do arquivo.";
 }
 
-// The old content the file holds now, also in its copy.
+// The old content, which the file holds again, also in its copy.
 std::string anterior_igual(const Copias& c) {
   if (c.inteira.empty()) return {};
-  return " Uma cópia do conteúdo anterior, igual ao que o arquivo tem agora, está guardada em " + c.inteira.string() +
-         ".";
+  return " Uma cópia do conteúdo anterior dele está guardada em " + c.inteira.string() + ".";
 }
 
 // Every copy of a file whose content now is not known, and the check
