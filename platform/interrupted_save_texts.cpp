@@ -152,9 +152,8 @@ std::string interrupted_save_notice(const InterruptedSave& s) {
     case State::Uncompared:
       return arquivo +
              ", e o arquivo não pôde ser comparado a tempo com as cópias guardadas (é grande demais, ou está numa "
-             "pasta "
-             "da rede lenta): não é possível saber se ele está inteiro. O programa não volta a examiná-lo nem avisa "
-             "dele de novo." +
+             "pasta da rede lenta): não é possível saber se ele está inteiro. Este aviso não se repete, e os "
+             "próximos inícios não esperam mais por ele." +
              copias_a_conferir(c, s.state);
     case State::Cut: break;
   }
