@@ -2021,9 +2021,11 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   write(file_, "the new");
   write_record(kept_folder(), "a", "cortado ", "old table", "the new table", {}, "", file_);
   write_record(kept_folder(), "b", "cortado ", "the new", "a newer table", {}, "a", file_);
-  // Another file under the name.
+  // Another file under the name, made with its folder opened for it.
+  ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
   fs::remove(file_);
   write(file_, "the new");
+  ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
   }
@@ -2363,7 +2365,9 @@ TEST_F(InPlaceTest, ARecordKeepsNamesOfAnyBytesAndRefusesBrokenOnes) {
   EXPECT_TRUE(untold_interrupted_saves().empty());
   fs::remove_all(kept_folder());
   // A save of a file of such a name, killed: its record names it whole.
+  ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
   write(odd, old_);
+  ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(odd.c_str(), 65534, 65534), 0);
   }
@@ -2489,11 +2493,11 @@ TEST_F(InPlaceTest, ALargeTableUnderALongPathIsTold) {
       ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
     }
   }
-  ASSERT_EQ(::chmod(deep.c_str(), 0555), 0);
   const fs::path saved = file_;
   file_ = deep / "tabela.csv";
   ASSERT_GT(file_.string().size(), 3500u);
   write(file_, old_);
+  ASSERT_EQ(::chmod(deep.c_str(), 0555), 0);
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
   }
