@@ -344,6 +344,15 @@ std::string texto_cabecalho_errado(std::string_view titulos, char separador) {
          ", e a primeira linha não tem nenhum dos dois: confira se este é o arquivo da lista de débitos.";
 }
 
+// A title that may be a capital gain's, mistyped (alienacao, Alienação_data).
+bool parece_de_alienacao(std::string_view titulo) {
+  std::string minusculas(titulo);
+  std::transform(minusculas.begin(), minusculas.end(), minusculas.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  return minusculas.find("alien") != std::string::npos || minusculas.find("art39") != std::string::npos ||
+         minusculas.find("art_39") != std::string::npos || minusculas.find("art.39") != std::string::npos;
+}
+
 std::string texto_linha_longa(std::int64_t numero) {
   return "linha " + std::to_string(numero) + ": a linha passa de " + std::to_string(kMaximoBytesPorLinha) +
          " bytes, e uma linha de débito tem poucas dezenas; confira se este é o arquivo da lista de débitos.";
@@ -382,6 +391,16 @@ ExameDaLista examina_lista(int entrada, int copia, std::int64_t maximo,
     // The four first and in order; the others once each.
     std::size_t campo = 0;
     while (campo < kCampos && !equals_no_case(titulos[i], kTitulosDosCampos[campo])) ++campo;
+    // A title of no column of the list after the four (a column of notes)
+    // is named, and the column taken out; one that is a capital gain's
+    // title mistyped is corrected.
+    if (i >= kCamposObrigatorios && campo == kCampos && !titulos[i].empty() && !parece_de_alienacao(titulos[i])) {
+      const std::string titulo = em_utf8(titulos[i]) ? titulos[i] : cp1252_to_utf8(titulos[i]);
+      return exame.erro = "linha 1: a coluna " + std::to_string(i + 1) + " (" + titulo +
+                          ") não é uma coluna da lista, que tem " + cabecalho_esperado(exame.separador) +
+                          ": tire-a da lista (numa cópia dela, se quiser guardar o que há nessa coluna).",
+             exame;
+    }
     const bool em_ordem = i < kCamposObrigatorios ? campo == i : campo >= kCamposObrigatorios && campo < kCampos;
     if (!em_ordem || std::find(exame.colunas.begin(), exame.colunas.end(), campo) != exame.colunas.end())
       return exame.erro = titulos_errados, exame;
@@ -454,7 +473,10 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
         // amount whole among them.
         l.no_lugar = false;
         l.erro = recusa->erro;
-        l.campos = fora_do_lugar(recusa->celulas, exame_.separador);
+        // The capital gain's cells left empty after it are not shown.
+        auto celulas = recusa->celulas;
+        while (celulas.size() > kValor + 1 && celulas.textos.back().empty()) celulas.pop_back();
+        l.campos = fora_do_lugar(celulas, exame_.separador);
       } else {
         for (std::size_t k = 0; k < dadas.size(); ++k) l.campos[exame_.colunas[k]] = dadas.textos[k];
       }

@@ -80,9 +80,13 @@ TEST(ExameDaLista, TheHeadersRefusalNamesItsSeparator) {
        "onde há ganho de capital). As colunas desta lista estão separadas por vírgula (,): corrija os títulos da "
        "primeira linha."},
       {"receita;periodo;vencimento;valor;obs\n",
-       "linha 1: o cabeçalho deve ser receita;periodo;vencimento;valor (seguido de alienacao_data;alienacao_art39 "
-       "onde há ganho de capital). As colunas desta lista estão separadas por ponto e vírgula (;): corrija os "
-       "títulos da primeira linha."},
+       "linha 1: a coluna 5 (obs) não é uma coluna da lista, que tem receita;periodo;vencimento;valor (seguido de "
+       "alienacao_data;alienacao_art39 onde há ganho de capital): tire-a da lista (numa cópia dela, se quiser "
+       "guardar o que há nessa coluna)."},
+      {"receita,periodo,vencimento,valor,Alienação data\n",
+       "linha 1: o cabeçalho deve ser receita,periodo,vencimento,valor (seguido de alienacao_data,alienacao_art39 "
+       "onde há ganho de capital). As colunas desta lista estão separadas por vírgula (,): corrija os títulos da "
+       "primeira linha."},
       {"receita periodo vencimento valor\n",
        "linha 1: o cabeçalho deve ser receita;periodo;vencimento;valor (seguido de alienacao_data;alienacao_art39 "
        "onde há ganho de capital), com as colunas separadas por ponto e vírgula (;) ou por vírgula (,), e a primeira "
@@ -188,6 +192,10 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
       {kSeis, "0190,03/2024,30/04/2024,1000,50,", {"0190", "03/2024", "30/04/2024", "1000,50"},
        "1000 e 50, nas colunas valor e alienacao_data, parecem um só valor com a vírgula decimal (1000,50)." + aspas},
       {kQuatro, "0190,03/2024,1000,50", {"0190", "03/2024", "", "1000,50"},
+       "Falta o vencimento: 1000 e 50, nas colunas vencimento e valor, parecem um só valor com a vírgula decimal "
+       "(1000,50). Escreva o vencimento antes do valor (ou deixe a coluna dele vazia, para o vencimento legal) e o "
+       "valor entre aspas: 0190,03/2024,,\"1000,50\"."},
+      {kSeis, "0190,03/2024,1000,50,,", {"0190", "03/2024", "", "1000,50"},
        "Falta o vencimento: 1000 e 50, nas colunas vencimento e valor, parecem um só valor com a vírgula decimal "
        "(1000,50). Escreva o vencimento antes do valor (ou deixe a coluna dele vazia, para o vencimento legal) e o "
        "valor entre aspas: 0190,03/2024,,\"1000,50\"."},
