@@ -223,6 +223,10 @@ TEST_F(Comando, ALineWithItsFieldsOutOfPlaceIsWrittenAsGiven) {
        {"0190", "03/2024", "30/04/2024", "1000,2"}},
       {"\"receita\",\"periodo\",\"vencimento\",\"valor\"\n\"0190\",\"03/2024\",\"30/04/2024\",\"1000\",\"3\"\n",
        "0190;03/2024;30/04/2024;\"\"\"1000\"\",\"\"3\"\"\"", {"0190", "03/2024", "30/04/2024", "\"1000\",\"3\""}},
+      // An amount in two columns of a line that fits the header, its due
+      // date left out: the amount as typed, never its cents.
+      {"receita,periodo,vencimento,valor\n0190,03/2024,1000,50\n", "0190;03/2024;;1000,50",
+       {"0190", "03/2024", "", "1000,50"}},
       // Past a capital gain's columns: those columns' fields too.
       {"receita;periodo;vencimento;valor;alienacao_data;alienacao_art39\n"
        "4600;01/2025;28/02/2025;1000;50;15/01/2025;sim\n",
