@@ -231,12 +231,28 @@ bool parece_numero(std::string_view s) {
 }
 
 // The field after the amount of a comma-separated list's line may be a
-// piece of it, cut by the list's comma: a group of one to three digits
-// after digits (1000,5; 1000,505; 1,000,50; 1.000,50), neither quoted.
+// piece of it, cut by the list's comma: a group of one to three digits,
+// or digits with a point, after digits (1000,5; 1000,505; 1,000,50;
+// 1.000,50; 1,000.50), neither quoted.
 bool pode_ser_do_valor(const Celulas& dadas) {
   if (dadas.size() <= kValor + 1 || dadas.entre_aspas[kValor] || dadas.entre_aspas[kValor + 1]) return false;
   const std::string& seguinte = dadas.textos[kValor + 1];
-  return parece_numero(dadas.textos[kValor]) && seguinte.size() <= 3 && so_digitos(seguinte);
+  return parece_numero(dadas.textos[kValor]) &&
+         ((seguinte.size() <= 3 && so_digitos(seguinte)) ||
+          (seguinte.find('.') != std::string::npos && !seguinte.starts_with('-') && parece_numero(seguinte)));
+}
+
+// The due date and the amount of a line are where they should be: a date
+// (or nothing, for the legal one) and an amount in any form. Else a field
+// before them was cut in two (0,190; 03,2024; 30,04,2024), or one is
+// missing, and what lies past the header's titles is no extra cell.
+bool vencimento_e_valor_no_lugar(const Celulas& dadas) {
+  const std::string& vencimento = dadas.textos[kVencimento];
+  std::string_view valor = dadas.textos[kValor];
+  if (valor.starts_with('-')) valor.remove_prefix(1);
+  return (vencimento.empty() || shell::formata_data(vencimento)) && !valor.empty() && valor.front() >= '0' &&
+         valor.front() <= '9' &&
+         std::all_of(valor.begin(), valor.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == ','; });
 }
 
 bool resposta_do_art39(std::string_view s) {
@@ -247,12 +263,21 @@ bool resposta_do_art39(std::string_view s) {
 
 // What to do with a line of a field too many, one remedy. Where the field
 // after the amount may be a piece of it, cut by the list's comma: the
-// quotes (never "delete it", which would take its cents off). Else the
-// first cell past the header's titles is under no title: a 4600 line's
-// date of sale or art. 39 answer there is given the title its header
-// lacks; anything else is deleted.
+// quotes (never "delete it", which would take its cents off). Where the
+// due date or the amount is not one, the fields before them: one was cut
+// or left out. Else the first cell past the header's titles is under no
+// title: a 4600 line's date of sale or art. 39 answer there is given the
+// title its header lacks; anything else is deleted.
 std::string remedio_de_campos_demais(const Celulas& dadas, const std::vector<Campo>& colunas, char separador) {
   if (separador == ',' && pode_ser_do_valor(dadas)) return kValorEntreAspas;
+  if (!vencimento_e_valor_no_lugar(dadas)) {
+    const auto tem = [&](Campo c) {
+      return std::string("a coluna ") + kTitulosDosCampos[c] +
+             (dadas.textos[c].empty() ? " está vazia" : " tem " + dadas.textos[c]);
+    };
+    return " Nesta linha, " + tem(kVencimento) + " e " + tem(kValor) + ": confira os campos antes do valor" +
+           (separador == ',' ? " (numa lista separada por vírgulas, um campo com vírgula vai entre aspas)." : ".");
+  }
   const std::size_t tituladas = colunas.size();
   std::size_t k = tituladas;
   while (k + 1 < dadas.size() && dadas.textos[k].empty()) ++k;

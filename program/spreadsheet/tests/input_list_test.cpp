@@ -209,6 +209,7 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
       {kQuatro, "8109,01/2025,25/02/2025,-1000,50,x", {"8109", "01/2025", "25/02/2025", "-1000,50,x"},
        k6de4 + aspas},
       {kSemTitulo, "0190,03/2024,30/04/2024,1000,2", {"0190", "03/2024", "30/04/2024", "1000,2"}, k5de4 + aspas},
+      {kQuatro, "8109,01/2025,25/02/2025,1,000.50", {"8109", "01/2025", "25/02/2025", "1,000.50"}, k5de4 + aspas},
       {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim,x",
        {"4600", "05/2026", "30/06/2026", "1000,50,15/05/2026,sim,x"}, "A linha tem 8 campos, " + kDe4a6 + aspas},
       {kSeis, "0190,03/2024,30/04/2024,1000,50,,,7", {"0190", "03/2024", "30/04/2024", "1000,50,,,7"},
@@ -237,6 +238,17 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
        {"4600", "05/2026", "30/06/2026", "1000,00;sim"},
        k5de4 + " A coluna 5 não tem título no cabeçalho: se é a resposta do art. 39, dê a ela o título "
                "alienacao_art39 no cabeçalho."},
+      // A field before the amount cut in two, or left out: the fields
+      // before the amount are checked, never the amount deleted.
+      {kQuatro, "0,190,03/2024,30/04/2024,1000", {"0", "190", "03/2024", "30/04/2024,1000"},
+       k5de4 + " Nesta linha, a coluna vencimento tem 03/2024 e a coluna valor tem 30/04/2024: confira os campos "
+               "antes do valor (numa lista separada por vírgulas, um campo com vírgula vai entre aspas)."},
+      {kQuatro, "0190,03/2024,30,04,2024,1000", {"0190", "03/2024", "30", "04,2024,1000"},
+       k6de4 + " Nesta linha, a coluna vencimento tem 30 e a coluna valor tem 04: confira os campos antes do valor "
+               "(numa lista separada por vírgulas, um campo com vírgula vai entre aspas)."},
+      {"receita;periodo;vencimento;valor\n", "0190;03/2024;30/04/2024;;1000", {"0190", "03/2024", "30/04/2024", ";1000"},
+       k5de4 + " Nesta linha, a coluna vencimento tem 30/04/2024 e a coluna valor está vazia: confira os campos "
+               "antes do valor."},
       // A field too few says nothing of commas.
       {kQuatro, "8109,01/2025,1000", {"8109", "01/2025", "1000", ""},
        "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor."},
