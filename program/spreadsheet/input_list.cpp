@@ -237,22 +237,19 @@ bool parece_numero(std::string_view s) {
 bool pode_ser_do_valor(const Celulas& dadas) {
   if (dadas.size() <= kValor + 1 || dadas.entre_aspas[kValor] || dadas.entre_aspas[kValor + 1]) return false;
   const std::string& seguinte = dadas.textos[kValor + 1];
-  return parece_numero(dadas.textos[kValor]) &&
+  // Not a date of sale (15.05.26).
+  return parece_numero(dadas.textos[kValor]) && !shell::formata_data(seguinte) &&
          ((seguinte.size() <= 3 && so_digitos(seguinte)) ||
           (seguinte.find('.') != std::string::npos && !seguinte.starts_with('-') && parece_numero(seguinte)));
 }
 
 // The due date and the amount of a line are where they should be: a date
-// (or nothing, for the legal one) and an amount in any form. Else a field
-// before them was cut in two (0,190; 03,2024; 30,04,2024), or one is
-// missing, and what lies past the header's titles is no extra cell.
+// (or nothing, for the legal one) and something. Else a field before them
+// was cut in two (0,190; 03,2024; 30,04,2024) or left out, and what lies
+// past the header's titles may be the amount.
 bool vencimento_e_valor_no_lugar(const Celulas& dadas) {
   const std::string& vencimento = dadas.textos[kVencimento];
-  std::string_view valor = dadas.textos[kValor];
-  if (valor.starts_with('-')) valor.remove_prefix(1);
-  return (vencimento.empty() || shell::formata_data(vencimento)) && !valor.empty() && valor.front() >= '0' &&
-         valor.front() <= '9' &&
-         std::all_of(valor.begin(), valor.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == ','; });
+  return (vencimento.empty() || shell::formata_data(vencimento)) && !dadas.textos[kValor].empty();
 }
 
 bool resposta_do_art39(std::string_view s) {
@@ -302,8 +299,9 @@ struct RecusaDoValorCortado {
 
 // A comma-separated list's line that fits its header, where an amount
 // typed unquoted with its decimal comma lies in two columns: in the
-// amount's and the next (a capital gain's), or, its due date left out,
-// in the due date's and the amount's. Read so, the line would be refused
+// amount's and the next (a capital gain's, where such a piece is never a
+// date or an answer), or, its due date left out, in the due date's and
+// the amount's. Read so, the line would be refused
 // for a date or an answer it never gave, or for a due date, showing its
 // cents as its amount; it is refused for the amount instead.
 std::optional<RecusaDoValorCortado> valor_cortado_no_lugar(const Celulas& dadas, const std::vector<Campo>& colunas) {
@@ -331,7 +329,7 @@ std::optional<RecusaDoValorCortado> valor_cortado_no_lugar(const Celulas& dadas,
     r.celulas.entre_aspas.insert(r.celulas.entre_aspas.begin() + kVencimento, false);
     return r;
   }
-  if (cortado_em(kValor)) return RecusaDoValorCortado{as_duas(kValor) + kValorEntreAspas, dadas};
+  if (pode_ser_do_valor(dadas)) return RecusaDoValorCortado{as_duas(kValor) + kValorEntreAspas, dadas};
   return std::nullopt;
 }
 

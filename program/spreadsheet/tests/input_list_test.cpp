@@ -187,6 +187,10 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
        {"4600", "05/2026", "30/06/2026", "10000,10,15/05/2026"},
        "10000 e 10, nas colunas valor e alienacao_art39, parecem um só valor com a vírgula decimal (10000,10)." +
            aspas},
+      {kSeis, "0190,03/2024,25/02/2025,1000,505,", {"0190", "03/2024", "25/02/2025", "1000,505"},
+       "1000 e 505, nas colunas valor e alienacao_data, parecem um só valor com a vírgula decimal (1000,505)." +
+           aspas},
+      {kSeis, "4600,05/2026,30/06/2026,1000,15.05.26", {"4600", "05/2026", "30/06/2026", "1000", "15.05.26", ""}, ""},
       {kSeis, "0190,03/2024,25/02/2025,1000,5", {"0190", "03/2024", "25/02/2025", "1000,5"},
        "1000 e 5, nas colunas valor e alienacao_data, parecem um só valor com a vírgula decimal (1000,5)." + aspas},
       {kSeis, "0190,03/2024,30/04/2024,1000,50,", {"0190", "03/2024", "30/04/2024", "1000,50"},
@@ -220,6 +224,8 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
       // Nothing that an amount's comma could have cut: the cell past the
       // titles is deleted, or titled where a 4600 line needs it.
       {kSemTitulo, "0190,03/2024,30/04/2024,1000,x", {"0190", "03/2024", "30/04/2024", "1000,x"}, k5de4 + kApague5},
+      {"receita;periodo;vencimento;valor\n", "2089;01/2025;30/05/2025;1000,x;7",
+       {"2089", "01/2025", "30/05/2025", "1000,x;7"}, k5de4 + kApague5},
       {kSeis, "0190,03/2024,30/04/2024,\"1000,50\",,,7", {"0190", "03/2024", "30/04/2024", "\"1000,50\",,,7"},
        "A linha tem 7 campos, " + kDe4a6 + " A coluna 7 não tem título no cabeçalho: apague o que está nela nesta "
                                            "linha."},
