@@ -113,12 +113,27 @@ std::string save_failure_text(int error_number, const std::string& own_reason, S
                failure.folder.string() + " não existe e não pôde ser criada em " + failure.made_in.string() + ": " +
                reason + "; o arquivo ficou como estava. Verifique se você pode gravar em " +
                failure.made_in.string() + ", ou grave o arquivo em outra pasta";
+      // The old content and the new one are both kept whole: where the
+      // room ran out, the user is told that two copies need it.
+      if (failure_kind(error_number) == FailureKind::DiskFull)
+        return "o conteúdo anterior do arquivo e o conteúdo novo, que são guardados inteiros (duas cópias do arquivo) "
+               "antes que a gravação o substitua, não puderam ser guardados na pasta " +
+               failure.folder.string() + ": " + reason +
+               (failure.room_needed == 0
+                    ? std::string()
+                    : " (as duas cópias precisam de " + room_text(failure.room_needed, true) +
+                          (error_number == ENOSPC ? " e há " + room_text(failure.room_free, false) + " livres"
+                                                  : std::string()) +
+                          ")") +
+               "; o arquivo ficou como estava. " +
+               (error_number == EDQUOT ? "Libere na sua cota de disco espaço para as duas cópias"
+                                       : "Libere nesse disco espaço para as duas cópias") +
+               ", ou grave o arquivo em outra pasta";
       return "o conteúdo anterior do arquivo, que é guardado antes que a gravação o substitua, não pôde ser guardado "
              "na pasta " +
-             failure.folder.string() + ": " + reason + "; o arquivo ficou como estava. " +
-             (failure_kind(error_number) == FailureKind::DiskFull
-                  ? "Libere espaço nesse disco ou grave o arquivo em outra pasta"
-                  : "Verifique se você pode gravar nessa pasta, ou grave o arquivo em outra pasta");
+             failure.folder.string() + ": " + reason +
+             "; o arquivo ficou como estava. Verifique se você pode gravar nessa pasta, ou grave o arquivo em outra "
+             "pasta";
     case SaveFailure::Place::Target: break;
   }
   if (!failure.kept_copy.empty())

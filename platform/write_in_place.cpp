@@ -243,9 +243,20 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
   writing.outcome(told_outcome(path, "o arquivo não foi gravado; ele ficou como estava."));
   KeptCopy kept;
   if (!kept.keep(file.get(), old_size, real_path_at(folder, folder_path, name), fd)) {
+    const KeepErrno keep;
     failure.place = SaveFailure::Place::KeptCopies;
     failure.folder = kept_copies_folder();
     failure.made_in = kept.made_in();
+    // Both contents are kept whole, the old one and the new one: where the
+    // room ran out, what the two copies need and what is free once neither
+    // is there (room for the old one alone is not enough).
+    if (errno == ENOSPC || errno == EDQUOT) {
+      failure.room_needed = static_cast<unsigned long long>(old_size) + static_cast<unsigned long long>(size);
+      struct statvfs fs{};
+      if (errno == ENOSPC && (::statvfs(failure.folder.c_str(), &fs) == 0 ||
+                              ::statvfs(failure.folder.parent_path().c_str(), &fs) == 0))
+        failure.room_free = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    }
     return false;
   }
   // Where cutting the file frees nothing, the new content, or the old one

@@ -112,6 +112,20 @@ case "$caso" in
     if grep -rl ldconfig "$work/control"; then falha "script do pacote chama ldconfig"; fi
     dpkg-deb -c "$pacote" >"$work/conteudo"
     grep -q '\./usr/share/man/man1/pelorn-vesto-dabril\.1\.gz$' "$work/conteudo" || falha "sem página de manual"
+    # The package's version is the one --version answers, its change log's
+    # entry and its manual page's; the entry is dated when its source was.
+    versao_pacote=$(dpkg-deb -f "$pacote" Version)
+    versao_comando=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$build/PelornVD/PelornVD" --version)
+    [ "$versao_comando" = "pelorn-vesto-dabril $versao_pacote" ] ||
+      falha "o pacote é $versao_pacote e --version responde $versao_comando"
+    dpkg-deb -x "$pacote" "$work/conteudo-pacote"
+    entrada=$(zcat "$work/conteudo-pacote/usr/share/doc/pelorn-vesto-dabril/changelog.gz")
+    [ "$(dpkg-parsechangelog -l- -S Version <<<"$entrada")" = "$versao_pacote" ] ||
+      falha "o registro de mudanças diz: $(head -1 <<<"$entrada")"
+    momento=$(date -u -d "$(dpkg-parsechangelog -l- -S Date <<<"$entrada")" +%Y%m%d.%H%M%S)
+    [[ "$versao_pacote" == *"+$momento" ]] || falha "o registro de mudanças é de $momento, o pacote $versao_pacote"
+    cabecalho=$(zcat "$work/conteudo-pacote/usr/share/man/man1/pelorn-vesto-dabril.1.gz" | grep -m1 '^\.TH')
+    [[ "$cabecalho" == *"\"pelorn-vesto-dabril $versao_pacote\""* ]] || falha "a página de manual diz: $cabecalho"
     ;;
   *) falha "caso desconhecido: $caso" ;;
 esac

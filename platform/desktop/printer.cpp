@@ -185,7 +185,10 @@ PrintOutcome write_pdf(const QString& target, const QString& document_name,
   if (told_in_the_file_layers_words(target, error_number)) return PrintOutcome::NotSaved;
   // The folder to look at is that of the file a link leads to.
   const fs::path file = final_target(path);
-  const QString text = QStringLiteral("Não foi possível salvar o arquivo \"%1\". %2 Nada foi gravado.")
+  // Whatever the reason (no folder, no right to write there, a full disk),
+  // another folder is what the user can do about it.
+  const QString text = QStringLiteral("Não foi possível salvar o arquivo \"%1\". %2 Nada foi gravado. Escolha outra "
+                                      "pasta e imprima de novo.")
                            .arg(QDir::toNativeSeparators(target),
                                 pdf_failure_reason(file.empty() ? target : QFile::decodeName(file.c_str()),
                                                    error_number));

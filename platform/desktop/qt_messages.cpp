@@ -123,6 +123,11 @@ void show_text_in_scrolled_area(QMessageBox& box, const RoomForText& room) {
   area->setMaximumHeight(room.height);
   delete grid->replaceWidget(label, area);
   label->hide();
+  // A screen reader announcing the box reads its visible labels, or, with
+  // none, its description; of the focused text area it reads the line at
+  // the cursor alone. The whole text as the box's description is read as
+  // the box appears, before the area and the buttons.
+  box.setAccessibleDescription(box.text());
   // The text has the focus once the box is up, so that a screen reader
   // reads it where it would read a box's label (it reads a box's text
   // area only as the focus reaches it); Enter still answers the default

@@ -1512,6 +1512,40 @@ TEST_F(InPlaceTest, TheOldContentIsKeptBeforeItIsOverwritten) {
   EXPECT_EQ(lost, EIO);
 }
 
+// The old content and the new one are both kept whole before the file is
+// cut: where the disk of the kept copies has room for the old one only,
+// the save is refused untouched, and the user is told that two copies
+// need room, and how much. Needs the superuser to mount a small disk.
+TEST_F(InPlaceTest, NoRoomForTheNewContentsCopyIsToldAsTwoCopiesNeeded) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs the superuser";
+  const fs::path home = folder_ / "pequeno";
+  fs::create_directory(home);
+  if (std::system(("mount -t tmpfs -o size=1M tmpfs '" + home.string() + "' >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "no disk can be mounted here";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { static_cast<void>(std::system(("umount '" + at.string() + "' >/dev/null 2>&1").c_str())); }
+  } unmount{home};
+  ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+  // The old table (about 50 KB) fits; with the new one (1.5 MB) beside it, not.
+  const std::string content(3 << 19, 'n');
+  const int result = as_saver([&] {
+    set_user_data_folder(home);
+    if (replace_file(file_, writes(content))) return 0;
+    const int reason = errno;
+    const std::string told = save_failure_text(reason);
+    if (last_save_failure().place != SaveFailure::Place::KeptCopies) return 250;
+    if (told.find("e o conteúdo novo, que são guardados inteiros (duas cópias do arquivo)") == std::string::npos ||
+        told.find("(as duas cópias precisam de 1,6 MB e há ") == std::string::npos ||
+        told.find("Libere nesse disco espaço para as duas cópias") == std::string::npos)
+      return 251;
+    return reason;
+  });
+  EXPECT_EQ(result, ENOSPC) << std::strerror(result);
+  EXPECT_TRUE(read(file_) == old_);
+  EXPECT_TRUE(fs::is_empty(home / "Conteúdo anterior"));
+}
+
 // On a file system that copies blocks on write, a file whose blocks are
 // shared with another (a snapshot, a copy by reference) frees nothing as it
 // is cut: where the disk lacks room for the kept copy (on the same disk
@@ -2023,7 +2057,7 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   write(file_, "the new");
   write_record(kept_folder(), "a", "cortado ", "old table", "the new table", {}, "", file_);
   write_record(kept_folder(), "b", "cortado ", "the new", "a newer table", {}, "a", file_);
-  // Another file under the name.
+  // Another file under the name, made with its folder opened for it.
   ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
   fs::remove(file_);
   write(file_, "the new");

@@ -63,7 +63,9 @@ TEST(Numbers, BrazilianNumericText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(is_numeric_br(c.text), c.numeric);
-    if (c.numeric) EXPECT_DOUBLE_EQ(*parse_number_br(c.text), c.value);
+    if (c.numeric) {
+      EXPECT_DOUBLE_EQ(*parse_number_br(c.text), c.value);
+    }
   }
 }
 

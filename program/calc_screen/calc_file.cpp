@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/interrupted_save_texts.h"
 #include "platform/json_keys.h"
 #include "platform/dates.h"
 #include "platform/write_failures.h"
@@ -197,9 +198,11 @@ Leitura le_arquivo_calculo(const std::filesystem::path& caminho) {
                  read_failure_text(erro == std::errc::not_supported ? ENODEV : erro.value()));
   if (tamanho > kTamanhoMaximoArquivo) return falha(SituacaoLeitura::Estranho, "o arquivo é grande demais");
   if (tamanho == 0)
-    if (const std::optional<InterruptedSave> gravacao = interrupted_save_of_emptied_file(caminho);
-        gravacao && !gravacao->whole_copy.empty())
-      return falha(SituacaoLeitura::Esvaziado, gravacao->whole_copy.string());
+    if (std::optional<InterruptedSave> gravacao = interrupted_save_of_emptied_file(caminho)) {
+      Leitura l = falha(SituacaoLeitura::Esvaziado, {});
+      l.gravacao = std::move(*gravacao);
+      return l;
+    }
   errno = 0;
   std::ifstream entrada(caminho, std::ios::binary);
   if (!entrada)
@@ -246,12 +249,7 @@ std::string mensagem_leitura(const Leitura& leitura, std::string_view nome) {
              "; esta versão lê o formato " + std::to_string(kVersaoFormato) +
              "). Atualize o programa para abri-lo.";
     case SituacaoLeitura::Danificado: return arquivo + " está danificado: " + leitura.detalhe + ".";
-    case SituacaoLeitura::Esvaziado:
-      return arquivo +
-             " está vazio: uma gravação dele não terminou (falhou ou foi interrompida). O conteúdo que ele tinha antes "
-             "está guardado, inteiro, em " +
-             leitura.detalhe +
-             ". Copie esse arquivo por cima dele (por exemplo, no gerenciador de arquivos) e abra-o de novo.";
+    case SituacaoLeitura::Esvaziado: return emptied_file_notice(leitura.gravacao, nome);
   }
   return {};
 }

@@ -786,16 +786,18 @@ void TelaCalculoAutomatico::cmdRel_Click() {
   };
   const PrintRequest pedido{QStringLiteral("Relatório"), q(shell::nome_arquivo_relatorio(dt_consolidacao_linhas)), this};
   const PrintOutcome resultado = print_document(pedido, desenha);
+  // Printed, the focus goes on to the payment date; a report not printed
+  // (refused, cancelled) leaves it where the user was, on the command he
+  // used, to try again.
   if (resultado == PrintOutcome::Printed) {
     const QString arquivo = saved_pdf_file();
     message_box(shell::titulo_mensagens(), arquivo.isEmpty() ? std::string("Relatório enviado à impressora.")
                                                              : "Relatório salvo em \"" + arquivo.toStdString() + "\".");
+    txtdtconsolidacao->setFocus();
   } else if (!nothing_more_to_say(resultado)) {
     message_box(e.titulo_aplicacao, "Verifique se a impressora está ligada e corretamente conectada.",
                 MsgIcon::Exclamation);
-    return;
   }
-  txtdtconsolidacao->setFocus();
 }
 
 // ---- DARF batches ---------------------------------------------------------------------

@@ -73,11 +73,12 @@ std::string texto_de_uso(std::span<const OpcaoDoComando> opcoes) {
       << "     era novo; --calcular: todas as linhas calculadas e a tabela escrita)\n"
       << "  " << kSaidaFalha << "  falha ou recusa; a mensagem diz o motivo. --atualizar-selic: nenhum mês\n"
       << "     foi gravado. --calcular: alguma linha recusada (a tabela é escrita, com o\n"
-      << "     erro de cada linha recusada), a lista ilegível, a cópia de trabalho da\n"
-      << "     base de dados não atualizada (nada é calculado) ou a tabela não escrita\n"
-      << "     (o arquivo de --saida fica então como estava, salvo o caso dito em\n"
-      << "     --calcular); com qualquer opção, a saída padrão ou a de erros fechada no\n"
-      << "     início (nada é feito, e a outra diz isso)\n"
+      << "     erro de cada linha recusada), a data de pagamento além da taxa SELIC da\n"
+      << "     base de dados (a mensagem diz o último dia aceito e como atualizá-la), a\n"
+      << "     lista ilegível, a cópia de trabalho da base de dados não atualizada (nada\n"
+      << "     é calculado) ou a tabela não escrita (o arquivo de --saida fica então como\n"
+      << "     estava, salvo o caso dito em --calcular); com qualquer opção, a saída\n"
+      << "     padrão ou a de erros fechada no início (nada é feito, e a outra diz isso)\n"
       << "  " << kSaidaUsoIncorreto << "  uso incorreto da linha de comando (a mensagem diz o quê)\n"
       << "\nMais informações: man " << kNomeDoPacote << ", e a ajuda do programa (tecla F1).\n";
   return uso.str();

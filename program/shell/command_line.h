@@ -35,7 +35,8 @@ std::span<const OpcaoDoComando> opcoes_do_comando();
 // The usage (--help) of the options of `opcoes`, under the command the user
 // has.
 std::string texto_de_uso(std::span<const OpcaoDoComando> opcoes);
-// "pelorn-vesto-dabril 5.70.72": the package's name and the version it carries.
+// "pelorn-vesto-dabril 5.70.72+20261216.093000": the package's name and the
+// version it carries.
 std::string texto_da_versao();
 
 // Whether the toolkit can open a window: the platform chosen by

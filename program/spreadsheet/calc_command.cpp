@@ -27,6 +27,7 @@
 #include "program/shell/date_texts.h"
 #include "program/shell/money_texts.h"
 #include "program/shell/readers.h"
+#include "program/shell/selic_series.h"
 #include "program/shell/standard_streams.h"
 #include "program/shell/state.h"
 #include "program/shell/working_copy.h"
@@ -64,6 +65,22 @@ int mal_usado(std::ostream& erros, const std::string& motivo) {
 std::string texto_falha(const std::exception& e) {
   const DbFailureReport f = db_failure_report(e);
   return std::to_string(f.number) + " - " + f.description;
+}
+
+// A payment date after the last day the database's SELIC covers is no
+// wrong use: the command line is right, the data is behind. The refusal
+// names that day and how to bring the data up to date.
+constexpr int kAlemDaSelic = 2;
+
+std::string alem_da_selic(const std::string& pagamento, Serial ultima_selic, const calc::LimiteSelic& limite) {
+  const Ymd u = ymd_of(ultima_selic);
+  const std::int32_t mes = u.year * 100 + u.month;
+  const std::string& comando = shell::nome_do_comando();
+  return "A data de pagamento " + shell::formata_data(pagamento).value_or(pagamento) +
+         " passa do último dia aceito, " + format_ddmmyyyy(limite.data) + ": a taxa SELIC da base de dados vai até " +
+         shell::selic::texto_mes(mes) + ", e o cálculo aceita pagamentos até o último dia útil de " +
+         shell::selic::texto_mes(shell::selic::mes_seguinte(mes)) + ". Atualize a taxa SELIC com " + comando +
+         " --atualizar-selic e calcule de novo.";
 }
 
 struct Opcoes {
@@ -209,6 +226,7 @@ int calcula_por_comando(const std::vector<std::string>& argumentos, const shell:
   // reads what is typed in it.
   const auto data = calc::critica_dtconsolidacao(o.pagamento, limite.amd(), calc::ChamadorData::SaidaDoCampo, feriado);
   if (falha_do_calendario) return recusa(erros, *falha_do_calendario);
+  if (data.codigo == kAlemDaSelic) return recusa(erros, alem_da_selic(o.pagamento, *limites->ultima, limite));
   if (data.codigo != 0)
     return mal_usado(erros, calc::mensagem_dtconsolidacao(data.codigo, calc::ChamadorData::SaidaDoCampo));
 

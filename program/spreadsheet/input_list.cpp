@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "platform/texts.h"
+#include "program/shell/date_texts.h"
 
 namespace pelorn::planilha {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// How a spreadsheet's own file begins: a ZIP archive (XLSX, ODS), or the
+// compound document of the older XLS.
+constexpr std::string_view kZip = "PK\x03\x04";
+constexpr std::string_view kOle2 = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
 }  // namespace
 
@@ -203,16 +208,129 @@ bool parece_valor_cortado(const Celulas& dadas) {
 // In a comma-separated list, an amount typed with its decimal comma and
 // no quotes (1000,50) comes cut in two fields: its integer part in the
 // amount's place and its one or two decimals in the next. Joined again
-// only where nothing else can be meant: the line, its empty cells past the
-// header's columns dropped, has exactly one field more than the header has
-// columns, and every one of them has a title (the last field, not empty,
-// would be under an untitled column once joined). A line that fits the
-// header is read by it, whatever its fields look like.
+// only where nothing else can be meant: the line has exactly one field
+// more than the header has cells, both counted as written (the line's
+// empty cells at its end and the header's untitled columns too), and
+// nothing is left under an untitled column once joined. A line that fits
+// the header is read by it, whatever its fields look like.
 void junta_valor_cortado(Celulas& dadas, std::size_t colunas, std::size_t escritas) {
-  if (escritas != colunas || dadas.size() != escritas + 1 || !parece_valor_cortado(dadas)) return;
+  if (dadas.size() != escritas + 1 || !parece_valor_cortado(dadas)) return;
+  for (std::size_t k = colunas + 1; k < dadas.size(); ++k)
+    if (!dadas.textos[k].empty()) return;
   dadas.textos[kValor] += "," + dadas.textos[kValor + 1];
   dadas.textos.erase(dadas.textos.begin() + static_cast<std::ptrdiff_t>(kValor + 1));
   dadas.entre_aspas.erase(dadas.entre_aspas.begin() + static_cast<std::ptrdiff_t>(kValor + 1));
+}
+
+// An amount's cell that a comma may have cut: digits, with thousands
+// points or a minus (1000, 1.000, 1.00, -1000).
+bool parece_numero(std::string_view s) {
+  if (s.starts_with('-')) s.remove_prefix(1);
+  return !s.empty() && s.front() != '.' &&
+         std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+// The field after the amount of a comma-separated list's line may be a
+// piece of it, cut by the list's comma: a group of one to three digits,
+// or digits with a point, after digits (1000,5; 1000,505; 1,000,50;
+// 1.000,50; 1,000.50), neither quoted.
+bool pode_ser_do_valor(const Celulas& dadas) {
+  if (dadas.size() <= kValor + 1 || dadas.entre_aspas[kValor] || dadas.entre_aspas[kValor + 1]) return false;
+  const std::string& seguinte = dadas.textos[kValor + 1];
+  // Not a date of sale (15.05.26).
+  return parece_numero(dadas.textos[kValor]) && !shell::formata_data(seguinte) &&
+         ((seguinte.size() <= 3 && so_digitos(seguinte)) ||
+          (seguinte.find('.') != std::string::npos && !seguinte.starts_with('-') && parece_numero(seguinte)));
+}
+
+// The due date and the amount of a line are where they should be: a date
+// (or nothing, for the legal one) and something. Else a field before them
+// was cut in two (0,190; 03,2024; 30,04,2024) or left out, and what lies
+// past the header's titles may be the amount.
+bool vencimento_e_valor_no_lugar(const Celulas& dadas) {
+  const std::string& vencimento = dadas.textos[kVencimento];
+  return (vencimento.empty() || shell::formata_data(vencimento)) && !dadas.textos[kValor].empty();
+}
+
+bool resposta_do_art39(std::string_view s) {
+  for (const char* r : {"sim", "s", "não", "NÃO", "nao", "n"})
+    if (equals_no_case(s, r)) return true;
+  return false;
+}
+
+// What to do with a line of a field too many, one remedy. Where the field
+// after the amount may be a piece of it, cut by the list's comma: the
+// quotes (never "delete it", which would take its cents off). Where the
+// due date or the amount is not one, the fields before them: one was cut
+// or left out. Else the first cell past the header's titles is under no
+// title: a 4600 line's date of sale or art. 39 answer there is given the
+// title its header lacks; anything else is deleted.
+std::string remedio_de_campos_demais(const Celulas& dadas, const std::vector<Campo>& colunas, char separador) {
+  if (separador == ',' && pode_ser_do_valor(dadas)) return kValorEntreAspas;
+  if (!vencimento_e_valor_no_lugar(dadas)) {
+    const auto tem = [&](Campo c) {
+      return std::string("a coluna ") + kTitulosDosCampos[c] +
+             (dadas.textos[c].empty() ? " está vazia" : " tem " + dadas.textos[c]);
+    };
+    return " Nesta linha, " + tem(kVencimento) + " e " + tem(kValor) + ": confira os campos antes do valor" +
+           (separador == ',' ? " (numa lista separada por vírgulas, um campo com vírgula vai entre aspas)." : ".");
+  }
+  const std::size_t tituladas = colunas.size();
+  std::size_t k = tituladas;
+  while (k + 1 < dadas.size() && dadas.textos[k].empty()) ++k;
+  const std::string coluna = " A coluna " + std::to_string(k + 1) + " não tem título no cabeçalho: ";
+  const std::string& d = dadas.textos[k];
+  const auto falta = [&](Campo c) {
+    return k == tituladas && std::find(colunas.begin(), colunas.end(), c) == colunas.end();
+  };
+  if (dadas.textos[kReceita] == "4600") {
+    if (falta(kAlienacaoData) && shell::formata_data(d))
+      return coluna + "se é a data de alienação, dê a ela o título alienacao_data no cabeçalho.";
+    if (falta(kAlienacaoArt39) && resposta_do_art39(d))
+      return coluna + "se é a resposta do art. 39, dê a ela o título alienacao_art39 no cabeçalho.";
+  }
+  return coluna + "apague o que está nela nesta linha.";
+}
+
+struct RecusaDoValorCortado {
+  std::string erro;
+  Celulas celulas;  // as the refused row shows them
+};
+
+// A comma-separated list's line that fits its header, where an amount
+// typed unquoted with its decimal comma lies in two columns: in the
+// amount's and the next (a capital gain's, where such a piece is never a
+// date or an answer), or, its due date left out, in the due date's and
+// the amount's. Read so, the line would be refused
+// for a date or an answer it never gave, or for a due date, showing its
+// cents as its amount; it is refused for the amount instead.
+std::optional<RecusaDoValorCortado> valor_cortado_no_lugar(const Celulas& dadas, const std::vector<Campo>& colunas) {
+  const auto as_duas = [&](std::size_t k) {
+    return dadas.textos[k] + " e " + dadas.textos[k + 1] + ", nas colunas " + kTitulosDosCampos[colunas[k]] + " e " +
+           kTitulosDosCampos[colunas[k + 1]] + ", parecem um só valor com a vírgula decimal (" + dadas.textos[k] +
+           "," + dadas.textos[k + 1] + ").";
+  };
+  const auto cortado_em = [&](std::size_t k) {
+    return k + 1 < dadas.size() && !dadas.entre_aspas[k] && !dadas.entre_aspas[k + 1] &&
+           parte_inteira(dadas.textos[k]) && dadas.textos[k + 1].size() <= 2 && so_digitos(dadas.textos[k + 1]);
+  };
+  // Six or eight digits may be a due date mistyped (310225).
+  const std::string& vencimento = dadas.textos[kVencimento];
+  const bool talvez_data = shell::formata_data(vencimento) ||
+                           (so_digitos(vencimento) && (vencimento.size() == 6 || vencimento.size() == 8));
+  if (dadas.size() >= kCamposObrigatorios && cortado_em(kVencimento) && !talvez_data) {
+    RecusaDoValorCortado r{"Falta o vencimento: " + as_duas(kVencimento) +
+                               " Escreva o vencimento antes do valor (ou deixe a coluna dele vazia, para o vencimento "
+                               "legal) e o valor entre aspas: " +
+                               dadas.textos[kReceita] + "," + dadas.textos[kPeriodo] + ",,\"" +
+                               dadas.textos[kVencimento] + "," + dadas.textos[kValor] + "\".",
+                           dadas};
+    r.celulas.textos.insert(r.celulas.textos.begin() + kVencimento, std::string());
+    r.celulas.entre_aspas.insert(r.celulas.entre_aspas.begin() + kVencimento, false);
+    return r;
+  }
+  if (pode_ser_do_valor(dadas)) return RecusaDoValorCortado{as_duas(kValor) + kValorEntreAspas, dadas};
+  return std::nullopt;
 }
 
 const char* nome_do_separador(char separador) {
@@ -249,6 +367,15 @@ std::string texto_cabecalho_errado(std::string_view titulos, char separador) {
          ", e a primeira linha não tem nenhum dos dois: confira se este é o arquivo da lista de débitos.";
 }
 
+// A title that may be a capital gain's, mistyped (alienacao, Alienação_data).
+bool parece_de_alienacao(std::string_view titulo) {
+  std::string minusculas(titulo);
+  std::transform(minusculas.begin(), minusculas.end(), minusculas.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  return minusculas.find("alien") != std::string::npos || minusculas.find("art39") != std::string::npos ||
+         minusculas.find("art_39") != std::string::npos || minusculas.find("art.39") != std::string::npos;
+}
+
 std::string texto_linha_longa(std::int64_t numero) {
   return "linha " + std::to_string(numero) + ": a linha passa de " + std::to_string(kMaximoBytesPorLinha) +
          " bytes, e uma linha de débito tem poucas dezenas; confira se este é o arquivo da lista de débitos.";
@@ -267,6 +394,7 @@ ExameDaLista examina_lista(int entrada, int copia, std::int64_t maximo,
   // line end.
   if (const char* codificacao = utf16_or_32_mark(cabecalho->bytes))
     return exame.codificacao_recusada = codificacao, exame;
+  if (cabecalho->bytes.starts_with(kZip) || cabecalho->bytes.starts_with(kOle2)) return exame.planilha = true, exame;
   if (cabecalho->longa) return exame.erro = texto_linha_longa(1), exame;
   // Any encoding gives the same header: its titles are in ASCII.
   exame.utf8 = em_utf8(cabecalho->bytes);
@@ -286,6 +414,16 @@ ExameDaLista examina_lista(int entrada, int copia, std::int64_t maximo,
     // The four first and in order; the others once each.
     std::size_t campo = 0;
     while (campo < kCampos && !equals_no_case(titulos[i], kTitulosDosCampos[campo])) ++campo;
+    // A title of no column of the list after the four (a column of notes)
+    // is named, and the column taken out; one that is a capital gain's
+    // title mistyped is corrected.
+    if (i >= kCamposObrigatorios && campo == kCampos && !titulos[i].empty() && !parece_de_alienacao(titulos[i])) {
+      const std::string titulo = em_utf8(titulos[i]) ? titulos[i] : cp1252_to_utf8(titulos[i]);
+      return exame.erro = "linha 1: a coluna " + std::to_string(i + 1) + " (" + titulo +
+                          ") não é uma coluna da lista, que tem " + cabecalho_esperado(exame.separador) +
+                          ": tire-a da lista (numa cópia dela, se quiser guardar o que há nessa coluna).",
+             exame;
+    }
     const bool em_ordem = i < kCamposObrigatorios ? campo == i : campo >= kCamposObrigatorios && campo < kCampos;
     if (!em_ordem || std::find(exame.colunas.begin(), exame.colunas.end(), campo) != exame.colunas.end())
       return exame.erro = titulos_errados, exame;
@@ -335,9 +473,9 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
       auto dadas = *c;
       const std::size_t colunas = exame_.colunas.size();
       const std::size_t escritas = exame_.colunas_escritas;
-      // Empty cells after the header's columns, then after its titled
-      // ones, carry nothing.
-      while (dadas.size() > escritas && dadas.textos.back().empty()) dadas.pop_back();
+      // Empty cells past one more than the header's carry nothing; up to
+      // there they are counted, as the header's untitled columns are.
+      while (dadas.size() > escritas + 1 && dadas.textos.back().empty()) dadas.pop_back();
       if (exame_.separador == ',') junta_valor_cortado(dadas, colunas, escritas);
       while (dadas.size() > colunas && dadas.textos.back().empty()) dadas.pop_back();
       // The columns of a capital gain may be left out of a line.
@@ -350,17 +488,20 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
         l.erro = "A linha tem " + std::to_string(dadas.size()) + (dadas.size() == 1 ? " campo" : " campos") +
                  ", e são esperados " +
                  (colunas == kCamposObrigatorios ? "4" : "de 4 a " + std::to_string(colunas)) + ": " + nomes + ".";
-        // The last cell given is under a column the header left untitled.
-        if (dadas.size() > colunas && dadas.size() <= escritas)
-          *l.erro += " A coluna " + std::to_string(dadas.size()) +
-                     " não tem título no cabeçalho: apague o que está nela nesta linha.";
-        // A field too many of a comma-separated list, its amount unquoted:
-        // the amount's own comma, maybe, where the line cannot say which
-        // field is which.
-        if (exame_.separador == ',' && dadas.size() > colunas && !dadas.entre_aspas[kValor]) *l.erro += kValorEntreAspas;
+        if (dadas.size() > colunas) *l.erro += remedio_de_campos_demais(dadas, exame_.colunas, exame_.separador);
+      } else if (const auto recusa = exame_.separador == ',' ? valor_cortado_no_lugar(dadas, exame_.colunas)
+                                                               : std::nullopt) {
+        // Read by the header, the line would be refused for a piece of
+        // its amount under another column: its cells as given, the
+        // amount whole among them.
+        l.no_lugar = false;
+        l.erro = recusa->erro;
+        // The capital gain's cells left empty after it are not shown.
+        auto celulas = recusa->celulas;
+        while (celulas.size() > kValor + 1 && celulas.textos.back().empty()) celulas.pop_back();
+        l.campos = fora_do_lugar(celulas, exame_.separador);
       } else {
         for (std::size_t k = 0; k < dadas.size(); ++k) l.campos[exame_.colunas[k]] = dadas.textos[k];
-        if (exame_.separador == ',' && parece_valor_cortado(dadas)) l.se_recusada = kValorEntreAspas;
       }
     }
     return l;

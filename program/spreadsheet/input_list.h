@@ -6,15 +6,18 @@
 // and in the lines; an empty title still counts as a column, and a line
 // with something under it is refused. ';' separates the cells, or ','
 // when the header has no ';' (an amount with its comma is then quoted:
-// "10.000,00"; unquoted, it is read as typed only where the line has a
-// field more than the header and no other reading). Cells may be quoted, with "" for a quote
-// inside, and the blanks, tabs and line ends around a cell are dropped. A
-// byte-order mark is skipped, lines end in LF or CR LF, blank lines and
-// rows of empty cells (";;;", as a spreadsheet saves a row it formatted)
-// are skipped, and a file that is not UTF-8 is read as Windows-1252 (a
-// spreadsheet's CSV on Windows). A file that opens with the byte-order mark
-// of UTF-16 or UTF-32 (a spreadsheet's "Unicode text") is refused, naming
-// its encoding.
+// "10.000,00"; unquoted, it is read as typed only where the line has one
+// field more than the header's cells, both counted as written, and no
+// other reading; a line that fits the header with such an amount in two
+// of its columns is refused for it). Cells may be quoted, with "" for a
+// quote inside, and the blanks, tabs and line ends around a cell are
+// dropped. A byte-order mark is skipped, lines end in LF or CR LF, blank
+// lines and rows of empty cells (";;;", as a spreadsheet saves a row it
+// formatted) are skipped, and a file that is not UTF-8 is read as
+// Windows-1252 (a spreadsheet's CSV on Windows). A file that opens with
+// the byte-order mark of UTF-16 or UTF-32 (a spreadsheet's "Unicode
+// text") is refused, naming its encoding, as is a spreadsheet's own file
+// (XLSX, ODS, XLS).
 //
 // The file is read twice, in blocks cut into lines, so that its length
 // costs no memory: a first pass checks the header and the length of every line,
@@ -52,17 +55,15 @@ struct LinhaLida {
   std::int64_t numero = 0;                   // line of the file, from 1 (the header)
   // As given, without blanks around them; empty when not given. A line
   // whose fields are not in place has them in their order in the four
-  // first, the fourth holding the rest of the line.
+  // first, the fourth holding the rest of the line (a due date left out
+  // before an amount cut by a comma is an empty third).
   std::array<std::string, kCampos> campos;
   std::optional<std::string> erro;           // a line that cannot be read as a debt
   // Its fields are where the header puts them: the header's number of
   // them (or the four first, where the others may be left out); not so
-  // with a field too few or too many, or a quote left open.
+  // with a field too few or too many, a quote left open, or an amount
+  // cut by a comma across two columns.
   bool no_lugar = true;
-  // A comma-separated list's line read by its header, where the amount
-  // and the field after it may be one amount typed unquoted (1000,50):
-  // what a refusal of the line adds, the quotes asked for.
-  std::string se_recusada;
 };
 
 // A comma-separated list's amount with its decimal comma: how to write it.
@@ -82,6 +83,7 @@ struct ExameDaLista {
   std::optional<FalhaDaLeitura> falha;
   // The encoding of a byte-order mark the list may not have ("UTF-16 LE").
   const char* codificacao_recusada = nullptr;
+  bool planilha = false;  // a spreadsheet's own file (XLSX, ODS, XLS), not a text
   bool utf8 = true;
   char separador = ';';
   std::vector<Campo> colunas;  // the header's, in its order (empty cells after them are dropped)

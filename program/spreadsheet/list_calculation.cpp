@@ -51,7 +51,6 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
       r = calc::calcula_linha_digitada({l->campos[kReceita], l->campos[kPeriodo], l->campos[kVencimento],
                                         l->campos[kValor], l->campos[kAlienacaoData], l->campos[kAlienacaoArt39]},
                                        contexto);
-    if (!r.ok) r.erro += l->se_recusada;
     LinhaDaLista linha;
     linha.erro = r.erro;
     if (r.ok) {
@@ -179,6 +178,9 @@ int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, s
                   ", e a lista é lida em UTF-8 ou em Windows-1252: salve-a como CSV (separado por ponto e vírgula "
                   "ou por vírgulas) ou como CSV UTF-8.");
   }
+  if (exame.planilha)
+    return recusa(sujeito + " é uma planilha (XLSX, ODS ou XLS), e a lista é lida de um texto: abra-a na planilha e "
+                            "salve-a como CSV (Salvar como, tipo CSV, separado por ponto e vírgula ou por vírgulas).");
   if (exame.erro) return recusa(nome + ", " + *exame.erro);
   if (exame.linhas_demais)
     return recusa(sujeito + " tem mais de " + quantidade(kMaximoDeLinhasDoArquivo) +

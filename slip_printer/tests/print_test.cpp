@@ -428,7 +428,7 @@ TEST_F(Impressao, FailuresShowTheLibrarysMessageAndReturnZero) {
             "DARF SIMPLES|Erro nos dados - Impressão CANCELADA\n"
             "DARF preto|Erro nos dados - Impressão CANCELADA\n"
             "Salvar como PDF|Não foi possível salvar o arquivo \"" + sem_pasta.string() + "\". A pasta \"" +
-                sem_pasta.parent_path().string() + "\" não existe. Nada foi gravado.\n");
+                sem_pasta.parent_path().string() + "\" não existe. Nada foi gravado. Escolha outra pasta e imprima de novo.\n");
   EXPECT_FALSE(fs::exists(pdf_));
 }
 

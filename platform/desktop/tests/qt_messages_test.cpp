@@ -119,7 +119,7 @@ TEST(MessageBox, ATextTallerThanTheScreenScrollsInAnAreaAboveTheButtons) {
     QRect box, ok;
     bool area = false, read_only = false, whole = false, focus_in_area = false, tab_leaves = false, tab_reaches = false,
          scrolls = false;
-    QString box_read;
+    QString box_read, described;
   } seen;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -128,9 +128,11 @@ TEST(MessageBox, ATextTallerThanTheScreenScrollsInAnAreaAboveTheButtons) {
     seen.box = box->frameGeometry();
     QAbstractButton* ok = box->button(QMessageBox::Ok);
     seen.ok = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
-    if (QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box))
+    if (QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box)) {
       seen.box_read = read->text(QAccessible::Name) + read->text(QAccessible::Description) +
                       read->text(QAccessible::Value);
+      seen.described = read->text(QAccessible::Description);
+    }
     auto* area = box->findChild<QPlainTextEdit*>();
     seen.area = area && area->isVisible();
     if (seen.area) {
@@ -160,6 +162,10 @@ TEST(MessageBox, ATextTallerThanTheScreenScrollsInAnAreaAboveTheButtons) {
   EXPECT_TRUE(seen.scrolls);
   EXPECT_TRUE(seen.tab_leaves);
   EXPECT_TRUE(seen.box_read.contains(QString::fromStdString(long_text))) << seen.box_read.toStdString();
+  // A screen reader announcing the box reads its visible labels, else its
+  // description, and of the focused area only the line at the cursor: the
+  // whole text is the box's description, read as the box appears.
+  EXPECT_TRUE(seen.described == QString::fromStdString(long_text)) << seen.described.left(80).toStdString();
 
   // A short text: the box's own label, no area.
   bool area_for_short = true;

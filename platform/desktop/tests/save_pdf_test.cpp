@@ -202,17 +202,18 @@ TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
     const char* what;
     const char* reason;  // in the message; nullptr: no message from the layer
     PrintOutcome outcome;
+    bool another_folder = false;  // the message ends telling to choose another folder
   };
-  for (const Case& c : {Case{"read-only folder", "Não há permissão para gravar na pasta", PrintOutcome::NotSaved},
+  for (const Case& c : {Case{"read-only folder", "Não há permissão para gravar na pasta", PrintOutcome::NotSaved, true},
                         Case{"writable file in a read-only folder", nullptr, PrintOutcome::Printed},
                         // Filled in the temporary folder, where the disk ran out: that folder is named.
                         Case{"writable file in a read-only folder, disk full",
                              "(variável TMPDIR), onde o conteúdo novo é preparado porque não se podem criar arquivos "
                              "na pasta do arquivo, não pôde ser usada: o PDF não foi gravado inteiro",
                              PrintOutcome::NotSaved},
-                        Case{"folder gone", "não existe.", PrintOutcome::NotSaved},
-                        Case{"write-protected file", "Sem permissão de gravação.", PrintOutcome::NotSaved},
-                        Case{"write-protected file", "Sem permissão de gravação.", PrintOutcome::NotSaved},
+                        Case{"folder gone", "não existe.", PrintOutcome::NotSaved, true},
+                        Case{"write-protected file", "Sem permissão de gravação.", PrintOutcome::NotSaved, true},
+                        Case{"write-protected file", "Sem permissão de gravação.", PrintOutcome::NotSaved, true},
                         Case{"drawing fails", nullptr, PrintOutcome::Failed}}) {
     SCOPED_TRACE(c.what);
     const fs::path where = folder_ / "saida";
@@ -269,6 +270,9 @@ TEST_F(SalvarComoPdf, AFailureLeavesNothingHalfWritten) {
       ASSERT_EQ(said.size(), 1u);
       EXPECT_NE(said.back().find("Não foi possível salvar o arquivo \"" + file.string() + "\""), std::string::npos);
       EXPECT_NE(said.back().find(c.reason), std::string::npos) << said.back();
+      if (c.another_folder) {
+        EXPECT_TRUE(said.back().ends_with(" Nada foi gravado. Escolha outra pasta e imprima de novo.")) << said.back();
+      }
     } else if (c.outcome == PrintOutcome::Printed) {
       // The question whether to replace it, nothing more.
       EXPECT_EQ(said.size(), 1u);

@@ -315,6 +315,10 @@ struct SaveFailure {
   std::filesystem::path kept_record;
   // SharedBlocks: the room the save needs on the file's disk, and the room
   // free there, as they are once the kept copy made meanwhile is gone.
+  // KeptCopies, where the room or the quota ran out: the room its two
+  // copies need (the old content and the new one, whole), and where the
+  // disk was full, the room free there once neither is left (0 where not
+  // known).
   unsigned long long room_needed = 0, room_free = 0;
 };
 const SaveFailure& last_save_failure();

@@ -302,6 +302,38 @@ TEST(CalcFile, RefusedSavesTellTheSystemsReason) {
   fs::remove_all(pasta);
 }
 
+// A file a save left empty is told with every copy kept of it, and which
+// to put back: the old content, or the new one, which holds what that save
+// added (opening the old one and saving loses it).
+TEST(CalcFile, AFileASaveLeftEmptyNamesEveryCopyToPutBack) {
+  const fs::path pasta = pasta_temporaria();
+  const fs::path guardados = pasta / "dados" / "Conteúdo anterior";
+  fs::create_directories(guardados);
+  fs::permissions(guardados, fs::perms::owner_all, fs::perm_options::replace);
+  const fs::path dados_antes = kept_copies_folder().parent_path();
+  set_user_data_folder(pasta / "dados");
+  const fs::path arquivo = pasta / "cliente.pvdcalc", copia = guardados / "2026-12-15 10.00.00 abc123 cliente.pvdcalc";
+  std::ofstream(arquivo).flush();
+  std::ofstream(copia) << para_json(exemplo());
+  // A save of an earlier version, cut short before it wrote a byte.
+  std::ofstream(copia.string() + ".registro")
+      << "pelorn-conteudo-anterior 2\ncortado \nhost\nboot\n1\n\n" << copia.filename().string() << "\n\n"
+      << arquivo.string();
+  const Leitura l = le_arquivo_calculo(arquivo);
+  ASSERT_EQ(l.situacao, SituacaoLeitura::Esvaziado) << l.detalhe;
+  EXPECT_NE(mensagem_leitura(l, "cliente.pvdcalc").find(copia.string()), std::string::npos);
+
+  Leitura ambas = l;
+  ambas.gravacao.new_copy = copia.string() + ".novo";
+  ambas.gravacao.kept_copies.insert(ambas.gravacao.kept_copies.begin(), ambas.gravacao.new_copy);
+  const std::string msg = mensagem_leitura(ambas, "cliente.pvdcalc");
+  EXPECT_EQ(msg.find("O arquivo \"cliente.pvdcalc\" está vazio"), 0U) << msg;
+  for (const fs::path& c : {copia, ambas.gravacao.new_copy}) EXPECT_NE(msg.find(c.string()), std::string::npos) << msg;
+  EXPECT_NE(msg.find("a do conteúdo novo tem tudo o que essa gravação ia gravar"), std::string::npos) << msg;
+  set_user_data_folder(dados_antes);
+  fs::remove_all(pasta);
+}
+
 TEST(CalcFile, FilesThatCannotBeRead) {
   const fs::path pasta = pasta_temporaria();
   const Leitura falta = le_arquivo_calculo(pasta / "nenhum.pvdcalc");

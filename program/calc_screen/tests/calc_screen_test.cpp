@@ -998,6 +998,24 @@ TEST_F(TelaTest, FocusGivenWhileAMessageBoxIsOpen) {
   EXPECT_EQ(teste::PastaDeTrabalho::mensagens(), std::vector<std::string>{"Pelorn Vesto Dabril|Valor inválido. Escreva o valor como 10000,50 ou 10.000,50."});
   EXPECT_EQ(QApplication::focusWidget(), w.txtvalor);
   EXPECT_EQ(w.txtdtconsolidacao->text(), "15/03/2021");
+
+  // "Relatório" pressed from the keyboard and its PDF refused (the folder
+  // is gone): after the box the focus is back on the command, to choose
+  // another folder and try again, not on the payment date.
+  const auto sem_pasta = pdf.parent_path() / ("pelorn-calc-sem-pasta-" + std::to_string(::getpid())) / "r.pdf";
+  ::setenv("PELORN_PRINT_PDF", sem_pasta.c_str(), 1);
+  w.cmdRel->setFocus(Qt::TabFocusReason);
+  teste::PastaDeTrabalho::mensagens().clear();
+  {
+    teste::CaixasNaTela caixas;
+    QTest::keyClick(w.cmdRel, Qt::Key_Space);
+    processa();
+  }
+  ASSERT_EQ(teste::PastaDeTrabalho::mensagens().size(), 1u);
+  EXPECT_TRUE(teste::PastaDeTrabalho::mensagens()[0].starts_with("Salvar como PDF|Não foi possível salvar o arquivo"))
+      << teste::PastaDeTrabalho::mensagens()[0];
+  reativa();
+  EXPECT_EQ(QApplication::focusWidget(), w.cmdRel);
   ::unsetenv("PELORN_PRINT_PDF");
   std::filesystem::remove(pdf);
 }

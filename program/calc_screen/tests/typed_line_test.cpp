@@ -157,7 +157,7 @@ TEST_F(LinhaDigitadaTest, ACalendarThatCannotBeReadForADailyPeriodIsTold) {
       .execute_script("INSERT INTO Receita_Vencimento (CD_RECEITA, IN_PERIODICIDADE, Periodo_Inicial, Periodo_Final, "
                       "CD_TIPO_VCTO) VALUES ('8109', 'DI', NULL, NULL, '04');"
                       "DROP TABLE Dias_Inuteis_Nacional_Fixos;");
-  const auto r = calcula({"8109", "15/01/2025", "", "100"});
+  const auto r = calcula({"8109", "15/01/2025", "", "100", "", ""});
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.erro.rfind("30004 - ", 0), 0u) << r.erro;
 }

@@ -274,7 +274,7 @@ TEST(HelpPages, PagesSayWhatTheProgramReallyDoes) {
       {"145.html", "a lista é lida da entrada padrão", nullptr},
       // A comma list's amount is joined only where nothing else can be
       // meant, and the examples are read as the help says.
-      {"145.html", "só onde a linha tem um campo a mais que as colunas do cabeçalho",
+      {"145.html", "só onde a linha tem um campo a mais que o cabeçalho, contados como foram escritos",
        "lido como foi digitado onde o número de campos"},
       {"145.html", "conta como coluna: uma linha com algo nela", "Valor inválido. ou o erro"},
       // The identifier box takes the printed forms as well as the digits.

@@ -223,6 +223,10 @@ TEST_F(Comando, ALineWithItsFieldsOutOfPlaceIsWrittenAsGiven) {
        {"0190", "03/2024", "30/04/2024", "1000,2"}},
       {"\"receita\",\"periodo\",\"vencimento\",\"valor\"\n\"0190\",\"03/2024\",\"30/04/2024\",\"1000\",\"3\"\n",
        "0190;03/2024;30/04/2024;\"\"\"1000\"\",\"\"3\"\"\"", {"0190", "03/2024", "30/04/2024", "\"1000\",\"3\""}},
+      // An amount in two columns of a line that fits the header, its due
+      // date left out: the amount as typed, never its cents.
+      {"receita,periodo,vencimento,valor\n0190,03/2024,1000,50\n", "0190;03/2024;;1000,50",
+       {"0190", "03/2024", "", "1000,50"}},
       // Past a capital gain's columns: those columns' fields too.
       {"receita;periodo;vencimento;valor;alienacao_data;alienacao_art39\n"
        "4600;01/2025;28/02/2025;1000;50;15/01/2025;sim\n",
@@ -322,7 +326,8 @@ TEST_F(Comando, CapitalGainColumns) {
   EXPECT_EQ(coluna(l[3], 10), "14251,00");
   EXPECT_EQ(coluna(l[4], 12), "Informe a data de alienação (coluna alienacao_data).");
   EXPECT_EQ(coluna(l[5], 12), "A linha tem 8 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, "
-                              "alienacao_art39 e alienacao_data.");
+                              "alienacao_art39 e alienacao_data. A coluna 8 não tem título no cabeçalho: apague o "
+                              "que está nela nesta linha.");
   // A column of another name, or named twice, is no list's.
   for (const char* cabecalho : {"receita;periodo;vencimento;valor;alienacao\n",
                                 "receita;periodo;vencimento;valor;alienacao_data;alienacao_data\n",
@@ -361,25 +366,38 @@ TEST_F(Comando, CommaSeparatedInputAndBothOutputFiles) {
 }
 
 // A comma-separated list with a capital gain's columns, its amounts typed
-// with the decimal comma and no quotes: a line of a field more than the
-// header is calculated as with its amount quoted; a line that fits the
-// header is read by it, and its refusal asks for the quotes. Under an
-// untitled column, a whole amount's next cell is never its cents.
+// with the decimal comma and no quotes: a line of one field more than the
+// header, its empty sale cells written, is calculated as with its amount
+// quoted; a line that fits the header with its amount in two columns is
+// refused for it, its row showing the amount as typed. Under an untitled
+// column, a whole amount's next cell is never its cents: the quotes are
+// asked for.
 TEST_F(Comando, CommaSeparatedAmountsWithoutQuotes) {
   const std::string aspas = kValorEntreAspas;
   auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"},
                 "receita,periodo,vencimento,valor,alienacao_data,alienacao_art39\n"
                 "4600,05/2026,30/06/2026,1000,00,15/05/2026,sim\n"
                 "8109,01/2025,25/02/2025,10.000,00\n"
-                "8109,01/2025,25/02/2025,10000,0,,\n");
+                "8109,01/2025,25/02/2025,10000,0,,\n"
+                "0190,03/2024,30/04/2024,1000,50,,\n"
+                "0190,03/2024,30/04/2024,10.000,50,,\n"
+                "8109,01/2025,10000,00\n");
   EXPECT_EQ(r.codigo, 1) << r.erros;
   auto l = linhas(r.saida);
-  ASSERT_EQ(l.size(), 5u) << r.saida;
+  ASSERT_EQ(l.size(), 8u) << r.saida;
   EXPECT_EQ(coluna(l[1], 10), "1043,90");
-  EXPECT_EQ(coluna(l[2], 12), "Valor inválido: 10.000. Escreva o valor como 10000,50 ou 10.000,50." + aspas);
-  EXPECT_EQ(coluna(l[3], 12),
-            "A data de alienação e a resposta do art. 39 só se informam para a receita 4600 sem multa de ofício." +
+  EXPECT_EQ(coluna(l[2], 3), "10.000,00");
+  EXPECT_EQ(coluna(l[2], 12),
+            "10.000 e 00, nas colunas valor e alienacao_data, parecem um só valor com a vírgula decimal (10.000,00)." +
                 aspas);
+  EXPECT_EQ(coluna(l[3], 10), "14251,00");
+  EXPECT_EQ(coluna(l[4], 3), "1000,50");
+  EXPECT_EQ(coluna(l[4], 12), "");
+  EXPECT_EQ(coluna(l[5], 3), "10000,50");
+  EXPECT_EQ(coluna(l[5], 12), "");
+  EXPECT_EQ(coluna(l[6], 2), "");
+  EXPECT_EQ(coluna(l[6], 3), "10000,00");
+  EXPECT_EQ(coluna(l[6], 12).rfind("Falta o vencimento: 10000 e 00, nas colunas vencimento e valor", 0), 0u) << l[6];
 
   r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"},
            "receita,periodo,vencimento,valor,\n"
@@ -387,9 +405,19 @@ TEST_F(Comando, CommaSeparatedAmountsWithoutQuotes) {
            "0190,03/2024,30/04/2024,1000,\n");
   EXPECT_EQ(r.codigo, 1) << r.erros;
   EXPECT_EQ(r.erros, arquivo("entrada.csv") +
-                         ", linha 2: A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. A "
-                         "coluna 5 não tem título no cabeçalho: apague o que está nela nesta linha." +
+                         ", linha 2: A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor." +
                          aspas + "\n1 linha(s) calculada(s), 1 recusada(s).\n");
+}
+
+// A spreadsheet's own file given as the list: saved as CSV, it is read.
+TEST_F(Comando, ASpreadsheetGivenAsTheListIsToldToBeSavedAsCsv) {
+  const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"},
+                      std::string("PK\x03\x04\x14\x00\x06\x00", 8) + std::string(6000, '\x01') + "\n");
+  EXPECT_EQ(r.codigo, 1);
+  EXPECT_EQ(r.saida, "");
+  EXPECT_EQ(r.erros, arquivo("entrada.csv") +
+                         " é uma planilha (XLSX, ODS ou XLS), e a lista é lida de um texto: abra-a na planilha e "
+                         "salve-a como CSV (Salvar como, tipo CSV, separado por ponto e vírgula ou por vírgulas).\n");
 }
 
 // --saida naming a link writes the file it leads to, keeping the link and
@@ -449,8 +477,6 @@ TEST_F(Comando, WrongUseAndUnreadableFiles) {
       {{"ENTRADA", "--pagamento", "12/10/2026", "--municipio", "7107"}, boa, 2, "A data informada não é um dia útil."},
       {{"ENTRADA", "--pagamento", "30/10-2026", "--municipio", "7107"}, boa, 2, "Data inválida."},
       {{"ENTRADA", "--pagamento", "3010", "--municipio", "7107"}, boa, 2, "Data inválida."},
-      {{"ENTRADA", "--pagamento", "30/11/2026", "--municipio", "7107"}, boa, 2, "Só é possível efetuar cálculos"},
-      {{"ENTRADA", "--pagamento", "20/11/2026", "--municipio", "7107"}, boa, 2, "Só é possível efetuar cálculos"},
       {{arquivo("nao-existe.csv"), "--pagamento", "30/10/2026", "--municipio", "7107"}, std::nullopt, 1,
        "Não foi possível ler o arquivo " + arquivo("nao-existe.csv") + ": o arquivo não existe."},
       {{arquivo(""), "--pagamento", "30/10/2026", "--municipio", "7107"}, std::nullopt, 1,
@@ -469,6 +495,26 @@ TEST_F(Comando, WrongUseAndUnreadableFiles) {
       EXPECT_NE(r.erros.find("Uso: PelornVD --calcular ENTRADA.csv --pagamento DD/MM/AAAA"), std::string::npos);
     }
     EXPECT_EQ(r.saida, "");
+  }
+}
+
+// A payment date past what the database's SELIC covers is a refusal, not a
+// wrong use: no usage line, and the message names the last day accepted
+// and how to bring the SELIC up to date (31/10/2026 is a Saturday: the
+// last day accepted is the Friday before).
+TEST_F(Comando, PaymentPastTheSelicNamesTheLastDayAndTheUpdate) {
+  shell::registra_comando("PelornVD");
+  const std::string boa = std::string("receita;periodo;vencimento;valor\n") + kBoas;
+  for (const char* data : {"02/11/2026", "201126", "15/01/2027"}) {
+    SCOPED_TRACE(data);
+    const auto r = roda({"ENTRADA", "--pagamento", data, "--municipio", "7107"}, boa);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.saida, "");
+    const std::string digitada = std::string(data) == "201126" ? "20/11/2026" : data;
+    EXPECT_EQ(r.erros, "A data de pagamento " + digitada +
+                           " passa do último dia aceito, 30/10/2026: a taxa SELIC da base de dados vai até 09/2026, "
+                           "e o cálculo aceita pagamentos até o último dia útil de 10/2026. Atualize a taxa SELIC com "
+                           "PelornVD --atualizar-selic e calcule de novo.\n");
   }
 }
 

@@ -79,6 +79,14 @@ TEST(ExameDaLista, TheHeadersRefusalNamesItsSeparator) {
        "linha 1: o cabeçalho deve ser receita,periodo,vencimento,valor (seguido de alienacao_data,alienacao_art39 "
        "onde há ganho de capital). As colunas desta lista estão separadas por vírgula (,): corrija os títulos da "
        "primeira linha."},
+      {"receita;periodo;vencimento;valor;obs\n",
+       "linha 1: a coluna 5 (obs) não é uma coluna da lista, que tem receita;periodo;vencimento;valor (seguido de "
+       "alienacao_data;alienacao_art39 onde há ganho de capital): tire-a da lista (numa cópia dela, se quiser "
+       "guardar o que há nessa coluna)."},
+      {"receita,periodo,vencimento,valor,Alienação data\n",
+       "linha 1: o cabeçalho deve ser receita,periodo,vencimento,valor (seguido de alienacao_data,alienacao_art39 "
+       "onde há ganho de capital). As colunas desta lista estão separadas por vírgula (,): corrija os títulos da "
+       "primeira linha."},
       {"receita periodo vencimento valor\n",
        "linha 1: o cabeçalho deve ser receita;periodo;vencimento;valor (seguido de alienacao_data;alienacao_art39 "
        "onde há ganho de capital), com as colunas separadas por ponto e vírgula (;) ou por vírgula (,), e a primeira "
@@ -90,6 +98,18 @@ TEST(ExameDaLista, TheHeadersRefusalNamesItsSeparator) {
     ASSERT_TRUE(exame.erro);
     EXPECT_EQ(*exame.erro, c.erro);
   }
+}
+
+// A spreadsheet's own file given as the list is told as such, whatever
+// its first bytes' line.
+TEST(ExameDaLista, ASpreadsheetsOwnFileIsNoText) {
+  for (const QByteArray& inicio : {QByteArray("PK\x03\x04\x14\x00\x06\x00", 8),
+                                  QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10)}) {
+    const auto exame = examina(inicio + QByteArray(5000, 'x') + "\n8109;01/2025;25/02/2025;1,00\n");
+    EXPECT_TRUE(exame.planilha);
+    EXPECT_FALSE(exame.erro);
+  }
+  EXPECT_FALSE(examina("receita;periodo;vencimento;valor\n").planilha);
 }
 
 // The lines of a list as the second pass hands them over.
@@ -109,93 +129,149 @@ std::vector<LinhaLida> le(const QByteArray& texto) {
 }
 
 // An amount typed with its decimal comma, unquoted, in a comma-separated
-// list: read as typed only where the line has a field more than the
-// header's columns (an untitled one counted) and no other reading. A line
-// that fits the header is read by it, a refusal of it asking for the
-// quotes where the amount may be cut; any other line of a field too many
-// is refused with its cells as given, asking for the quotes only where
-// the amount was unquoted.
+// list: read as typed only where the line has one field more than the
+// header has cells, both counted as written, and no other reading. A line
+// that fits the header with such an amount in two of its columns is
+// refused for the amount; any other line with a field too many is refused
+// with its cells as given, and one remedy: the quotes where the field
+// after the amount may be a piece of it, else what to do with the first
+// cell under no title.
 TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
   constexpr const char* kQuatro = "receita,periodo,vencimento,valor\n";
   constexpr const char* kSeis = "receita,periodo,vencimento,valor,alienacao_data,alienacao_art39\n";
   constexpr const char* kRespostaAntes = "receita,periodo,vencimento,valor,alienacao_art39,alienacao_data\n";
   constexpr const char* kSemTitulo = "receita,periodo,vencimento,valor,\n";
   constexpr const char* kEntreAspas = "\"receita\",\"periodo\",\"vencimento\",\"valor\"\n";
-  constexpr const char* k5de4 = "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor.";
-  constexpr const char* k6de4 = "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor.";
-  constexpr const char* kColuna5 =
-      "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. A coluna 5 não tem título no "
-      "cabeçalho: apague o que está nela nesta linha.";
+  const std::string aspas = kValorEntreAspas;
+  const std::string k5de4 = "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor.";
+  const std::string k6de4 = "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor.";
+  const std::string kDe4a6 = "e são esperados de 4 a 6: receita, periodo, vencimento, valor, alienacao_data e "
+                             "alienacao_art39.";
+  const std::string kApague5 = " A coluna 5 não tem título no cabeçalho: apague o que está nela nesta linha.";
   struct Caso {
     const char* cabecalho;
     const char* linha;
     std::array<const char*, kCampos> campos;  // a line read, its fields; a line refused, its four first
-    const char* erro;                         // a line refused, its message
-    bool aspas;                               // the quotes asked for: on the refusal, or on a later one
+    std::string erro;                         // a line refused, its message
   };
   const Caso casos[] = {
-      {kQuatro, "8109,01/2025,25/02/2025,1000,50", {"8109", "01/2025", "25/02/2025", "1000,50", "", ""}, nullptr, false},
-      {kQuatro, "8109,01/2025,25/02/2025,1.277.818,3", {"8109", "01/2025", "25/02/2025", "1.277.818,3", "", ""}, nullptr,
-       false},
-      {kQuatro, "8109,01/2025,25/02/2025,1000,50,", {"8109", "01/2025", "25/02/2025", "1000,50", "", ""}, nullptr, false},
-      {kQuatro, "8109,01/2025,25/02/2025,\"1.000,50\"", {"8109", "01/2025", "25/02/2025", "1.000,50", "", ""}, nullptr,
-       false},
-      // A field more than a capital gain's columns.
+      // Read as typed: one field more than the header's cells as written.
+      {kQuatro, "8109,01/2025,25/02/2025,1000,50", {"8109", "01/2025", "25/02/2025", "1000,50", "", ""}, ""},
+      {kQuatro, "8109,01/2025,25/02/2025,1.277.818,3", {"8109", "01/2025", "25/02/2025", "1.277.818,3", "", ""}, ""},
+      {kQuatro, "8109,01/2025,25/02/2025,1000,50,", {"8109", "01/2025", "25/02/2025", "1000,50", "", ""}, ""},
+      {kQuatro, "8109,01/2025,25/02/2025,\"1.000,50\"", {"8109", "01/2025", "25/02/2025", "1.000,50", "", ""}, ""},
+      {kQuatro, "8109,01/2025,25/02/2025,1000", {"8109", "01/2025", "25/02/2025", "1000", "", ""}, ""},
       {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim",
-       {"4600", "05/2026", "30/06/2026", "1000,50", "15/05/2026", "sim"}, nullptr, false},
-      // Lines that fit the header, read by it.
-      {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026", {"4600", "05/2026", "30/06/2026", "1000", "50", "15/05/2026"},
-       nullptr, true},
-      {kRespostaAntes, "4600,05/2026,30/06/2026,10000,10,15/05/2026",
-       {"4600", "05/2026", "30/06/2026", "10000", "15/05/2026", "10"}, nullptr, true},
-      {kSeis, "0190,03/2024,25/02/2025,1000,5", {"0190", "03/2024", "25/02/2025", "1000", "5", ""}, nullptr, true},
+       {"4600", "05/2026", "30/06/2026", "1000,50", "15/05/2026", "sim"}, ""},
+      // The empty sale cells written, and the 4600 line's answer left empty.
+      {kSeis, "0190,03/2024,30/04/2024,1000,50,,", {"0190", "03/2024", "30/04/2024", "1000,50", "", ""}, ""},
+      {kSeis, "0190,03/2024,30/04/2024,10.000,50,,", {"0190", "03/2024", "30/04/2024", "10.000,50", "", ""}, ""},
+      {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026,",
+       {"4600", "05/2026", "30/06/2026", "1000,50", "15/05/2026", ""}, ""},
       {"receita,periodo,vencimento,valor,alienacao_art39\n", "0190,03/2024,25/02/2025,1000,5,",
-       {"0190", "03/2024", "25/02/2025", "1000", "", "5"}, nullptr, true},
+       {"0190", "03/2024", "25/02/2025", "1000,5", "", ""}, ""},
+      // An untitled column counts, and an empty cell under it is nothing.
+      {kSemTitulo, "0190,03/2024,30/04/2024,1000,50,", {"0190", "03/2024", "30/04/2024", "1000,50", "", ""}, ""},
+      // Lines that fit the header, read by it.
       {kSeis, "4600,05/2026,30/06/2026,1000,15/05/2026,sim",
-       {"4600", "05/2026", "30/06/2026", "1000", "15/05/2026", "sim"}, nullptr, false},
+       {"4600", "05/2026", "30/06/2026", "1000", "15/05/2026", "sim"}, ""},
       {kSeis, "4600,05/2026,30/06/2026,\"1000\",50,15/05/2026",
-       {"4600", "05/2026", "30/06/2026", "1000", "50", "15/05/2026"}, nullptr, false},
-      // No amount that its comma could have cut.
-      {kQuatro, "8109,01/2025,25/02/2025,1000,505", {"8109", "01/2025", "25/02/2025", "1000,505"}, k5de4, true},
-      {kQuatro, "8109,01/2025,25/02/2025,1,000,50", {"8109", "01/2025", "25/02/2025", "1,000,50"}, k6de4, true},
-      {kQuatro, "8109,01/2025,25/02/2025,1.00,50", {"8109", "01/2025", "25/02/2025", "1.00,50"}, k5de4, true},
-      {kQuatro, "8109,01/2025,25/02/2025,1000.000,00", {"8109", "01/2025", "25/02/2025", "1000.000,00"}, k5de4, true},
-      {kQuatro, "8109,01/2025,250225,1.000,50,x", {"8109", "01/2025", "250225", "1.000,50,x"}, k6de4, true},
+       {"4600", "05/2026", "30/06/2026", "1000", "50", "15/05/2026"}, ""},
+      {kQuatro, "8109,01/2025,250225,50", {"8109", "01/2025", "250225", "50", "", ""}, ""},
+      {kQuatro, "8109,01/2025,310225,50", {"8109", "01/2025", "310225", "50", "", ""}, ""},
+      // ... unless an amount lies in two of their columns: refused for it,
+      // its cells as given, the amount whole.
+      {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026", {"4600", "05/2026", "30/06/2026", "1000,50,15/05/2026"},
+       "1000 e 50, nas colunas valor e alienacao_data, parecem um só valor com a vírgula decimal (1000,50)." + aspas},
+      {kRespostaAntes, "4600,05/2026,30/06/2026,10000,10,15/05/2026",
+       {"4600", "05/2026", "30/06/2026", "10000,10,15/05/2026"},
+       "10000 e 10, nas colunas valor e alienacao_art39, parecem um só valor com a vírgula decimal (10000,10)." +
+           aspas},
+      {kSeis, "0190,03/2024,25/02/2025,1000,505,", {"0190", "03/2024", "25/02/2025", "1000,505"},
+       "1000 e 505, nas colunas valor e alienacao_data, parecem um só valor com a vírgula decimal (1000,505)." +
+           aspas},
+      {kSeis, "4600,05/2026,30/06/2026,1000,15.05.26", {"4600", "05/2026", "30/06/2026", "1000", "15.05.26", ""}, ""},
+      {kSeis, "0190,03/2024,25/02/2025,1000,5", {"0190", "03/2024", "25/02/2025", "1000,5"},
+       "1000 e 5, nas colunas valor e alienacao_data, parecem um só valor com a vírgula decimal (1000,5)." + aspas},
+      {kSeis, "0190,03/2024,30/04/2024,1000,50,", {"0190", "03/2024", "30/04/2024", "1000,50"},
+       "1000 e 50, nas colunas valor e alienacao_data, parecem um só valor com a vírgula decimal (1000,50)." + aspas},
+      {kQuatro, "0190,03/2024,1000,50", {"0190", "03/2024", "", "1000,50"},
+       "Falta o vencimento: 1000 e 50, nas colunas vencimento e valor, parecem um só valor com a vírgula decimal "
+       "(1000,50). Escreva o vencimento antes do valor (ou deixe a coluna dele vazia, para o vencimento legal) e o "
+       "valor entre aspas: 0190,03/2024,,\"1000,50\"."},
+      {kSeis, "0190,03/2024,1000,50,,", {"0190", "03/2024", "", "1000,50"},
+       "Falta o vencimento: 1000 e 50, nas colunas vencimento e valor, parecem um só valor com a vírgula decimal "
+       "(1000,50). Escreva o vencimento antes do valor (ou deixe a coluna dele vazia, para o vencimento legal) e o "
+       "valor entre aspas: 0190,03/2024,,\"1000,50\"."},
+      // A field after the amount that may be a piece of it: the quotes.
+      {kQuatro, "8109,01/2025,25/02/2025,1000,505", {"8109", "01/2025", "25/02/2025", "1000,505"}, k5de4 + aspas},
+      {kQuatro, "8109,01/2025,25/02/2025,1,000,50", {"8109", "01/2025", "25/02/2025", "1,000,50"}, k6de4 + aspas},
+      {kQuatro, "8109,01/2025,25/02/2025,1.00,50", {"8109", "01/2025", "25/02/2025", "1.00,50"}, k5de4 + aspas},
+      {kQuatro, "8109,01/2025,25/02/2025,1000.000,00", {"8109", "01/2025", "25/02/2025", "1000.000,00"},
+       k5de4 + aspas},
+      {kQuatro, "8109,01/2025,250225,1.000,50,x", {"8109", "01/2025", "250225", "1.000,50,x"}, k6de4 + aspas},
+      {kQuatro, "8109,01/2025,25/02/2025,-1000,50,x", {"8109", "01/2025", "25/02/2025", "-1000,50,x"},
+       k6de4 + aspas},
+      {kSemTitulo, "0190,03/2024,30/04/2024,1000,2", {"0190", "03/2024", "30/04/2024", "1000,2"}, k5de4 + aspas},
+      {kQuatro, "8109,01/2025,25/02/2025,1,000.50", {"8109", "01/2025", "25/02/2025", "1,000.50"}, k5de4 + aspas},
       {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim,x",
-       {"4600", "05/2026", "30/06/2026", "1000,50,15/05/2026,sim,x"},
-       "A linha tem 8 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, alienacao_data e "
-       "alienacao_art39.",
-       true},
-      // A cell under an untitled column is no amount's cents.
-      {kSemTitulo, "0190,03/2024,30/04/2024,1000,2", {"0190", "03/2024", "30/04/2024", "1000,2"}, kColuna5, true},
-      {kSemTitulo, "0190,03/2024,30/04/2024,1000,50,", {"0190", "03/2024", "30/04/2024", "1000,50"}, kColuna5, true},
-      // Cells quoted apart stay apart, and are shown quoted.
+       {"4600", "05/2026", "30/06/2026", "1000,50,15/05/2026,sim,x"}, "A linha tem 8 campos, " + kDe4a6 + aspas},
+      {kSeis, "0190,03/2024,30/04/2024,1000,50,,,7", {"0190", "03/2024", "30/04/2024", "1000,50,,,7"},
+       "A linha tem 8 campos, " + kDe4a6 + aspas},
+      {"receita,periodo,vencimento,valor,alienacao_data,alienacao_art39,\n",
+       "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim", {"4600", "05/2026", "30/06/2026", "1000,50,15/05/2026,sim"},
+       "A linha tem 7 campos, " + kDe4a6 + aspas},
+      // Nothing that an amount's comma could have cut: the cell past the
+      // titles is deleted, or titled where a 4600 line needs it.
+      {kSemTitulo, "0190,03/2024,30/04/2024,1000,x", {"0190", "03/2024", "30/04/2024", "1000,x"}, k5de4 + kApague5},
+      {"receita;periodo;vencimento;valor\n", "2089;01/2025;30/05/2025;1000,x;7",
+       {"2089", "01/2025", "30/05/2025", "1000,x;7"}, k5de4 + kApague5},
+      {kSeis, "0190,03/2024,30/04/2024,\"1000,50\",,,7", {"0190", "03/2024", "30/04/2024", "\"1000,50\",,,7"},
+       "A linha tem 7 campos, " + kDe4a6 + " A coluna 7 não tem título no cabeçalho: apague o que está nela nesta "
+                                           "linha."},
       {kEntreAspas, "\"0190\",\"03/2024\",\"30/04/2024\",\"1000\",\"3\"",
-       {"0190", "03/2024", "30/04/2024", "\"1000\",\"3\""}, k5de4, false},
-      {kQuatro, "0190,03/2024,30/04/2024,\"1000\",3", {"0190", "03/2024", "30/04/2024", "\"1000\",3"}, k5de4, false},
-      {kQuatro, "0190,03/2024,30/04/2024,1000,\"3\"", {"0190", "03/2024", "30/04/2024", "1000,\"3\""}, k5de4, true},
+       {"0190", "03/2024", "30/04/2024", "\"1000\",\"3\""}, k5de4 + kApague5},
+      {kQuatro, "0190,03/2024,30/04/2024,\"1000\",3", {"0190", "03/2024", "30/04/2024", "\"1000\",3"}, k5de4 + kApague5},
+      {kQuatro, "0190,03/2024,30/04/2024,1000,\"3\"", {"0190", "03/2024", "30/04/2024", "1000,\"3\""}, k5de4 + kApague5},
+      {"receita;periodo;vencimento;valor\n", "8109;01/2025;25/02/2025;1000;50",
+       {"8109", "01/2025", "25/02/2025", "1000;50"}, k5de4 + kApague5},
+      {"receita;periodo;vencimento;valor;alienacao_art39\n", "4600;05/2026;30/06/2026;1000,00;sim;15/05/2026",
+       {"4600", "05/2026", "30/06/2026", "1000,00;sim;15/05/2026"},
+       "A linha tem 6 campos, e são esperados de 4 a 5: receita, periodo, vencimento, valor e alienacao_art39. A "
+       "coluna 6 não tem título no cabeçalho: se é a data de alienação, dê a ela o título alienacao_data no "
+       "cabeçalho."},
+      {"receita;periodo;vencimento;valor\n", "4600;05/2026;30/06/2026;1000,00;sim",
+       {"4600", "05/2026", "30/06/2026", "1000,00;sim"},
+       k5de4 + " A coluna 5 não tem título no cabeçalho: se é a resposta do art. 39, dê a ela o título "
+               "alienacao_art39 no cabeçalho."},
+      // A field before the amount cut in two, or left out: the fields
+      // before the amount are checked, never the amount deleted.
+      {kQuatro, "0,190,03/2024,30/04/2024,1000", {"0", "190", "03/2024", "30/04/2024,1000"},
+       k5de4 + " Nesta linha, a coluna vencimento tem 03/2024 e a coluna valor tem 30/04/2024: confira os campos "
+               "antes do valor (numa lista separada por vírgulas, um campo com vírgula vai entre aspas)."},
+      {kQuatro, "0190,03/2024,30,04,2024,1000", {"0190", "03/2024", "30", "04,2024,1000"},
+       k6de4 + " Nesta linha, a coluna vencimento tem 30 e a coluna valor tem 04: confira os campos antes do valor "
+               "(numa lista separada por vírgulas, um campo com vírgula vai entre aspas)."},
+      {"receita;periodo;vencimento;valor\n", "0190;03/2024;30/04/2024;;1000", {"0190", "03/2024", "30/04/2024", ";1000"},
+       k5de4 + " Nesta linha, a coluna vencimento tem 30/04/2024 e a coluna valor está vazia: confira os campos "
+               "antes do valor."},
       // A field too few says nothing of commas.
       {kQuatro, "8109,01/2025,1000", {"8109", "01/2025", "1000", ""},
-       "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor.", false},
-      // The semicolon's list has no amount cut by its separator.
-      {"receita;periodo;vencimento;valor\n", "8109;01/2025;25/02/2025;1000;50",
-       {"8109", "01/2025", "25/02/2025", "1000;50"}, k5de4, false},
+       "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.linha);
     const auto lidas = le(QByteArray(c.cabecalho) + c.linha + "\n");
     ASSERT_EQ(lidas.size(), 1u);
     const LinhaLida& l = lidas[0];
-    const std::string aspas = c.aspas ? kValorEntreAspas : "";
-    if (c.erro) {
-      EXPECT_EQ(l.erro.value_or(""), c.erro + aspas);
+    if (!c.erro.empty()) {
+      EXPECT_EQ(l.erro.value_or(""), c.erro);
       EXPECT_FALSE(l.no_lugar);
       for (std::size_t k = 0; k < kAlienacaoData; ++k) EXPECT_EQ(l.campos[k], c.campos[k]) << kTitulosDosCampos[k];
       continue;
     }
     EXPECT_FALSE(l.erro) << *l.erro;
     EXPECT_TRUE(l.no_lugar);
-    EXPECT_EQ(l.se_recusada, aspas);
     for (std::size_t k = 0; k < kCampos; ++k) EXPECT_EQ(l.campos[k], c.campos[k]) << kTitulosDosCampos[k];
   }
 }

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "program/calc_screen/line_store.h"
 
 namespace pelorn::calc {
@@ -69,13 +70,14 @@ LinhaArquivo linha_do_arquivo(const Linha& linha);
 // The file's text (UTF-8, indented).
 std::string para_json(const ArquivoCalculo& arquivo);
 
-// Esvaziado: the file is empty because a save of it did not end; its
-// content before that save is kept whole in the copy detalhe names.
+// Esvaziado: the file is empty because a save of it did not end; gravacao
+// is that save, with every copy kept of the file.
 enum class SituacaoLeitura { Lido, Ilegivel, Estranho, MaisNovo, Danificado, Esvaziado };
 struct Leitura {
   SituacaoLeitura situacao = SituacaoLeitura::Ilegivel;
   std::string detalhe;  // what is wrong, for the message
   ArquivoCalculo arquivo;
+  InterruptedSave gravacao;
 };
 Leitura de_json(std::string_view texto);
 

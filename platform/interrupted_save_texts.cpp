@@ -1,0 +1,192 @@
+#include "platform/interrupted_save_texts.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace pelorn {
+namespace {
+
+namespace fs = std::filesystem;
+using State = InterruptedSave::State;
+
+constexpr const char* kInicio = "A gravação do arquivo ";
+constexpr const char* kCausa = " foi interrompida (o programa foi encerrado à força ou o computador desligou)";
+constexpr const char* kFalha = " falhou, e o conteúdo anterior dele não pôde ser reposto: o arquivo ficou vazio.";
+
+// The copies kept of a file, by what they hold.
+struct Copias {
+  fs::path inteira;              // the last whole content the program knows of
+  fs::path nova;                 // the new content the save was writing, whole
+  std::vector<fs::path> outras;  // a beginning of a content, or an older one
+  std::size_t quantas() const { return (inteira.empty() ? 0 : 1) + (nova.empty() ? 0 : 1) + outras.size(); }
+};
+
+Copias copias_de(const InterruptedSave& s) {
+  Copias c{s.whole_copy, s.new_copy, {}};
+  for (const fs::path& p : s.kept_copies)
+    if (p != s.whole_copy && p != s.new_copy) c.outras.push_back(p);
+  return c;
+}
+
+std::string nova(const Copias& c, const char* como) {
+  if (c.nova.empty()) return {};
+  return std::string(" O conteúdo novo ") + como + " está guardado, inteiro, em " + c.nova.string() + ".";
+}
+
+std::string outras(const Copias& c) {
+  if (c.outras.empty()) return {};
+  std::string texto = c.outras.size() == 1
+                          ? " Outra cópia guardada dele (que pode ter só o começo de um conteúdo, ou "
+                            "um conteúdo mais antigo): "
+                          : " Outras cópias guardadas dele, da mais nova para a mais antiga (que podem "
+                            "ter só o começo de um conteúdo, ou conteúdos mais antigos): ";
+  for (std::size_t i = 0; i < c.outras.size(); ++i) texto += (i ? "; " : "") + c.outras[i].string();
+  return texto + ".";
+}
+
+// How long the copies named stay, said once: a copy goes only where the
+// file holds exactly its content, or where the program saves that same
+// file whole again.
+std::string ate_quando(const Copias& c) {
+  if (c.quantas() == 0) return {};
+  return std::string(c.quantas() == 1 ? " A cópia guardada" : " Cada cópia guardada") +
+         " fica até que você a apague, ou até que o programa grave esse mesmo arquivo de novo, inteiro, ou encontre "
+         "nele exatamente o conteúdo dela.";
+}
+
+// Copying a content back over a file that holds a beginning, or nothing.
+std::string copie_de_volta(const Copias& c) {
+  if (!c.inteira.empty() && !c.nova.empty())
+    return " Copie um desses conteúdos de volta para ele, ou grave o arquivo de novo.";
+  if (!c.inteira.empty()) return " Copie esse conteúdo de volta para ele, ou grave o arquivo de novo.";
+  if (!c.nova.empty()) return " Copie esse conteúdo novo de volta para ele, ou grave o arquivo de novo.";
+  return " Grave o arquivo de novo.";
+}
+
+// The new content of a save that did not reach the file, kept only in its
+// copy: a window killed as it saved cannot save it again.
+std::string nova_nao_gravada(const Copias& c) {
+  return " O conteúdo novo não foi gravado nele, mas está guardado, inteiro, em " + c.nova.string() +
+         ". Se quiser esse conteúdo, copie essa cópia por cima do arquivo.";
+}
+
+// The old content, which the file holds again, also in its copy.
+std::string anterior_igual(const Copias& c) {
+  if (c.inteira.empty()) return {};
+  return " Uma cópia do conteúdo anterior dele está guardada em " + c.inteira.string() + ".";
+}
+
+// Every copy of a file whose content now is not known, and the check
+// before any of them is copied over it: what it holds may be the only
+// record of what another program, or a colleague, saved since.
+std::string copias_a_conferir(const Copias& c, State estado) {
+  if (c.quantas() == 0) return " Nenhuma cópia dele está mais guardada. Confira o arquivo.";
+  std::string texto;
+  if (!c.inteira.empty())
+    texto += " O último conteúdo inteiro dele que o programa conhece está guardado em " + c.inteira.string() + ".";
+  texto += nova(c, "que a gravação ia gravar");
+  texto += outras(c);
+  if (estado == State::Unknown)
+    texto +=
+        " Antes de copiar uma cópia guardada para o lugar dele, confira o que está lá: um arquivo com esse nome "
+        "pode ser novo, gravado por outro programa ou por outra pessoa, e ser o único registro do que foi gravado "
+        "nele.";
+  else
+    texto +=
+        " Antes de copiar uma cópia guardada por cima dele, confira o que ele tem agora: pode ser o único registro "
+        "do que outro programa, ou outra pessoa, gravou nele depois.";
+  return texto + ate_quando(c);
+}
+
+}  // namespace
+
+std::string interrupted_save_notice(const InterruptedSave& s) {
+  const Copias c = copias_de(s);
+  const std::string arquivo = kInicio + s.file.string() + kCausa;
+  switch (s.state) {
+    case State::Untouched:
+      return arquivo + " antes que o arquivo fosse alterado: ele ficou como estava, com o conteúdo anterior inteiro." +
+             (c.nova.empty() ? std::string(" O conteúdo novo não foi gravado. Grave o arquivo de novo.")
+                             : nova_nao_gravada(c)) +
+             anterior_igual(c) + outras(c) + ate_quando(c);
+    case State::Restored:
+      return kInicio + s.file.string() +
+             " não terminou (foi interrompida ou falhou), mas o arquivo tem de novo o conteúdo anterior inteiro." +
+             (c.nova.empty() ? std::string(" Nada foi perdido, e o conteúdo novo não foi gravado. Se quiser, grave o "
+                                           "arquivo de novo.")
+                             : " Nada foi perdido." + nova_nao_gravada(c)) +
+             anterior_igual(c) + outras(c) + ate_quando(c);
+    case State::Whole:
+      return arquivo +
+             " depois que o conteúdo novo já estava gravado inteiro: o arquivo está completo, e não é preciso "
+             "fazer nada." +
+             (c.nova.empty() ? std::string()
+                             : " Uma cópia do conteúdo novo, igual ao que o arquivo tem agora, está guardada em " +
+                                   c.nova.string() + ".") +
+             (c.inteira.empty() ? std::string()
+                                : " O conteúdo anterior inteiro dele está guardado em " + c.inteira.string() + ".") +
+             outras(c) + ate_quando(c);
+    case State::Emptied:
+      return kInicio + s.file.string() + kFalha +
+             (c.inteira.empty() ? std::string(" O conteúdo anterior dele estava guardado numa cópia que foi apagada.")
+                                : " O último conteúdo inteiro dele está guardado em " + c.inteira.string() + ".") +
+             nova(c, "que a gravação ia gravar") + outras(c) + copie_de_volta(c) + ate_quando(c);
+    case State::PuttingBack:
+      return kInicio + s.file.string() +
+             " falhou, e o programa foi encerrado à força (ou o computador desligou) enquanto repunha o conteúdo "
+             "anterior dele: o arquivo pode ter só o começo do conteúdo anterior." +
+             (c.inteira.empty() ? std::string(" A cópia do conteúdo anterior que estava guardada foi apagada.")
+                                : " O último conteúdo inteiro dele está guardado em " + c.inteira.string() + ".") +
+             nova(c, "que a gravação ia gravar") + outras(c) + copie_de_volta(c) + ate_quando(c);
+    case State::Changed:
+      return arquivo +
+             ", e depois o arquivo foi alterado por outro programa: não é possível saber se ele está inteiro." +
+             copias_a_conferir(c, s.state);
+    case State::Unknown:
+      return arquivo +
+             ", e o arquivo não pôde ser examinado agora: ele não existe mais, foi substituído por outro arquivo de "
+             "mesmo nome, está num disco que não está conectado ou numa pasta da rede que não respondeu a tempo, ou "
+             "não pode ser lido. Se ele está num disco ou numa pasta da rede, conecte o disco ou confira a rede: o "
+             "programa examina o arquivo de novo a cada início e avisa uma vez o que encontrar." +
+             copias_a_conferir(c, s.state);
+    case State::Uncompared:
+      return arquivo +
+             ", e o arquivo não pôde ser comparado a tempo com as cópias guardadas (é grande demais, ou está numa "
+             "pasta da rede lenta): não é possível saber se ele está inteiro. Este aviso não se repete, e os "
+             "próximos inícios não esperam mais por ele." +
+             copias_a_conferir(c, s.state);
+    case State::Cut: break;
+  }
+  std::string texto = arquivo + " antes do fim: o arquivo pode ter só o começo do conteúdo novo";
+  texto += c.inteira.empty() ? ", e a cópia do conteúdo anterior que estava guardada foi apagada."
+                             : ". O último conteúdo inteiro dele está guardado em " + c.inteira.string() + ".";
+  texto += nova(c, "que estava sendo gravado") + outras(c);
+  if (!c.inteira.empty() && !c.nova.empty())
+    texto += " Grave o arquivo de novo, ou copie um desses conteúdos de volta para ele.";
+  else if (!c.inteira.empty()) texto += " Grave o arquivo de novo, ou copie esse conteúdo de volta para ele.";
+  else if (!c.nova.empty()) texto += " Grave o arquivo de novo, ou copie esse conteúdo novo de volta para ele.";
+  else texto += " Grave o arquivo de novo.";
+  return texto + ate_quando(c);
+}
+
+std::string emptied_file_notice(const InterruptedSave& s, std::string_view name) {
+  const Copias c = copias_de(s);
+  std::string texto = "O arquivo \"" + std::string(name) +
+                      "\" está vazio: uma gravação dele não terminou (falhou ou foi interrompida).";
+  if (!c.inteira.empty())
+    texto += " O conteúdo que ele tinha antes está guardado, inteiro, em " + c.inteira.string() + ".";
+  texto += nova(c, "que a gravação ia gravar") + outras(c);
+  const std::string onde = ", por exemplo no gerenciador de arquivos, e abra-o de novo";
+  if (!c.inteira.empty() && !c.nova.empty())
+    texto += " Copie por cima dele a cópia que você quer" + onde +
+             ": a do conteúdo novo tem tudo o que essa gravação ia gravar.";
+  else if (!c.inteira.empty() || !c.nova.empty()) texto += " Copie esse arquivo por cima dele" + onde + ".";
+  else if (!c.outras.empty())
+    texto += (c.outras.size() == 1 ? " Se ela tiver o conteúdo certo, copie-a por cima dele"
+                                   : " Se uma delas tiver o conteúdo certo, copie-a por cima dele") +
+             onde + ".";
+  else texto += " Nenhuma cópia dele está mais guardada.";
+  return texto + ate_quando(c);
+}
+
+}  // namespace pelorn

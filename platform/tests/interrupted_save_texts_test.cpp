@@ -1,0 +1,125 @@
+// What the user is told of a save in place that did not end, in every
+// state the file may be found in and with every set of copies kept: each
+// copy is named with what it holds, and where what the file holds now is
+// not known, nothing is to be copied over it unchecked.
+#include "platform/interrupted_save_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pelorn {
+namespace {
+
+namespace fs = std::filesystem;
+using State = InterruptedSave::State;
+
+const fs::path kFolder = "/home/ana/.local/share/Pelorn/Conteúdo anterior";
+
+// The sentence of text that names path (from the full stop before it to
+// the one after the path).
+std::string sentence_naming(const std::string& text, const fs::path& path) {
+  const std::size_t at = text.find(path.string());
+  if (at == std::string::npos) return {};
+  const std::size_t begin = text.rfind(". ", at);
+  const std::size_t end = text.find(". ", at + path.string().size());
+  return text.substr(begin == std::string::npos ? 0 : begin,
+                     end == std::string::npos ? std::string::npos : end - begin);
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+struct Kept {
+  bool whole, fresh;
+  int others;
+};
+
+InterruptedSave save_of(State state, const Kept& k) {
+  InterruptedSave s;
+  s.file = "/srv/equipe/clientes/tabela.pvdcalc";
+  s.state = state;
+  // Newest first: this save's copies, then an earlier save's.
+  if (k.fresh) s.new_copy = kFolder / "2026-12-15 10.00.00 b tabela.pvdcalc.novo";
+  if (k.whole) s.whole_copy = kFolder / "2026-12-14 09.00.00 a tabela.pvdcalc";
+  if (k.fresh) s.kept_copies.push_back(s.new_copy);
+  for (int i = 0; i < k.others; ++i)
+    s.kept_copies.push_back(kFolder / ("2026-12-15 10.00.00 b" + std::to_string(i) + " tabela.pvdcalc"));
+  if (k.whole) s.kept_copies.push_back(s.whole_copy);
+  return s;
+}
+
+// What every text must hold, whatever its place: each copy named with what
+// it holds, how long they stay said once (and only where there is a copy).
+void names_every_copy(const std::string& text, const InterruptedSave& s) {
+  for (const fs::path& copy : s.kept_copies) {
+    const std::string sentence = sentence_naming(text, copy);
+    ASSERT_FALSE(sentence.empty()) << copy << " not named in: " << text;
+    if (copy == s.whole_copy)
+      EXPECT_TRUE(sentence.find("conteúdo anterior") != std::string::npos ||
+                  sentence.find("último conteúdo inteiro") != std::string::npos ||
+                  sentence.find("tinha antes") != std::string::npos)
+          << sentence;
+    else if (copy == s.new_copy) EXPECT_NE(sentence.find("conteúdo novo"), std::string::npos) << sentence;
+    else EXPECT_NE(sentence.find("só o começo de um conteúdo"), std::string::npos) << sentence;
+  }
+  EXPECT_EQ(count(text, " fica até que você a apague"), s.kept_copies.empty() ? 0U : 1U) << text;
+}
+
+TEST(InterruptedSaveTexts, EveryStateNamesEveryCopyAndAsksToCheckWhereTheFileIsNotKnown) {
+  const State states[] = {State::Untouched, State::Cut,      State::Whole,       State::Emptied,   State::Changed,
+                          State::Unknown,   State::Restored, State::PuttingBack, State::Uncompared};
+  const Kept kepts[] = {{false, false, 0}, {true, false, 0}, {false, true, 0},  {true, true, 0},
+                        {true, true, 1},   {true, true, 2},  {false, false, 2}, {false, true, 1}};
+  for (const State state : states) {
+    const bool unknown = state == State::Changed || state == State::Unknown || state == State::Uncompared;
+    for (const Kept& k : kepts) {
+      const InterruptedSave s = save_of(state, k);
+      SCOPED_TRACE(::testing::Message() << "state " << static_cast<int>(state) << ", whole " << k.whole << ", new "
+                                        << k.fresh << ", others " << k.others);
+      const std::string text = interrupted_save_notice(s);
+      EXPECT_EQ(text.find("A gravação do arquivo " + s.file.string()), 0U) << text;
+      names_every_copy(text, s);
+      EXPECT_EQ(text.find("Se precisar, copie"), std::string::npos) << text;
+      if (unknown) {
+        // The only word of copying is the check before it.
+        EXPECT_EQ(text.find("opie"), std::string::npos) << text;
+        EXPECT_NE(text.find(s.kept_copies.empty() ? "Confira o arquivo." : "Antes de copiar uma cópia guardada"),
+                  std::string::npos)
+            << text;
+      }
+      // The new content of a save that never reached the file is in its
+      // copy only: the window that made it was killed, and cannot save it
+      // again.
+      if ((state == State::Untouched || state == State::Restored) && k.fresh) {
+        EXPECT_EQ(text.find("rave o arquivo de novo"), std::string::npos) << text;
+      }
+    }
+  }
+}
+
+// A file opened empty names both copies and which to put back to lose
+// nothing; the state the save was found in does not change the box.
+TEST(InterruptedSaveTexts, AFileOpenedEmptyNamesTheCopiesToPutBack) {
+  const Kept kepts[] = {{true, true, 0}, {true, false, 0}, {false, true, 1}, {false, false, 1}, {false, false, 0}};
+  for (const State state : {State::Emptied, State::Cut, State::PuttingBack})
+    for (const Kept& k : kepts) {
+      const InterruptedSave s = save_of(state, k);
+      const std::string text = emptied_file_notice(s, "tabela.pvdcalc");
+      SCOPED_TRACE(text);
+      EXPECT_EQ(text.find("O arquivo \"tabela.pvdcalc\" está vazio"), 0U);
+      names_every_copy(text, s);
+      if (k.whole && k.fresh) {
+        EXPECT_NE(text.find("a do conteúdo novo tem tudo o que essa gravação ia gravar"), std::string::npos);
+      }
+      EXPECT_EQ(text.find("abra-o de novo") != std::string::npos, !s.kept_copies.empty());
+    }
+}
+
+}  // namespace
+}  // namespace pelorn
