@@ -70,10 +70,31 @@ std::string nova_nao_gravada(const Copias& c) {
          ". Se quiser esse conteúdo, copie essa cópia por cima do arquivo.";
 }
 
-// The old content, which the file holds again, also in its copy.
+// The copy of the old content, which the file holds again whole: it goes
+// as the user is told.
 std::string anterior_igual(const Copias& c) {
   if (c.inteira.empty()) return {};
-  return " Uma cópia do conteúdo anterior dele está guardada em " + c.inteira.string() + ".";
+  return " A cópia do conteúdo anterior dele, igual ao que ele tem agora, em " + c.inteira.string() +
+         ", não é mais necessária e é apagada com este aviso.";
+}
+
+// Every copy of a file written whole: none is needed any more, and they go
+// as the user is told.
+std::string todas_apagadas(const InterruptedSave& s) {
+  if (s.kept_copies.empty()) return {};
+  if (s.kept_copies.size() == 1)
+    return " A cópia guardada dele, em " + s.kept_copies[0].string() +
+           ", não é mais necessária e é apagada com este aviso.";
+  std::string texto = " As cópias guardadas dele (";
+  for (std::size_t i = 0; i < s.kept_copies.size(); ++i) texto += (i ? "; " : "") + s.kept_copies[i].string();
+  return texto + ") não são mais necessárias e são apagadas com este aviso.";
+}
+
+// The copies that stay once the copy of the old content, which the file
+// holds, is gone.
+Copias sem_a_anterior(Copias c) {
+  c.inteira.clear();
+  return c;
 }
 
 // Every copy of a file whose content now is not known, and the check
@@ -108,24 +129,19 @@ std::string interrupted_save_notice(const InterruptedSave& s) {
       return arquivo + " antes que o arquivo fosse alterado: ele ficou como estava, com o conteúdo anterior inteiro." +
              (c.nova.empty() ? std::string(" O conteúdo novo não foi gravado. Grave o arquivo de novo.")
                              : nova_nao_gravada(c)) +
-             anterior_igual(c) + outras(c) + ate_quando(c);
+             anterior_igual(c) + outras(c) + ate_quando(sem_a_anterior(c));
     case State::Restored:
       return kInicio + s.file.string() +
              " não terminou (foi interrompida ou falhou), mas o arquivo tem de novo o conteúdo anterior inteiro." +
              (c.nova.empty() ? std::string(" Nada foi perdido, e o conteúdo novo não foi gravado. Se quiser, grave o "
                                            "arquivo de novo.")
                              : " Nada foi perdido." + nova_nao_gravada(c)) +
-             anterior_igual(c) + outras(c) + ate_quando(c);
+             anterior_igual(c) + outras(c) + ate_quando(sem_a_anterior(c));
     case State::Whole:
       return arquivo +
              " depois que o conteúdo novo já estava gravado inteiro: o arquivo está completo, e não é preciso "
              "fazer nada." +
-             (c.nova.empty() ? std::string()
-                             : " Uma cópia do conteúdo novo, igual ao que o arquivo tem agora, está guardada em " +
-                                   c.nova.string() + ".") +
-             (c.inteira.empty() ? std::string()
-                                : " O conteúdo anterior inteiro dele está guardado em " + c.inteira.string() + ".") +
-             outras(c) + ate_quando(c);
+             todas_apagadas(s);
     case State::Emptied:
       return kInicio + s.file.string() + kFalha +
              (c.inteira.empty() ? std::string(" O conteúdo anterior dele estava guardado numa cópia que foi apagada.")

@@ -55,11 +55,20 @@ InterruptedSave save_of(State state, const Kept& k) {
 }
 
 // What every text must hold, whatever its place: each copy named with what
-// it holds, how long they stay said once (and only where there is a copy).
+// it holds, how long they stay said once (and only where a copy stays). A
+// file written whole needs none: every copy is said to go with the notice;
+// one that holds its old content again needs not that content's copy.
 void names_every_copy(const std::string& text, const InterruptedSave& s) {
+  const bool whole = s.state == State::Whole;
+  const bool holds_old = s.state == State::Untouched || s.state == State::Restored;
+  std::size_t staying = 0;
   for (const fs::path& copy : s.kept_copies) {
     const std::string sentence = sentence_naming(text, copy);
     ASSERT_FALSE(sentence.empty()) << copy << " not named in: " << text;
+    const bool goes = whole || (holds_old && copy == s.whole_copy);
+    if (goes) EXPECT_NE(sentence.find("apagad"), std::string::npos) << sentence;
+    else ++staying;
+    if (whole) continue;
     if (copy == s.whole_copy)
       EXPECT_TRUE(sentence.find("conteúdo anterior") != std::string::npos ||
                   sentence.find("último conteúdo inteiro") != std::string::npos ||
@@ -68,7 +77,7 @@ void names_every_copy(const std::string& text, const InterruptedSave& s) {
     else if (copy == s.new_copy) EXPECT_NE(sentence.find("conteúdo novo"), std::string::npos) << sentence;
     else EXPECT_NE(sentence.find("só o começo de um conteúdo"), std::string::npos) << sentence;
   }
-  EXPECT_EQ(count(text, " fica até que você a apague"), s.kept_copies.empty() ? 0U : 1U) << text;
+  EXPECT_EQ(count(text, " fica até que você a apague"), staying == 0 ? 0U : 1U) << text;
 }
 
 TEST(InterruptedSaveTexts, EveryStateNamesEveryCopyAndAsksToCheckWhereTheFileIsNotKnown) {
