@@ -54,6 +54,19 @@ class LookBounded : public ::testing::Test {
     return path;
   }
 
+  // The answers to the looks of cases, each case's look in its order, with
+  // a limit that no look reaches unless it waits.
+  template <typename Case>
+  std::vector<LookAnswer> answers_to(const std::vector<Case>& cases) {
+    std::vector<file_parts::BoundedLook> looks;
+    for (const Case& c : cases) looks.push_back(c.look);
+    file_parts::set_look_limit(std::chrono::minutes(10));
+    std::vector<LookAnswer> answers = file_parts::look_bounded(looks);
+    EXPECT_EQ(answers.size(), cases.size());
+    answers.resize(cases.size());
+    return answers;
+  }
+
   fs::path folder_;
 };
 
@@ -96,12 +109,8 @@ TEST_F(LookBounded, TellsWhetherTheFileWasReachedApartFromTheAnswer) {
       {"the other end", [&](Reached) { return std::string(::open(meeting.c_str(), O_RDONLY) >= 0 ? "met" : ""); },
        false, "met"},
   };
-  std::vector<file_parts::BoundedLook> looks;
-  for (const Case& c : cases) looks.push_back(c.look);
   // No look waits: the limit plays no part.
-  file_parts::set_look_limit(std::chrono::minutes(10));
-  const std::vector<LookAnswer> answers = file_parts::look_bounded(looks);
-  ASSERT_EQ(answers.size(), cases.size());
+  const std::vector<LookAnswer> answers = answers_to(cases);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_EQ(answers[i].reached, cases[i].reached);
@@ -296,11 +305,7 @@ TEST_F(LookBounded, AnAnswerLargerThanTheMostIsRefused) {
       {"one byte more, then waiting", writes(most + 1, std::string(10000, 'y'), true), std::nullopt},
       {"far more, then waiting", writes(std::size_t{1} << 40, "", true), std::nullopt},
   };
-  std::vector<file_parts::BoundedLook> looks;
-  for (const Case& c : cases) looks.push_back(c.look);
-  file_parts::set_look_limit(std::chrono::minutes(10));
-  const std::vector<LookAnswer> answers = file_parts::look_bounded(looks);
-  ASSERT_EQ(answers.size(), cases.size());
+  const std::vector<LookAnswer> answers = answers_to(cases);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_EQ(answers[i].text, cases[i].text);
