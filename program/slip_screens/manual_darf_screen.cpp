@@ -800,7 +800,9 @@ void FrmDarf::CmdImprimir_Click() {
     foco_->devolve_foco(TxtRef);
     return;
   }
-  if (so_sem_codigo_barras(codigo) && shell::estado().imprime_com_barras) return mensagem(kSoSemBarras);
+  // The option the screen shows: coming back to the window reads the
+  // stored choice again into the program's state, not into this screen.
+  if (so_sem_codigo_barras(codigo) && OptBarra->isChecked()) return mensagem(kSoSemBarras);
 
   const TelaGuia t = tela_guia();
   const auto& estado = shell::estado();

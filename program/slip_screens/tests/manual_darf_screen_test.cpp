@@ -860,6 +860,26 @@ TEST_F(TelaManual, CodesWithoutBarCodeSwitchTheOption) {
   EXPECT_TRUE(opcao("OptCrystal")->isChecked());
 }
 
+// The option marked on the screen is the one printed with: coming back
+// to the window (from the file dialog of a print) reads the stored choice
+// again, which for these codes must not refuse the slip the screen shows
+// without bar code, at the second print as at the first.
+TEST_F(TelaManual, ACodeWithoutBarCodePrintsAgainAfterTheWindowReadsTheStoredChoice) {
+  preenche("4570");
+  ASSERT_TRUE(opcao("OptCrystal")->isChecked()) << ambiente_.ultima();
+  for (int vez = 1; vez <= 2; ++vez) {
+    SCOPED_TRACE(vez);
+    std::filesystem::remove(ambiente_.pdf());
+    shell::estado().imprime_com_barras = true;  // the stored choice, read again as the window comes back
+    ambiente_.mensagens().clear();
+    QTest::mouseClick(botao("CmdImprimir"), Qt::LeftButton);
+    assenta();
+    EXPECT_TRUE(ambiente_.mensagens().empty()) << ambiente_.ultima();
+    EXPECT_TRUE(std::filesystem::exists(ambiente_.pdf()));
+    EXPECT_TRUE(opcao("OptCrystal")->isChecked());
+  }
+}
+
 TEST_F(TelaManual, PrintsWithBarCodeThroughTheSlipLibrary) {
   preenche();
   ASSERT_TRUE(botao("CmdImprimir")->isEnabled());
