@@ -1,5 +1,5 @@
 // Looks at files that may never answer (a share whose server is out of
-// reach, a disk that hangs), bounded in time (file_parts.h): each look runs
+// reach, a disk that hangs), bounded in time (bounded_look.h): each look runs
 // in a child process of its own, all at once, and the program waits for
 // their answers up to one limit. A child that has not answered by then is
 // killed and left to end on its own: the program never waits on it, and a
@@ -22,7 +22,9 @@
 #include <system_error>
 #include <thread>
 
-#include "file_parts.h"
+#include "bounded_look.h"
+#include "descriptors.h"
+#include "plain_io.h"
 
 namespace pelorn::file_parts {
 namespace {

@@ -1,5 +1,5 @@
 // The digest of a file's content that the kept copies' records compare
-// (file_parts.h): SHA-256, as the standard defines it, so that two
+// (content.h): SHA-256, as the standard defines it, so that two
 // contents of one digest are taken for one content.
 #include <algorithm>
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "file_parts.h"
+#include "content.h"
 
 namespace pelorn::file_parts {
 namespace {

@@ -6,7 +6,8 @@
 
 #include <cerrno>
 
-#include "file_parts.h"
+#include "descriptors.h"
+#include "leftovers.h"
 
 namespace pelorn::file_parts {
 

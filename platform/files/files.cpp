@@ -1,7 +1,16 @@
 #include "platform/files.h"
 
 #include "file_access.h"
-#include "file_parts.h"
+#include "descriptors.h"
+#include "identity.h"
+#include "kept_copy.h"
+#include "leftovers.h"
+#include "links.h"
+#include "plain_io.h"
+#include "save_failure.h"
+#include "stop_signals.h"
+#include "temporary_names.h"
+#include "write_in_place.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -42,198 +51,6 @@ namespace fs = std::filesystem;
 using namespace file_parts;
 
 namespace {
-
-
-// ---- Temporary files removed by a stop signal ------------------------------------
-//
-// The named temporary files of the saves running now, for the handler of a
-// stop signal: fixed slots that it reads without taking a lock or
-// allocating. An unnamed one goes with the process by itself.
-
-struct RunningSave {
-  std::atomic<int> state{0};  // kFree, kFilling (being written by its save), kListed
-  int folder = -1;
-  char name[kTemporaryNameSize + 1] = {};
-};
-constexpr int kFree = 0, kFilling = 1, kListed = 2;
-RunningSave g_running[16];
-
-// Saves that write a file in place now, and a stop signal that came
-// meanwhile: it ends the process once the file is whole, not half written.
-std::atomic<int> g_writing_in_place{0};
-std::atomic<int> g_deferred_signal{0};
-
-int list_running(int folder, const std::string& name) {
-  if (name.size() != kTemporaryNameSize) return -1;
-  for (int i = 0; i < static_cast<int>(std::size(g_running)); ++i) {
-    int expected = kFree;
-    if (!g_running[i].state.compare_exchange_strong(expected, kFilling)) continue;
-    g_running[i].folder = folder;
-    std::memcpy(g_running[i].name, name.c_str(), name.size() + 1);
-    g_running[i].state.store(kListed);
-    return i;
-  }
-  // More saves at once than slots: a stop signal leaves this one's file,
-  // and a later save removes it.
-  return -1;
-}
-
-void unlist_running(int slot) {
-  if (slot >= 0) g_running[slot].state.store(kFree);
-}
-
-void install_stop_handler(int signal_number);
-
-// Removes the temporary files of the running saves, then lets the signal
-// do what it does by default (the handler was installed to reset itself);
-// during a write in place, only once that write is done.
-extern "C" void remove_running_temporaries(int signal_number) {
-  const int saved = errno;
-  if (g_writing_in_place.load() > 0) {
-    g_deferred_signal.store(signal_number);
-    install_stop_handler(signal_number);
-    errno = saved;
-    return;
-  }
-  for (RunningSave& r : g_running) {
-    if (r.state.load() != kListed) continue;
-    ::unlinkat(r.folder, r.name, 0);
-    char engine_file[kTemporaryNameSize + 16];
-    for (std::string_view suffix : kEngineSuffixes) {
-      std::memcpy(engine_file, r.name, kTemporaryNameSize);
-      std::memcpy(engine_file + kTemporaryNameSize, suffix.data(), suffix.size());
-      engine_file[kTemporaryNameSize + suffix.size()] = '\0';
-      ::unlinkat(r.folder, engine_file, 0);
-    }
-  }
-  errno = saved;
-  ::raise(signal_number);  // delivered, with its default action, once the handler returns
-}
-
-void install_stop_handler(int signal_number) {
-  struct sigaction action{};
-  action.sa_handler = remove_running_temporaries;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
-  ::sigaction(signal_number, &action, nullptr);
-}
-
-}  // namespace
-
-file_parts::WritingInPlace::WritingInPlace() { ++g_writing_in_place; }
-
-file_parts::WritingInPlace::~WritingInPlace() {
-  // A stop signal waited for this write: what became of the file is told
-  // before the signal ends the process.
-  if (g_deferred_signal.load() != 0 && !outcome_.empty()) {
-    const KeepErrno keep;
-    for (std::size_t done = 0; done < outcome_.size();) {
-      const ssize_t put = ::write(STDERR_FILENO, outcome_.data() + done, outcome_.size() - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) break;
-      done += static_cast<std::size_t>(put);
-    }
-  }
-  if (--g_writing_in_place == 0)
-    if (const int deferred = g_deferred_signal.exchange(0)) remove_running_temporaries(deferred);
-}
-
-namespace {
-
-// Whether the system's rule on links in shared folders lets link, of the
-// given owner, be followed: in a folder that everyone may write and that
-
-// keeps each one's files his own (the sticky bit, as /tmp), a link is
-// followed only when it is the follower's own or the folder owner's.
-// Otherwise another user could plant a name there that leads to a file of
-// ours. The rule is kept whether or not the system enforces it itself.
-bool may_follow(const fs::path& link, uid_t link_owner) {
-  if (link_owner == file_system_user()) return true;
-  struct stat folder{};
-  if (::stat(folder_of(link).c_str(), &folder) != 0) return false;
-  return !is_shared_sticky(folder) || link_owner == folder.st_uid;
-}
-
-// As many links as the system itself follows before it gives up.
-constexpr int kMaxLinksFollowed = 40;
-
-// Whether every link on the way to path may be followed: the links that
-// stand for folders of the path as well as those at its end, each checked
-// in the folder where the walk meets it. False, with errno, when one may
-// not be (EPERM: the link is another user's) or there are more than the
-// system follows (ELOOP).
-bool every_link_may_be_followed(const fs::path& path) {
-  std::error_code ec;
-  fs::path walked = path.is_absolute() ? path.root_path() : fs::current_path(ec);
-  if (ec) {
-    errno = ec.value();
-    return false;
-  }
-  const fs::path relative = path.relative_path();
-  std::deque<fs::path> rest(relative.begin(), relative.end());
-  for (int followed = 0; !rest.empty();) {
-    const fs::path part = rest.front();
-    rest.pop_front();
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      walked = walked.parent_path();
-      continue;
-    }
-    const fs::path next = walked / part;
-    struct stat st{};
-    // Nothing beyond a name that does not exist is followed.
-    if (::lstat(next.c_str(), &st) != 0) return true;
-    if (!S_ISLNK(st.st_mode)) {
-      walked = next;
-      continue;
-    }
-    if (++followed > kMaxLinksFollowed) {
-      errno = ELOOP;
-      return false;
-    }
-    if (!may_follow(next, st.st_uid)) {
-      errno = EPERM;
-      return false;
-    }
-    const fs::path named = fs::read_symlink(next, ec);
-    if (ec) {
-      errno = ec.value();
-      return false;
-    }
-    const fs::path named_relative = named.relative_path();
-    rest.insert(rest.begin(), named_relative.begin(), named_relative.end());
-    if (named.is_absolute()) walked = named.root_path();
-  }
-  return true;
-}
-
-// Resolves target to the file a replacement writes: empty, with errno,
-// when the chain of links does not end or leads through a link that may
-// not be followed.
-fs::path resolve(const fs::path& target) {
-  if (!every_link_may_be_followed(target)) return {};
-  fs::path file = target;
-  for (int followed = 0;; ++followed) {
-    struct stat st{};
-    if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return file;
-    if (followed == kMaxLinksFollowed) {
-      errno = ELOOP;
-      return {};
-    }
-    if (!may_follow(file, st.st_uid)) {
-      errno = EPERM;
-      return {};
-    }
-    std::error_code ec;
-    const fs::path named = fs::read_symlink(file, ec);
-    if (ec) {
-      errno = ec.value();
-      return {};
-    }
-    file = named.is_absolute() ? named : file.parent_path() / named;
-  }
-}
-
 
 // ---- The temporary file -------------------------------------------------------
 
@@ -567,8 +384,6 @@ bool copy_into(const fs::path& source, int fd) {
 
 }  // namespace
 
-fs::path final_target(const fs::path& path) { return resolve(path); }
-
 fs::path system_temporary_folder() {
   const char* tmpdir = std::getenv("TMPDIR");
   return tmpdir && *tmpdir ? fs::path(tmpdir) : fs::path("/tmp");
@@ -620,14 +435,6 @@ bool replace_file_with_copy(const fs::path& source, const fs::path& target,
       Kind::OwnersCopy);
 }
 
-void remove_temporaries_on_stop_signals() {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    struct sigaction current{};
-    // A signal that the caller ignores or handles stays so.
-    if (::sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    install_stop_handler(signal_number);
-  }
-}
 
 int remove_leftover_temporaries(const fs::path& link_or_target) {
   const KeepErrno keep;

@@ -32,7 +32,16 @@
 #include <string_view>
 #include <vector>
 
-#include "file_parts.h"
+#include "bounded_look.h"
+#include "content.h"
+#include "descriptors.h"
+#include "identity.h"
+#include "kept_copy.h"
+#include "plain_io.h"
+#include "save_failure.h"
+#include "save_owners.h"
+#include "temporary_names.h"
+#include "user_folders.h"
 #include "platform/files.h"
 
 namespace pelorn {
@@ -41,7 +50,6 @@ namespace fs = std::filesystem;
 namespace file_parts {
 namespace {
 
-constexpr const char* kKeptCopiesFolder = "Conteúdo anterior";
 constexpr std::string_view kRecordSuffix = ".registro";
 constexpr std::string_view kToldSuffix = ".registro-avisado";
 // A record whose file the user was told could not be examined: it is
@@ -78,39 +86,6 @@ constexpr std::array<StepWord, 6> kStepWords = {{
 }};
 constexpr std::size_t kStepSize = 8;
 
-std::mutex g_folder_mutex;
-fs::path g_user_data_folder;
-
-fs::path default_user_data_folder() {
-  fs::path base;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home)
-      if (const passwd* user = ::getpwuid(::geteuid())) home = user->pw_dir;
-    base = fs::path(home ? home : "/") / ".local" / "share";
-  }
-  return base / "Programas TZV" / "Pelorn Vesto Dabril";
-}
-
-// Creates folder and the folders above it that are missing, the new ones
-// the user's alone. Where one cannot be made, false with errno, and
-// made_in names the folder it was to be made in.
-bool make_folders(const fs::path& folder, fs::path& made_in) {
-  struct stat st{};
-  if (::stat(folder.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
-    errno = ENOTDIR;
-    return false;
-  }
-  if (errno != ENOENT) return false;
-  const fs::path parent = folder.parent_path();
-  if (folder.has_parent_path() && parent != folder && !make_folders(parent, made_in)) return false;
-  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return true;
-  if (made_in.empty()) made_in = parent;
-  return false;
-}
 
 std::string percent_encoded(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -180,7 +155,6 @@ std::string kept_copy_name(const std::string& name) {
 // step, and the contents (size and digest) kept, new, and seen cut.
 constexpr std::size_t kSizeDigits = 20, kDigestDigits = 64;
 constexpr std::size_t kContentSize = kSizeDigits + 1 + kDigestDigits;
-constexpr std::size_t kPieceDigits = 16;
 static_assert(kThirdRecordHeading.size() == kRecordHeading.size());
 constexpr std::size_t kStepAt = kRecordHeading.size() + 1;
 constexpr std::size_t kOldAt = kStepAt + kStepSize + 1;
@@ -1030,121 +1004,7 @@ void remove_unfinished_records(int folder) {
 
 }  // namespace
 
-Content content_of(int fd, long long piece) {
-  Digest digest, of_piece;
-  Content content;
-  content.piece = piece;
-  long long in_piece = 0;
-  // No record compares more pieces than a content is told by.
-  const auto piece_ends = [&] {
-    if (content.pieces.size() <= static_cast<std::size_t>(kMostPieces))
-      content.pieces.push_back(of_piece.hex().substr(0, kPieceDigits));
-    of_piece = Digest();
-    in_piece = 0;
-  };
-  std::vector<char> buffer(1 << 16);
-  long long size = 0;
-  for (off_t at = 0;;) {
-    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Content{};
-    if (got == 0) break;
-    digest.add(buffer.data(), static_cast<std::size_t>(got));
-    for (ssize_t done = 0; piece > 0 && done < got;) {
-      const long long take = std::min<long long>(piece - in_piece, got - done);
-      of_piece.add(buffer.data() + done, static_cast<std::size_t>(take));
-      in_piece += take;
-      done += static_cast<ssize_t>(take);
-      if (in_piece == piece) piece_ends();
-    }
-    size += got;
-    at += got;
-  }
-  if (in_piece > 0) piece_ends();
-  content.size = size;
-  content.digest = digest.hex();
-  return content;
-}
 
-bool begins_as(const Content& part, const Content& whole) {
-  if (!part.known() || !whole.known() || part.size > whole.size) return false;
-  if (part.piece != whole.piece || whole.piece <= 0 || part.size % part.piece != 0) return false;
-  const auto whole_pieces = static_cast<std::size_t>(part.size / part.piece);
-  if (part.pieces.size() < whole_pieces || whole.pieces.size() < whole_pieces) return false;
-  return std::equal(part.pieces.begin(), part.pieces.begin() + static_cast<std::ptrdiff_t>(whole_pieces),
-                    whole.pieces.begin());
-}
-
-namespace {
-constexpr unsigned long kFuseMagic = 0x65735546;
-
-bool identity_from(const struct statx& sx, int fs_fd, FileIdentity& identity) {
-  struct statfs fs{};
-  if (::fstatfs(fs_fd, &fs) != 0) return false;
-  unsigned long long fsid = 0;
-  static_assert(sizeof fs.f_fsid <= sizeof fsid);
-  std::memcpy(&fsid, &fs.f_fsid, sizeof fs.f_fsid);
-  identity.fsid = fsid;
-  identity.device = ::makedev(sx.stx_dev_major, sx.stx_dev_minor);
-  // A share through FUSE may give a file another number each time it is
-  // mounted, or as it likes: none is recorded (0), and the file is known
-  // by its disk and its path.
-  identity.inode = static_cast<unsigned long>(fs.f_type) == kFuseMagic ? 0 : sx.stx_ino;
-  const bool born = (sx.stx_mask & STATX_BTIME) != 0 && sx.stx_btime.tv_sec >= 0;
-  identity.birth_seconds = born ? sx.stx_btime.tv_sec : -1;
-  identity.birth_nanoseconds = born ? sx.stx_btime.tv_nsec : 0;
-  return true;
-}
-}  // namespace
-
-bool identity_of(int fd, FileIdentity& identity) {
-  struct statx sx{};
-  return ::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) == 0 && identity_from(sx, fd, identity);
-}
-
-bool identity_at(int folder, const std::string& name, FileIdentity& identity) {
-  const Fd fd(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  return fd && identity_of(fd.get(), identity);
-}
-
-fs::path real_path_at(int folder, const fs::path& folder_path, const std::string& name) {
-  std::error_code ec;
-  fs::path real = fs::read_symlink(path_of(folder), ec);
-  if (ec || !real.is_absolute()) real = fs::weakly_canonical(fs::absolute(folder_path, ec), ec);
-  return real / name;
-}
-
-Fd open_own_folder(const fs::path& folder, fs::path* made_in) {
-  fs::path where;
-  if (!make_folders(folder, where)) {
-    if (made_in) *made_in = where;
-    return Fd();
-  }
-  // A link the user made to a folder of his elsewhere is followed; one of
-  // another user's is not.
-  struct stat link{};
-  if (::lstat(folder.c_str(), &link) != 0) return Fd();
-  if (S_ISLNK(link.st_mode) && link.st_uid != ::geteuid()) {
-    errno = EPERM;
-    return Fd();
-  }
-  Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  struct stat st{};
-  if (!fd || ::fstat(fd.get(), &st) != 0) return Fd();
-  if (st.st_uid != ::geteuid()) {
-    errno = EPERM;
-    return Fd();
-  }
-  // A folder of the program's own is closed to others; one the user links
-  // to is his to open as he likes (each copy and record is 0600).
-  if ((st.st_mode & 077) != 0 && !S_ISLNK(link.st_mode) && ::fchmod(fd.get(), 0700) != 0) return Fd();
-  return fd;
-}
-
-fs::path user_data_folder() {
-  const std::lock_guard lock(g_folder_mutex);
-  return g_user_data_folder.empty() ? default_user_data_folder() : g_user_data_folder;
-}
 
 namespace {
 // Fills a new file in the folder open as folder, named name, with the first
@@ -1322,12 +1182,6 @@ void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced, i
 
 }  // namespace file_parts
 
-void set_user_data_folder(const fs::path& folder) {
-  const std::lock_guard lock(file_parts::g_folder_mutex);
-  file_parts::g_user_data_folder = folder;
-}
-
-fs::path kept_copies_folder() { return file_parts::user_data_folder() / file_parts::kKeptCopiesFolder; }
 
 std::vector<InterruptedSave> untold_interrupted_saves() {
   using namespace file_parts;

@@ -23,36 +23,14 @@
 #include <string_view>
 #include <vector>
 
-#include "file_parts.h"
+#include "leftovers.h"
+#include "descriptors.h"
+#include "plain_io.h"
+#include "save_owners.h"
+#include "temporary_names.h"
+#include "user_folders.h"
 
 namespace pelorn::file_parts {
-
-bool is_temporary_name(std::string_view name) {
-  if (name.size() != kTemporaryNameSize || !name.starts_with(kTemporaryPrefix)) return false;
-  name.remove_prefix(kTemporaryPrefix.size());
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  });
-}
-
-std::string random_temporary_name() {
-  static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string name(kTemporaryPrefix);
-  for (std::size_t i = 0; i < kTemporarySuffix; ++i) name += kLetters[pick(random)];
-  return name;
-}
-
-// Whether a database engine's file of the temporary file name is there
-// already (the engine would take it for its own).
-bool engine_file_exists(int folder, const std::string& name) {
-  for (std::string_view suffix : kEngineSuffixes) {
-    struct stat st{};
-    if (::fstatat(folder, (name + std::string(suffix)).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
-  }
-  return false;
-}
 
 // How a running save holds its temporary file, so that a clean-up by
 
@@ -94,16 +72,6 @@ struct Mark {
   Hold hold = Hold::None;
   std::string host, boot, process, start, target;
 };
-
-// The first line of a small file of the system's (/proc), read without
-// following a link, without waiting on it and no further than limit.
-std::string first_line(const char* path, std::size_t limit = 4096) {
-  const Fd file(::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat st{};
-  if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  const std::string text = read_up_to(file.get(), limit).value_or("");
-  return text.substr(0, std::min(text.find('\n'), limit));
-}
 
 std::string mark_text(Hold h, const std::string& target) {
   const std::string self = std::to_string(::getpid());
@@ -152,71 +120,6 @@ bool is_free(int fd, const Mark& mark) {
 }
 
 }  // namespace
-
-std::string this_host() {
-  std::array<char, kMostHostName + 1> name{};
-  ::gethostname(name.data(), name.size() - 1);
-  return name.data();
-}
-
-std::string this_boot() { return first_line("/proc/sys/kernel/random/boot_id", kMostBootId); }
-
-std::optional<std::string> read_up_to(int fd, std::size_t limit) {
-  std::string text(limit + 1, '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  text.resize(got);
-  return text;
-}
-
-bool write_all(int fd, std::string_view text) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
-bool is_number(std::string_view text, std::size_t most_digits) {
-  return !text.empty() && text.size() <= most_digits && text.front() != '0' &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// When process (a plain decimal number) began, in clock ticks after the
-// system's start: with its id, it tells that process from a later one
-// that got the same id. Empty when no such process runs, or process is
-// not a process's number.
-std::string start_of(const std::string& process) {
-  if (!is_number(process, 10)) return {};
-  const std::string stat = first_line(("/proc/" + process + "/stat").c_str());
-  const std::size_t name_end = stat.rfind(')');
-  if (name_end == std::string::npos) return {};
-  std::istringstream fields(stat.substr(name_end + 1));
-  std::string field;
-  for (int i = 0; i < 20; ++i)  // the 22nd field of the line, the 20th after the name
-    if (!(fields >> field)) return {};
-  return is_number(field, 20) ? field : std::string();
-}
-
-bool record_save_runs(int fd, const std::string& host, const std::string& boot, const std::string& process,
-                      const std::string& start, bool runs_without_start) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return false;
-  if (errno == EWOULDBLOCK) return true;
-  if (host != this_host()) return true;
-  if (boot != this_boot()) return false;
-  return start.empty() ? runs_without_start : start_of(process) == start;
-}
 
 bool hold_and_mark(int fd, const std::string& target) {
   const std::string text = mark_text(hold(fd), target);

@@ -33,7 +33,13 @@
 #include <thread>
 #include <vector>
 
-#include "file_parts.h"
+#include "write_in_place.h"
+#include "descriptors.h"
+#include "identity.h"
+#include "kept_copy.h"
+#include "plain_io.h"
+#include "save_failure.h"
+#include "stop_signals.h"
 #include "platform/files.h"
 
 namespace pelorn {
@@ -140,32 +146,6 @@ class Waiting {
 
 }  // namespace
 
-bool copy_content(int from, int into, off_t size, bool new_file) {
-  std::vector<char> buffer(1 << 16);
-  for (off_t at = 0; at < size;) {
-    const ssize_t got =
-        ::pread(from, buffer.data(), std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(size - at)), at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got == 0) errno = EIO;  // the file shrank meanwhile
-      return false;
-    }
-    for (ssize_t done = 0; done < got;) {
-      const std::size_t left = static_cast<std::size_t>(got - done);
-      const ssize_t put =
-          new_file ? ::write(into, buffer.data() + done, left) : ::pwrite(into, buffer.data() + done, left, at + done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        if (put == 0) errno = EIO;
-        return false;
-      }
-      done += put;
-    }
-    at += got;
-  }
-  return true;
-}
-
 bool lock_for_writing(int fd, const fs::path& path) {
   bool busy = false;
   if (try_lock(fd, busy)) return true;
@@ -184,11 +164,6 @@ bool lock_for_writing(int fd, const fs::path& path) {
     }
     if (try_lock(fd, busy)) return true;
   }
-}
-
-SaveFailure& save_failure() {
-  thread_local SaveFailure failure;
-  return failure;
 }
 
 void set_in_place_lock_wait(std::chrono::milliseconds wait) { g_lock_wait = wait; }
@@ -321,7 +296,5 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
 }  // namespace file_parts
 
 void set_save_wait(SaveWait* wait) { file_parts::g_save_wait.store(wait); }
-
-const SaveFailure& last_save_failure() { return file_parts::save_failure(); }
 
 }  // namespace pelorn

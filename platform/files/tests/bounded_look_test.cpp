@@ -24,7 +24,9 @@
 #include <thread>
 #include <vector>
 
-#include "../file_parts.h"
+#include "../bounded_look.h"
+#include "../descriptors.h"
+#include "../plain_io.h"
 
 namespace pelorn {
 namespace {

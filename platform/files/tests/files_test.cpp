@@ -33,7 +33,16 @@
 #include <thread>
 #include <vector>
 
-#include "../file_parts.h"
+#include "../content.h"
+#include "../descriptors.h"
+#include "../identity.h"
+#include "../kept_copy.h"
+#include "../plain_io.h"
+#include "../save_failure.h"
+#include "../temporary_names.h"
+#include "../user_folders.h"
+#include "../write_in_place.h"
+#include "../bounded_look.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/write_failures.h"
 

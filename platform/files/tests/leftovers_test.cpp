@@ -19,7 +19,12 @@
 #include <utility>
 #include <vector>
 
-#include "../file_parts.h"
+#include "../descriptors.h"
+#include "../leftovers.h"
+#include "../plain_io.h"
+#include "../save_owners.h"
+#include "../temporary_names.h"
+#include "../user_folders.h"
 #include "platform/files.h"
 #include "platform/testing/obey_permissions.h"
 

@@ -1,0 +1,88 @@
+// The old content of a file written in place, kept meanwhile, and the new
+// one beside it, with the record that names them (kept_copies.cpp).
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+#include "descriptors.h"
+#include "identity.h"
+
+namespace pelorn::file_parts {
+namespace fs = std::filesystem;
+
+// The steps of a save in place that its record tells.
+enum class Step {
+  Copying,  // the old content is being kept: the file is untouched, the copy not whole yet
+  Kept,     // the old content is kept whole; the file is untouched
+  Cut,      // the file is being written: it may hold a beginning only
+  Written,  // the new content is flushed whole
+  PuttingBack,  // the write failed and the old content is being put back: the file may hold a beginning of it
+  Emptied,  // the write failed and the old content could not be put back: the file was left empty
+};
+
+// The old content of a file, kept whole in the kept copies' folder while
+// the file is written in place, and the new content beside it, with the
+// record that names the file (its real path and identity), the step
+// reached and the contents it compares: the kept one, the new one, and
+// what the file held when it was first seen cut. The record is locked
+// while its save runs; the copies and their record go with it, unless
+// left for the user.
+class KeptCopy {
+ public:
+  KeptCopy() = default;
+  ~KeptCopy() { forget(); }
+  KeptCopy(const KeptCopy&) = delete;
+  KeptCopy& operator=(const KeptCopy&) = delete;
+
+  // Keeps the first size bytes of the file open as from, whose real path
+  // is file, before the content of the file open as next (whole) is
+  // written over it, and that content beside it. False, with errno, when
+  // either copy cannot be made whole: nothing of them stays (made_in()
+  // names the folder a missing one could not be made in).
+  bool keep(int from, off_t size, const fs::path& file, int next);
+  // Records the step reached, flushed. False, with errno, where it cannot.
+  bool reached(Step step);
+  // Puts the kept content back in the file open as into, whole.
+  bool put_back(int into, off_t size) const;
+  // Leaves the copy and its record for the user: the file could not be
+  // given its old content back.
+  void leave();
+  // The file was written whole: this copy and those of its earlier saves
+  // cut short go, but for copies this process named to the user.
+  void file_is_whole();
+  // The copy that holds the file's last whole content: this one, or, where
+  // this save found the file cut already by an earlier one, that save's.
+  fs::path whole_copy() const;
+  fs::path record_path() const;
+  // The room the copies take on the disk of the file open as fd: none where
+  // they lie on another.
+  unsigned long long room_on_disk_of(int fd) const;
+  const fs::path& made_in() const { return made_in_; }
+
+ private:
+  bool forget();
+
+  fs::path folder_path_, made_in_;
+  Fd folder_, copy_, new_copy_, record_;
+  std::string name_, previous_;
+  FileIdentity identity_;
+  fs::path file_;
+  bool named_ = false, new_named_ = false, recorded_ = false;
+  // Whether the file saved is the one its earlier records name: always
+  // where the disk keeps times of birth (another file made under the name
+  // is another identity), else where they know what it held.
+  bool replaces_recorded_ = true;
+};
+
+// A save by rename wrote file (its real path) whole over the file of
+// identity replaced (null where there was none), still open as replaced_fd
+// where it could be opened: the kept copies of that file's earlier saves
+// are no longer needed (but for copies this process named to the user).
+// Where the disk keeps no time of birth, only where what the file held
+// proves it the one they name.
+void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced, int replaced_fd = -1);
+
+}  // namespace pelorn::file_parts
