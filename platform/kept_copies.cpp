@@ -1292,6 +1292,11 @@ bool KeptCopy::forget() {
   if (named_) ::unlinkat(folder_.get(), name_.c_str(), 0);
   if (recorded_) ::unlinkat(folder_.get(), (name_ + std::string(kRecordSuffix)).c_str(), 0);
   recorded_ = named_ = new_named_ = false;
+  // Closed too, so that the room they took is free at once: the room a
+  // failure tells free is read next.
+  copy_ = Fd();
+  new_copy_ = Fd();
+  record_ = Fd();
   return false;
 }
 

@@ -1515,35 +1515,53 @@ TEST_F(InPlaceTest, TheOldContentIsKeptBeforeItIsOverwritten) {
 // The old content and the new one are both kept whole before the file is
 // cut: where the disk of the kept copies has room for the old one only,
 // the save is refused untouched, and the user is told that two copies
-// need room, and how much. Needs the superuser to mount a small disk.
+// need room, and how much, and the room he finds free once the copies are
+// gone. Needs the superuser to mount a small disk.
 TEST_F(InPlaceTest, NoRoomForTheNewContentsCopyIsToldAsTwoCopiesNeeded) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs the superuser";
-  const fs::path home = folder_ / "pequeno";
-  fs::create_directory(home);
-  if (std::system(("mount -t tmpfs -o size=1M tmpfs '" + home.string() + "' >/dev/null 2>&1").c_str()) != 0)
-    GTEST_SKIP() << "no disk can be mounted here";
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { static_cast<void>(std::system(("umount '" + at.string() + "' >/dev/null 2>&1").c_str())); }
-  } unmount{home};
-  ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
-  // The old table (about 50 KB) fits; with the new one (1.5 MB) beside it, not.
-  const std::string content(3 << 19, 'n');
-  const int result = as_saver([&] {
-    set_user_data_folder(home);
-    if (replace_file(file_, writes(content))) return 0;
-    const int reason = errno;
-    const std::string told = save_failure_text(reason);
-    if (last_save_failure().place != SaveFailure::Place::KeptCopies) return 250;
-    if (told.find("e o conteúdo novo, que são guardados inteiros (duas cópias do arquivo)") == std::string::npos ||
-        told.find("(as duas cópias precisam de 1,6 MB e há ") == std::string::npos ||
-        told.find("Libere nesse disco espaço para as duas cópias") == std::string::npos)
-      return 251;
-    return reason;
-  });
-  EXPECT_EQ(result, ENOSPC) << std::strerror(result);
-  EXPECT_TRUE(read(file_) == old_);
-  EXPECT_TRUE(fs::is_empty(home / "Conteúdo anterior"));
+  // The old table (about 50 KB) fits; with the new one beside it, not.
+  const struct {
+    const char* size;
+    std::size_t new_size;
+    const char* needed;
+  } cases[] = {
+      {"1M", 3 << 19, "1,6 MB"},
+      {"120k", 100 << 10, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const fs::path home = folder_ / (std::string("pequeno-") + c.size);
+    fs::create_directory(home);
+    if (std::system(("mount -t tmpfs -o size=" + std::string(c.size) + " tmpfs '" + home.string() + "' >/dev/null 2>&1")
+                        .c_str()) != 0)
+      GTEST_SKIP() << "no disk can be mounted here";
+    struct Unmount {
+      fs::path at;
+      ~Unmount() { static_cast<void>(std::system(("umount '" + at.string() + "' >/dev/null 2>&1").c_str())); }
+    } unmount{home};
+    ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+    const std::string content(c.new_size, 'n');
+    const std::string needed = c.needed ? std::string(c.needed) + " e há " : std::string();
+    const int result = as_saver([&] {
+      set_user_data_folder(home);
+      if (replace_file(file_, writes(content))) return 0;
+      const int reason = errno;
+      const std::string told = save_failure_text(reason);
+      if (last_save_failure().place != SaveFailure::Place::KeptCopies) return 250;
+      if (told.find("e o conteúdo novo, que são guardados inteiros (duas cópias do arquivo)") == std::string::npos ||
+          told.find("(as duas cópias precisam de " + needed) == std::string::npos ||
+          told.find("Libere nesse disco espaço para as duas cópias") == std::string::npos)
+        return 251;
+      // The room free, as the disk shows it.
+      struct statvfs fs{};
+      if (::statvfs(home.c_str(), &fs) != 0) return 252;
+      const double free = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
+      return std::abs(static_cast<double>(last_save_failure().room_free) - free) <= 8 * 1024 ? reason : 253;
+    });
+    EXPECT_EQ(result, ENOSPC) << std::strerror(result);
+    EXPECT_TRUE(read(file_) == old_);
+    EXPECT_TRUE(fs::is_empty(home / "Conteúdo anterior"));
+  }
 }
 
 // On a file system that copies blocks on write, a file whose blocks are
