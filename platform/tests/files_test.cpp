@@ -3063,14 +3063,29 @@ TEST_F(InPlaceTest, AWaitForAnotherWriteIsToldAndMayBeStopped) {
 }
 
 // Ctrl+C during a write in place waits for it, then says what became of
-// the file before the signal ends the program.
+// the file before the signal ends the program. The save's process takes
+// Ctrl+C as a program started in the foreground does, whatever the test
+// program was started with (in the background, SIGINT ignored); the test
+// follows its steps (stopped in the write, ended, its words all read), not
+// the time they take.
 TEST_F(InPlaceTest, AStopSignalSaysWhatWasWritten) {
   int told[2];
   ASSERT_EQ(::pipe(told), 0);
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
+    ::close(told[0]);
     ::dup2(told[1], STDERR_FILENO);
+    ::close(told[1]);
+    struct sigaction by_default{};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGCONT);
+    if (::sigaction(SIGINT, &by_default, nullptr) != 0 || ::sigprocmask(SIG_UNBLOCK, &stops, nullptr) != 0)
+      ::_exit(254);
     if (::geteuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
       ::_exit(255);
@@ -3081,14 +3096,20 @@ TEST_F(InPlaceTest, AStopSignalSaysWhatWasWritten) {
   ::close(told[1]);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
-  ASSERT_TRUE(WIFSTOPPED(status));
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
   ::kill(child, SIGINT);
   ::kill(child, SIGCONT);
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  std::string text(4096, '\0');
-  text.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(told[0], text.data(), text.size()))));
+  // Its words, until the pipe's end closes with it.
+  std::string text;
+  for (char buffer[4096];;) {
+    const ssize_t got = ::read(told[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
   ::close(told[0]);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
   EXPECT_EQ(read(file_), "new");
   EXPECT_NE(text.find(file_.string() + ": o arquivo foi gravado inteiro"), std::string::npos) << text;
 }
