@@ -205,4 +205,26 @@ std::string emptied_file_notice(const InterruptedSave& s, std::string_view name)
   return texto + ate_quando(c);
 }
 
+std::string cut_file_notice(const InterruptedSave& s, std::string_view name) {
+  const Copias c = copias_de(s);
+  std::string texto = "O arquivo \"" + std::string(name) +
+                      "\" não está inteiro: uma gravação dele não terminou (falhou ou foi interrompida)";
+  if (s.state == State::Cut) texto += ", e ele pode ter só o começo do conteúdo novo.";
+  else if (s.state == State::PuttingBack) texto += ", e ele pode ter só o começo do conteúdo anterior.";
+  else texto += ", e ele não tem agora, inteiro, nem o conteúdo anterior nem o novo.";
+  if (!c.inteira.empty()) texto += " O último conteúdo inteiro dele está guardado em " + c.inteira.string() + ".";
+  texto += nova(c, "que a gravação ia gravar") + outras(c);
+  // What it holds may have been changed after the save: it may be worth
+  // keeping before a copy goes over it.
+  if (s.state != State::Cut && s.state != State::PuttingBack)
+    texto += " Antes de copiar uma cópia guardada por cima dele, confira o que ele tem agora: ele pode ter sido "
+             "alterado depois dessa gravação.";
+  const std::string onde = ", por exemplo no gerenciador de arquivos, e abra-o de novo";
+  if (!c.inteira.empty() && !c.nova.empty())
+    texto += " Copie por cima dele a cópia que você quer" + onde +
+             ": a do conteúdo novo tem tudo o que essa gravação ia gravar.";
+  else if (!c.inteira.empty() || !c.nova.empty()) texto += " Copie esse arquivo por cima dele" + onde + ".";
+  return texto + ate_quando(c);
+}
+
 }  // namespace pelorn

@@ -1397,15 +1397,16 @@ void interrupted_save_told(const InterruptedSave& save) {
   for (const Found* f : records_of(left, key)) mark_told(folder.get(), *f, save.state != State::Unknown);
 }
 
-std::optional<InterruptedSave> interrupted_save_of_emptied_file(const fs::path& file) {
+std::optional<InterruptedSave> interrupted_save_of_cut_file(const fs::path& file) {
   using namespace file_parts;
+  using State = InterruptedSave::State;
   const KeepErrno keep;
   const fs::path folder_path = folder_of(file);
   const Fd in(::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   const std::string name = file.filename().string();
   struct stat st{};
   Record key;
-  if (!in || ::fstatat(in.get(), name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return std::nullopt;
+  if (!in || ::fstatat(in.get(), name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   // Its real path and identity, as a save of it records them.
   const fs::path real = final_target(file);
   if (real.empty()) return std::nullopt;
@@ -1421,8 +1422,18 @@ std::optional<InterruptedSave> interrupted_save_of_emptied_file(const fs::path& 
   // back; not one that had not touched it, nor one that wrote it whole.
   const Record& last = mine.back()->record;
   if (last.step != Step::Cut && last.step != Step::PuttingBack && last.step != Step::Emptied) return std::nullopt;
-  InterruptedSave save =
-      notice_of(folder.get(), kept_copies_folder(), mine, InterruptedSave::State::Emptied, chain_of(folder.get(), mine));
+  const Chain chain = chain_of(folder.get(), mine);
+  State state = State::Emptied;
+  if (st.st_size != 0) {
+    // Not where the file holds the save's old content or its new one
+    // whole, nor where that cannot be known: the record of an earlier form
+    // keeps neither, and a file not compared in time may hold either.
+    if (!has_identity(last)) return std::nullopt;
+    const Look look = looks_at({&last})[0];
+    if (!look.reached || !look.compared || !look.now.known() || look.holds_old || look.holds_new) return std::nullopt;
+    state = state_of(last, look, chain.found_cut);
+  }
+  InterruptedSave save = notice_of(folder.get(), kept_copies_folder(), mine, state, chain);
   if (save.whole_copy.empty() && save.new_copy.empty()) return std::nullopt;
   // Named to the user as the file is opened: no whole save of this process
   // removes them before he could take what he needs of them.

@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 
 // The copy that holds an emptied file's last whole content; empty where there is none.
 fs::path whole_copy_of_emptied(const fs::path& file) {
-  const std::optional<InterruptedSave> save = interrupted_save_of_emptied_file(file);
+  const std::optional<InterruptedSave> save = interrupted_save_of_cut_file(file);
   return save ? save->whole_copy : fs::path();
 }
 
@@ -2395,7 +2395,7 @@ TEST_F(InPlaceTest, AnEmptiedFilesCopyIsNamedUntilItIsWhole) {
   fs::remove_all(kept_folder());
   write(file_, "");
   write_record(kept_folder(), "a", "vazio   ", old_, "the new table", {}, "", file_);
-  const std::optional<InterruptedSave> emptied = interrupted_save_of_emptied_file(file_);
+  const std::optional<InterruptedSave> emptied = interrupted_save_of_cut_file(file_);
   ASSERT_TRUE(emptied);
   EXPECT_EQ(emptied->state, InterruptedSave::State::Emptied);
   EXPECT_EQ(emptied->whole_copy, kept_folder() / "a");

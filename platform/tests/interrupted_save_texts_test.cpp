@@ -130,5 +130,33 @@ TEST(InterruptedSaveTexts, AFileOpenedEmptyNamesTheCopiesToPutBack) {
     }
 }
 
+// A file opened cut names every copy, what the file may hold, and which
+// copy to put back to lose nothing; where it holds what no save wrote,
+// the check before a copy goes over it.
+TEST(InterruptedSaveTexts, AFileOpenedCutNamesTheCopiesToPutBack) {
+  const Kept kepts[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+  const struct {
+    State state;
+    const char* holds;
+  } cases[] = {
+      {State::Cut, "pode ter só o começo do conteúdo novo."},
+      {State::PuttingBack, "pode ter só o começo do conteúdo anterior."},
+      {State::Changed, "não tem agora, inteiro, nem o conteúdo anterior nem o novo."},
+  };
+  for (const auto& c : cases)
+    for (const Kept& k : kepts) {
+      const InterruptedSave s = save_of(c.state, k);
+      const std::string text = cut_file_notice(s, "tabela.pvdcalc");
+      SCOPED_TRACE(text);
+      EXPECT_EQ(text.find("O arquivo \"tabela.pvdcalc\" não está inteiro: uma gravação dele não terminou"), 0U);
+      EXPECT_NE(text.find(c.holds), std::string::npos);
+      names_every_copy(text, s);
+      EXPECT_EQ(text.find("a do conteúdo novo tem tudo o que essa gravação ia gravar") != std::string::npos,
+                k.whole && k.fresh);
+      EXPECT_NE(text.find(", por exemplo no gerenciador de arquivos, e abra-o de novo"), std::string::npos);
+      EXPECT_EQ(text.find("confira o que ele tem agora") != std::string::npos, c.state == State::Changed);
+    }
+}
+
 }  // namespace
 }  // namespace pelorn

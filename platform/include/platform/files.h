@@ -260,11 +260,15 @@ struct InterruptedSave {
 // called for it.
 std::vector<InterruptedSave> untold_interrupted_saves();
 
-// Where file is empty (0 bytes) because a save in place of it did not end
-// (its write failed, or it was cut short), that save as the start notice
-// tells it, with every copy kept of the file; nothing where there is none.
-// Those copies count as told of in this process (interrupted_save_told).
-std::optional<InterruptedSave> interrupted_save_of_emptied_file(const std::filesystem::path& file);
+// Where a save in place of file did not end (its write failed, or it was
+// cut short) and left it holding neither the old content nor the new one
+// whole, that save with every copy kept of the file; nothing where none of
+// them holds a whole content. A file left empty (0 bytes) is told
+// InterruptedSave::State::Emptied; any other, as the start notice would
+// tell it (Cut, PuttingBack, Changed). Nothing either where what the file
+// holds cannot be compared now. Those copies count as told of in this
+// process (interrupted_save_told).
+std::optional<InterruptedSave> interrupted_save_of_cut_file(const std::filesystem::path& file);
 
 // The user was told of save: its records are marked told. A kept copy goes
 // only where its content is proven kept elsewhere (the file, looked at,
