@@ -42,8 +42,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The copy that holds an emptied file's last whole content; empty where there is none.
-fs::path whole_copy_of_emptied(const fs::path& file) {
+// The copy that holds the last whole content of a file a save left empty
+// or cut; empty where there is none.
+fs::path whole_copy_of_cut(const fs::path& file) {
   const std::optional<InterruptedSave> save = interrupted_save_of_cut_file(file);
   return save ? save->whole_copy : fs::path();
 }
@@ -2401,7 +2402,7 @@ TEST_F(InPlaceTest, AnEmptiedFilesCopyIsNamedUntilItIsWhole) {
   EXPECT_EQ(emptied->whole_copy, kept_folder() / "a");
   EXPECT_EQ(emptied->new_copy, kept_folder() / "a.novo");
   EXPECT_EQ(emptied->kept_copies, (std::vector<fs::path>{kept_folder() / "a", kept_folder() / "a.novo"}));
-  EXPECT_EQ(whole_copy_of_emptied(closed_ / "other.csv"), fs::path());
+  EXPECT_EQ(whole_copy_of_cut(closed_ / "other.csv"), fs::path());
   give_kept_folder_to_saver();
   const pid_t save = start_a_stopped_save("new");
   ASSERT_GT(save, 0);
@@ -2413,14 +2414,15 @@ TEST_F(InPlaceTest, AnEmptiedFilesCopyIsNamedUntilItIsWhole) {
               const std::vector<InterruptedSave> untold = untold_interrupted_saves();
               if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Cut) return 1;
               if (untold[0].whole_copy != whole) return 2;
-              if (whole_copy_of_emptied(file) != whole) return 3;
+              if (whole_copy_of_cut(file) != whole) return 3;
               // Named as the file was opened: a whole save of this process
               // leaves them.
               return replace_file(file, writes("whole")) && read(whole) == old ? 0 : 4;
             }),
             0);
-  write(file_, "x");
-  EXPECT_EQ(whole_copy_of_emptied(file_), fs::path());
+  // Holding the last save's new content whole, the file is told of no more.
+  write(file_, "new");
+  EXPECT_EQ(whole_copy_of_cut(file_), fs::path());
 }
 
 // A record is read as untrusted input: names of any bytes (a line break
