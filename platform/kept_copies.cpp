@@ -47,17 +47,28 @@ constexpr std::string_view kToldSuffix = ".registro-avisado";
 // A record whose file the user was told could not be examined: it is
 // examined again at each start, and told once its state can be known.
 constexpr std::string_view kUnexaminedSuffix = ".registro-nao-examinado";
-constexpr std::string_view kRecordHeading = "pelorn-conteudo-anterior 4";
-// The earlier records: the third with the digests of the new content's
-// pieces in place of the new content kept; the second with the step and
-// names percent-encoded, but no contents and no identity; the first with
-// no step, names as they were.
+// The present records are the fourth form's under a heading that the
+// versions before read as no record: they act on the records they read
+// alone (their copies go by their own rules, a .novo named to the user
+// among them), and delete as unfinished only a record of no more bytes
+// than a heading, which no record written whole is.
+constexpr std::string_view kRecordHeading = "pelorn-conteudo-anterior 5";
+// The earlier records: the fourth with the new content kept, as the
+// present; the third with the digests of the new content's pieces in
+// place of the new content kept; the second with the step and names
+// percent-encoded, but no contents and no identity; the first with no
+// step, names as they were.
+constexpr std::string_view kFourthRecordHeading = "pelorn-conteudo-anterior 4";
 constexpr std::string_view kThirdRecordHeading = "pelorn-conteudo-anterior 3";
 constexpr std::string_view kSecondRecordHeading = "pelorn-conteudo-anterior 2";
 constexpr std::string_view kFirstRecordHeading = "pelorn-conteudo-anterior 1";
 // The new content a save writes, kept beside its copy of the old one
 // until the save ends: the copy's name and this.
 constexpr std::string_view kNewSuffix = ".novo";
+// The endings of a record's name. No kept copy's name ends with one:
+// every version reads a name of a record's ending as a record, and may
+// take one of few bytes for a record left unfinished.
+constexpr std::array<std::string_view, 3> kRecordSuffixes = {kRecordSuffix, kToldSuffix, kUnexaminedSuffix};
 // The file's own name in its kept copy's, at most: the copy's name stays
 // within the system's limit whatever the file's.
 constexpr std::size_t kMostNameInCopy = 150;
@@ -172,16 +183,19 @@ std::string kept_copy_name(const std::string& name) {
   }
   for (char& c : own)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+  if (std::any_of(kRecordSuffixes.begin(), kRecordSuffixes.end(), [&](std::string_view s) { return own.ends_with(s); }))
+    own += '_';
   return std::string(when) + " " + random_temporary_name().substr(kTemporaryPrefix.size()) + " " + own;
 }
 
-// The fields of a record (forms 3 and 4) that are written over in place,
+// The fields of a record (forms 3 to 5) that are written over in place,
 // each at an offset that the variable fields after them do not move: the
 // step, and the contents (size and digest) kept, new, and seen cut.
 constexpr std::size_t kSizeDigits = 20, kDigestDigits = 64;
 constexpr std::size_t kContentSize = kSizeDigits + 1 + kDigestDigits;
 constexpr std::size_t kPieceDigits = 16;
-static_assert(kThirdRecordHeading.size() == kRecordHeading.size());
+static_assert(kThirdRecordHeading.size() == kRecordHeading.size() &&
+              kFourthRecordHeading.size() == kRecordHeading.size());
 constexpr std::size_t kStepAt = kRecordHeading.size() + 1;
 constexpr std::size_t kOldAt = kStepAt + kStepSize + 1;
 constexpr std::size_t kNewAt = kOldAt + kContentSize + 1;
@@ -299,10 +313,10 @@ bool is_plain_name(std::string_view name) {
 
 // A record, read as untrusted: bounded, its fields checked. The first two
 // forms (no contents, no identity) name the file by the text of its path;
-// the third keeps the digests of the new content's pieces, the fourth the
-// new content itself, in its copy's name and kNewSuffix.
+// the third keeps the digests of the new content's pieces, the fourth
+// and the fifth the new content itself, in its copy's name and kNewSuffix.
 struct Record {
-  int form = 4;
+  int form = 5;
   Step step = Step::Cut;
   Content old_content, new_content, seen;
   FileIdentity identity;
@@ -315,6 +329,9 @@ struct Record {
 
 // Whether a record names its file by its identity as well as its path.
 bool has_identity(const Record& r) { return r.form >= 3; }
+
+// Whether a record's save kept the new content beside the old one.
+bool keeps_new(const Record& r) { return r.form >= 4; }
 
 // Whether two identities are of one file: the file system's own id (which
 // stays where a disk is mounted again: another device number each time, a
@@ -357,9 +374,11 @@ std::optional<Record> read_record(int fd) {
     return std::find_if(kStepWords.begin(), kStepWords.end(), [&](const StepWord& w) { return w.word == text; });
   };
   Record r;
-  // The third form's pieces, after the order: the fourth has none.
+  // The third form's pieces, after the order: the fourth and fifth have
+  // none.
   const bool third = lines.size() == 15 && lines[0] == kThirdRecordHeading;
-  if (third || (lines.size() == 14 && lines[0] == kRecordHeading)) {
+  const bool fourth = lines.size() == 14 && lines[0] == kFourthRecordHeading;
+  if (third || fourth || (lines.size() == 14 && lines[0] == kRecordHeading)) {
     const std::size_t after = third ? 1 : 0;
     const auto word = step_of(lines[1]);
     const auto old_content = read_content_field(lines[2]), new_content = read_content_field(lines[3]),
@@ -370,7 +389,7 @@ std::optional<Record> read_record(int fd) {
     if (word == kStepWords.end() || !old_content || !new_content || !seen || !identity || !is_digits(lines[6], 19) ||
         !copy || !previous || !file)
       return std::nullopt;
-    r = Record{third ? 3 : 4,
+    r = Record{third ? 3 : fourth ? 4 : 5,
                word->step,
                *old_content,
                *new_content,
@@ -500,8 +519,8 @@ Fd open_folder(const fs::path& folder) { return Fd(::open(folder.c_str(), O_RDON
 
 Fd open_kept_copies() { return open_folder(kept_copies_folder()); }
 
-// The name of the copy of the new content a save of the fourth form keeps
-// beside its copy of the old one.
+// The name of the copy of the new content a save keeps beside its copy of
+// the old one (the fourth form and after).
 std::string new_copy_of(const Record& r) { return r.copy_name + std::string(kNewSuffix); }
 
 // Reads up to size bytes of fd from at into buffer: fewer only at its end;
@@ -635,7 +654,7 @@ Look look_in(const Record& r, int fd, int folder) {
   if (!look.now.known()) return look;
   const long long size = look.now.size;
   const Fd old_copy = open_kept(folder, r.copy_name);
-  const Fd new_copy = r.form == 4 ? open_kept(folder, new_copy_of(r)) : Fd();
+  const Fd new_copy = keeps_new(r) ? open_kept(folder, new_copy_of(r)) : Fd();
   look.holds_old = holds(fd, old_copy, r.old_content, look, look.holds_old_copy);
   look.holds_new = holds(fd, new_copy, r.new_content, look, look.holds_new_copy);
   if (r.step == Step::Cut && size < r.new_content.size) {
@@ -766,7 +785,7 @@ bool begins_copy(int folder, const std::string& name, const std::string& whole) 
 bool found_cut_by(int folder, const Record& r, const Record& before) {
   if (found_cut_alone(r)) return true;
   if (r.old_content.known() && before.seen.known() && r.old_content == before.seen) return true;
-  if (before.form == 4 && begins_copy(folder, r.copy_name, new_copy_of(before))) return true;
+  if (keeps_new(before) && begins_copy(folder, r.copy_name, new_copy_of(before))) return true;
   if (before.form == 3) {
     const Fd kept = open_kept(folder, r.copy_name);
     const Content c = kept ? content_of(kept.get(), before.new_content.piece) : Content{};
@@ -806,12 +825,12 @@ InterruptedSave notice_of(int folder, const fs::path& folder_path, const std::ve
   save.state = state;
   for (const Found* f : mine) save.records.push_back(f->name);
   if (!chain.whole.empty() && exists_in(folder, chain.whole)) save.whole_copy = folder_path / chain.whole;
-  if (last.form == 4 && exists_in(folder, new_copy_of(last))) save.new_copy = folder_path / new_copy_of(last);
+  if (keeps_new(last) && exists_in(folder, new_copy_of(last))) save.new_copy = folder_path / new_copy_of(last);
   // Each save's copies, the newest save's first: its old content's, then
   // its new content's.
   for (auto f = mine.rbegin(); f != mine.rend(); ++f) {
     if (exists_in(folder, (*f)->record.copy_name)) save.kept_copies.push_back(folder_path / (*f)->record.copy_name);
-    if ((*f)->record.form == 4 && exists_in(folder, new_copy_of((*f)->record)))
+    if (keeps_new((*f)->record) && exists_in(folder, new_copy_of((*f)->record)))
       save.kept_copies.push_back(folder_path / new_copy_of((*f)->record));
   }
   // The whole content an earlier save kept whose record is gone.
@@ -860,7 +879,7 @@ enum class Which { Old, New };
 // A record goes with the last copy it names: nothing of it is left to
 // keep.
 void remove_if_bare(int folder, const Found& f) {
-  if (taken(folder, f.record.copy_name) || (f.record.form == 4 && taken(folder, new_copy_of(f.record)))) return;
+  if (taken(folder, f.record.copy_name) || (keeps_new(f.record) && taken(folder, new_copy_of(f.record)))) return;
   ::unlinkat(folder, f.name.c_str(), 0);
 }
 
@@ -872,7 +891,7 @@ void remove_if_bare(int folder, const Found& f) {
 // copies (records_in reads no other), and goes with the last of them.
 void remove_copy(int folder, const Found& f, Which which, Because why, const Look& look = {}) {
   const Record& r = f.record;
-  if (r.copy_name != base_of(f.name) || (which == Which::New && r.form != 4)) return;
+  if (r.copy_name != base_of(f.name) || (which == Which::New && !keeps_new(r))) return;
   const std::string name = which == Which::New ? new_copy_of(r) : r.copy_name;
   switch (why) {
     case Because::FileHoldsIt:
@@ -1001,12 +1020,18 @@ void remove_records_of(int folder, const Record& key) {
 // file untouched, the copies not whole), with their copies; and records
 // stopped before their first line was written whole (no copy is made
 // before its record is on disk), once no save holds them and they are
-// older than a save takes to write them.
+// older than a save takes to write them. A name that a record names as
+// its copy is a copy (of a file named as a record, kept by an earlier
+// version), whatever it holds.
 void remove_unfinished_records(int folder) {
   for (const Found& f : records_in(folder))
     if (f.record.step == Step::Copying) remove_copies(folder, f, Because::NeverWritten);
   constexpr time_t kWritingMargin = 60;
   for (const std::string& name : names_in(folder, {kRecordSuffix})) {
+    if (taken(folder, name + std::string(kNewSuffix)) ||
+        std::any_of(kRecordSuffixes.begin(), kRecordSuffixes.end(),
+                    [&](std::string_view s) { return taken(folder, name + std::string(s)); }))
+      continue;
     const Fd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st{};
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||

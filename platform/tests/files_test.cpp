@@ -1860,14 +1860,16 @@ std::string encoded(const std::string& name) {
 // the content kept) and the copy of the new content beside it (the saves
 // of a file come in the order of their copies' names, or as order says),
 // the copy of the file's last whole content where the save found the file
-// cut already, and the file as it is now. The third form, as the earlier
-// version wrote it: no copy of the new content, its pieces' digests.
+// cut already, and the file as it is now. The fourth form, as the version
+// before wrote it, is the present one under its own heading; the third, as
+// an earlier version wrote it: no copy of the new content, its pieces'
+// digests.
 void write_record(const fs::path& folder, const std::string& copy, const char* step, const std::string& kept,
                   const std::string& next, const std::optional<std::string>& seen, const std::string& previous,
-                  const fs::path& file, int form = 4, int order = 0) {
+                  const fs::path& file, int form = 5, int order = 0) {
   fs::create_directories(folder);
   write(folder / copy, kept);
-  if (form == 4) write(folder / (copy + ".novo"), next);
+  if (form >= 4) write(folder / (copy + ".novo"), next);
   file_parts::FileIdentity id;
   const file_parts::Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   ASSERT_TRUE(fd && file_parts::identity_of(fd.get(), id));
@@ -1975,16 +1977,18 @@ TEST_F(InPlaceTest, ACutIsKnownByTheBeginningItHolds) {
     std::string holds;
     State state;
   } cases[] = {
-      {"two pages of the new content", 4, next.substr(0, 8192), State::Cut},
-      {"two pages and a part", 4, next.substr(0, 8500), State::Cut},
-      {"a part of a page", 4, next.substr(0, 29), State::Cut},
-      {"nothing yet", 4, "", State::Cut},
-      {"another program's table of 29 bytes", 4, "receita;periodo\n8109;01/2025\n", State::Changed},
-      {"another program's smaller table", 4, std::string(3000, 'x'), State::Changed},
-      {"the new content's first page, then another's", 4, next.substr(0, 4096) + std::string(4096, 'x'),
+      {"two pages of the new content", 5, next.substr(0, 8192), State::Cut},
+      {"two pages and a part", 5, next.substr(0, 8500), State::Cut},
+      {"a part of a page", 5, next.substr(0, 29), State::Cut},
+      {"nothing yet", 5, "", State::Cut},
+      {"another program's table of 29 bytes", 5, "receita;periodo\n8109;01/2025\n", State::Changed},
+      {"another program's smaller table", 5, std::string(3000, 'x'), State::Changed},
+      {"the new content's first page, then another's", 5, next.substr(0, 4096) + std::string(4096, 'x'),
        State::Changed},
-      {"a beginning with its last byte another's", 4, next.substr(0, 8499) + "x", State::Changed},
-      {"the cut and two lines after it", 4, next.substr(0, 5000) + "\nx;1\ny;2\n", State::Changed},
+      {"a beginning with its last byte another's", 5, next.substr(0, 8499) + "x", State::Changed},
+      {"the cut and two lines after it", 5, next.substr(0, 5000) + "\nx;1\ny;2\n", State::Changed},
+      {"the version before's form: two pages and a part", 4, next.substr(0, 8500), State::Cut},
+      {"the version before's form: another program's table", 4, std::string(3000, 'x'), State::Changed},
       {"the earlier form: two pages", 3, next.substr(0, 8192), State::Cut},
       {"the earlier form: nothing yet", 3, "", State::Cut},
       {"the earlier form: two pages and a part", 3, next.substr(0, 8500), State::Changed},
@@ -2033,8 +2037,8 @@ TEST_F(InPlaceTest, TheRecordsOfAFileComeInTheOrderTheyWereMade) {
     fs::remove_all(kept_folder());
     write(file_, "first");
     // "b" cut the table first, "a" then found it cut and was cut in turn.
-    write_record(kept_folder(), "b", "cortado ", old_, "first new table", "first", "", file_, 4, c.first);
-    write_record(kept_folder(), "a", "cortado ", "first", "second table", {}, "b", file_, 4, c.second);
+    write_record(kept_folder(), "b", "cortado ", old_, "first new table", "first", "", file_, 5, c.first);
+    write_record(kept_folder(), "a", "cortado ", "first", "second table", {}, "b", file_, 5, c.second);
     write(file_, "sec");
     const struct timespec same[2] = {{1700000000, 0}, {1700000000, 0}};
     for (const char* record : {"a.registro", "b.registro"})
@@ -2047,22 +2051,26 @@ TEST_F(InPlaceTest, TheRecordsOfAFileComeInTheOrderTheyWereMade) {
   }
 }
 
-// A cut by this version, then one by the earlier version (which could not
+// A cut by this version, then one by an earlier version (which could not
 // read the first record: it kept the empty file as its old content and
 // named no earlier copy), then one by this version again, which took the
 // earlier version's copy for the whole content: the notice names the
-// first save's copy, the last whole content.
+// first save's copy, the last whole content, and every copy kept.
 TEST_F(InPlaceTest, CutsOfTwoVersionsNameTheLastWholeContent) {
-  fs::remove_all(kept_folder());
-  write(file_, "sec");
-  write_record(kept_folder(), "a", "cortado ", old_, "first new table", {}, "", file_, 4, 1);
-  write_record(kept_folder(), "b", "cortado ", "", "second table", {}, "", file_, 3, 1);
-  write_record(kept_folder(), "c", "cortado ", "", "second table again", {}, "b", file_, 4, 2);
-  const std::vector<InterruptedSave> untold = untold_interrupted_saves();
-  ASSERT_EQ(untold.size(), 1u);
-  EXPECT_EQ(untold[0].state, InterruptedSave::State::Cut);
-  EXPECT_EQ(untold[0].whole_copy, kept_folder() / "a");
-  EXPECT_EQ(untold[0].new_copy, kept_folder() / "c.novo");
+  for (const int earlier : {3, 4}) {
+    SCOPED_TRACE(earlier);
+    fs::remove_all(kept_folder());
+    write(file_, "sec");
+    write_record(kept_folder(), "a", "cortado ", old_, "first new table", {}, "", file_, 5, 1);
+    write_record(kept_folder(), "b", "cortado ", "", "second table", {}, "", file_, earlier, 1);
+    write_record(kept_folder(), "c", "cortado ", "", "second table again", {}, "b", file_, 5, 2);
+    const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+    ASSERT_EQ(untold.size(), 1u);
+    EXPECT_EQ(untold[0].state, InterruptedSave::State::Cut);
+    EXPECT_EQ(untold[0].whole_copy, kept_folder() / "a");
+    EXPECT_EQ(untold[0].new_copy, kept_folder() / "c.novo");
+    EXPECT_EQ(untold[0].kept_copies.size(), earlier == 4 ? 6u : 5u);
+  }
 }
 
 // The file a record names is the file of that identity under that path:
@@ -2364,6 +2372,83 @@ TEST_F(InPlaceTest, WhatASaveLeftWhileItBeganGoesAtTheNextStart) {
   ASSERT_EQ(::flock(held.get(), LOCK_SH), 0);
   EXPECT_TRUE(untold_interrupted_saves().empty());
   EXPECT_EQ(names_in(kept_folder()), (std::vector<std::string>{"f.registro", "g.registro", "h.txt", "i.registro"}));
+}
+
+// What the versions before this one do to the kept copies' folder, as
+// each of them was written: they list the names of a record's three
+// endings alone; read as a record, and act on (tell and rename it, remove
+// its copies by their own rules), a text under one of their headings; and
+// delete as left unfinished a name of the first ending whose few bytes are
+// a beginning of a heading's line, or NULs only.
+bool an_earlier_version_acts_on(const std::string& name, const std::string& text) {
+  const std::string heading = "pelorn-conteudo-anterior ";
+  if (!name.ends_with(".registro") && !name.ends_with(".registro-avisado") &&
+      !name.ends_with(".registro-nao-examinado"))
+    return false;
+  const std::string line = text.substr(0, text.find('\n'));
+  for (const char form : {'1', '2', '3', '4'})
+    if (line == heading + form) return true;
+  if (!name.ends_with(".registro") || text.size() > heading.size() + 1) return false;
+  const std::size_t begun = std::min(text.size(), heading.size());
+  return (heading.starts_with(text.substr(0, begun)) &&
+          std::all_of(text.begin() + static_cast<std::ptrdiff_t>(begun), text.end(),
+                      [](char c) { return c >= '0' && c <= '9'; })) ||
+         std::all_of(text.begin(), text.end(), [](char c) { return c == '\0'; });
+}
+
+// Nothing a cut by this version leaves in the kept copies' folder is
+// acted on by an earlier version, its record told or not, nor the copies
+// of a file named as a record, empty (as few bytes as a record left
+// unfinished): going back to an earlier version removes nothing this one
+// keeps. An earlier version's copy of such a file is no record left
+// unfinished to this one either.
+TEST_F(InPlaceTest, AnEarlierVersionActsOnNothingThisOneKeeps) {
+  EXPECT_TRUE(an_earlier_version_acts_on("a.registro-avisado", "pelorn-conteudo-anterior 4\ncortado \n"));
+  EXPECT_TRUE(an_earlier_version_acts_on("a.registro", "pelorn-conteudo-anterior 9"));
+  EXPECT_TRUE(an_earlier_version_acts_on("a.registro", ""));
+  fs::remove_all(kept_folder());
+  ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
+  file_ = closed_ / "tabela.registro";
+  write(file_, "");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
+  kill_a_save("the new table");
+  // Each name, and a record's text under each of a record's endings.
+  const auto acted_on = [&] {
+    std::vector<std::string> acted;
+    for (const std::string& name : names_in(kept_folder())) {
+      const std::string text = read(kept_folder() / name);
+      const std::vector<std::string> endings = {".registro", ".registro-avisado", ".registro-nao-examinado"};
+      std::vector<std::string> as = {name};
+      for (const std::string& ending : endings)
+        if (name.ends_with(ending))
+          for (const std::string& other : endings) as.push_back(name.substr(0, name.size() - ending.size()) + other);
+      for (const std::string& n : as)
+        if (an_earlier_version_acts_on(n, text)) acted.push_back(n);
+    }
+    return acted;
+  };
+  ASSERT_EQ(kept_files(), 3);
+  EXPECT_EQ(acted_on(), std::vector<std::string>{});
+  EXPECT_EQ(as_saver([] {
+              const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+              if (untold.size() != 1 || read(untold[0].new_copy) != "the new table") return 1;
+              interrupted_save_told(untold[0]);
+              return 0;
+            }),
+            0);
+  ASSERT_EQ(kept_files(), 3);
+  EXPECT_EQ(acted_on(), std::vector<std::string>{});
+  // An earlier version's copy of the empty file, left long ago.
+  write_record(kept_folder(), "k tabela.registro", "cortado ", "", "the new table", {}, "", file_, 4);
+  const struct timespec long_ago[2] = {{1700000000, 0}, {1700000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (kept_folder() / "k tabela.registro").c_str(), long_ago, 0), 0);
+  give_kept_folder_to_saver();
+  EXPECT_EQ(as_saver([] { return static_cast<int>(untold_interrupted_saves().size()); }), 1);
+  EXPECT_TRUE(fs::exists(kept_folder() / "k tabela.registro"));
+  EXPECT_EQ(kept_files(), 6);
 }
 
 // A save that found its file as an earlier save cut it keeps a beginning
