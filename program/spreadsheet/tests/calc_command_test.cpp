@@ -154,8 +154,13 @@ TEST_F(Comando, RefusedLinesCarryTheScreensMessagesAndTheOthersAreCalculated) {
       {"8109;01/2025;25/02/2025;abc", "Valor inválido: abc. Escreva o valor como 10000,50 ou 10.000,50."},
       {"8109;01/2025;25/02/2025;0,00", "Valor inválido: 0,00."},
       {"8109;01/2025;25/02/2025;99.999.999,00", "Valor excede o limite do Sistema: 99.999.999,00."},
-      {"8109;01/2025;25/02/2025", "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor."},
-      {"8109 01/2025 25/02/2025 100,00", "A linha tem 1 campo, e são esperados 4: receita, periodo, vencimento e valor."},
+      {"8109;01/2025;25/02/2025",
+       "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, receita = 8109; "
+       "periodo = 01/2025; vencimento = 25/02/2025: escreva no seu lugar o campo que falta (um campo vazio, como o "
+       "vencimento para o legal, fica entre dois separadores)."},
+      {"8109 01/2025 25/02/2025 100,00",
+       "A linha tem 1 campo, e são esperados 4: receita, periodo, vencimento e valor. Os campos desta linha estão "
+       "separados por espaços, e as colunas desta lista, por ponto e vírgula (;): separe-os por ponto e vírgula."},
   };
   std::string entrada = "receita;periodo;vencimento;valor\n";
   for (const Caso& c : casos) entrada += std::string(c.linha) + "\n";
@@ -302,8 +307,9 @@ TEST_F(Comando, TrailingEmptyCellsNoBreakSpacesAndTrimmedOptions) {
   EXPECT_EQ(coluna(l[2], 0), "8109");
   EXPECT_EQ(coluna(l[2], 10), "14251,00");
   EXPECT_EQ(coluna(l[3], 12),
-            "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. A coluna 6 não tem "
-            "título no cabeçalho: apague o que está nela nesta linha.");
+            "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, valor = "
+            "10.000,00; coluna 5 = (vazia); coluna 6 = x: não se sabe quais 2 campos estão a mais; apague-os da "
+            "linha.");
   EXPECT_NE(r.erros.find("2 linha(s) calculada(s), 1 recusada(s)."), std::string::npos) << r.erros;
 }
 
@@ -326,8 +332,9 @@ TEST_F(Comando, CapitalGainColumns) {
   EXPECT_EQ(coluna(l[3], 10), "14251,00");
   EXPECT_EQ(coluna(l[4], 12), "Informe a data de alienação (coluna alienacao_data).");
   EXPECT_EQ(coluna(l[5], 12), "A linha tem 8 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, "
-                              "alienacao_art39 e alienacao_data. A coluna 8 não tem título no cabeçalho: apague o "
-                              "que está nela nesta linha.");
+                              "alienacao_art39 e alienacao_data. Nesta linha, valor = 10.000,00; alienacao_art39 = "
+                              "(vazia); alienacao_data = (vazia); coluna 7 = (vazia); coluna 8 = x: não se sabe "
+                              "quais 2 campos estão a mais; apague-os da linha.");
   // A column of another name, or named twice, is no list's.
   for (const char* cabecalho : {"receita;periodo;vencimento;valor;alienacao\n",
                                 "receita;periodo;vencimento;valor;alienacao_data;alienacao_data\n",
