@@ -244,8 +244,9 @@ bool pode_ser_do_valor(const Celulas& dadas) {
 }
 
 // An amount's cell that a comma may have cut, as a line of a field too
-// many may show it: digits, with thousands points or blanks, maybe after
-// a sign or a currency (1000, 1.000, 1.00, 1 000, -1000, R$ 1000, $1000).
+// many may show it: digits, with thousands points, commas (a quoted cell)
+// or blanks, maybe after a sign or a currency (1000, 1.000, 1.00, 1 000,
+// -1000, R$ 1000, $1000, "1,000").
 bool parece_valor_escrito(std::string_view s) {
   for (bool tirou = true; tirou;) {
     tirou = false;
@@ -257,7 +258,8 @@ bool parece_valor_escrito(std::string_view s) {
     }
   }
   return !s.empty() && s.front() >= '0' && s.front() <= '9' && s.back() >= '0' && s.back() <= '9' &&
-         std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == ' '; });
+         std::all_of(s.begin(), s.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == ' '; });
 }
 
 // The field after the amount of a comma-separated list's line of a field
@@ -339,8 +341,8 @@ std::optional<std::size_t> separador_repetido(const Celulas& dadas, const std::v
 // and its art. 39 answer (or one of them, an empty cell standing for the
 // other) where the header lacks a title for them: the header with those
 // titles in the line's order. Only where the header's own titles past the
-// amount stay where they are, so that no other line's cell changes its
-// column.
+// amount stay where they are, or it has no date of sale, so that no line
+// the header prices is read otherwise.
 std::optional<std::string> cabecalho_para_a_alienacao(const Celulas& dadas, const std::vector<Campo>& colunas,
                                                       char separador) {
   if (dadas.textos[kReceita] != "4600" || dadas.size() > kCampos) return std::nullopt;
@@ -357,7 +359,10 @@ std::optional<std::string> cabecalho_para_a_alienacao(const Celulas& dadas, cons
     const bool tem_data = std::find(titulos.begin(), titulos.end(), kAlienacaoData) != titulos.end();
     titulos[*vazia - kValor - 1] = tem_data ? kAlienacaoArt39 : kAlienacaoData;
   }
-  if (!std::equal(colunas.begin() + kValor + 1, colunas.end(), titulos.begin())) return std::nullopt;
+  // A header without the date of sale prices no capital gain: moving its
+  // answer's title changes the figure of no line.
+  const bool sem_data = std::find(colunas.begin(), colunas.end(), kAlienacaoData) == colunas.end();
+  if (!sem_data && !std::equal(colunas.begin() + kValor + 1, colunas.end(), titulos.begin())) return std::nullopt;
   std::string cabecalho;
   for (std::size_t k = 0; k <= kValor; ++k) cabecalho += std::string(k ? 1 : 0, separador) + kTitulosDosCampos[k];
   for (Campo c : titulos) cabecalho += separador + std::string(kTitulosDosCampos[c]);
