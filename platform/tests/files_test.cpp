@@ -1892,7 +1892,14 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
   } cases[] = {
       {"stopped before the cut", "guardado", false, old, old, {}, State::Untouched, "b", new_left},
       {"stopped after the flush", "gravado ", false, old, next, {}, State::Whole, "b", {}},
-      {"stopped as the new content was flushed", "cortado ", false, old, next, {}, State::Whole, "b", {}},
+      // The new content whole, which the record does not say the program
+      // wrote (its copy put back by the user): that copy alone goes.
+      {"stopped as the new content was flushed", "cortado ", false, old, next, {}, State::HoldsNew, "b",
+       {"b", "b.registro-avisado"}},
+      {"the new content's copy put back before the cut", "guardado", false, old, next, {}, State::HoldsNew, "b",
+       {"b", "b.registro-avisado"}},
+      {"the new content's copy put back over an emptied file", "vazio   ", false, old, next, {}, State::HoldsNew,
+       "b", {"b", "b.registro-avisado"}},
       {"stopped while writing", "cortado ", false, old, part, {}, State::Cut, "b", b_left},
       {"stopped before the first byte", "cortado ", false, old, "", {}, State::Cut, "b", b_left},
       {"seen cut before, as then", "cortado ", false, old, part, part, State::Cut, "b", b_left},
@@ -1900,7 +1907,9 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
        b_left},
       {"cut twice", "cortado ", true, part, "the", {}, State::Cut, "a", both_left},
       {"a cut file stopped before the cut", "guardado", true, part, part, {}, State::Cut, "a", both_left},
-      {"a cut file written whole", "cortado ", true, part, next, {}, State::Whole, "a", {}},
+      {"a cut file written whole", "cortado ", true, part, next, {}, State::HoldsNew, "a",
+       {"a", "a.novo", "a.registro-avisado", "b", "b.registro-avisado"}},
+      {"a cut file's save stopped once written", "gravado ", true, part, next, {}, State::Whole, "a", {}},
       {"changed since it was seen cut", "cortado ", false, old, other, part, State::Changed, "b", b_left},
       {"changed before it was seen, to more than the new content", "cortado ", false, old, next + " and more", {},
        State::Changed, "b", b_left},
@@ -2057,23 +2066,23 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   write(file_, "the new");
   write_record(kept_folder(), "a", "cortado ", "old table", "the new table", {}, "", file_);
   write_record(kept_folder(), "b", "cortado ", "the new", "a newer table", {}, "a", file_);
-  // Another file under the name, made with its folder opened for it.
+  // Another file under the name, made with its folder opened for it: it
+  // holds none of the contents the records know.
   ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
   fs::remove(file_);
-  write(file_, "the new");
+  write(file_, "a colleague's table");
   ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
   }
   std::vector<InterruptedSave> untold = untold_interrupted_saves();
   ASSERT_EQ(untold.size(), 1u);
-  EXPECT_EQ(untold[0].state, InterruptedSave::State::Unknown);
+  EXPECT_EQ(untold[0].state, InterruptedSave::State::Changed);
   EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b", kept_folder() / "b.novo",
                                                           kept_folder() / "a", kept_folder() / "a.novo"}));
   interrupted_save_told(untold[0]);
-  // Examined again at each start.
-  const std::vector<std::string> both = {"a",     "a.novo", "a.registro-nao-examinado",
-                                         "b",     "b.novo", "b.registro-nao-examinado"};
+  EXPECT_TRUE(untold_interrupted_saves().empty());  // told once
+  const std::vector<std::string> both = {"a", "a.novo", "a.registro-avisado", "b", "b.novo", "b.registro-avisado"};
   EXPECT_EQ(names_in(kept_folder()), both);
   give_kept_folder_to_saver();
   ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("whole")) ? 0 : errno; }), 0);
@@ -2181,37 +2190,70 @@ TEST_F(InPlaceTest, AFileNotComparedInTimeIsToldOnce) {
 
 // A file keeps its records where its disk is mounted again under another
 // device number (a disk plugged again, a share, btrfs): the file system's
-// own id tells it. Another disk mounted at the same place (another id) is
-// another file.
+// own id tells it; through FUSE (no id, no lasting inode) its real path
+// does, its cuts before and after the mount one file, whose notice names
+// the first save's whole content. Whatever else stands at the recorded
+// path (another disk mounted there) is examined by its content alone.
 TEST_F(InPlaceTest, ARecordFollowsItsFileAcrossMounts) {
+  using State = InterruptedSave::State;
   file_parts::FileIdentity id;
   {
     const file_parts::Fd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_TRUE(fd && file_parts::identity_of(fd.get(), id));
   }
-  if (id.fsid == 0) GTEST_SKIP() << "the file system gives no id of its own";
+  // The record's identity line given as identity.
+  const auto recorded_as = [&](const std::string& copy, const std::string& identity) {
+    std::string record = read(kept_folder() / (copy + ".registro"));
+    std::vector<std::string> lines;
+    for (std::size_t from = 0;;) {
+      const std::size_t end = record.find('\n', from);
+      lines.push_back(record.substr(from, end == std::string::npos ? end : end - from));
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
+    lines[5] = identity;
+    record.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) record += (i ? "\n" : "") + lines[i];
+    write(kept_folder() / (copy + ".registro"), record);
+  };
+  const std::string fuse_before = "0 " + std::to_string(id.device + 1) + " 0 -", fuse_now = "0 " + std::to_string(id.device) + " 0 -";
   const struct {
     const char* what;
-    unsigned long long fsid, device;
-    InterruptedSave::State state;
+    std::string identity;
+    std::string holds;
+    State state;
   } cases[] = {
-      {"mounted again", id.fsid, id.device + 1, InterruptedSave::State::Untouched},
-      {"another disk at the same place", id.fsid + 1, id.device, InterruptedSave::State::Unknown},
+      {"mounted again", std::to_string(id.fsid) + " " + std::to_string(id.device + 1) + " " + std::to_string(id.inode) +
+                            " -", old_, State::Untouched},
+      {"a share through FUSE mounted again", fuse_before, old_, State::Untouched},
+      {"another disk at the same place, another table", std::to_string(id.fsid + 1) + " " +
+                                                            std::to_string(id.device) + " 12345 -",
+       "another table", State::Changed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (id.fsid == 0 && c.identity != fuse_before) continue;  // the file system gives no id of its own
     fs::remove_all(kept_folder());
+    write(file_, c.holds);
     write_record(kept_folder(), "b", "guardado", old_, "the new table", {}, "", file_);
-    std::string record = read(kept_folder() / "b.registro");
-    const std::string was = std::to_string(id.fsid) + " " + std::to_string(id.device) + " ";
-    const std::size_t at = record.find("\n" + was);
-    ASSERT_NE(at, std::string::npos);
-    record.replace(at + 1, was.size(), std::to_string(c.fsid) + " " + std::to_string(c.device) + " ");
-    write(kept_folder() / "b.registro", record);
+    recorded_as("b", c.identity);
     const std::vector<InterruptedSave> untold = untold_interrupted_saves();
     ASSERT_EQ(untold.size(), 1u);
     EXPECT_EQ(untold[0].state, c.state);
   }
+  // Cut through FUSE, mounted again, cut again: one file, whose last whole
+  // content is the first save's.
+  fs::remove_all(kept_folder());
+  write(file_, "the first");
+  write_record(kept_folder(), "a", "cortado ", old_, "the first new table", {}, "", file_);
+  write_record(kept_folder(), "b", "cortado ", "the first", "the second new table", {}, "", file_);
+  recorded_as("a", fuse_before);
+  recorded_as("b", fuse_now);
+  write(file_, "the second");
+  const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].state, State::Cut);
+  EXPECT_EQ(untold[0].whole_copy, kept_folder() / "a");
 }
 
 // A save cut short by an earlier version, whose record knows the file by
@@ -2731,8 +2773,12 @@ TEST_F(InPlaceTest, AFileGoneAfterACutKeepsBothCopies) {
     const std::string old = old_;
     std::vector<fs::path> named;
     EXPECT_EQ(as_saver([&] {
+                // Another file moved over its place holds none of its
+                // contents: examined, and told changed.
                 const std::vector<InterruptedSave> untold = untold_interrupted_saves();
-                if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Unknown) return 1;
+                if (untold.size() != 1 ||
+                    untold[0].state != (replaced ? InterruptedSave::State::Changed : InterruptedSave::State::Unknown))
+                  return 1;
                 const InterruptedSave& u = untold[0];
                 if (read(u.whole_copy) != old || read(u.new_copy) != next ||
                     u.kept_copies != std::vector<fs::path>{u.whole_copy, u.new_copy})

@@ -233,6 +233,8 @@ struct InterruptedSave {
     PuttingBack,  // the save failed and was stopped as it put the old content back: the file holds a beginning of it
     Uncompared,   // the file answers, but could not be compared with the copies within the limit (too large
                   // or too slow a share): told once, and not waited on again at later starts
+    HoldsNew,     // the file holds the new content whole, which its save did not record as written (its copy
+                  // put back over it, or the save stopped as it ended): only that copy is proven kept elsewhere
   };
   std::filesystem::path file;
   State state = State::Cut;
@@ -250,6 +252,20 @@ struct InterruptedSave {
   std::filesystem::path new_copy;
   // The records told of, for interrupted_save_told.
   std::vector<std::string> records;
+  // What the notice decided, from the one look at the file that told its
+  // state: the copies it says go with it, each for its reason; every other
+  // copy it names stays. interrupted_save_told removes these alone, each
+  // only where its reason still holds as it is called.
+  struct Going {
+    std::filesystem::path copy;
+    bool file_holds_it = false;  // the file holds exactly its content; else the program wrote the file whole
+  };
+  std::vector<Going> going;
+  bool goes(const std::filesystem::path& copy) const {
+    for (const Going& g : going)
+      if (g.copy == copy) return true;
+    return false;
+  }
 };
 
 // The saves in place cut short that the user was not told of yet, one for
@@ -266,11 +282,13 @@ std::vector<InterruptedSave> untold_interrupted_saves();
 // Those copies count as told of in this process (interrupted_save_told).
 std::optional<InterruptedSave> interrupted_save_of_emptied_file(const std::filesystem::path& file);
 
-// The user was told of save: its records are marked told. A kept copy goes
-// only where its content is proven kept elsewhere (the file, looked at,
-// holds exactly that content) or where the program saves that same file
-// whole again; a copy told of in this process is not removed by a save of
-// this same process. A record stays while any copy it names exists.
+// The user was told of save: its records are marked told, and the copies
+// it says go (save.going) go, each only where its reason still holds: a
+// look at the file now may keep a copy the notice said goes, never remove
+// one it said stays. Every other copy goes only where the program saves
+// that same file whole again; a copy told of in this process is not
+// removed by a save of this same process. A record stays while any copy
+// it names exists.
 void interrupted_save_told(const InterruptedSave& save);
 
 // While a save waits for another program that writes the same file in
