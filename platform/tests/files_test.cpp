@@ -25,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -1949,6 +1950,131 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
     EXPECT_TRUE(untold_interrupted_saves().empty());
     EXPECT_EQ(names_in(kept_folder()), c.left);
   }
+}
+
+// The notice is read while the file is changed under it, as it allows
+// (its paths are in the box alone): a copy the notice named as staying is
+// there once it was closed, and one it named as going goes only where the
+// file still holds exactly its content (or the program wrote the file
+// whole). Every content named is still somewhere: in a copy or the file.
+TEST_F(InPlaceTest, WhatTheNoticeSaidStaysWhateverIsDoneWhileItIsRead) {
+  using State = InterruptedSave::State;
+  const std::string old = "old table", next = "the new table, whole", part = "the new";
+  const struct {
+    const char* what;
+    const char* step;
+    bool cut_before;  // an earlier save had cut the file: its record and copies "a" are there
+    std::string holds;
+    State state;
+  } states[] = {
+      {"cut", "cortado ", false, part, State::Cut},
+      {"cut twice", "cortado ", true, "the", State::Cut},
+      {"emptied", "vazio   ", false, "", State::Emptied},
+      {"stopped as it put the old content back", "repondo ", false, "old t", State::PuttingBack},
+      {"untouched", "guardado", false, old, State::Untouched},
+      {"restored", "cortado ", false, old, State::Restored},
+      {"the new content put back", "cortado ", false, next, State::HoldsNew},
+      {"the new content put back after two cuts", "cortado ", true, next, State::HoldsNew},
+      {"written whole", "gravado ", false, next, State::Whole},
+      {"changed", "cortado ", false, "another table", State::Changed},
+  };
+  enum class Does { Nothing, CopiesNewBack, CopiesOldBack, Deletes };
+  for (const auto& st : states) {
+    for (const Does does : {Does::Nothing, Does::CopiesNewBack, Does::CopiesOldBack, Does::Deletes}) {
+      SCOPED_TRACE(std::string(st.what) + ", then " + std::to_string(static_cast<int>(does)));
+      fs::remove_all(kept_folder());
+      ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
+      write(file_, st.holds);
+      const std::string kept = st.cut_before ? part : old;
+      if (st.cut_before) write_record(kept_folder(), "a", "cortado ", old, "the first new table", part, "", file_);
+      write_record(kept_folder(), "b", st.step, kept, next, {}, st.cut_before ? "a" : "", file_);
+      const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+      ASSERT_EQ(untold.size(), 1u);
+      const InterruptedSave& u = untold[0];
+      ASSERT_EQ(u.state, st.state);
+      std::map<fs::path, std::string> named;
+      for (const fs::path& copy : u.kept_copies) named[copy] = read(copy);
+      switch (does) {
+        case Does::Nothing: break;
+        case Does::CopiesNewBack: fs::copy_file(kept_folder() / "b.novo", file_, fs::copy_options::overwrite_existing); break;
+        case Does::CopiesOldBack: fs::copy_file(u.whole_copy, file_, fs::copy_options::overwrite_existing); break;
+        case Does::Deletes: fs::remove(file_); break;
+      }
+      const std::optional<std::string> file_holds =
+          does == Does::Deletes ? std::nullopt : std::optional<std::string>(read(file_));
+      interrupted_save_told(u);
+      for (const auto& [copy, content] : named) {
+        SCOPED_TRACE(copy.filename().string());
+        const bool goes = std::any_of(u.going.begin(), u.going.end(),
+                                      [&](const InterruptedSave::Going& g) { return g.copy == copy; });
+        const bool proven = st.state == State::Whole || file_holds == content;
+        if (!goes || !proven) {
+          EXPECT_TRUE(fs::exists(copy));
+          EXPECT_EQ(read(copy), content);
+        } else {
+          EXPECT_FALSE(fs::exists(copy));
+        }
+        if (st.state != State::Whole) {
+          EXPECT_TRUE(fs::exists(copy) || file_holds == content);
+        }
+      }
+      EXPECT_TRUE(untold_interrupted_saves().empty());
+    }
+  }
+  ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
+}
+
+// A file deleted after a cut, then put back as its notice allows (its new
+// content's copy copied to its place: another inode), is examined at the
+// next start and told once; a whole save of its path, in place or by
+// rename, then removes its copies and records, and nothing is told again.
+TEST_F(InPlaceTest, AFileDeletedAndPutBackIsToldOnceAndSettledByAWholeSave) {
+  using State = InterruptedSave::State;
+  const std::string next = "the new table, whole";
+  for (const bool in_place : {true, false}) {
+    SCOPED_TRACE(in_place ? "saved in place" : "saved by rename");
+    fs::remove_all(kept_folder());
+    ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
+    write(file_, old_);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+    }
+    kill_a_save(next);
+    ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
+    fs::remove(file_);
+    const std::string old = old_;
+    const auto told = [&](State state) {
+      return as_saver([&] {
+        const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+        if (untold.size() != 1 || untold[0].state != state) return 1;
+        if (read(untold[0].whole_copy) != old) return 2;
+        interrupted_save_told(untold[0]);
+        return untold_interrupted_saves().empty() ? 0 : 3;
+      });
+    };
+    EXPECT_EQ(told(State::Unknown), 0);
+    fs::path new_copy;
+    for (const auto& e : fs::directory_iterator(kept_folder()))
+      if (e.path().extension() == ".novo") new_copy = e.path();
+    ASSERT_FALSE(new_copy.empty());
+    fs::copy_file(new_copy, file_);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+    }
+    if (in_place) {
+      ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
+    }
+    // The new content's copy goes (the file holds it), the old one's stays.
+    EXPECT_EQ(told(State::HoldsNew), 0);
+    EXPECT_FALSE(fs::exists(new_copy));
+    EXPECT_EQ(kept_files(), 2);
+    EXPECT_EQ(as_saver([] { return static_cast<int>(untold_interrupted_saves().size()); }), 0);
+    EXPECT_EQ(as_saver([&] { return replace_file(file_, writes("whole")) ? 0 : errno; }), 0);
+    EXPECT_EQ(read(file_), "whole");
+    EXPECT_EQ(kept_files(), 0);
+    EXPECT_EQ(as_saver([] { return static_cast<int>(untold_interrupted_saves().size()); }), 0);
+  }
+  ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
 }
 
 // A file is told cut only where every byte it holds is shown to be a
