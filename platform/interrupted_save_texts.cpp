@@ -195,8 +195,8 @@ std::string interrupted_save_notice(const InterruptedSave& s) {
              copias_a_conferir(c, s.state);
     case State::Unknown:
       return arquivo +
-             ", e o arquivo não pôde ser examinado agora: ele não existe mais, foi substituído por outro arquivo de "
-             "mesmo nome, está num disco que não está conectado ou numa pasta da rede que não respondeu a tempo, ou "
+             ", e o arquivo não pôde ser examinado agora: ele não existe mais, há no lugar dele algo que não é um "
+             "arquivo comum, está num disco que não está conectado ou numa pasta da rede que não respondeu a tempo, ou "
              "não pode ser lido. Se ele está num disco ou numa pasta da rede, conecte o disco ou confira a rede: o "
              "programa examina o arquivo de novo a cada início e avisa uma vez o que encontrar." +
              copias_a_conferir(c, s.state);

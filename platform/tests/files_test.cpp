@@ -2021,6 +2021,31 @@ TEST_F(InPlaceTest, WhatTheNoticeSaidStaysWhateverIsDoneWhileItIsRead) {
       EXPECT_TRUE(untold_interrupted_saves().empty());
     }
   }
+  // A copy that is not, byte for byte, what the file holds (here edited by
+  // hand: the file matches its record by the digest alone) is not said to
+  // go, and stays.
+  fs::remove_all(kept_folder());
+  write(file_, old);
+  write_record(kept_folder(), "b", "guardado", old, next, {}, "", file_);
+  write(kept_folder() / "b", old + " edited");
+  std::vector<InterruptedSave> untold = untold_interrupted_saves();
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].state, State::Untouched);
+  EXPECT_TRUE(untold[0].going.empty());
+  interrupted_save_told(untold[0]);
+  EXPECT_EQ(read(kept_folder() / "b"), old + " edited");
+  // The box of a file opened empty, its new content's copy put over it
+  // before the box is closed: both copies stay.
+  fs::remove_all(kept_folder());
+  write(file_, "");
+  write_record(kept_folder(), "a", "vazio   ", old, next, {}, "", file_);
+  const std::optional<InterruptedSave> emptied = interrupted_save_of_emptied_file(file_);
+  ASSERT_TRUE(emptied);
+  EXPECT_TRUE(emptied->going.empty());
+  fs::copy_file(kept_folder() / "a.novo", file_, fs::copy_options::overwrite_existing);
+  interrupted_save_told(*emptied);
+  EXPECT_EQ(read(kept_folder() / "a"), old);
+  EXPECT_EQ(read(kept_folder() / "a.novo"), next);
   ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
 }
 

@@ -44,7 +44,7 @@
 // its save writes (its name and ".novo"), with a record that names the
 // file by its real path and identity (disk, inode, time of birth; no inode
 // where the file system keeps none that lasts, as through FUSE, the file
-// then known by its disk and path), the
+// then known by its path, whatever number a new mount gives its disk), the
 // step its save reached (copying, kept, cut, written, putting the old
 // content back, emptied) and the size and digest of the old content, of
 // the new one, and of what the file held when it was first seen cut. The
@@ -52,19 +52,26 @@
 // put the old content back; where either cannot be kept (no room, no
 // permission), the save is refused with the file untouched. A file is told
 // cut only where every byte it holds is, byte for byte, a beginning of the
-// new content kept; whatever else it holds is another program's change.
+// new content kept; whatever else it holds is known as none of them.
 // untold_interrupted_saves tells the first case at the next start, from
 // what the file holds now. A copy goes only where its content is proven
-// kept elsewhere: the file, looked at, holds exactly that copy's content;
-// or the program saves that same file whole again (a save stopped once it
-// had flushed the new content whole counts as one), which removes the
-// kept copies of the file it writes, but for those the process itself
-// named to the user. Nothing else removes one: not another copy's absence,
-// not a notice told. A record stays while any copy it names exists, and
-// names only copies of its own name (less its suffix). The records of a
-// file are found by its identity, whatever path reached it, and taken in
-// the order they were made (each record's time of birth, else of its
-// writing), not in the numbers each version gave them.
+// kept elsewhere: the file, looked at, holds exactly that copy's content
+// (then that copy alone goes); or the program saves that same file whole
+// again (a save stopped once it had flushed the new content whole, as its
+// record says, counts as one), which removes the kept copies of the file
+// it writes, but for those the process itself named to the user. A file
+// found holding the new content that its record does not say was written
+// (its copy put back by the user) loses only that copy. Nothing else
+// removes one: not another copy's absence, not a notice told; a notice
+// removes only what it said goes, as it was shown. A record stays while
+// any copy it names exists, and names only copies of its own name (less
+// its suffix). The records of a file are found by its identity, whatever
+// path reached it, and taken in the order they were made (each record's
+// time of birth, else of its writing), not in the numbers each version
+// gave them. A file of another identity at the recorded path (deleted and
+// put back, a copy over its place) is examined by what it holds; where
+// that is a content its records know, they are its own, and a whole save
+// of it settles them.
 //
 // The temporary file has no name while it is filled (the system's unnamed
 // files, in the target's folder), so that a crash leaves nothing; it gets
@@ -227,8 +234,8 @@ struct InterruptedSave {
     Whole,        // the file holds the new content whole
     Emptied,      // the save failed and could not put the old content back: the file was left empty
     Changed,      // the file holds none of those: another program changed it since
-    Unknown,      // the file cannot be examined now: gone, another file under its name, a disk not
-                  // connected, unreadable, or no answer within the limit; examined again at each start
+    Unknown,      // the file cannot be examined now: gone, a disk not connected, unreadable, or no answer
+                  // within the limit; examined again at each start
     Restored,     // the file holds its old content whole again after the save had cut it
     PuttingBack,  // the save failed and was stopped as it put the old content back: the file holds a beginning of it
     Uncompared,   // the file answers, but could not be compared with the copies within the limit (too large
@@ -269,9 +276,9 @@ struct InterruptedSave {
 };
 
 // The saves in place cut short that the user was not told of yet, one for
-// each file (known by its identity, whatever path reached it; another disk
-// mounted at the same place, or a file made anew under the name, is
-// another file). A save that runs is never one of them. Reading them
+// each file (known by its identity, whatever path reached it; whatever
+// stands at its path under another identity, a file made anew under the
+// name or another disk mounted there, is examined by what it holds). A save that runs is never one of them. Reading them
 // changes nothing: each is answered again until interrupted_save_told is
 // called for it.
 std::vector<InterruptedSave> untold_interrupted_saves();
