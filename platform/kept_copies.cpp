@@ -336,10 +336,13 @@ bool keeps_new(const Record& r) { return r.form >= 4; }
 // Whether two identities are of one file: the file system's own id (which
 // stays where a disk is mounted again: another device number each time, a
 // disk plugged again, a share, btrfs), the device only where the file
-// system gives no id; the inode and the time of birth.
+// system gives no id and the file a lasting inode; the inode and the time
+// of birth. A file of no lasting inode (a share through FUSE, whose
+// device number a mount may change) is known by its path besides: its
+// disk's number is not compared.
 bool same_identity(const FileIdentity& a, const FileIdentity& b) {
-  const bool by_id = a.fsid != 0 && b.fsid != 0;
-  return (by_id ? a.fsid == b.fsid : a.device == b.device) && a.inode == b.inode &&
+  const bool by_id = a.fsid != 0 && b.fsid != 0, lasting = a.inode != 0 && b.inode != 0;
+  return (by_id ? a.fsid == b.fsid : !lasting || a.device == b.device) && a.inode == b.inode &&
          a.birth_seconds == b.birth_seconds && a.birth_nanoseconds == b.birth_nanoseconds;
 }
 
@@ -677,20 +680,21 @@ Look look_in(const Record& r, int fd, int folder) {
 
 // The look at the file of record r, whose kept copies are in the folder
 // at folder_path (known before the look: a look takes no lock). It calls
-// reached once the file answered, before it compares it.
+// reached once the file answered, before it compares it. A file of
+// another identity at the recorded path (the file deleted and put back,
+// a copy over its place, another disk mounted there) is examined by its
+// content alone: it holds one the record knows, or it is changed.
 Look look_at(const Record& r, const fs::path& folder_path, const std::function<void()>& reached) {
   if (!has_identity(r)) return Look{};
   // Looked at before it is opened: whatever now lies under the name (a
-  // device, a pipe) is opened for reading only where it is that file.
+  // device, a pipe) is opened for reading only where it is a regular file.
   const Fd at(::open(r.file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat st{};
-  FileIdentity id;
-  if (!at || ::fstat(at.get(), &st) != 0 || !S_ISREG(st.st_mode) || !identity_of(at.get(), id) ||
-      !same_identity(id, r.identity))
-    return Look{};
+  FileIdentity id, opened;
+  if (!at || ::fstat(at.get(), &st) != 0 || !S_ISREG(st.st_mode) || !identity_of(at.get(), id)) return Look{};
   const Fd fd(::open(proc_shows_open_files() ? path_of(at.get()).c_str() : r.file.c_str(),
                      O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd || !identity_of(fd.get(), id) || !same_identity(id, r.identity)) return Look{};
+  if (!fd || !identity_of(fd.get(), opened) || !same_identity(opened, id)) return Look{};
   reached();
   const Fd folder = open_folder(folder_path);
   return look_in(r, fd.get(), folder.get());
@@ -734,7 +738,9 @@ InterruptedSave::State state_of(const Record& r, const Look& look, bool found_cu
   if (look.reached && !look.compared) return State::Uncompared;
   const Content& now = look.now;
   if (!now.known()) return State::Unknown;
-  if (look.holds_new) return State::Whole;  // also where the save was stopped as it flushed it
+  // The new content whole, which the record does not say its save wrote:
+  // its copy put back over the file, or the save stopped as it ended.
+  if (look.holds_new) return State::HoldsNew;
   if (look.holds_old) {
     // Still the beginning an earlier save cut short left; else the old
     // content whole: untouched, or put back once the file was cut; or cut
@@ -981,30 +987,127 @@ std::vector<const Found*> last_file_of(int folder, const std::vector<const Found
   return {mine.begin() + static_cast<std::ptrdiff_t>(from), mine.end()};
 }
 
-// Where a file of records mine (in the order made) holds what look found,
-// its copies go as far as that proves their content kept elsewhere: all
-// of them where the file holds the last save's new content (its save
-// wrote the file whole, as the program's saves since each); the last
-// one's old content where the file holds exactly that and is not as an
-// earlier save cut it; its new content stays. Answers the file's state.
-InterruptedSave::State settle(int folder, const std::vector<const Found*>& mine, const Look& look, bool found_cut) {
+// Whether the last save of a file, of record r, wrote it whole: its record
+// says so (the save was stopped once it had flushed the new content).
+bool written_whole(const Record& r) { return r.step == Step::Written; }
+
+// The copies of a file of records mine (in the order made) that go where
+// it is in state, as look found it: each only where look proves its
+// content kept elsewhere. All of them (but those named to the user in
+// this process) where the last save wrote the file whole; the last save's
+// new content alone where the file holds it byte for byte but that save
+// did not record it written (the old content then stays until the program
+// saves the file whole); the last save's old content where the file holds
+// it byte for byte and is not as an earlier save cut it. The decision of
+// a notice, made once from the look that told it (going_by for its gate).
+std::vector<InterruptedSave::Going> going_of(int folder, const fs::path& folder_path,
+                                             const std::vector<const Found*>& mine, const Look& look,
+                                             InterruptedSave::State state) {
+  using State = InterruptedSave::State;
+  std::vector<InterruptedSave::Going> going;
   const Found& last = *mine.back();
-  const InterruptedSave::State state = state_of(last.record, look, found_cut);
+  const auto add = [&](const Found& f, Which which, bool file_holds_it) {
+    if (which == Which::New && f.record.form != 4) return;
+    const std::string name = which == Which::New ? new_copy_of(f.record) : f.record.copy_name;
+    if (exists_in(folder, name) && (file_holds_it || !told_here(folder, name)))
+      going.push_back({folder_path / name, file_holds_it});
+  };
   switch (state) {
-    case InterruptedSave::State::Whole:
-      for (const Found* f : last_file_of(folder, mine)) remove_copies(folder, *f, Because::SavedWhole);
+    case State::Whole:
+      if (!written_whole(last.record)) break;
+      for (const Found* f : last_file_of(folder, mine)) {
+        add(*f, Which::Old, false);
+        add(*f, Which::New, false);
+      }
       break;
-    case InterruptedSave::State::Untouched:
-    case InterruptedSave::State::Restored:
-      remove_copy(folder, last, Which::Old, Because::FileHoldsIt, look);
+    case State::HoldsNew:
+      if (look.holds_new_copy) add(last, Which::New, true);
       break;
-    case InterruptedSave::State::Cut:
-      if (look.now.size < last.record.new_content.size) record_seen(folder, last, look.now);
+    case State::Untouched:
+    case State::Restored:
+      if (look.holds_old_copy) add(last, Which::Old, true);
       break;
     default:
       break;
   }
+  return going;
+}
+
+// The gate of a notice's decision: of the copies of a file of records mine
+// (in the order made), those going names go, each only where its reason
+// still holds: the file, as look found it now, holds exactly that copy's
+// content (the last save's copies alone are compared with it); or the last
+// save wrote the file whole. No other copy goes.
+void going_by(int folder, const std::vector<const Found*>& mine, const std::vector<InterruptedSave::Going>& going,
+              const Look& look) {
+  if (mine.empty()) return;
+  const Found& last = *mine.back();
+  for (const Found* f : mine)
+    for (const Which which : {Which::New, Which::Old}) {
+      if (which == Which::New && f->record.form != 4) continue;
+      const std::string name = which == Which::New ? new_copy_of(f->record) : f->record.copy_name;
+      const auto g = std::find_if(going.begin(), going.end(),
+                                  [&](const InterruptedSave::Going& g) { return g.copy.filename() == name; });
+      if (g == going.end()) continue;
+      if (g->file_holds_it ? f == &last : written_whole(last.record))
+        remove_copy(folder, *f, which, g->file_holds_it ? Because::FileHoldsIt : Because::SavedWhole, look);
+    }
+}
+
+// Where a file of records mine (in the order made) holds what look found,
+// its copies go as far as that proves their content kept elsewhere
+// (going_of); a cut is written down as it was seen. Answers the file's
+// state.
+InterruptedSave::State settle(int folder, const std::vector<const Found*>& mine, const Look& look, bool found_cut) {
+  const Found& last = *mine.back();
+  const InterruptedSave::State state = state_of(last.record, look, found_cut);
+  going_by(folder, mine, going_of(folder, fs::path(), mine, look, state), look);
+  if (state == InterruptedSave::State::Cut && look.now.size < last.record.new_content.size)
+    record_seen(folder, last, look.now);
   return state;
+}
+
+// Whether what look found in a file is a content record r knows: its old
+// content, its new one, a beginning of either that it proves, or what the
+// file held when it was seen cut.
+bool knows_content(const Record& r, const Look& look) {
+  return look.holds_old || look.holds_new || look.begins_new || look.begins_old ||
+         (r.seen.known() && look.now.size == r.seen.size && look.now.digest == r.seen.digest);
+}
+
+// The identities of the files that stood at the real path of key before
+// the one open as fd (the file deleted and put back, a copy made over its
+// place: another inode) whose last record knows what fd holds: their
+// records are of this file now. Those of a file at that path that holds
+// none of their contents (another file of that name; theirs moved
+// elsewhere, a renamed folder) are not.
+std::vector<FileIdentity> earlier_files_at(int folder, const std::vector<Found>& all, const Record& key, int fd) {
+  std::vector<FileIdentity> earlier;
+  if (!has_identity(key) || fd < 0) return earlier;
+  for (const Found& f : all) {
+    if (!has_identity(f.record) || f.record.file != key.file || same_file(f.record, key) ||
+        std::any_of(earlier.begin(), earlier.end(),
+                    [&](const FileIdentity& id) { return same_identity(id, f.record.identity); }))
+      continue;
+    const std::vector<const Found*> theirs = records_of(all, f.record);
+    const Record& last = theirs.back()->record;
+    if (&last != &f.record) continue;  // judged by its file's last record
+    if (knows_content(last, look_in(last, fd, folder))) earlier.push_back(last.identity);
+  }
+  return earlier;
+}
+
+// The records of the file that key keys among all, in the order they were
+// made, with those of the files that stood at its path before it (ids).
+std::vector<const Found*> records_with(const std::vector<Found>& all, const Record& key,
+                                       const std::vector<FileIdentity>& ids) {
+  std::vector<const Found*> mine;
+  for (const Found& f : all)
+    if (of_file(f.record, key) ||
+        (has_identity(f.record) && f.record.file == key.file &&
+         std::any_of(ids.begin(), ids.end(), [&](const FileIdentity& id) { return same_identity(id, f.record.identity); })))
+      mine.push_back(&f);
+  return mine;
 }
 
 // Removes the copies of the file that key keys (of saves that no longer
@@ -1212,7 +1315,8 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, int next) {
   // where it is still as one of them cut it, what it holds is a beginning
   // only, and the last whole content stays the one that save names.
   const std::vector<Found> all = settled_records_in(folder_.get());
-  const std::vector<const Found*> mine = records_of(all, me);
+  earlier_files_ = earlier_files_at(folder_.get(), all, me, from);
+  const std::vector<const Found*> mine = records_with(all, me, earlier_files_);
   const Content old_content = content_of(from);
   if (!old_content.known()) return false;
   if (!mine.empty()) {
@@ -1307,6 +1411,12 @@ void KeptCopy::file_is_whole() {
   me.identity = identity_;
   me.file = file_.string();
   if (folder_ && replaces_recorded_) remove_records_of(folder_.get(), me);
+  // And those of the files that stood at its path before, whose contents
+  // it held.
+  for (const FileIdentity& id : earlier_files_) {
+    me.identity = id;
+    if (folder_) remove_records_of(folder_.get(), me);
+  }
 }
 
 bool KeptCopy::forget() {
@@ -1335,6 +1445,19 @@ void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced, i
     key.identity = *replaced;
   } else {
     key.form = 0;  // no file was there: only the records of the first forms, by the path
+  }
+  // The records of the files that stood at its path before it, whose
+  // contents the file replaced held (the file deleted and put back).
+  if (replaced && replaced_fd >= 0) {
+    FileIdentity held;
+    if (identity_of(replaced_fd, held) && same_identity(held, *replaced)) {
+      const std::vector<Found> all = records_in(folder.get());
+      for (const FileIdentity& id : earlier_files_at(folder.get(), all, key, replaced_fd)) {
+        Record earlier = key;
+        earlier.identity = id;
+        remove_records_of(folder.get(), earlier);
+      }
+    }
   }
   // Where the disk keeps no time of birth, the file replaced is the one
   // recorded only where what it held is one its last record knows.
@@ -1388,6 +1511,7 @@ std::vector<InterruptedSave> untold_interrupted_saves() {
     const Chain chain = chain_of(folder.get(), files[i]);
     const InterruptedSave::State state = state_of(*last[i], looks[i], chain.found_cut);
     InterruptedSave save = notice_of(folder.get(), kept_copies_folder(), files[i], state, chain);
+    save.going = going_of(folder.get(), kept_copies_folder(), files[i], looks[i], state);
     const bool untold_before = std::any_of(files[i].begin(), files[i].end(), [](const Found* f) { return !f->told; });
     if (untold_before || save.state != InterruptedSave::State::Unknown) untold.push_back(std::move(save));
   }
@@ -1410,10 +1534,18 @@ void interrupted_save_told(const InterruptedSave& save) {
   if (!told) return;
   const Record key = told->record;
   const std::vector<const Found*> mine = records_of(all, key);
-  // A file that could not be examined, or compared in time, is not waited
-  // on again now.
-  if (save.state != State::Unknown && save.state != State::Uncompared)
-    settle(folder.get(), mine, looks_at({&mine.back()->record})[0], chain_of(folder.get(), mine).found_cut);
+  // The copies go as the notice said, each only where a look now still
+  // proves its reason: a file changed while the notice was read keeps
+  // more, never less. A file that could not be examined, or compared in
+  // time, is not waited on again now; nothing of it was said to go.
+  if (save.state != State::Unknown && save.state != State::Uncompared) {
+    const Look now = looks_at({&mine.back()->record})[0];
+    going_by(folder.get(), mine, save.going, now);
+    if (save.state == State::Cut &&
+        state_of(mine.back()->record, now, chain_of(folder.get(), mine).found_cut) == State::Cut &&
+        now.now.size < mine.back()->record.new_content.size)
+      record_seen(folder.get(), *mine.back(), now.now);
+  }
   std::vector<fs::path> named = save.kept_copies;
   named.push_back(save.whole_copy);
   named.push_back(save.new_copy);

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -1913,7 +1914,14 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
   } cases[] = {
       {"stopped before the cut", "guardado", false, old, old, {}, State::Untouched, "b", new_left},
       {"stopped after the flush", "gravado ", false, old, next, {}, State::Whole, "b", {}},
-      {"stopped as the new content was flushed", "cortado ", false, old, next, {}, State::Whole, "b", {}},
+      // The new content whole, which the record does not say the program
+      // wrote (its copy put back by the user): that copy alone goes.
+      {"stopped as the new content was flushed", "cortado ", false, old, next, {}, State::HoldsNew, "b",
+       {"b", "b.registro-avisado"}},
+      {"the new content's copy put back before the cut", "guardado", false, old, next, {}, State::HoldsNew, "b",
+       {"b", "b.registro-avisado"}},
+      {"the new content's copy put back over an emptied file", "vazio   ", false, old, next, {}, State::HoldsNew,
+       "b", {"b", "b.registro-avisado"}},
       {"stopped while writing", "cortado ", false, old, part, {}, State::Cut, "b", b_left},
       {"stopped before the first byte", "cortado ", false, old, "", {}, State::Cut, "b", b_left},
       {"seen cut before, as then", "cortado ", false, old, part, part, State::Cut, "b", b_left},
@@ -1921,7 +1929,9 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
        b_left},
       {"cut twice", "cortado ", true, part, "the", {}, State::Cut, "a", both_left},
       {"a cut file stopped before the cut", "guardado", true, part, part, {}, State::Cut, "a", both_left},
-      {"a cut file written whole", "cortado ", true, part, next, {}, State::Whole, "a", {}},
+      {"a cut file written whole", "cortado ", true, part, next, {}, State::HoldsNew, "a",
+       {"a", "a.novo", "a.registro-avisado", "b", "b.registro-avisado"}},
+      {"a cut file's save stopped once written", "gravado ", true, part, next, {}, State::Whole, "a", {}},
       {"changed since it was seen cut", "cortado ", false, old, other, part, State::Changed, "b", b_left},
       {"changed before it was seen, to more than the new content", "cortado ", false, old, next + " and more", {},
        State::Changed, "b", b_left},
@@ -1961,6 +1971,156 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
     EXPECT_TRUE(untold_interrupted_saves().empty());
     EXPECT_EQ(names_in(kept_folder()), c.left);
   }
+}
+
+// The notice is read while the file is changed under it, as it allows
+// (its paths are in the box alone): a copy the notice named as staying is
+// there once it was closed, and one it named as going goes only where the
+// file still holds exactly its content (or the program wrote the file
+// whole). Every content named is still somewhere: in a copy or the file.
+TEST_F(InPlaceTest, WhatTheNoticeSaidStaysWhateverIsDoneWhileItIsRead) {
+  using State = InterruptedSave::State;
+  const std::string old = "old table", next = "the new table, whole", part = "the new";
+  const struct {
+    const char* what;
+    const char* step;
+    bool cut_before;  // an earlier save had cut the file: its record and copies "a" are there
+    std::string holds;
+    State state;
+  } states[] = {
+      {"cut", "cortado ", false, part, State::Cut},
+      {"cut twice", "cortado ", true, "the", State::Cut},
+      {"emptied", "vazio   ", false, "", State::Emptied},
+      {"stopped as it put the old content back", "repondo ", false, "old t", State::PuttingBack},
+      {"untouched", "guardado", false, old, State::Untouched},
+      {"restored", "cortado ", false, old, State::Restored},
+      {"the new content put back", "cortado ", false, next, State::HoldsNew},
+      {"the new content put back after two cuts", "cortado ", true, next, State::HoldsNew},
+      {"written whole", "gravado ", false, next, State::Whole},
+      {"changed", "cortado ", false, "another table", State::Changed},
+  };
+  enum class Does { Nothing, CopiesNewBack, CopiesOldBack, Deletes };
+  for (const auto& st : states) {
+    for (const Does does : {Does::Nothing, Does::CopiesNewBack, Does::CopiesOldBack, Does::Deletes}) {
+      SCOPED_TRACE(std::string(st.what) + ", then " + std::to_string(static_cast<int>(does)));
+      fs::remove_all(kept_folder());
+      ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
+      write(file_, st.holds);
+      const std::string kept = st.cut_before ? part : old;
+      if (st.cut_before) write_record(kept_folder(), "a", "cortado ", old, "the first new table", part, "", file_);
+      write_record(kept_folder(), "b", st.step, kept, next, {}, st.cut_before ? "a" : "", file_);
+      const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+      ASSERT_EQ(untold.size(), 1u);
+      const InterruptedSave& u = untold[0];
+      ASSERT_EQ(u.state, st.state);
+      std::map<fs::path, std::string> named;
+      for (const fs::path& copy : u.kept_copies) named[copy] = read(copy);
+      switch (does) {
+        case Does::Nothing: break;
+        case Does::CopiesNewBack: fs::copy_file(kept_folder() / "b.novo", file_, fs::copy_options::overwrite_existing); break;
+        case Does::CopiesOldBack: fs::copy_file(u.whole_copy, file_, fs::copy_options::overwrite_existing); break;
+        case Does::Deletes: fs::remove(file_); break;
+      }
+      const std::optional<std::string> file_holds =
+          does == Does::Deletes ? std::nullopt : std::optional<std::string>(read(file_));
+      interrupted_save_told(u);
+      for (const auto& [copy, content] : named) {
+        SCOPED_TRACE(copy.filename().string());
+        const bool goes = std::any_of(u.going.begin(), u.going.end(),
+                                      [&](const InterruptedSave::Going& g) { return g.copy == copy; });
+        const bool proven = st.state == State::Whole || file_holds == content;
+        if (!goes || !proven) {
+          EXPECT_TRUE(fs::exists(copy));
+          EXPECT_EQ(read(copy), content);
+        } else {
+          EXPECT_FALSE(fs::exists(copy));
+        }
+        if (st.state != State::Whole) {
+          EXPECT_TRUE(fs::exists(copy) || file_holds == content);
+        }
+      }
+      EXPECT_TRUE(untold_interrupted_saves().empty());
+    }
+  }
+  // A copy that is not, byte for byte, what the file holds (here edited by
+  // hand: the file matches its record by the digest alone) is not said to
+  // go, and stays.
+  fs::remove_all(kept_folder());
+  write(file_, old);
+  write_record(kept_folder(), "b", "guardado", old, next, {}, "", file_);
+  write(kept_folder() / "b", old + " edited");
+  std::vector<InterruptedSave> untold = untold_interrupted_saves();
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].state, State::Untouched);
+  EXPECT_TRUE(untold[0].going.empty());
+  interrupted_save_told(untold[0]);
+  EXPECT_EQ(read(kept_folder() / "b"), old + " edited");
+  // The box of a file opened empty, its new content's copy put over it
+  // before the box is closed: both copies stay.
+  fs::remove_all(kept_folder());
+  write(file_, "");
+  write_record(kept_folder(), "a", "vazio   ", old, next, {}, "", file_);
+  const std::optional<InterruptedSave> emptied = interrupted_save_of_emptied_file(file_);
+  ASSERT_TRUE(emptied);
+  EXPECT_TRUE(emptied->going.empty());
+  fs::copy_file(kept_folder() / "a.novo", file_, fs::copy_options::overwrite_existing);
+  interrupted_save_told(*emptied);
+  EXPECT_EQ(read(kept_folder() / "a"), old);
+  EXPECT_EQ(read(kept_folder() / "a.novo"), next);
+  ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
+}
+
+// A file deleted after a cut, then put back as its notice allows (its new
+// content's copy copied to its place: another inode), is examined at the
+// next start and told once; a whole save of its path, in place or by
+// rename, then removes its copies and records, and nothing is told again.
+TEST_F(InPlaceTest, AFileDeletedAndPutBackIsToldOnceAndSettledByAWholeSave) {
+  using State = InterruptedSave::State;
+  const std::string next = "the new table, whole";
+  for (const bool in_place : {true, false}) {
+    SCOPED_TRACE(in_place ? "saved in place" : "saved by rename");
+    fs::remove_all(kept_folder());
+    ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
+    write(file_, old_);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+    }
+    kill_a_save(next);
+    ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
+    fs::remove(file_);
+    const std::string old = old_;
+    const auto told = [&](State state) {
+      return as_saver([&] {
+        const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+        if (untold.size() != 1 || untold[0].state != state) return 1;
+        if (read(untold[0].whole_copy) != old) return 2;
+        interrupted_save_told(untold[0]);
+        return untold_interrupted_saves().empty() ? 0 : 3;
+      });
+    };
+    EXPECT_EQ(told(State::Unknown), 0);
+    fs::path new_copy;
+    for (const auto& e : fs::directory_iterator(kept_folder()))
+      if (e.path().extension() == ".novo") new_copy = e.path();
+    ASSERT_FALSE(new_copy.empty());
+    fs::copy_file(new_copy, file_);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+    }
+    if (in_place) {
+      ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
+    }
+    // The new content's copy goes (the file holds it), the old one's stays.
+    EXPECT_EQ(told(State::HoldsNew), 0);
+    EXPECT_FALSE(fs::exists(new_copy));
+    EXPECT_EQ(kept_files(), 2);
+    EXPECT_EQ(as_saver([] { return static_cast<int>(untold_interrupted_saves().size()); }), 0);
+    EXPECT_EQ(as_saver([&] { return replace_file(file_, writes("whole")) ? 0 : errno; }), 0);
+    EXPECT_EQ(read(file_), "whole");
+    EXPECT_EQ(kept_files(), 0);
+    EXPECT_EQ(as_saver([] { return static_cast<int>(untold_interrupted_saves().size()); }), 0);
+  }
+  ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
 }
 
 // A file is told cut only where every byte it holds is shown to be a
@@ -2084,23 +2244,23 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   write(file_, "the new");
   write_record(kept_folder(), "a", "cortado ", "old table", "the new table", {}, "", file_);
   write_record(kept_folder(), "b", "cortado ", "the new", "a newer table", {}, "a", file_);
-  // Another file under the name, made with its folder opened for it.
+  // Another file under the name, made with its folder opened for it: it
+  // holds none of the contents the records know.
   ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
   fs::remove(file_);
-  write(file_, "the new");
+  write(file_, "a colleague's table");
   ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
   }
   std::vector<InterruptedSave> untold = untold_interrupted_saves();
   ASSERT_EQ(untold.size(), 1u);
-  EXPECT_EQ(untold[0].state, InterruptedSave::State::Unknown);
+  EXPECT_EQ(untold[0].state, InterruptedSave::State::Changed);
   EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b", kept_folder() / "b.novo",
                                                           kept_folder() / "a", kept_folder() / "a.novo"}));
   interrupted_save_told(untold[0]);
-  // Examined again at each start.
-  const std::vector<std::string> both = {"a",     "a.novo", "a.registro-nao-examinado",
-                                         "b",     "b.novo", "b.registro-nao-examinado"};
+  EXPECT_TRUE(untold_interrupted_saves().empty());  // told once
+  const std::vector<std::string> both = {"a", "a.novo", "a.registro-avisado", "b", "b.novo", "b.registro-avisado"};
   EXPECT_EQ(names_in(kept_folder()), both);
   give_kept_folder_to_saver();
   ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("whole")) ? 0 : errno; }), 0);
@@ -2208,37 +2368,70 @@ TEST_F(InPlaceTest, AFileNotComparedInTimeIsToldOnce) {
 
 // A file keeps its records where its disk is mounted again under another
 // device number (a disk plugged again, a share, btrfs): the file system's
-// own id tells it. Another disk mounted at the same place (another id) is
-// another file.
+// own id tells it; through FUSE (no id, no lasting inode) its real path
+// does, its cuts before and after the mount one file, whose notice names
+// the first save's whole content. Whatever else stands at the recorded
+// path (another disk mounted there) is examined by its content alone.
 TEST_F(InPlaceTest, ARecordFollowsItsFileAcrossMounts) {
+  using State = InterruptedSave::State;
   file_parts::FileIdentity id;
   {
     const file_parts::Fd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_TRUE(fd && file_parts::identity_of(fd.get(), id));
   }
-  if (id.fsid == 0) GTEST_SKIP() << "the file system gives no id of its own";
+  // The record's identity line given as identity.
+  const auto recorded_as = [&](const std::string& copy, const std::string& identity) {
+    std::string record = read(kept_folder() / (copy + ".registro"));
+    std::vector<std::string> lines;
+    for (std::size_t from = 0;;) {
+      const std::size_t end = record.find('\n', from);
+      lines.push_back(record.substr(from, end == std::string::npos ? end : end - from));
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
+    lines[5] = identity;
+    record.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) record += (i ? "\n" : "") + lines[i];
+    write(kept_folder() / (copy + ".registro"), record);
+  };
+  const std::string fuse_before = "0 " + std::to_string(id.device + 1) + " 0 -", fuse_now = "0 " + std::to_string(id.device) + " 0 -";
   const struct {
     const char* what;
-    unsigned long long fsid, device;
-    InterruptedSave::State state;
+    std::string identity;
+    std::string holds;
+    State state;
   } cases[] = {
-      {"mounted again", id.fsid, id.device + 1, InterruptedSave::State::Untouched},
-      {"another disk at the same place", id.fsid + 1, id.device, InterruptedSave::State::Unknown},
+      {"mounted again", std::to_string(id.fsid) + " " + std::to_string(id.device + 1) + " " + std::to_string(id.inode) +
+                            " -", old_, State::Untouched},
+      {"a share through FUSE mounted again", fuse_before, old_, State::Untouched},
+      {"another disk at the same place, another table", std::to_string(id.fsid + 1) + " " +
+                                                            std::to_string(id.device) + " 12345 -",
+       "another table", State::Changed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (id.fsid == 0 && c.identity != fuse_before) continue;  // the file system gives no id of its own
     fs::remove_all(kept_folder());
+    write(file_, c.holds);
     write_record(kept_folder(), "b", "guardado", old_, "the new table", {}, "", file_);
-    std::string record = read(kept_folder() / "b.registro");
-    const std::string was = std::to_string(id.fsid) + " " + std::to_string(id.device) + " ";
-    const std::size_t at = record.find("\n" + was);
-    ASSERT_NE(at, std::string::npos);
-    record.replace(at + 1, was.size(), std::to_string(c.fsid) + " " + std::to_string(c.device) + " ");
-    write(kept_folder() / "b.registro", record);
+    recorded_as("b", c.identity);
     const std::vector<InterruptedSave> untold = untold_interrupted_saves();
     ASSERT_EQ(untold.size(), 1u);
     EXPECT_EQ(untold[0].state, c.state);
   }
+  // Cut through FUSE, mounted again, cut again: one file, whose last whole
+  // content is the first save's.
+  fs::remove_all(kept_folder());
+  write(file_, "the first");
+  write_record(kept_folder(), "a", "cortado ", old_, "the first new table", {}, "", file_);
+  write_record(kept_folder(), "b", "cortado ", "the first", "the second new table", {}, "", file_);
+  recorded_as("a", fuse_before);
+  recorded_as("b", fuse_now);
+  write(file_, "the second");
+  const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].state, State::Cut);
+  EXPECT_EQ(untold[0].whole_copy, kept_folder() / "a");
 }
 
 // A save cut short by an earlier version, whose record knows the file by
@@ -2836,8 +3029,12 @@ TEST_F(InPlaceTest, AFileGoneAfterACutKeepsBothCopies) {
     const std::string old = old_;
     std::vector<fs::path> named;
     EXPECT_EQ(as_saver([&] {
+                // Another file moved over its place holds none of its
+                // contents: examined, and told changed.
                 const std::vector<InterruptedSave> untold = untold_interrupted_saves();
-                if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Unknown) return 1;
+                if (untold.size() != 1 ||
+                    untold[0].state != (replaced ? InterruptedSave::State::Changed : InterruptedSave::State::Unknown))
+                  return 1;
                 const InterruptedSave& u = untold[0];
                 if (read(u.whole_copy) != old || read(u.new_copy) != next ||
                     u.kept_copies != std::vector<fs::path>{u.whole_copy, u.new_copy})
