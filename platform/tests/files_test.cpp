@@ -2060,7 +2060,7 @@ TEST_F(InPlaceTest, WhatTheNoticeSaidStaysWhateverIsDoneWhileItIsRead) {
   fs::remove_all(kept_folder());
   write(file_, "");
   write_record(kept_folder(), "a", "vazio   ", old, next, {}, "", file_);
-  const std::optional<InterruptedSave> emptied = interrupted_save_of_emptied_file(file_);
+  const std::optional<InterruptedSave> emptied = interrupted_save_of_cut_file(file_);
   ASSERT_TRUE(emptied);
   EXPECT_TRUE(emptied->going.empty());
   fs::copy_file(kept_folder() / "a.novo", file_, fs::copy_options::overwrite_existing);
