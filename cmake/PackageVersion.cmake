@@ -6,39 +6,72 @@
 # The source's moment is, in this order:
 #  - the time of the last commit, where the source is a git work tree of its
 #    own (a shallow clone included: the time is the commit's, not a count);
+#    where git cannot read that history (git missing, or another user's
+#    clone, which git refuses as "dubious ownership"), a warning at configure
+#    time says so, with git's reason, and the rules below give the moment;
 #  - SOURCE_DATE_EPOCH, where it is set (a source without its history, as a
 #    distribution's builders set it);
-#  - the time of the newest source file, as a source archive keeps it (the
-#    build folders and the git folder left out).
+#  - the time of the newest source file, as a source archive keeps it: never
+#    of a build tree inside the source, wherever it lies, nor of a file a
+#    configure writes (see _pelorn_outside_the_source).
 #
 # Usable from a build (include() it) or as a script:
 #   cmake -DSOURCE_DIR=<folder> -DUPSTREAM_VERSION=<x.y.z> -P PackageVersion.cmake
 # prints the version.
 cmake_policy(VERSION 3.25)
 
+# Whether the folder `dir` (below the source) is no part of the source: the
+# git folder, the build being configured, a build tree of CMake's (it holds
+# CMakeCache.txt, or CMakeFiles from its first configure on, before the
+# cache is written) or a folder named as the scripts name their build trees
+# (build, build-sanitize; build/ holds scripts/package's build/deb and
+# build/package), at any depth. No folder of the source is named so.
+function(_pelorn_outside_the_source dir out_var)
+  get_filename_component(_name "${dir}" NAME)
+  set(_outside FALSE)
+  if(_name STREQUAL ".git" OR _name MATCHES "^build([-_.].*)?$"
+     OR EXISTS "${dir}/CMakeCache.txt" OR IS_DIRECTORY "${dir}/CMakeFiles")
+    set(_outside TRUE)
+  elseif(NOT CMAKE_SCRIPT_MODE_FILE AND CMAKE_BINARY_DIR)
+    file(REAL_PATH "${dir}" _real)
+    file(REAL_PATH "${CMAKE_BINARY_DIR}" _binary)
+    if(_real STREQUAL _binary)
+      set(_outside TRUE)
+    endif()
+  endif()
+  set(${out_var} ${_outside} PARENT_SCOPE)
+endfunction()
+
 # The newest modification time (seconds since the epoch) of the source
-# files under source_dir, leaving out every folder that holds a build
-# (CMakeCache.txt) and the git folder.
+# files under source_dir, every folder that is no part of the source left
+# out wherever it lies (see above), and so every file a configure writes:
+# the project writes none into the source itself, only into its build.
 function(_pelorn_newest_source_time source_dir out_var)
   set(_newest 0)
-  file(GLOB _entries LIST_DIRECTORIES true "${source_dir}/*")
-  foreach(_entry IN LISTS _entries)
-    get_filename_component(_name "${_entry}" NAME)
-    if(IS_DIRECTORY "${_entry}")
-      if(_name STREQUAL ".git" OR EXISTS "${_entry}/CMakeCache.txt")
+  set(_folders "${source_dir}")
+  list(LENGTH _folders _left)
+  while(_left GREATER 0)
+    list(POP_FRONT _folders _folder)
+    file(GLOB _entries LIST_DIRECTORIES true "${_folder}/*")
+    foreach(_entry IN LISTS _entries)
+      get_filename_component(_name "${_entry}" NAME)
+      if(_name STREQUAL ".git")
+        continue()  # the git folder, or a work tree's file naming it
+      endif()
+      if(IS_DIRECTORY "${_entry}")
+        _pelorn_outside_the_source("${_entry}" _outside)
+        if(NOT _outside AND NOT IS_SYMLINK "${_entry}")
+          list(APPEND _folders "${_entry}")
+        endif()
         continue()
       endif()
-      file(GLOB_RECURSE _files LIST_DIRECTORIES false "${_entry}/*")
-    else()
-      set(_files "${_entry}")
-    endif()
-    foreach(_file IN LISTS _files)
-      file(TIMESTAMP "${_file}" _time "%s" UTC)
+      file(TIMESTAMP "${_entry}" _time "%s" UTC)
       if(_time GREATER _newest)
         set(_newest ${_time})
       endif()
     endforeach()
-  endforeach()
+    list(LENGTH _folders _left)
+  endwhile()
   set(${out_var} ${_newest} PARENT_SCOPE)
 endfunction()
 
@@ -49,13 +82,17 @@ endfunction()
 function(pelorn_source_time source_dir out_var)
   set(_time "")
   set(_git_dir "")
+  # Why the history of a source that is a work tree of its own could not be
+  # read (git missing, another user's clone git will not read: "dubious
+  # ownership"), said at configure time.
+  set(_unread "")
   find_program(PELORN_GIT git)
   mark_as_advanced(PELORN_GIT)
   if(PELORN_GIT)
     # Only the source's own history: a source archive unpacked inside some
     # other work tree (a home folder kept in git) takes nothing of it.
     execute_process(COMMAND "${PELORN_GIT}" -C "${source_dir}" rev-parse --show-toplevel --absolute-git-dir
-      RESULT_VARIABLE _failed OUTPUT_VARIABLE _found ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+      RESULT_VARIABLE _failed OUTPUT_VARIABLE _found ERROR_VARIABLE _error OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT _failed)
       string(REPLACE "\n" ";" _found "${_found}")
       list(GET _found 0 _top)
@@ -63,14 +100,23 @@ function(pelorn_source_time source_dir out_var)
       file(REAL_PATH "${source_dir}" _source)
       if(_top STREQUAL _source)
         execute_process(COMMAND "${PELORN_GIT}" -C "${source_dir}" log -1 --format=%ct HEAD
-          RESULT_VARIABLE _failed OUTPUT_VARIABLE _commit ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+          RESULT_VARIABLE _failed OUTPUT_VARIABLE _commit ERROR_VARIABLE _error OUTPUT_STRIP_TRAILING_WHITESPACE)
         if(NOT _failed AND _commit MATCHES "^[0-9]+$")
           set(_time ${_commit})
           set(_from "the last commit")
           list(GET _found 1 _git_dir)
+        else()
+          set(_unread "git log failed: ${_error}")
         endif()
       endif()
+    else()
+      set(_unread "${_error}")
     endif()
+  else()
+    set(_unread "git was not found")
+  endif()
+  if(NOT EXISTS "${source_dir}/.git" OR NOT _time STREQUAL "")
+    set(_unread "")
   endif()
   if(_time STREQUAL "" AND "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
     set(_time $ENV{SOURCE_DATE_EPOCH})
@@ -79,6 +125,11 @@ function(pelorn_source_time source_dir out_var)
   if(_time STREQUAL "")
     _pelorn_newest_source_time("${source_dir}" _time)
     set(_from "the newest source file")
+  endif()
+  if(NOT _unread STREQUAL "")
+    string(STRIP "${_unread}" _unread)
+    message(WARNING "The git history of ${source_dir} could not be read, so the package version takes "
+      "the moment of ${_from} in place of the last commit's:\n${_unread}")
   endif()
   set(${out_var} ${_time} PARENT_SCOPE)
   if(ARGC GREATER 2)

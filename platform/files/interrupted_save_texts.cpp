@@ -71,29 +71,53 @@ std::string nova_nao_gravada(const Copias& c) {
 }
 
 // The copy of the old content, which the file holds again whole: it goes
-// as the user is told.
-std::string anterior_igual(const Copias& c) {
+// as the user is told where the notice says so (the file holds it byte for
+// byte); else it stays, named.
+std::string anterior_igual(const InterruptedSave& s, const Copias& c) {
   if (c.inteira.empty()) return {};
+  if (!s.goes(c.inteira))
+    return " O conteúdo anterior dele continua guardado, inteiro, em " + c.inteira.string() + ".";
   return " A cópia do conteúdo anterior dele, igual ao que ele tem agora, em " + c.inteira.string() +
          ", não é mais necessária e é apagada com este aviso.";
 }
 
-// Every copy of a file written whole: none is needed any more, and they go
-// as the user is told.
-std::string todas_apagadas(const InterruptedSave& s) {
-  if (s.kept_copies.empty()) return {};
-  if (s.kept_copies.size() == 1)
-    return " A cópia guardada dele, em " + s.kept_copies[0].string() +
-           ", não é mais necessária e é apagada com este aviso.";
-  std::string texto = " As cópias guardadas dele (";
-  for (std::size_t i = 0; i < s.kept_copies.size(); ++i) texto += (i ? "; " : "") + s.kept_copies[i].string();
-  return texto + ") não são mais necessárias e são apagadas com este aviso.";
+// The copy of the new content, which the file holds whole though its save
+// did not record it written: it goes where the notice says so (the file
+// holds it byte for byte); else it stays, named.
+std::string nova_igual(const InterruptedSave& s, const Copias& c) {
+  if (c.nova.empty()) return {};
+  if (!s.goes(c.nova)) return " O conteúdo novo continua guardado, inteiro, em " + c.nova.string() + ".";
+  return " A cópia do conteúdo novo, igual ao que ele tem agora, em " + c.nova.string() +
+         ", não é mais necessária e é apagada com este aviso.";
 }
 
-// The copies that stay once the copy of the old content, which the file
-// holds, is gone.
-Copias sem_a_anterior(Copias c) {
-  c.inteira.clear();
+// Every copy of a file its save wrote whole that the notice says goes;
+// those named to the user before stay, named.
+std::string apagadas_e_que_ficam(const InterruptedSave& s) {
+  std::vector<fs::path> vao, ficam;
+  for (const fs::path& p : s.kept_copies) (s.goes(p) ? vao : ficam).push_back(p);
+  std::string texto;
+  if (vao.size() == 1)
+    texto += " A cópia guardada dele, em " + vao[0].string() + ", não é mais necessária e é apagada com este aviso.";
+  else if (!vao.empty()) {
+    texto += " As cópias guardadas dele (";
+    for (std::size_t i = 0; i < vao.size(); ++i) texto += (i ? "; " : "") + vao[i].string();
+    texto += ") não são mais necessárias e são apagadas com este aviso.";
+  }
+  if (ficam.size() == 1) texto += " Continua guardada dele a cópia " + ficam[0].string() + ".";
+  else if (!ficam.empty()) {
+    texto += " Continuam guardadas dele as cópias ";
+    for (std::size_t i = 0; i < ficam.size(); ++i) texto += (i ? "; " : "") + ficam[i].string();
+    texto += ".";
+  }
+  return texto;
+}
+
+// The copies that stay once those the notice says go are gone.
+Copias que_ficam(const InterruptedSave& s, Copias c) {
+  if (s.goes(c.inteira)) c.inteira.clear();
+  if (s.goes(c.nova)) c.nova.clear();
+  std::erase_if(c.outras, [&](const fs::path& p) { return s.goes(p); });
   return c;
 }
 
@@ -129,19 +153,28 @@ std::string interrupted_save_notice(const InterruptedSave& s) {
       return arquivo + " antes que o arquivo fosse alterado: ele ficou como estava, com o conteúdo anterior inteiro." +
              (c.nova.empty() ? std::string(" O conteúdo novo não foi gravado. Grave o arquivo de novo.")
                              : nova_nao_gravada(c)) +
-             anterior_igual(c) + outras(c) + ate_quando(sem_a_anterior(c));
+             anterior_igual(s, c) + outras(c) + ate_quando(que_ficam(s, c));
     case State::Restored:
       return kInicio + s.file.string() +
              " não terminou (foi interrompida ou falhou), mas o arquivo tem de novo o conteúdo anterior inteiro." +
              (c.nova.empty() ? std::string(" Nada foi perdido, e o conteúdo novo não foi gravado. Se quiser, grave o "
                                            "arquivo de novo.")
                              : " Nada foi perdido." + nova_nao_gravada(c)) +
-             anterior_igual(c) + outras(c) + ate_quando(sem_a_anterior(c));
+             anterior_igual(s, c) + outras(c) + ate_quando(que_ficam(s, c));
     case State::Whole:
       return arquivo +
              " depois que o conteúdo novo já estava gravado inteiro: o arquivo está completo, e não é preciso "
              "fazer nada." +
-             todas_apagadas(s);
+             apagadas_e_que_ficam(s) + ate_quando(que_ficam(s, c));
+    case State::HoldsNew:
+      return arquivo +
+             ", mas o arquivo tem agora o conteúdo novo inteiro (copiado de volta para ele, ou gravado antes que "
+             "a gravação fosse registrada como terminada)." +
+             nova_igual(s, c) +
+             (c.inteira.empty() ? std::string()
+                                : " O conteúdo anterior dele continua guardado, inteiro, em " + c.inteira.string() +
+                                      ".") +
+             outras(c) + ate_quando(que_ficam(s, c));
     case State::Emptied:
       return kInicio + s.file.string() + kFalha +
              (c.inteira.empty() ? std::string(" O conteúdo anterior dele estava guardado numa cópia que foi apagada.")
@@ -156,12 +189,14 @@ std::string interrupted_save_notice(const InterruptedSave& s) {
              nova(c, "que a gravação ia gravar") + outras(c) + copie_de_volta(c) + ate_quando(c);
     case State::Changed:
       return arquivo +
-             ", e depois o arquivo foi alterado por outro programa: não é possível saber se ele está inteiro." +
+             ", e o arquivo não tem agora nenhum conteúdo que o programa possa reconhecer: pode ter sido alterado "
+             "depois, ou substituído por outro arquivo, ou a cópia com que ele seria comparado não existe mais. "
+             "Não é possível saber se ele está inteiro." +
              copias_a_conferir(c, s.state);
     case State::Unknown:
       return arquivo +
-             ", e o arquivo não pôde ser examinado agora: ele não existe mais, foi substituído por outro arquivo de "
-             "mesmo nome, está num disco que não está conectado ou numa pasta da rede que não respondeu a tempo, ou "
+             ", e o arquivo não pôde ser examinado agora: ele não existe mais, há no lugar dele algo que não é um "
+             "arquivo comum, está num disco que não está conectado ou numa pasta da rede que não respondeu a tempo, ou "
              "não pode ser lido. Se ele está num disco ou numa pasta da rede, conecte o disco ou confira a rede: o "
              "programa examina o arquivo de novo a cada início e avisa uma vez o que encontrar." +
              copias_a_conferir(c, s.state);
@@ -176,13 +211,9 @@ std::string interrupted_save_notice(const InterruptedSave& s) {
   std::string texto = arquivo + " antes do fim: o arquivo pode ter só o começo do conteúdo novo";
   texto += c.inteira.empty() ? ", e a cópia do conteúdo anterior que estava guardada foi apagada."
                              : ". O último conteúdo inteiro dele está guardado em " + c.inteira.string() + ".";
-  texto += nova(c, "que estava sendo gravado") + outras(c);
-  if (!c.inteira.empty() && !c.nova.empty())
-    texto += " Grave o arquivo de novo, ou copie um desses conteúdos de volta para ele.";
-  else if (!c.inteira.empty()) texto += " Grave o arquivo de novo, ou copie esse conteúdo de volta para ele.";
-  else if (!c.nova.empty()) texto += " Grave o arquivo de novo, ou copie esse conteúdo novo de volta para ele.";
-  else texto += " Grave o arquivo de novo.";
-  return texto + ate_quando(c);
+  // The window that was saving it was closed with the save: copying a
+  // content back comes first.
+  return texto + nova(c, "que estava sendo gravado") + outras(c) + copie_de_volta(c) + ate_quando(c);
 }
 
 std::string emptied_file_notice(const InterruptedSave& s, std::string_view name) {
@@ -202,6 +233,28 @@ std::string emptied_file_notice(const InterruptedSave& s, std::string_view name)
                                    : " Se uma delas tiver o conteúdo certo, copie-a por cima dele") +
              onde + ".";
   else texto += " Nenhuma cópia dele está mais guardada.";
+  return texto + ate_quando(c);
+}
+
+std::string cut_file_notice(const InterruptedSave& s, std::string_view name) {
+  const Copias c = copias_de(s);
+  std::string texto = "O arquivo \"" + std::string(name) +
+                      "\" não está inteiro: uma gravação dele não terminou (falhou ou foi interrompida)";
+  if (s.state == State::Cut) texto += ", e ele pode ter só o começo do conteúdo novo.";
+  else if (s.state == State::PuttingBack) texto += ", e ele pode ter só o começo do conteúdo anterior.";
+  else texto += ", e ele não tem agora, inteiro, nem o conteúdo anterior nem o novo.";
+  if (!c.inteira.empty()) texto += " O último conteúdo inteiro dele está guardado em " + c.inteira.string() + ".";
+  texto += nova(c, "que a gravação ia gravar") + outras(c);
+  // What it holds may have been changed after the save: it may be worth
+  // keeping before a copy goes over it.
+  if (s.state != State::Cut && s.state != State::PuttingBack)
+    texto += " Antes de copiar uma cópia guardada por cima dele, confira o que ele tem agora: ele pode ter sido "
+             "alterado depois dessa gravação.";
+  const std::string onde = ", por exemplo no gerenciador de arquivos, e abra-o de novo";
+  if (!c.inteira.empty() && !c.nova.empty())
+    texto += " Copie por cima dele a cópia que você quer" + onde +
+             ": a do conteúdo novo tem tudo o que essa gravação ia gravar.";
+  else if (!c.inteira.empty() || !c.nova.empty()) texto += " Copie esse arquivo por cima dele" + onde + ".";
   return texto + ate_quando(c);
 }
 

@@ -55,17 +55,28 @@ constexpr std::string_view kToldSuffix = ".registro-avisado";
 // A record whose file the user was told could not be examined: it is
 // examined again at each start, and told once its state can be known.
 constexpr std::string_view kUnexaminedSuffix = ".registro-nao-examinado";
-constexpr std::string_view kRecordHeading = "pelorn-conteudo-anterior 4";
-// The earlier records: the third with the digests of the new content's
-// pieces in place of the new content kept; the second with the step and
-// names percent-encoded, but no contents and no identity; the first with
-// no step, names as they were.
+// The present records are the fourth form's under a heading that the
+// versions before read as no record: they act on the records they read
+// alone (their copies go by their own rules, a .novo named to the user
+// among them), and delete as unfinished only a record of no more bytes
+// than a heading, which no record written whole is.
+constexpr std::string_view kRecordHeading = "pelorn-conteudo-anterior 5";
+// The earlier records: the fourth with the new content kept, as the
+// present; the third with the digests of the new content's pieces in
+// place of the new content kept; the second with the step and names
+// percent-encoded, but no contents and no identity; the first with no
+// step, names as they were.
+constexpr std::string_view kFourthRecordHeading = "pelorn-conteudo-anterior 4";
 constexpr std::string_view kThirdRecordHeading = "pelorn-conteudo-anterior 3";
 constexpr std::string_view kSecondRecordHeading = "pelorn-conteudo-anterior 2";
 constexpr std::string_view kFirstRecordHeading = "pelorn-conteudo-anterior 1";
 // The new content a save writes, kept beside its copy of the old one
 // until the save ends: the copy's name and this.
 constexpr std::string_view kNewSuffix = ".novo";
+// The endings of a record's name. No kept copy's name ends with one:
+// every version reads a name of a record's ending as a record, and may
+// take one of few bytes for a record left unfinished.
+constexpr std::array<std::string_view, 3> kRecordSuffixes = {kRecordSuffix, kToldSuffix, kUnexaminedSuffix};
 // The file's own name in its kept copy's, at most: the copy's name stays
 // within the system's limit whatever the file's.
 constexpr std::size_t kMostNameInCopy = 150;
@@ -147,15 +158,18 @@ std::string kept_copy_name(const std::string& name) {
   }
   for (char& c : own)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+  if (std::any_of(kRecordSuffixes.begin(), kRecordSuffixes.end(), [&](std::string_view s) { return own.ends_with(s); }))
+    own += '_';
   return std::string(when) + " " + random_temporary_name().substr(kTemporaryPrefix.size()) + " " + own;
 }
 
-// The fields of a record (forms 3 and 4) that are written over in place,
+// The fields of a record (forms 3 to 5) that are written over in place,
 // each at an offset that the variable fields after them do not move: the
 // step, and the contents (size and digest) kept, new, and seen cut.
 constexpr std::size_t kSizeDigits = 20, kDigestDigits = 64;
 constexpr std::size_t kContentSize = kSizeDigits + 1 + kDigestDigits;
-static_assert(kThirdRecordHeading.size() == kRecordHeading.size());
+static_assert(kThirdRecordHeading.size() == kRecordHeading.size() &&
+              kFourthRecordHeading.size() == kRecordHeading.size());
 constexpr std::size_t kStepAt = kRecordHeading.size() + 1;
 constexpr std::size_t kOldAt = kStepAt + kStepSize + 1;
 constexpr std::size_t kNewAt = kOldAt + kContentSize + 1;
@@ -273,10 +287,10 @@ bool is_plain_name(std::string_view name) {
 
 // A record, read as untrusted: bounded, its fields checked. The first two
 // forms (no contents, no identity) name the file by the text of its path;
-// the third keeps the digests of the new content's pieces, the fourth the
-// new content itself, in its copy's name and kNewSuffix.
+// the third keeps the digests of the new content's pieces, the fourth
+// and the fifth the new content itself, in its copy's name and kNewSuffix.
 struct Record {
-  int form = 4;
+  int form = 5;
   Step step = Step::Cut;
   Content old_content, new_content, seen;
   FileIdentity identity;
@@ -290,13 +304,19 @@ struct Record {
 // Whether a record names its file by its identity as well as its path.
 bool has_identity(const Record& r) { return r.form >= 3; }
 
+// Whether a record's save kept the new content beside the old one.
+bool keeps_new(const Record& r) { return r.form >= 4; }
+
 // Whether two identities are of one file: the file system's own id (which
 // stays where a disk is mounted again: another device number each time, a
 // disk plugged again, a share, btrfs), the device only where the file
-// system gives no id; the inode and the time of birth.
+// system gives no id and the file a lasting inode; the inode and the time
+// of birth. A file of no lasting inode (a share through FUSE, whose
+// device number a mount may change) is known by its path besides: its
+// disk's number is not compared.
 bool same_identity(const FileIdentity& a, const FileIdentity& b) {
-  const bool by_id = a.fsid != 0 && b.fsid != 0;
-  return (by_id ? a.fsid == b.fsid : a.device == b.device) && a.inode == b.inode &&
+  const bool by_id = a.fsid != 0 && b.fsid != 0, lasting = a.inode != 0 && b.inode != 0;
+  return (by_id ? a.fsid == b.fsid : !lasting || a.device == b.device) && a.inode == b.inode &&
          a.birth_seconds == b.birth_seconds && a.birth_nanoseconds == b.birth_nanoseconds;
 }
 
@@ -331,9 +351,11 @@ std::optional<Record> read_record(int fd) {
     return std::find_if(kStepWords.begin(), kStepWords.end(), [&](const StepWord& w) { return w.word == text; });
   };
   Record r;
-  // The third form's pieces, after the order: the fourth has none.
+  // The third form's pieces, after the order: the fourth and fifth have
+  // none.
   const bool third = lines.size() == 15 && lines[0] == kThirdRecordHeading;
-  if (third || (lines.size() == 14 && lines[0] == kRecordHeading)) {
+  const bool fourth = lines.size() == 14 && lines[0] == kFourthRecordHeading;
+  if (third || fourth || (lines.size() == 14 && lines[0] == kRecordHeading)) {
     const std::size_t after = third ? 1 : 0;
     const auto word = step_of(lines[1]);
     const auto old_content = read_content_field(lines[2]), new_content = read_content_field(lines[3]),
@@ -344,7 +366,7 @@ std::optional<Record> read_record(int fd) {
     if (word == kStepWords.end() || !old_content || !new_content || !seen || !identity || !is_digits(lines[6], 19) ||
         !copy || !previous || !file)
       return std::nullopt;
-    r = Record{third ? 3 : 4,
+    r = Record{third ? 3 : fourth ? 4 : 5,
                word->step,
                *old_content,
                *new_content,
@@ -474,8 +496,8 @@ Fd open_folder(const fs::path& folder) { return Fd(::open(folder.c_str(), O_RDON
 
 Fd open_kept_copies() { return open_folder(kept_copies_folder()); }
 
-// The name of the copy of the new content a save of the fourth form keeps
-// beside its copy of the old one.
+// The name of the copy of the new content a save keeps beside its copy of
+// the old one (the fourth form and after).
 std::string new_copy_of(const Record& r) { return r.copy_name + std::string(kNewSuffix); }
 
 // Reads up to size bytes of fd from at into buffer: fewer only at its end;
@@ -609,7 +631,7 @@ Look look_in(const Record& r, int fd, int folder) {
   if (!look.now.known()) return look;
   const long long size = look.now.size;
   const Fd old_copy = open_kept(folder, r.copy_name);
-  const Fd new_copy = r.form == 4 ? open_kept(folder, new_copy_of(r)) : Fd();
+  const Fd new_copy = keeps_new(r) ? open_kept(folder, new_copy_of(r)) : Fd();
   look.holds_old = holds(fd, old_copy, r.old_content, look, look.holds_old_copy);
   look.holds_new = holds(fd, new_copy, r.new_content, look, look.holds_new_copy);
   if (r.step == Step::Cut && size < r.new_content.size) {
@@ -632,20 +654,21 @@ Look look_in(const Record& r, int fd, int folder) {
 
 // The look at the file of record r, whose kept copies are in the folder
 // at folder_path (known before the look: a look takes no lock). It calls
-// reached once the file answered, before it compares it.
+// reached once the file answered, before it compares it. A file of
+// another identity at the recorded path (the file deleted and put back,
+// a copy over its place, another disk mounted there) is examined by its
+// content alone: it holds one the record knows, or it is changed.
 Look look_at(const Record& r, const fs::path& folder_path, const std::function<void()>& reached) {
   if (!has_identity(r)) return Look{};
   // Looked at before it is opened: whatever now lies under the name (a
-  // device, a pipe) is opened for reading only where it is that file.
+  // device, a pipe) is opened for reading only where it is a regular file.
   const Fd at(::open(r.file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat st{};
-  FileIdentity id;
-  if (!at || ::fstat(at.get(), &st) != 0 || !S_ISREG(st.st_mode) || !identity_of(at.get(), id) ||
-      !same_identity(id, r.identity))
-    return Look{};
+  FileIdentity id, opened;
+  if (!at || ::fstat(at.get(), &st) != 0 || !S_ISREG(st.st_mode) || !identity_of(at.get(), id)) return Look{};
   const Fd fd(::open(proc_shows_open_files() ? path_of(at.get()).c_str() : r.file.c_str(),
                      O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd || !identity_of(fd.get(), id) || !same_identity(id, r.identity)) return Look{};
+  if (!fd || !identity_of(fd.get(), opened) || !same_identity(opened, id)) return Look{};
   reached();
   const Fd folder = open_folder(folder_path);
   return look_in(r, fd.get(), folder.get());
@@ -689,7 +712,9 @@ InterruptedSave::State state_of(const Record& r, const Look& look, bool found_cu
   if (look.reached && !look.compared) return State::Uncompared;
   const Content& now = look.now;
   if (!now.known()) return State::Unknown;
-  if (look.holds_new) return State::Whole;  // also where the save was stopped as it flushed it
+  // The new content whole, which the record does not say its save wrote:
+  // its copy put back over the file, or the save stopped as it ended.
+  if (look.holds_new) return State::HoldsNew;
   if (look.holds_old) {
     // Still the beginning an earlier save cut short left; else the old
     // content whole: untouched, or put back once the file was cut; or cut
@@ -740,7 +765,7 @@ bool begins_copy(int folder, const std::string& name, const std::string& whole) 
 bool found_cut_by(int folder, const Record& r, const Record& before) {
   if (found_cut_alone(r)) return true;
   if (r.old_content.known() && before.seen.known() && r.old_content == before.seen) return true;
-  if (before.form == 4 && begins_copy(folder, r.copy_name, new_copy_of(before))) return true;
+  if (keeps_new(before) && begins_copy(folder, r.copy_name, new_copy_of(before))) return true;
   if (before.form == 3) {
     const Fd kept = open_kept(folder, r.copy_name);
     const Content c = kept ? content_of(kept.get(), before.new_content.piece) : Content{};
@@ -780,12 +805,12 @@ InterruptedSave notice_of(int folder, const fs::path& folder_path, const std::ve
   save.state = state;
   for (const Found* f : mine) save.records.push_back(f->name);
   if (!chain.whole.empty() && exists_in(folder, chain.whole)) save.whole_copy = folder_path / chain.whole;
-  if (last.form == 4 && exists_in(folder, new_copy_of(last))) save.new_copy = folder_path / new_copy_of(last);
+  if (keeps_new(last) && exists_in(folder, new_copy_of(last))) save.new_copy = folder_path / new_copy_of(last);
   // Each save's copies, the newest save's first: its old content's, then
   // its new content's.
   for (auto f = mine.rbegin(); f != mine.rend(); ++f) {
     if (exists_in(folder, (*f)->record.copy_name)) save.kept_copies.push_back(folder_path / (*f)->record.copy_name);
-    if ((*f)->record.form == 4 && exists_in(folder, new_copy_of((*f)->record)))
+    if (keeps_new((*f)->record) && exists_in(folder, new_copy_of((*f)->record)))
       save.kept_copies.push_back(folder_path / new_copy_of((*f)->record));
   }
   // The whole content an earlier save kept whose record is gone.
@@ -834,7 +859,7 @@ enum class Which { Old, New };
 // A record goes with the last copy it names: nothing of it is left to
 // keep.
 void remove_if_bare(int folder, const Found& f) {
-  if (taken(folder, f.record.copy_name) || (f.record.form == 4 && taken(folder, new_copy_of(f.record)))) return;
+  if (taken(folder, f.record.copy_name) || (keeps_new(f.record) && taken(folder, new_copy_of(f.record)))) return;
   ::unlinkat(folder, f.name.c_str(), 0);
 }
 
@@ -846,7 +871,7 @@ void remove_if_bare(int folder, const Found& f) {
 // copies (records_in reads no other), and goes with the last of them.
 void remove_copy(int folder, const Found& f, Which which, Because why, const Look& look = {}) {
   const Record& r = f.record;
-  if (r.copy_name != base_of(f.name) || (which == Which::New && r.form != 4)) return;
+  if (r.copy_name != base_of(f.name) || (which == Which::New && !keeps_new(r))) return;
   const std::string name = which == Which::New ? new_copy_of(r) : r.copy_name;
   switch (why) {
     case Because::FileHoldsIt:
@@ -936,30 +961,127 @@ std::vector<const Found*> last_file_of(int folder, const std::vector<const Found
   return {mine.begin() + static_cast<std::ptrdiff_t>(from), mine.end()};
 }
 
-// Where a file of records mine (in the order made) holds what look found,
-// its copies go as far as that proves their content kept elsewhere: all
-// of them where the file holds the last save's new content (its save
-// wrote the file whole, as the program's saves since each); the last
-// one's old content where the file holds exactly that and is not as an
-// earlier save cut it; its new content stays. Answers the file's state.
-InterruptedSave::State settle(int folder, const std::vector<const Found*>& mine, const Look& look, bool found_cut) {
+// Whether the last save of a file, of record r, wrote it whole: its record
+// says so (the save was stopped once it had flushed the new content).
+bool written_whole(const Record& r) { return r.step == Step::Written; }
+
+// The copies of a file of records mine (in the order made) that go where
+// it is in state, as look found it: each only where look proves its
+// content kept elsewhere. All of them (but those named to the user in
+// this process) where the last save wrote the file whole; the last save's
+// new content alone where the file holds it byte for byte but that save
+// did not record it written (the old content then stays until the program
+// saves the file whole); the last save's old content where the file holds
+// it byte for byte and is not as an earlier save cut it. The decision of
+// a notice, made once from the look that told it (going_by for its gate).
+std::vector<InterruptedSave::Going> going_of(int folder, const fs::path& folder_path,
+                                             const std::vector<const Found*>& mine, const Look& look,
+                                             InterruptedSave::State state) {
+  using State = InterruptedSave::State;
+  std::vector<InterruptedSave::Going> going;
   const Found& last = *mine.back();
-  const InterruptedSave::State state = state_of(last.record, look, found_cut);
+  const auto add = [&](const Found& f, Which which, bool file_holds_it) {
+    if (which == Which::New && f.record.form != 4) return;
+    const std::string name = which == Which::New ? new_copy_of(f.record) : f.record.copy_name;
+    if (exists_in(folder, name) && (file_holds_it || !told_here(folder, name)))
+      going.push_back({folder_path / name, file_holds_it});
+  };
   switch (state) {
-    case InterruptedSave::State::Whole:
-      for (const Found* f : last_file_of(folder, mine)) remove_copies(folder, *f, Because::SavedWhole);
+    case State::Whole:
+      if (!written_whole(last.record)) break;
+      for (const Found* f : last_file_of(folder, mine)) {
+        add(*f, Which::Old, false);
+        add(*f, Which::New, false);
+      }
       break;
-    case InterruptedSave::State::Untouched:
-    case InterruptedSave::State::Restored:
-      remove_copy(folder, last, Which::Old, Because::FileHoldsIt, look);
+    case State::HoldsNew:
+      if (look.holds_new_copy) add(last, Which::New, true);
       break;
-    case InterruptedSave::State::Cut:
-      if (look.now.size < last.record.new_content.size) record_seen(folder, last, look.now);
+    case State::Untouched:
+    case State::Restored:
+      if (look.holds_old_copy) add(last, Which::Old, true);
       break;
     default:
       break;
   }
+  return going;
+}
+
+// The gate of a notice's decision: of the copies of a file of records mine
+// (in the order made), those going names go, each only where its reason
+// still holds: the file, as look found it now, holds exactly that copy's
+// content (the last save's copies alone are compared with it); or the last
+// save wrote the file whole. No other copy goes.
+void going_by(int folder, const std::vector<const Found*>& mine, const std::vector<InterruptedSave::Going>& going,
+              const Look& look) {
+  if (mine.empty()) return;
+  const Found& last = *mine.back();
+  for (const Found* f : mine)
+    for (const Which which : {Which::New, Which::Old}) {
+      if (which == Which::New && f->record.form != 4) continue;
+      const std::string name = which == Which::New ? new_copy_of(f->record) : f->record.copy_name;
+      const auto g = std::find_if(going.begin(), going.end(),
+                                  [&](const InterruptedSave::Going& g) { return g.copy.filename() == name; });
+      if (g == going.end()) continue;
+      if (g->file_holds_it ? f == &last : written_whole(last.record))
+        remove_copy(folder, *f, which, g->file_holds_it ? Because::FileHoldsIt : Because::SavedWhole, look);
+    }
+}
+
+// Where a file of records mine (in the order made) holds what look found,
+// its copies go as far as that proves their content kept elsewhere
+// (going_of); a cut is written down as it was seen. Answers the file's
+// state.
+InterruptedSave::State settle(int folder, const std::vector<const Found*>& mine, const Look& look, bool found_cut) {
+  const Found& last = *mine.back();
+  const InterruptedSave::State state = state_of(last.record, look, found_cut);
+  going_by(folder, mine, going_of(folder, fs::path(), mine, look, state), look);
+  if (state == InterruptedSave::State::Cut && look.now.size < last.record.new_content.size)
+    record_seen(folder, last, look.now);
   return state;
+}
+
+// Whether what look found in a file is a content record r knows: its old
+// content, its new one, a beginning of either that it proves, or what the
+// file held when it was seen cut.
+bool knows_content(const Record& r, const Look& look) {
+  return look.holds_old || look.holds_new || look.begins_new || look.begins_old ||
+         (r.seen.known() && look.now.size == r.seen.size && look.now.digest == r.seen.digest);
+}
+
+// The identities of the files that stood at the real path of key before
+// the one open as fd (the file deleted and put back, a copy made over its
+// place: another inode) whose last record knows what fd holds: their
+// records are of this file now. Those of a file at that path that holds
+// none of their contents (another file of that name; theirs moved
+// elsewhere, a renamed folder) are not.
+std::vector<FileIdentity> earlier_files_at(int folder, const std::vector<Found>& all, const Record& key, int fd) {
+  std::vector<FileIdentity> earlier;
+  if (!has_identity(key) || fd < 0) return earlier;
+  for (const Found& f : all) {
+    if (!has_identity(f.record) || f.record.file != key.file || same_file(f.record, key) ||
+        std::any_of(earlier.begin(), earlier.end(),
+                    [&](const FileIdentity& id) { return same_identity(id, f.record.identity); }))
+      continue;
+    const std::vector<const Found*> theirs = records_of(all, f.record);
+    const Record& last = theirs.back()->record;
+    if (&last != &f.record) continue;  // judged by its file's last record
+    if (knows_content(last, look_in(last, fd, folder))) earlier.push_back(last.identity);
+  }
+  return earlier;
+}
+
+// The records of the file that key keys among all, in the order they were
+// made, with those of the files that stood at its path before it (ids).
+std::vector<const Found*> records_with(const std::vector<Found>& all, const Record& key,
+                                       const std::vector<FileIdentity>& ids) {
+  std::vector<const Found*> mine;
+  for (const Found& f : all)
+    if (of_file(f.record, key) ||
+        (has_identity(f.record) && f.record.file == key.file &&
+         std::any_of(ids.begin(), ids.end(), [&](const FileIdentity& id) { return same_identity(id, f.record.identity); })))
+      mine.push_back(&f);
+  return mine;
 }
 
 // Removes the copies of the file that key keys (of saves that no longer
@@ -975,12 +1097,18 @@ void remove_records_of(int folder, const Record& key) {
 // file untouched, the copies not whole), with their copies; and records
 // stopped before their first line was written whole (no copy is made
 // before its record is on disk), once no save holds them and they are
-// older than a save takes to write them.
+// older than a save takes to write them. A name that a record names as
+// its copy is a copy (of a file named as a record, kept by an earlier
+// version), whatever it holds.
 void remove_unfinished_records(int folder) {
   for (const Found& f : records_in(folder))
     if (f.record.step == Step::Copying) remove_copies(folder, f, Because::NeverWritten);
   constexpr time_t kWritingMargin = 60;
   for (const std::string& name : names_in(folder, {kRecordSuffix})) {
+    if (taken(folder, name + std::string(kNewSuffix)) ||
+        std::any_of(kRecordSuffixes.begin(), kRecordSuffixes.end(),
+                    [&](std::string_view s) { return taken(folder, name + std::string(s)); }))
+      continue;
     const Fd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st{};
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
@@ -1047,7 +1175,8 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, int next) {
   // where it is still as one of them cut it, what it holds is a beginning
   // only, and the last whole content stays the one that save names.
   const std::vector<Found> all = settled_records_in(folder_.get());
-  const std::vector<const Found*> mine = records_of(all, me);
+  earlier_files_ = earlier_files_at(folder_.get(), all, me, from);
+  const std::vector<const Found*> mine = records_with(all, me, earlier_files_);
   const Content old_content = content_of(from);
   if (!old_content.known()) return false;
   if (!mine.empty()) {
@@ -1142,6 +1271,12 @@ void KeptCopy::file_is_whole() {
   me.identity = identity_;
   me.file = file_.string();
   if (folder_ && replaces_recorded_) remove_records_of(folder_.get(), me);
+  // And those of the files that stood at its path before, whose contents
+  // it held.
+  for (const FileIdentity& id : earlier_files_) {
+    me.identity = id;
+    if (folder_) remove_records_of(folder_.get(), me);
+  }
 }
 
 bool KeptCopy::forget() {
@@ -1152,6 +1287,11 @@ bool KeptCopy::forget() {
   if (named_) ::unlinkat(folder_.get(), name_.c_str(), 0);
   if (recorded_) ::unlinkat(folder_.get(), (name_ + std::string(kRecordSuffix)).c_str(), 0);
   recorded_ = named_ = new_named_ = false;
+  // Closed too, so that the room they took is free at once: the room a
+  // failure tells free is read next.
+  copy_ = Fd();
+  new_copy_ = Fd();
+  record_ = Fd();
   return false;
 }
 
@@ -1165,6 +1305,19 @@ void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced, i
     key.identity = *replaced;
   } else {
     key.form = 0;  // no file was there: only the records of the first forms, by the path
+  }
+  // The records of the files that stood at its path before it, whose
+  // contents the file replaced held (the file deleted and put back).
+  if (replaced && replaced_fd >= 0) {
+    FileIdentity held;
+    if (identity_of(replaced_fd, held) && same_identity(held, *replaced)) {
+      const std::vector<Found> all = records_in(folder.get());
+      for (const FileIdentity& id : earlier_files_at(folder.get(), all, key, replaced_fd)) {
+        Record earlier = key;
+        earlier.identity = id;
+        remove_records_of(folder.get(), earlier);
+      }
+    }
   }
   // Where the disk keeps no time of birth, the file replaced is the one
   // recorded only where what it held is one its last record knows.
@@ -1212,6 +1365,7 @@ std::vector<InterruptedSave> untold_interrupted_saves() {
     const Chain chain = chain_of(folder.get(), files[i]);
     const InterruptedSave::State state = state_of(*last[i], looks[i], chain.found_cut);
     InterruptedSave save = notice_of(folder.get(), kept_copies_folder(), files[i], state, chain);
+    save.going = going_of(folder.get(), kept_copies_folder(), files[i], looks[i], state);
     const bool untold_before = std::any_of(files[i].begin(), files[i].end(), [](const Found* f) { return !f->told; });
     if (untold_before || save.state != InterruptedSave::State::Unknown) untold.push_back(std::move(save));
   }
@@ -1234,10 +1388,18 @@ void interrupted_save_told(const InterruptedSave& save) {
   if (!told) return;
   const Record key = told->record;
   const std::vector<const Found*> mine = records_of(all, key);
-  // A file that could not be examined, or compared in time, is not waited
-  // on again now.
-  if (save.state != State::Unknown && save.state != State::Uncompared)
-    settle(folder.get(), mine, looks_at({&mine.back()->record})[0], chain_of(folder.get(), mine).found_cut);
+  // The copies go as the notice said, each only where a look now still
+  // proves its reason: a file changed while the notice was read keeps
+  // more, never less. A file that could not be examined, or compared in
+  // time, is not waited on again now; nothing of it was said to go.
+  if (save.state != State::Unknown && save.state != State::Uncompared) {
+    const Look now = looks_at({&mine.back()->record})[0];
+    going_by(folder.get(), mine, save.going, now);
+    if (save.state == State::Cut &&
+        state_of(mine.back()->record, now, chain_of(folder.get(), mine).found_cut) == State::Cut &&
+        now.now.size < mine.back()->record.new_content.size)
+      record_seen(folder.get(), *mine.back(), now.now);
+  }
   std::vector<fs::path> named = save.kept_copies;
   named.push_back(save.whole_copy);
   named.push_back(save.new_copy);
@@ -1246,15 +1408,16 @@ void interrupted_save_told(const InterruptedSave& save) {
   for (const Found* f : records_of(left, key)) mark_told(folder.get(), *f, save.state != State::Unknown);
 }
 
-std::optional<InterruptedSave> interrupted_save_of_emptied_file(const fs::path& file) {
+std::optional<InterruptedSave> interrupted_save_of_cut_file(const fs::path& file) {
   using namespace file_parts;
+  using State = InterruptedSave::State;
   const KeepErrno keep;
   const fs::path folder_path = folder_of(file);
   const Fd in(::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   const std::string name = file.filename().string();
   struct stat st{};
   Record key;
-  if (!in || ::fstatat(in.get(), name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return std::nullopt;
+  if (!in || ::fstatat(in.get(), name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   // Its real path and identity, as a save of it records them.
   const fs::path real = final_target(file);
   if (real.empty()) return std::nullopt;
@@ -1270,8 +1433,18 @@ std::optional<InterruptedSave> interrupted_save_of_emptied_file(const fs::path& 
   // back; not one that had not touched it, nor one that wrote it whole.
   const Record& last = mine.back()->record;
   if (last.step != Step::Cut && last.step != Step::PuttingBack && last.step != Step::Emptied) return std::nullopt;
-  InterruptedSave save =
-      notice_of(folder.get(), kept_copies_folder(), mine, InterruptedSave::State::Emptied, chain_of(folder.get(), mine));
+  const Chain chain = chain_of(folder.get(), mine);
+  State state = State::Emptied;
+  if (st.st_size != 0) {
+    // Not where the file holds the save's old content or its new one
+    // whole, nor where that cannot be known: the record of an earlier form
+    // keeps neither, and a file not compared in time may hold either.
+    if (!has_identity(last)) return std::nullopt;
+    const Look look = looks_at({&last})[0];
+    if (!look.reached || !look.compared || !look.now.known() || look.holds_old || look.holds_new) return std::nullopt;
+    state = state_of(last, look, chain.found_cut);
+  }
+  InterruptedSave save = notice_of(folder.get(), kept_copies_folder(), mine, state, chain);
   if (save.whole_copy.empty() && save.new_copy.empty()) return std::nullopt;
   // Named to the user as the file is opened: no whole save of this process
   // removes them before he could take what he needs of them.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "descriptors.h"
 #include "identity.h"
@@ -75,6 +76,9 @@ class KeptCopy {
   // where the disk keeps times of birth (another file made under the name
   // is another identity), else where they know what it held.
   bool replaces_recorded_ = true;
+  // The files that stood at its path before it (deleted and put back: other
+  // identities) whose records know what it held: their records are its own.
+  std::vector<FileIdentity> earlier_files_;
 };
 
 // A save by rename wrote file (its real path) whole over the file of

@@ -189,7 +189,9 @@ Leitura de_json(std::string_view texto) {
   return l;
 }
 
-Leitura le_arquivo_calculo(const std::filesystem::path& caminho) {
+namespace {
+
+Leitura le_conteudo(const std::filesystem::path& caminho) {
   std::error_code erro;
   const auto tamanho = std::filesystem::file_size(caminho, erro);
   // The size of a pipe or a device is "not supported".
@@ -197,12 +199,6 @@ Leitura le_arquivo_calculo(const std::filesystem::path& caminho) {
     return falha(SituacaoLeitura::Ilegivel,
                  read_failure_text(erro == std::errc::not_supported ? ENODEV : erro.value()));
   if (tamanho > kTamanhoMaximoArquivo) return falha(SituacaoLeitura::Estranho, "o arquivo é grande demais");
-  if (tamanho == 0)
-    if (std::optional<InterruptedSave> gravacao = interrupted_save_of_emptied_file(caminho)) {
-      Leitura l = falha(SituacaoLeitura::Esvaziado, {});
-      l.gravacao = std::move(*gravacao);
-      return l;
-    }
   errno = 0;
   std::ifstream entrada(caminho, std::ios::binary);
   if (!entrada)
@@ -212,6 +208,21 @@ Leitura le_arquivo_calculo(const std::filesystem::path& caminho) {
   if (entrada.gcount() != static_cast<std::streamsize>(conteudo.size()))
     return falha(SituacaoLeitura::Ilegivel, "a leitura parou antes do fim");
   return de_json(conteudo);
+}
+
+}  // namespace
+
+Leitura le_arquivo_calculo(const std::filesystem::path& caminho) {
+  Leitura l = le_conteudo(caminho);
+  if (l.situacao == SituacaoLeitura::Lido) return l;
+  // Whatever kept it from being read, a file that a save of it left empty
+  // or cut is told with the copies that hold its contents whole.
+  if (std::optional<InterruptedSave> gravacao = interrupted_save_of_cut_file(caminho)) {
+    l.situacao = gravacao->state == InterruptedSave::State::Emptied ? SituacaoLeitura::Esvaziado
+                                                                   : SituacaoLeitura::Cortado;
+    l.gravacao = std::move(*gravacao);
+  }
+  return l;
 }
 
 std::string grava_arquivo_calculo(const std::filesystem::path& caminho, const ArquivoCalculo& arquivo) {
@@ -250,6 +261,7 @@ std::string mensagem_leitura(const Leitura& leitura, std::string_view nome) {
              "). Atualize o programa para abri-lo.";
     case SituacaoLeitura::Danificado: return arquivo + " está danificado: " + leitura.detalhe + ".";
     case SituacaoLeitura::Esvaziado: return emptied_file_notice(leitura.gravacao, nome);
+    case SituacaoLeitura::Cortado: return cut_file_notice(leitura.gravacao, nome);
   }
   return {};
 }

@@ -1,9 +1,11 @@
 // The options of the program's command line: one row per option, with its
 // usage line and what it runs. The usage (--help) lists the rows in this
 // order.
+#include <cerrno>
 #include <iostream>
 
 #include "command_line.h"
+#include "platform/write_failures.h"
 #include "program/shell/command_name.h"
 #include "program/spreadsheet/calc_command.h"
 #include "selic_command.h"
@@ -21,18 +23,27 @@ bool sobra_argumento(int argc, char** argv, std::ostream& erros) {
   return true;
 }
 
+// What --help and --version show, written whole before they end: a write
+// that fails (a full disk, /dev/full) is told on `erros`, with code 1.
+int mostra(std::ostream& saida, std::ostream& erros, const std::string& texto, std::string_view o_que) {
+  errno = 0;
+  saida << texto << std::flush;
+  if (saida) return kSaidaSucesso;
+  const int erro = errno;
+  erros << "Não foi possível escrever " << o_que << " na saída padrão: " << write_failure_text(erro) << ".\n";
+  return kSaidaFalha;
+}
+
 int ajuda(int argc, char** argv, std::ostream& saida, std::ostream& erros) {
   if (sobra_argumento(argc, argv, erros)) return kSaidaUsoIncorreto;
-  saida << texto_de_uso(opcoes_do_comando());
-  return kSaidaSucesso;
+  return mostra(saida, erros, texto_de_uso(opcoes_do_comando()), "a ajuda");
 }
 
 int calcular(int argc, char** argv, std::ostream&, std::ostream&) { return planilha::executa_calculo(argc, argv); }
 
 int versao(int argc, char** argv, std::ostream& saida, std::ostream& erros) {
   if (sobra_argumento(argc, argv, erros)) return kSaidaUsoIncorreto;
-  saida << texto_da_versao() << "\n";
-  return kSaidaSucesso;
+  return mostra(saida, erros, texto_da_versao() + "\n", "a versão");
 }
 
 int atualizar_selic(int argc, char** argv, std::ostream&, std::ostream&) {

@@ -243,13 +243,45 @@ bool pode_ser_do_valor(const Celulas& dadas) {
           (seguinte.find('.') != std::string::npos && !seguinte.starts_with('-') && parece_numero(seguinte)));
 }
 
+// An amount's cell that a comma may have cut, as a line of a field too
+// many may show it: digits, with thousands points, commas (a quoted cell)
+// or blanks, maybe after a sign or a currency (1000, 1.000, 1.00, 1 000,
+// -1000, R$ 1000, $1000, "1,000").
+bool parece_valor_escrito(std::string_view s) {
+  for (bool tirou = true; tirou;) {
+    tirou = false;
+    for (std::string_view inicio : {"-", "+", "R$", "$", " "}) {
+      if (s.starts_with(inicio)) {
+        s.remove_prefix(inicio.size());
+        tirou = true;
+      }
+    }
+  }
+  return !s.empty() && s.front() >= '0' && s.front() <= '9' && s.back() >= '0' && s.back() <= '9' &&
+         std::all_of(s.begin(), s.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == ' '; });
+}
+
+// The field after the amount of a comma-separated list's line of a field
+// too many may be a piece of it, cut by the list's comma: it begins with
+// a digit and is no date (1000,5; 1000,5678; 1,000,50; 1000,50 reais; 1000,5O), after an
+// amount as parece_valor_escrito takes it, one of the two maybe quoted
+// ("1.000",50; 1000,"50"). Both quoted, they are two cells.
+bool talvez_do_valor(const Celulas& dadas) {
+  if (dadas.size() <= kValor + 1 || (dadas.entre_aspas[kValor] && dadas.entre_aspas[kValor + 1])) return false;
+  const std::string& seguinte = dadas.textos[kValor + 1];
+  return parece_valor_escrito(dadas.textos[kValor]) && !seguinte.empty() && seguinte.front() >= '0' &&
+         seguinte.front() <= '9' && !shell::formata_data(seguinte);
+}
+
 // The due date and the amount of a line are where they should be: a date
-// (or nothing, for the legal one) and something. Else a field before them
-// was cut in two (0,190; 03,2024; 30,04,2024) or left out, and what lies
-// past the header's titles may be the amount.
+// (or nothing, for the legal one) and something that is no date. Else a
+// field before them was cut in two (0,190; 03,2024; 30,04,2024) or left
+// out, and what lies past the header's titles may be the amount.
 bool vencimento_e_valor_no_lugar(const Celulas& dadas) {
   const std::string& vencimento = dadas.textos[kVencimento];
-  return (vencimento.empty() || shell::formata_data(vencimento)) && !dadas.textos[kValor].empty();
+  const std::string& valor = dadas.textos[kValor];
+  return (vencimento.empty() || shell::formata_data(vencimento)) && !valor.empty() && !shell::formata_data(valor);
 }
 
 bool resposta_do_art39(std::string_view s) {
@@ -258,16 +290,113 @@ bool resposta_do_art39(std::string_view s) {
   return false;
 }
 
-// What to do with a line of a field too many, one remedy. Where the field
-// after the amount may be a piece of it, cut by the list's comma: the
-// quotes (never "delete it", which would take its cents off). Where the
-// due date or the amount is not one, the fields before them: one was cut
-// or left out. Else the first cell past the header's titles is under no
-// title: a 4600 line's date of sale or art. 39 answer there is given the
-// title its header lacks; anything else is deleted.
+// The cells of a line from `desde` on, each under the header's title that
+// reads it, or its column's number past them: "valor = 1000;
+// alienacao_data = 15/03/2024; alienacao_art39 = (vazia); coluna 7 = sim".
+std::string celulas_lidas(const Celulas& dadas, const std::vector<Campo>& colunas, std::size_t desde) {
+  std::string r;
+  for (std::size_t k = desde; k < dadas.size(); ++k) {
+    if (k > desde) r += "; ";
+    r += k < colunas.size() ? std::string(kTitulosDosCampos[colunas[k]]) : "coluna " + std::to_string(k + 1);
+    r += " = " + (dadas.textos[k].empty() ? std::string("(vazia)") : dadas.textos[k]);
+  }
+  return r;
+}
+
+// Each field of a line read by the header looks like what its column
+// holds: a due date or nothing, an amount (digits first, no date), a date
+// of sale or nothing, an answer or nothing.
+bool cada_campo_no_lugar(const Celulas& dadas, const std::vector<Campo>& colunas) {
+  if (dadas.size() < kCamposObrigatorios || dadas.size() > colunas.size() || !vencimento_e_valor_no_lugar(dadas))
+    return false;
+  const char primeiro = dadas.textos[kValor].front();
+  if (primeiro < '0' || primeiro > '9') return false;
+  for (std::size_t k = kValor + 1; k < dadas.size(); ++k) {
+    const std::string& d = dadas.textos[k];
+    if (!d.empty() && !(colunas[k] == kAlienacaoData ? shell::formata_data(d).has_value() : resposta_do_art39(d)))
+      return false;
+  }
+  return true;
+}
+
+// The one empty cell of a line of a field too many without which every
+// field is in its place: a separator typed twice. Nothing where there is
+// none, or where several give different lines.
+std::optional<std::size_t> separador_repetido(const Celulas& dadas, const std::vector<Campo>& colunas) {
+  std::optional<std::size_t> achada;
+  std::vector<std::string> sem_ela;
+  for (std::size_t k = 0; k < dadas.size(); ++k) {
+    if (!dadas.textos[k].empty()) continue;
+    Celulas c = dadas;
+    c.textos.erase(c.textos.begin() + static_cast<std::ptrdiff_t>(k));
+    c.entre_aspas.erase(c.entre_aspas.begin() + static_cast<std::ptrdiff_t>(k));
+    if (!cada_campo_no_lugar(c, colunas)) continue;
+    if (achada && c.textos != sem_ela) return std::nullopt;
+    if (!achada) achada = k, sem_ela = c.textos;
+  }
+  return achada;
+}
+
+// A capital gain's line whose cells past the amount are its date of sale
+// and its art. 39 answer (or one of them, an empty cell standing for the
+// other) where the header lacks a title for them: the header with those
+// titles in the line's order. Only where the header's own titles past the
+// amount stay where they are, or it has no date of sale, so that no line
+// the header prices is read otherwise.
+std::optional<std::string> cabecalho_para_a_alienacao(const Celulas& dadas, const std::vector<Campo>& colunas,
+                                                      char separador) {
+  if (dadas.textos[kReceita] != "4600" || dadas.size() > kCampos) return std::nullopt;
+  std::vector<Campo> titulos;
+  std::optional<std::size_t> vazia;
+  for (std::size_t k = kValor + 1; k < dadas.size(); ++k) {
+    const std::string& d = dadas.textos[k];
+    const Campo c = shell::formata_data(d) ? kAlienacaoData : resposta_do_art39(d) ? kAlienacaoArt39 : kCampos;
+    if (d.empty()) vazia = k;
+    else if (c == kCampos || std::find(titulos.begin(), titulos.end(), c) != titulos.end()) return std::nullopt;
+    titulos.push_back(c);
+  }
+  if (vazia) {
+    const bool tem_data = std::find(titulos.begin(), titulos.end(), kAlienacaoData) != titulos.end();
+    titulos[*vazia - kValor - 1] = tem_data ? kAlienacaoArt39 : kAlienacaoData;
+  }
+  // A header without the date of sale prices no capital gain: moving its
+  // answer's title changes the figure of no line.
+  const bool sem_data = std::find(colunas.begin(), colunas.end(), kAlienacaoData) == colunas.end();
+  if (!sem_data && !std::equal(colunas.begin() + kValor + 1, colunas.end(), titulos.begin())) return std::nullopt;
+  std::string cabecalho;
+  for (std::size_t k = 0; k <= kValor; ++k) cabecalho += std::string(k ? 1 : 0, separador) + kTitulosDosCampos[k];
+  for (Campo c : titulos) cabecalho += separador + std::string(kTitulosDosCampos[c]);
+  return cabecalho;
+}
+
+// What to do with a line of a field too many, one remedy, never the
+// deletion of a cell that holds something: the line cannot tell which of
+// its fields is the one too many. Where the field after the amount may be
+// a piece of it, cut by the list's comma: the quotes. A capital gain's
+// date of sale or answer under no title: the header with their titles.
+// An empty cell without which every field is in its place: that cell.
+// Where the due date or the amount is not one, the fields before them.
+// Else the cells as read, and the field too many to be taken out.
 std::string remedio_de_campos_demais(const Celulas& dadas, const std::vector<Campo>& colunas, char separador) {
-  if (separador == ',' && pode_ser_do_valor(dadas)) return kValorEntreAspas;
-  if (!vencimento_e_valor_no_lugar(dadas)) {
+  const bool no_lugar = vencimento_e_valor_no_lugar(dadas);
+  if (no_lugar && separador == ',' && talvez_do_valor(dadas)) return kValorEntreAspas;
+  if (no_lugar) {
+    if (const auto cabecalho = cabecalho_para_a_alienacao(dadas, colunas, separador)) {
+      return std::string(" O cabeçalho não tem o título da data de alienação ou da resposta do art. 39 desta linha: "
+                         "escreva na primeira linha ") +
+             *cabecalho + ". O cabeçalho vale para todas as linhas da lista" +
+             (separador == ','
+                  ? ": com um título a mais, uma linha com o valor com vírgula decimal sem aspas (1000,50) passa a "
+                    "ser recusada; ponha esse valor entre aspas (\"1000,50\")."
+                  : ".");
+    }
+  }
+  if (const auto vazia = separador_repetido(dadas, colunas)) {
+    return " Nesta linha, " + celulas_lidas(dadas, colunas, std::min<std::size_t>(*vazia, kValor)) +
+           ". A coluna " + std::to_string(*vazia + 1) +
+           " está vazia e, sem ela, cada campo fica no seu lugar: apague-a (um separador a mais).";
+  }
+  if (!no_lugar) {
     const auto tem = [&](Campo c) {
       return std::string("a coluna ") + kTitulosDosCampos[c] +
              (dadas.textos[c].empty() ? " está vazia" : " tem " + dadas.textos[c]);
@@ -275,27 +404,59 @@ std::string remedio_de_campos_demais(const Celulas& dadas, const std::vector<Cam
     return " Nesta linha, " + tem(kVencimento) + " e " + tem(kValor) + ": confira os campos antes do valor" +
            (separador == ',' ? " (numa lista separada por vírgulas, um campo com vírgula vai entre aspas)." : ".");
   }
-  const std::size_t tituladas = colunas.size();
-  std::size_t k = tituladas;
-  while (k + 1 < dadas.size() && dadas.textos[k].empty()) ++k;
-  const std::string coluna = " A coluna " + std::to_string(k + 1) + " não tem título no cabeçalho: ";
-  const std::string& d = dadas.textos[k];
-  const auto falta = [&](Campo c) {
-    return k == tituladas && std::find(colunas.begin(), colunas.end(), c) == colunas.end();
+  const std::size_t demais = dadas.size() - colunas.size();
+  return " Nesta linha, " + celulas_lidas(dadas, colunas, kValor) +
+         (demais == 1 ? ": não se sabe qual campo está a mais; apague-o da linha."
+                      : ": não se sabe quais " + std::to_string(demais) + " campos estão a mais; apague-os da linha.");
+}
+
+// What to do with a line of a field too few: the tabs or blanks that
+// separate its fields where the list has another separator, else the
+// cells as read and the field that is missing.
+std::string remedio_de_campos_de_menos(const Celulas& dadas, const std::vector<Campo>& colunas, char separador) {
+  const auto tem = [&](char c) {
+    return std::any_of(dadas.textos.begin(), dadas.textos.end(),
+                       [c](const std::string& s) { return s.find(c) != std::string::npos; });
   };
-  if (dadas.textos[kReceita] == "4600") {
-    if (falta(kAlienacaoData) && shell::formata_data(d))
-      return coluna + "se é a data de alienação, dê a ela o título alienacao_data no cabeçalho.";
-    if (falta(kAlienacaoArt39) && resposta_do_art39(d))
-      return coluna + "se é a resposta do art. 39, dê a ela o título alienacao_art39 no cabeçalho.";
-  }
-  return coluna + "apague o que está nela nesta linha.";
+  const std::string nome = separador == ';' ? "ponto e vírgula (;)" : "vírgula (,)";
+  if (tem('\t'))
+    return " Os campos desta linha estão separados por tabulação, e as colunas desta lista, por " + nome +
+           ": troque cada tabulação entre dois campos por " + (separador == ';' ? "um ponto e vírgula." : "uma vírgula.");
+  if (dadas.size() == 1 && tem(' '))
+    return " Os campos desta linha estão separados por espaços, e as colunas desta lista, por " + nome +
+           ": separe-os por " + (separador == ';' ? "ponto e vírgula." : "vírgulas.");
+  return " Nesta linha, " + celulas_lidas(dadas, colunas, 0) +
+         ": escreva no seu lugar o campo que falta (um campo vazio, como o vencimento para o legal, fica entre dois "
+         "separadores).";
 }
 
 struct RecusaDoValorCortado {
   std::string erro;
   Celulas celulas;  // as the refused row shows them
 };
+
+// A line whose due date was left out before an amount cut by the comma,
+// as it should be written: the due date's column empty, the amount whole
+// and quoted, and every other cell given after it (the empty ones at its
+// end carry nothing).
+std::string linha_com_o_valor_entre_aspas(const Celulas& dadas) {
+  std::size_t fim = dadas.size();
+  while (fim > kValor + 1 && dadas.textos[fim - 1].empty()) --fim;
+  std::string linha = dadas.textos[kReceita] + "," + dadas.textos[kPeriodo] + ",,\"" + dadas.textos[kVencimento] +
+                      "," + dadas.textos[kValor] + "\"";
+  for (std::size_t k = kValor + 1; k < fim; ++k) {
+    const std::string& d = dadas.textos[k];
+    linha += ',';
+    if (!dadas.entre_aspas[k] && d.find(',') == std::string::npos && d.find('"') == std::string::npos) {
+      linha += d;
+      continue;
+    }
+    linha += '"';
+    for (char c : d) linha.append(c == '"' ? 2 : 1, c);
+    linha += '"';
+  }
+  return linha;
+}
 
 // A comma-separated list's line that fits its header, where an amount
 // typed unquoted with its decimal comma lies in two columns: in the
@@ -322,8 +483,7 @@ std::optional<RecusaDoValorCortado> valor_cortado_no_lugar(const Celulas& dadas,
     RecusaDoValorCortado r{"Falta o vencimento: " + as_duas(kVencimento) +
                                " Escreva o vencimento antes do valor (ou deixe a coluna dele vazia, para o vencimento "
                                "legal) e o valor entre aspas: " +
-                               dadas.textos[kReceita] + "," + dadas.textos[kPeriodo] + ",,\"" +
-                               dadas.textos[kVencimento] + "," + dadas.textos[kValor] + "\".",
+                               linha_com_o_valor_entre_aspas(dadas) + ".",
                            dadas};
     r.celulas.textos.insert(r.celulas.textos.begin() + kVencimento, std::string());
     r.celulas.entre_aspas.insert(r.celulas.entre_aspas.begin() + kVencimento, false);
@@ -488,7 +648,8 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
         l.erro = "A linha tem " + std::to_string(dadas.size()) + (dadas.size() == 1 ? " campo" : " campos") +
                  ", e são esperados " +
                  (colunas == kCamposObrigatorios ? "4" : "de 4 a " + std::to_string(colunas)) + ": " + nomes + ".";
-        if (dadas.size() > colunas) *l.erro += remedio_de_campos_demais(dadas, exame_.colunas, exame_.separador);
+        *l.erro += dadas.size() > colunas ? remedio_de_campos_demais(dadas, exame_.colunas, exame_.separador)
+                                          : remedio_de_campos_de_menos(dadas, exame_.colunas, exame_.separador);
       } else if (const auto recusa = exame_.separador == ',' ? valor_cortado_no_lugar(dadas, exame_.colunas)
                                                                : std::nullopt) {
         // Read by the header, the line would be refused for a piece of

@@ -7,9 +7,11 @@
 // with something under it is refused. ';' separates the cells, or ','
 // when the header has no ';' (an amount with its comma is then quoted:
 // "10.000,00"; unquoted, it is read as typed only where the line has one
-// field more than the header's cells, both counted as written, and no
-// other reading; a line that fits the header with such an amount in two
-// of its columns is refused for it). Cells may be quoted, with "" for a
+// field more than the header's cells, both counted as written, the line's
+// empty cells at its end up to one more than the header's, and no other
+// reading; a line that fits the header with such an amount in two of its
+// columns is refused for it). A line of a field too many cannot tell which
+// is the one: its remedy never deletes a cell that holds something. Cells may be quoted, with "" for a
 // quote inside, and the blanks, tabs and line ends around a cell are
 // dropped. A byte-order mark is skipped, lines end in LF or CR LF, blank
 // lines and rows of empty cells (";;;", as a spreadsheet saves a row it

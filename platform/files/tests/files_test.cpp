@@ -25,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -51,9 +52,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The copy that holds an emptied file's last whole content; empty where there is none.
-fs::path whole_copy_of_emptied(const fs::path& file) {
-  const std::optional<InterruptedSave> save = interrupted_save_of_emptied_file(file);
+// The copy that holds the last whole content of a file a save left empty
+// or cut; empty where there is none.
+fs::path whole_copy_of_cut(const fs::path& file) {
+  const std::optional<InterruptedSave> save = interrupted_save_of_cut_file(file);
   return save ? save->whole_copy : fs::path();
 }
 
@@ -1524,35 +1526,53 @@ TEST_F(InPlaceTest, TheOldContentIsKeptBeforeItIsOverwritten) {
 // The old content and the new one are both kept whole before the file is
 // cut: where the disk of the kept copies has room for the old one only,
 // the save is refused untouched, and the user is told that two copies
-// need room, and how much. Needs the superuser to mount a small disk.
+// need room, and how much, and the room he finds free once the copies are
+// gone. Needs the superuser to mount a small disk.
 TEST_F(InPlaceTest, NoRoomForTheNewContentsCopyIsToldAsTwoCopiesNeeded) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs the superuser";
-  const fs::path home = folder_ / "pequeno";
-  fs::create_directory(home);
-  if (std::system(("mount -t tmpfs -o size=1M tmpfs '" + home.string() + "' >/dev/null 2>&1").c_str()) != 0)
-    GTEST_SKIP() << "no disk can be mounted here";
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { static_cast<void>(std::system(("umount '" + at.string() + "' >/dev/null 2>&1").c_str())); }
-  } unmount{home};
-  ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
-  // The old table (about 50 KB) fits; with the new one (1.5 MB) beside it, not.
-  const std::string content(3 << 19, 'n');
-  const int result = as_saver([&] {
-    set_user_data_folder(home);
-    if (replace_file(file_, writes(content))) return 0;
-    const int reason = errno;
-    const std::string told = save_failure_text(reason);
-    if (last_save_failure().place != SaveFailure::Place::KeptCopies) return 250;
-    if (told.find("e o conteúdo novo, que são guardados inteiros (duas cópias do arquivo)") == std::string::npos ||
-        told.find("(as duas cópias precisam de 1,6 MB e há ") == std::string::npos ||
-        told.find("Libere nesse disco espaço para as duas cópias") == std::string::npos)
-      return 251;
-    return reason;
-  });
-  EXPECT_EQ(result, ENOSPC) << std::strerror(result);
-  EXPECT_TRUE(read(file_) == old_);
-  EXPECT_TRUE(fs::is_empty(home / "Conteúdo anterior"));
+  // The old table (about 50 KB) fits; with the new one beside it, not.
+  const struct {
+    const char* size;
+    std::size_t new_size;
+    const char* needed;
+  } cases[] = {
+      {"1M", 3 << 19, "1,6 MB"},
+      {"120k", 100 << 10, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const fs::path home = folder_ / (std::string("pequeno-") + c.size);
+    fs::create_directory(home);
+    if (std::system(("mount -t tmpfs -o size=" + std::string(c.size) + " tmpfs '" + home.string() + "' >/dev/null 2>&1")
+                        .c_str()) != 0)
+      GTEST_SKIP() << "no disk can be mounted here";
+    struct Unmount {
+      fs::path at;
+      ~Unmount() { static_cast<void>(std::system(("umount '" + at.string() + "' >/dev/null 2>&1").c_str())); }
+    } unmount{home};
+    ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+    const std::string content(c.new_size, 'n');
+    const std::string needed = c.needed ? std::string(c.needed) + " e há " : std::string();
+    const int result = as_saver([&] {
+      set_user_data_folder(home);
+      if (replace_file(file_, writes(content))) return 0;
+      const int reason = errno;
+      const std::string told = save_failure_text(reason);
+      if (last_save_failure().place != SaveFailure::Place::KeptCopies) return 250;
+      if (told.find("e o conteúdo novo, que são guardados inteiros (duas cópias do arquivo)") == std::string::npos ||
+          told.find("(as duas cópias precisam de " + needed) == std::string::npos ||
+          told.find("Libere nesse disco espaço para as duas cópias") == std::string::npos)
+        return 251;
+      // The room free, as the disk shows it.
+      struct statvfs fs{};
+      if (::statvfs(home.c_str(), &fs) != 0) return 252;
+      const double free = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
+      return std::abs(static_cast<double>(last_save_failure().room_free) - free) <= 8 * 1024 ? reason : 253;
+    });
+    EXPECT_EQ(result, ENOSPC) << std::strerror(result);
+    EXPECT_TRUE(read(file_) == old_);
+    EXPECT_TRUE(fs::is_empty(home / "Conteúdo anterior"));
+  }
 }
 
 // On a file system that copies blocks on write, a file whose blocks are
@@ -1850,14 +1870,16 @@ std::string encoded(const std::string& name) {
 // the content kept) and the copy of the new content beside it (the saves
 // of a file come in the order of their copies' names, or as order says),
 // the copy of the file's last whole content where the save found the file
-// cut already, and the file as it is now. The third form, as the earlier
-// version wrote it: no copy of the new content, its pieces' digests.
+// cut already, and the file as it is now. The fourth form, as the version
+// before wrote it, is the present one under its own heading; the third, as
+// an earlier version wrote it: no copy of the new content, its pieces'
+// digests.
 void write_record(const fs::path& folder, const std::string& copy, const char* step, const std::string& kept,
                   const std::string& next, const std::optional<std::string>& seen, const std::string& previous,
-                  const fs::path& file, int form = 4, int order = 0) {
+                  const fs::path& file, int form = 5, int order = 0) {
   fs::create_directories(folder);
   write(folder / copy, kept);
-  if (form == 4) write(folder / (copy + ".novo"), next);
+  if (form >= 4) write(folder / (copy + ".novo"), next);
   file_parts::FileIdentity id;
   const file_parts::Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   ASSERT_TRUE(fd && file_parts::identity_of(fd.get(), id));
@@ -1901,7 +1923,14 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
   } cases[] = {
       {"stopped before the cut", "guardado", false, old, old, {}, State::Untouched, "b", new_left},
       {"stopped after the flush", "gravado ", false, old, next, {}, State::Whole, "b", {}},
-      {"stopped as the new content was flushed", "cortado ", false, old, next, {}, State::Whole, "b", {}},
+      // The new content whole, which the record does not say the program
+      // wrote (its copy put back by the user): that copy alone goes.
+      {"stopped as the new content was flushed", "cortado ", false, old, next, {}, State::HoldsNew, "b",
+       {"b", "b.registro-avisado"}},
+      {"the new content's copy put back before the cut", "guardado", false, old, next, {}, State::HoldsNew, "b",
+       {"b", "b.registro-avisado"}},
+      {"the new content's copy put back over an emptied file", "vazio   ", false, old, next, {}, State::HoldsNew,
+       "b", {"b", "b.registro-avisado"}},
       {"stopped while writing", "cortado ", false, old, part, {}, State::Cut, "b", b_left},
       {"stopped before the first byte", "cortado ", false, old, "", {}, State::Cut, "b", b_left},
       {"seen cut before, as then", "cortado ", false, old, part, part, State::Cut, "b", b_left},
@@ -1909,7 +1938,9 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
        b_left},
       {"cut twice", "cortado ", true, part, "the", {}, State::Cut, "a", both_left},
       {"a cut file stopped before the cut", "guardado", true, part, part, {}, State::Cut, "a", both_left},
-      {"a cut file written whole", "cortado ", true, part, next, {}, State::Whole, "a", {}},
+      {"a cut file written whole", "cortado ", true, part, next, {}, State::HoldsNew, "a",
+       {"a", "a.novo", "a.registro-avisado", "b", "b.registro-avisado"}},
+      {"a cut file's save stopped once written", "gravado ", true, part, next, {}, State::Whole, "a", {}},
       {"changed since it was seen cut", "cortado ", false, old, other, part, State::Changed, "b", b_left},
       {"changed before it was seen, to more than the new content", "cortado ", false, old, next + " and more", {},
        State::Changed, "b", b_left},
@@ -1951,6 +1982,156 @@ TEST_F(InPlaceTest, TheNoticeTellsWhatTheFileHolds) {
   }
 }
 
+// The notice is read while the file is changed under it, as it allows
+// (its paths are in the box alone): a copy the notice named as staying is
+// there once it was closed, and one it named as going goes only where the
+// file still holds exactly its content (or the program wrote the file
+// whole). Every content named is still somewhere: in a copy or the file.
+TEST_F(InPlaceTest, WhatTheNoticeSaidStaysWhateverIsDoneWhileItIsRead) {
+  using State = InterruptedSave::State;
+  const std::string old = "old table", next = "the new table, whole", part = "the new";
+  const struct {
+    const char* what;
+    const char* step;
+    bool cut_before;  // an earlier save had cut the file: its record and copies "a" are there
+    std::string holds;
+    State state;
+  } states[] = {
+      {"cut", "cortado ", false, part, State::Cut},
+      {"cut twice", "cortado ", true, "the", State::Cut},
+      {"emptied", "vazio   ", false, "", State::Emptied},
+      {"stopped as it put the old content back", "repondo ", false, "old t", State::PuttingBack},
+      {"untouched", "guardado", false, old, State::Untouched},
+      {"restored", "cortado ", false, old, State::Restored},
+      {"the new content put back", "cortado ", false, next, State::HoldsNew},
+      {"the new content put back after two cuts", "cortado ", true, next, State::HoldsNew},
+      {"written whole", "gravado ", false, next, State::Whole},
+      {"changed", "cortado ", false, "another table", State::Changed},
+  };
+  enum class Does { Nothing, CopiesNewBack, CopiesOldBack, Deletes };
+  for (const auto& st : states) {
+    for (const Does does : {Does::Nothing, Does::CopiesNewBack, Does::CopiesOldBack, Does::Deletes}) {
+      SCOPED_TRACE(std::string(st.what) + ", then " + std::to_string(static_cast<int>(does)));
+      fs::remove_all(kept_folder());
+      ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
+      write(file_, st.holds);
+      const std::string kept = st.cut_before ? part : old;
+      if (st.cut_before) write_record(kept_folder(), "a", "cortado ", old, "the first new table", part, "", file_);
+      write_record(kept_folder(), "b", st.step, kept, next, {}, st.cut_before ? "a" : "", file_);
+      const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+      ASSERT_EQ(untold.size(), 1u);
+      const InterruptedSave& u = untold[0];
+      ASSERT_EQ(u.state, st.state);
+      std::map<fs::path, std::string> named;
+      for (const fs::path& copy : u.kept_copies) named[copy] = read(copy);
+      switch (does) {
+        case Does::Nothing: break;
+        case Does::CopiesNewBack: fs::copy_file(kept_folder() / "b.novo", file_, fs::copy_options::overwrite_existing); break;
+        case Does::CopiesOldBack: fs::copy_file(u.whole_copy, file_, fs::copy_options::overwrite_existing); break;
+        case Does::Deletes: fs::remove(file_); break;
+      }
+      const std::optional<std::string> file_holds =
+          does == Does::Deletes ? std::nullopt : std::optional<std::string>(read(file_));
+      interrupted_save_told(u);
+      for (const auto& [copy, content] : named) {
+        SCOPED_TRACE(copy.filename().string());
+        const bool goes = std::any_of(u.going.begin(), u.going.end(),
+                                      [&](const InterruptedSave::Going& g) { return g.copy == copy; });
+        const bool proven = st.state == State::Whole || file_holds == content;
+        if (!goes || !proven) {
+          EXPECT_TRUE(fs::exists(copy));
+          EXPECT_EQ(read(copy), content);
+        } else {
+          EXPECT_FALSE(fs::exists(copy));
+        }
+        if (st.state != State::Whole) {
+          EXPECT_TRUE(fs::exists(copy) || file_holds == content);
+        }
+      }
+      EXPECT_TRUE(untold_interrupted_saves().empty());
+    }
+  }
+  // A copy that is not, byte for byte, what the file holds (here edited by
+  // hand: the file matches its record by the digest alone) is not said to
+  // go, and stays.
+  fs::remove_all(kept_folder());
+  write(file_, old);
+  write_record(kept_folder(), "b", "guardado", old, next, {}, "", file_);
+  write(kept_folder() / "b", old + " edited");
+  std::vector<InterruptedSave> untold = untold_interrupted_saves();
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].state, State::Untouched);
+  EXPECT_TRUE(untold[0].going.empty());
+  interrupted_save_told(untold[0]);
+  EXPECT_EQ(read(kept_folder() / "b"), old + " edited");
+  // The box of a file opened empty, its new content's copy put over it
+  // before the box is closed: both copies stay.
+  fs::remove_all(kept_folder());
+  write(file_, "");
+  write_record(kept_folder(), "a", "vazio   ", old, next, {}, "", file_);
+  const std::optional<InterruptedSave> emptied = interrupted_save_of_cut_file(file_);
+  ASSERT_TRUE(emptied);
+  EXPECT_TRUE(emptied->going.empty());
+  fs::copy_file(kept_folder() / "a.novo", file_, fs::copy_options::overwrite_existing);
+  interrupted_save_told(*emptied);
+  EXPECT_EQ(read(kept_folder() / "a"), old);
+  EXPECT_EQ(read(kept_folder() / "a.novo"), next);
+  ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
+}
+
+// A file deleted after a cut, then put back as its notice allows (its new
+// content's copy copied to its place: another inode), is examined at the
+// next start and told once; a whole save of its path, in place or by
+// rename, then removes its copies and records, and nothing is told again.
+TEST_F(InPlaceTest, AFileDeletedAndPutBackIsToldOnceAndSettledByAWholeSave) {
+  using State = InterruptedSave::State;
+  const std::string next = "the new table, whole";
+  for (const bool in_place : {true, false}) {
+    SCOPED_TRACE(in_place ? "saved in place" : "saved by rename");
+    fs::remove_all(kept_folder());
+    ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
+    write(file_, old_);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+    }
+    kill_a_save(next);
+    ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
+    fs::remove(file_);
+    const std::string old = old_;
+    const auto told = [&](State state) {
+      return as_saver([&] {
+        const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+        if (untold.size() != 1 || untold[0].state != state) return 1;
+        if (read(untold[0].whole_copy) != old) return 2;
+        interrupted_save_told(untold[0]);
+        return untold_interrupted_saves().empty() ? 0 : 3;
+      });
+    };
+    EXPECT_EQ(told(State::Unknown), 0);
+    fs::path new_copy;
+    for (const auto& e : fs::directory_iterator(kept_folder()))
+      if (e.path().extension() == ".novo") new_copy = e.path();
+    ASSERT_FALSE(new_copy.empty());
+    fs::copy_file(new_copy, file_);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+    }
+    if (in_place) {
+      ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
+    }
+    // The new content's copy goes (the file holds it), the old one's stays.
+    EXPECT_EQ(told(State::HoldsNew), 0);
+    EXPECT_FALSE(fs::exists(new_copy));
+    EXPECT_EQ(kept_files(), 2);
+    EXPECT_EQ(as_saver([] { return static_cast<int>(untold_interrupted_saves().size()); }), 0);
+    EXPECT_EQ(as_saver([&] { return replace_file(file_, writes("whole")) ? 0 : errno; }), 0);
+    EXPECT_EQ(read(file_), "whole");
+    EXPECT_EQ(kept_files(), 0);
+    EXPECT_EQ(as_saver([] { return static_cast<int>(untold_interrupted_saves().size()); }), 0);
+  }
+  ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
+}
+
 // A file is told cut only where every byte it holds is shown to be a
 // beginning of the new content: byte for byte with the new content kept,
 // at any size; by a record of the earlier form, only by whole pieces. Once
@@ -1965,16 +2146,18 @@ TEST_F(InPlaceTest, ACutIsKnownByTheBeginningItHolds) {
     std::string holds;
     State state;
   } cases[] = {
-      {"two pages of the new content", 4, next.substr(0, 8192), State::Cut},
-      {"two pages and a part", 4, next.substr(0, 8500), State::Cut},
-      {"a part of a page", 4, next.substr(0, 29), State::Cut},
-      {"nothing yet", 4, "", State::Cut},
-      {"another program's table of 29 bytes", 4, "receita;periodo\n8109;01/2025\n", State::Changed},
-      {"another program's smaller table", 4, std::string(3000, 'x'), State::Changed},
-      {"the new content's first page, then another's", 4, next.substr(0, 4096) + std::string(4096, 'x'),
+      {"two pages of the new content", 5, next.substr(0, 8192), State::Cut},
+      {"two pages and a part", 5, next.substr(0, 8500), State::Cut},
+      {"a part of a page", 5, next.substr(0, 29), State::Cut},
+      {"nothing yet", 5, "", State::Cut},
+      {"another program's table of 29 bytes", 5, "receita;periodo\n8109;01/2025\n", State::Changed},
+      {"another program's smaller table", 5, std::string(3000, 'x'), State::Changed},
+      {"the new content's first page, then another's", 5, next.substr(0, 4096) + std::string(4096, 'x'),
        State::Changed},
-      {"a beginning with its last byte another's", 4, next.substr(0, 8499) + "x", State::Changed},
-      {"the cut and two lines after it", 4, next.substr(0, 5000) + "\nx;1\ny;2\n", State::Changed},
+      {"a beginning with its last byte another's", 5, next.substr(0, 8499) + "x", State::Changed},
+      {"the cut and two lines after it", 5, next.substr(0, 5000) + "\nx;1\ny;2\n", State::Changed},
+      {"the version before's form: two pages and a part", 4, next.substr(0, 8500), State::Cut},
+      {"the version before's form: another program's table", 4, std::string(3000, 'x'), State::Changed},
       {"the earlier form: two pages", 3, next.substr(0, 8192), State::Cut},
       {"the earlier form: nothing yet", 3, "", State::Cut},
       {"the earlier form: two pages and a part", 3, next.substr(0, 8500), State::Changed},
@@ -2023,8 +2206,8 @@ TEST_F(InPlaceTest, TheRecordsOfAFileComeInTheOrderTheyWereMade) {
     fs::remove_all(kept_folder());
     write(file_, "first");
     // "b" cut the table first, "a" then found it cut and was cut in turn.
-    write_record(kept_folder(), "b", "cortado ", old_, "first new table", "first", "", file_, 4, c.first);
-    write_record(kept_folder(), "a", "cortado ", "first", "second table", {}, "b", file_, 4, c.second);
+    write_record(kept_folder(), "b", "cortado ", old_, "first new table", "first", "", file_, 5, c.first);
+    write_record(kept_folder(), "a", "cortado ", "first", "second table", {}, "b", file_, 5, c.second);
     write(file_, "sec");
     const struct timespec same[2] = {{1700000000, 0}, {1700000000, 0}};
     for (const char* record : {"a.registro", "b.registro"})
@@ -2037,22 +2220,26 @@ TEST_F(InPlaceTest, TheRecordsOfAFileComeInTheOrderTheyWereMade) {
   }
 }
 
-// A cut by this version, then one by the earlier version (which could not
+// A cut by this version, then one by an earlier version (which could not
 // read the first record: it kept the empty file as its old content and
 // named no earlier copy), then one by this version again, which took the
 // earlier version's copy for the whole content: the notice names the
-// first save's copy, the last whole content.
+// first save's copy, the last whole content, and every copy kept.
 TEST_F(InPlaceTest, CutsOfTwoVersionsNameTheLastWholeContent) {
-  fs::remove_all(kept_folder());
-  write(file_, "sec");
-  write_record(kept_folder(), "a", "cortado ", old_, "first new table", {}, "", file_, 4, 1);
-  write_record(kept_folder(), "b", "cortado ", "", "second table", {}, "", file_, 3, 1);
-  write_record(kept_folder(), "c", "cortado ", "", "second table again", {}, "b", file_, 4, 2);
-  const std::vector<InterruptedSave> untold = untold_interrupted_saves();
-  ASSERT_EQ(untold.size(), 1u);
-  EXPECT_EQ(untold[0].state, InterruptedSave::State::Cut);
-  EXPECT_EQ(untold[0].whole_copy, kept_folder() / "a");
-  EXPECT_EQ(untold[0].new_copy, kept_folder() / "c.novo");
+  for (const int earlier : {3, 4}) {
+    SCOPED_TRACE(earlier);
+    fs::remove_all(kept_folder());
+    write(file_, "sec");
+    write_record(kept_folder(), "a", "cortado ", old_, "first new table", {}, "", file_, 5, 1);
+    write_record(kept_folder(), "b", "cortado ", "", "second table", {}, "", file_, earlier, 1);
+    write_record(kept_folder(), "c", "cortado ", "", "second table again", {}, "b", file_, 5, 2);
+    const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+    ASSERT_EQ(untold.size(), 1u);
+    EXPECT_EQ(untold[0].state, InterruptedSave::State::Cut);
+    EXPECT_EQ(untold[0].whole_copy, kept_folder() / "a");
+    EXPECT_EQ(untold[0].new_copy, kept_folder() / "c.novo");
+    EXPECT_EQ(untold[0].kept_copies.size(), earlier == 4 ? 6u : 5u);
+  }
 }
 
 // The file a record names is the file of that identity under that path:
@@ -2066,23 +2253,23 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   write(file_, "the new");
   write_record(kept_folder(), "a", "cortado ", "old table", "the new table", {}, "", file_);
   write_record(kept_folder(), "b", "cortado ", "the new", "a newer table", {}, "a", file_);
-  // Another file under the name, made with its folder opened for it.
+  // Another file under the name, made with its folder opened for it: it
+  // holds none of the contents the records know.
   ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
   fs::remove(file_);
-  write(file_, "the new");
+  write(file_, "a colleague's table");
   ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
   }
   std::vector<InterruptedSave> untold = untold_interrupted_saves();
   ASSERT_EQ(untold.size(), 1u);
-  EXPECT_EQ(untold[0].state, InterruptedSave::State::Unknown);
+  EXPECT_EQ(untold[0].state, InterruptedSave::State::Changed);
   EXPECT_EQ(untold[0].kept_copies, (std::vector<fs::path>{kept_folder() / "b", kept_folder() / "b.novo",
                                                           kept_folder() / "a", kept_folder() / "a.novo"}));
   interrupted_save_told(untold[0]);
-  // Examined again at each start.
-  const std::vector<std::string> both = {"a",     "a.novo", "a.registro-nao-examinado",
-                                         "b",     "b.novo", "b.registro-nao-examinado"};
+  EXPECT_TRUE(untold_interrupted_saves().empty());  // told once
+  const std::vector<std::string> both = {"a", "a.novo", "a.registro-avisado", "b", "b.novo", "b.registro-avisado"};
   EXPECT_EQ(names_in(kept_folder()), both);
   give_kept_folder_to_saver();
   ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("whole")) ? 0 : errno; }), 0);
@@ -2190,37 +2377,70 @@ TEST_F(InPlaceTest, AFileNotComparedInTimeIsToldOnce) {
 
 // A file keeps its records where its disk is mounted again under another
 // device number (a disk plugged again, a share, btrfs): the file system's
-// own id tells it. Another disk mounted at the same place (another id) is
-// another file.
+// own id tells it; through FUSE (no id, no lasting inode) its real path
+// does, its cuts before and after the mount one file, whose notice names
+// the first save's whole content. Whatever else stands at the recorded
+// path (another disk mounted there) is examined by its content alone.
 TEST_F(InPlaceTest, ARecordFollowsItsFileAcrossMounts) {
+  using State = InterruptedSave::State;
   file_parts::FileIdentity id;
   {
     const file_parts::Fd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_TRUE(fd && file_parts::identity_of(fd.get(), id));
   }
-  if (id.fsid == 0) GTEST_SKIP() << "the file system gives no id of its own";
+  // The record's identity line given as identity.
+  const auto recorded_as = [&](const std::string& copy, const std::string& identity) {
+    std::string record = read(kept_folder() / (copy + ".registro"));
+    std::vector<std::string> lines;
+    for (std::size_t from = 0;;) {
+      const std::size_t end = record.find('\n', from);
+      lines.push_back(record.substr(from, end == std::string::npos ? end : end - from));
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
+    lines[5] = identity;
+    record.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) record += (i ? "\n" : "") + lines[i];
+    write(kept_folder() / (copy + ".registro"), record);
+  };
+  const std::string fuse_before = "0 " + std::to_string(id.device + 1) + " 0 -", fuse_now = "0 " + std::to_string(id.device) + " 0 -";
   const struct {
     const char* what;
-    unsigned long long fsid, device;
-    InterruptedSave::State state;
+    std::string identity;
+    std::string holds;
+    State state;
   } cases[] = {
-      {"mounted again", id.fsid, id.device + 1, InterruptedSave::State::Untouched},
-      {"another disk at the same place", id.fsid + 1, id.device, InterruptedSave::State::Unknown},
+      {"mounted again", std::to_string(id.fsid) + " " + std::to_string(id.device + 1) + " " + std::to_string(id.inode) +
+                            " -", old_, State::Untouched},
+      {"a share through FUSE mounted again", fuse_before, old_, State::Untouched},
+      {"another disk at the same place, another table", std::to_string(id.fsid + 1) + " " +
+                                                            std::to_string(id.device) + " 12345 -",
+       "another table", State::Changed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (id.fsid == 0 && c.identity != fuse_before) continue;  // the file system gives no id of its own
     fs::remove_all(kept_folder());
+    write(file_, c.holds);
     write_record(kept_folder(), "b", "guardado", old_, "the new table", {}, "", file_);
-    std::string record = read(kept_folder() / "b.registro");
-    const std::string was = std::to_string(id.fsid) + " " + std::to_string(id.device) + " ";
-    const std::size_t at = record.find("\n" + was);
-    ASSERT_NE(at, std::string::npos);
-    record.replace(at + 1, was.size(), std::to_string(c.fsid) + " " + std::to_string(c.device) + " ");
-    write(kept_folder() / "b.registro", record);
+    recorded_as("b", c.identity);
     const std::vector<InterruptedSave> untold = untold_interrupted_saves();
     ASSERT_EQ(untold.size(), 1u);
     EXPECT_EQ(untold[0].state, c.state);
   }
+  // Cut through FUSE, mounted again, cut again: one file, whose last whole
+  // content is the first save's.
+  fs::remove_all(kept_folder());
+  write(file_, "the first");
+  write_record(kept_folder(), "a", "cortado ", old_, "the first new table", {}, "", file_);
+  write_record(kept_folder(), "b", "cortado ", "the first", "the second new table", {}, "", file_);
+  recorded_as("a", fuse_before);
+  recorded_as("b", fuse_now);
+  write(file_, "the second");
+  const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+  ASSERT_EQ(untold.size(), 1u);
+  EXPECT_EQ(untold[0].state, State::Cut);
+  EXPECT_EQ(untold[0].whole_copy, kept_folder() / "a");
 }
 
 // A save cut short by an earlier version, whose record knows the file by
@@ -2356,6 +2576,83 @@ TEST_F(InPlaceTest, WhatASaveLeftWhileItBeganGoesAtTheNextStart) {
   EXPECT_EQ(names_in(kept_folder()), (std::vector<std::string>{"f.registro", "g.registro", "h.txt", "i.registro"}));
 }
 
+// What the versions before this one do to the kept copies' folder, as
+// each of them was written: they list the names of a record's three
+// endings alone; read as a record, and act on (tell and rename it, remove
+// its copies by their own rules), a text under one of their headings; and
+// delete as left unfinished a name of the first ending whose few bytes are
+// a beginning of a heading's line, or NULs only.
+bool an_earlier_version_acts_on(const std::string& name, const std::string& text) {
+  const std::string heading = "pelorn-conteudo-anterior ";
+  if (!name.ends_with(".registro") && !name.ends_with(".registro-avisado") &&
+      !name.ends_with(".registro-nao-examinado"))
+    return false;
+  const std::string line = text.substr(0, text.find('\n'));
+  for (const char form : {'1', '2', '3', '4'})
+    if (line == heading + form) return true;
+  if (!name.ends_with(".registro") || text.size() > heading.size() + 1) return false;
+  const std::size_t begun = std::min(text.size(), heading.size());
+  return (heading.starts_with(text.substr(0, begun)) &&
+          std::all_of(text.begin() + static_cast<std::ptrdiff_t>(begun), text.end(),
+                      [](char c) { return c >= '0' && c <= '9'; })) ||
+         std::all_of(text.begin(), text.end(), [](char c) { return c == '\0'; });
+}
+
+// Nothing a cut by this version leaves in the kept copies' folder is
+// acted on by an earlier version, its record told or not, nor the copies
+// of a file named as a record, empty (as few bytes as a record left
+// unfinished): going back to an earlier version removes nothing this one
+// keeps. An earlier version's copy of such a file is no record left
+// unfinished to this one either.
+TEST_F(InPlaceTest, AnEarlierVersionActsOnNothingThisOneKeeps) {
+  EXPECT_TRUE(an_earlier_version_acts_on("a.registro-avisado", "pelorn-conteudo-anterior 4\ncortado \n"));
+  EXPECT_TRUE(an_earlier_version_acts_on("a.registro", "pelorn-conteudo-anterior 9"));
+  EXPECT_TRUE(an_earlier_version_acts_on("a.registro", ""));
+  fs::remove_all(kept_folder());
+  ASSERT_EQ(::chmod(closed_.c_str(), 0755), 0);
+  file_ = closed_ / "tabela.registro";
+  write(file_, "");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
+  kill_a_save("the new table");
+  // Each name, and a record's text under each of a record's endings.
+  const auto acted_on = [&] {
+    std::vector<std::string> acted;
+    for (const std::string& name : names_in(kept_folder())) {
+      const std::string text = read(kept_folder() / name);
+      const std::vector<std::string> endings = {".registro", ".registro-avisado", ".registro-nao-examinado"};
+      std::vector<std::string> as = {name};
+      for (const std::string& ending : endings)
+        if (name.ends_with(ending))
+          for (const std::string& other : endings) as.push_back(name.substr(0, name.size() - ending.size()) + other);
+      for (const std::string& n : as)
+        if (an_earlier_version_acts_on(n, text)) acted.push_back(n);
+    }
+    return acted;
+  };
+  ASSERT_EQ(kept_files(), 3);
+  EXPECT_EQ(acted_on(), std::vector<std::string>{});
+  EXPECT_EQ(as_saver([] {
+              const std::vector<InterruptedSave> untold = untold_interrupted_saves();
+              if (untold.size() != 1 || read(untold[0].new_copy) != "the new table") return 1;
+              interrupted_save_told(untold[0]);
+              return 0;
+            }),
+            0);
+  ASSERT_EQ(kept_files(), 3);
+  EXPECT_EQ(acted_on(), std::vector<std::string>{});
+  // An earlier version's copy of the empty file, left long ago.
+  write_record(kept_folder(), "k tabela.registro", "cortado ", "", "the new table", {}, "", file_, 4);
+  const struct timespec long_ago[2] = {{1700000000, 0}, {1700000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (kept_folder() / "k tabela.registro").c_str(), long_ago, 0), 0);
+  give_kept_folder_to_saver();
+  EXPECT_EQ(as_saver([] { return static_cast<int>(untold_interrupted_saves().size()); }), 1);
+  EXPECT_TRUE(fs::exists(kept_folder() / "k tabela.registro"));
+  EXPECT_EQ(kept_files(), 6);
+}
+
 // A save that found its file as an earlier save cut it keeps a beginning
 // only: where its write fails and the old content cannot be put back, the
 // failure names the earlier save's copy, which holds the last whole content.
@@ -2386,13 +2683,13 @@ TEST_F(InPlaceTest, AnEmptiedFilesCopyIsNamedUntilItIsWhole) {
   fs::remove_all(kept_folder());
   write(file_, "");
   write_record(kept_folder(), "a", "vazio   ", old_, "the new table", {}, "", file_);
-  const std::optional<InterruptedSave> emptied = interrupted_save_of_emptied_file(file_);
+  const std::optional<InterruptedSave> emptied = interrupted_save_of_cut_file(file_);
   ASSERT_TRUE(emptied);
   EXPECT_EQ(emptied->state, InterruptedSave::State::Emptied);
   EXPECT_EQ(emptied->whole_copy, kept_folder() / "a");
   EXPECT_EQ(emptied->new_copy, kept_folder() / "a.novo");
   EXPECT_EQ(emptied->kept_copies, (std::vector<fs::path>{kept_folder() / "a", kept_folder() / "a.novo"}));
-  EXPECT_EQ(whole_copy_of_emptied(closed_ / "other.csv"), fs::path());
+  EXPECT_EQ(whole_copy_of_cut(closed_ / "other.csv"), fs::path());
   give_kept_folder_to_saver();
   const pid_t save = start_a_stopped_save("new");
   ASSERT_GT(save, 0);
@@ -2404,14 +2701,15 @@ TEST_F(InPlaceTest, AnEmptiedFilesCopyIsNamedUntilItIsWhole) {
               const std::vector<InterruptedSave> untold = untold_interrupted_saves();
               if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Cut) return 1;
               if (untold[0].whole_copy != whole) return 2;
-              if (whole_copy_of_emptied(file) != whole) return 3;
+              if (whole_copy_of_cut(file) != whole) return 3;
               // Named as the file was opened: a whole save of this process
               // leaves them.
               return replace_file(file, writes("whole")) && read(whole) == old ? 0 : 4;
             }),
             0);
-  write(file_, "x");
-  EXPECT_EQ(whole_copy_of_emptied(file_), fs::path());
+  // Holding the last save's new content whole, the file is told of no more.
+  write(file_, "new");
+  EXPECT_EQ(whole_copy_of_cut(file_), fs::path());
 }
 
 // A record is read as untrusted input: names of any bytes (a line break
@@ -2740,8 +3038,12 @@ TEST_F(InPlaceTest, AFileGoneAfterACutKeepsBothCopies) {
     const std::string old = old_;
     std::vector<fs::path> named;
     EXPECT_EQ(as_saver([&] {
+                // Another file moved over its place holds none of its
+                // contents: examined, and told changed.
                 const std::vector<InterruptedSave> untold = untold_interrupted_saves();
-                if (untold.size() != 1 || untold[0].state != InterruptedSave::State::Unknown) return 1;
+                if (untold.size() != 1 ||
+                    untold[0].state != (replaced ? InterruptedSave::State::Changed : InterruptedSave::State::Unknown))
+                  return 1;
                 const InterruptedSave& u = untold[0];
                 if (read(u.whole_copy) != old || read(u.new_copy) != next ||
                     u.kept_copies != std::vector<fs::path>{u.whole_copy, u.new_copy})
@@ -3054,14 +3356,29 @@ TEST_F(InPlaceTest, AWaitForAnotherWriteIsToldAndMayBeStopped) {
 }
 
 // Ctrl+C during a write in place waits for it, then says what became of
-// the file before the signal ends the program.
+// the file before the signal ends the program. The save's process takes
+// Ctrl+C as a program started in the foreground does, whatever the test
+// program was started with (in the background, SIGINT ignored); the test
+// follows its steps (stopped in the write, ended, its words all read), not
+// the time they take.
 TEST_F(InPlaceTest, AStopSignalSaysWhatWasWritten) {
   int told[2];
   ASSERT_EQ(::pipe(told), 0);
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
+    ::close(told[0]);
     ::dup2(told[1], STDERR_FILENO);
+    ::close(told[1]);
+    struct sigaction by_default{};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGCONT);
+    if (::sigaction(SIGINT, &by_default, nullptr) != 0 || ::sigprocmask(SIG_UNBLOCK, &stops, nullptr) != 0)
+      ::_exit(254);
     if (::geteuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
       ::_exit(255);
@@ -3072,14 +3389,20 @@ TEST_F(InPlaceTest, AStopSignalSaysWhatWasWritten) {
   ::close(told[1]);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
-  ASSERT_TRUE(WIFSTOPPED(status));
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
   ::kill(child, SIGINT);
   ::kill(child, SIGCONT);
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  std::string text(4096, '\0');
-  text.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(told[0], text.data(), text.size()))));
+  // Its words, until the pipe's end closes with it.
+  std::string text;
+  for (char buffer[4096];;) {
+    const ssize_t got = ::read(told[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
   ::close(told[0]);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
   EXPECT_EQ(read(file_), "new");
   EXPECT_NE(text.find(file_.string() + ": o arquivo foi gravado inteiro"), std::string::npos) << text;
 }

@@ -40,7 +40,10 @@ struct Kept {
   int others;
 };
 
-InterruptedSave save_of(State state, const Kept& k) {
+// The copies a notice decided go (decided), as the look that told state
+// proved them kept elsewhere; else none (matched by digest only, or named
+// to the user before): every copy stays.
+InterruptedSave save_of(State state, const Kept& k, bool decided = true) {
   InterruptedSave s;
   s.file = "/srv/equipe/clientes/tabela.pvdcalc";
   s.state = state;
@@ -51,23 +54,25 @@ InterruptedSave save_of(State state, const Kept& k) {
   for (int i = 0; i < k.others; ++i)
     s.kept_copies.push_back(kFolder / ("2026-12-15 10.00.00 b" + std::to_string(i) + " tabela.pvdcalc"));
   if (k.whole) s.kept_copies.push_back(s.whole_copy);
+  if (!decided) return s;
+  for (const fs::path& copy : s.kept_copies)
+    if (state == State::Whole || ((state == State::Untouched || state == State::Restored) && copy == s.whole_copy) ||
+        (state == State::HoldsNew && copy == s.new_copy))
+      s.going.push_back({copy, state != State::Whole});
   return s;
 }
 
 // What every text must hold, whatever its place: each copy named with what
-// it holds, how long they stay said once (and only where a copy stays). A
-// file written whole needs none: every copy is said to go with the notice;
-// one that holds its old content again needs not that content's copy.
+// it holds, how long they stay said once (and only where a copy stays).
+// Exactly the copies the notice decided go are said to go.
 void names_every_copy(const std::string& text, const InterruptedSave& s) {
   const bool whole = s.state == State::Whole;
-  const bool holds_old = s.state == State::Untouched || s.state == State::Restored;
   std::size_t staying = 0;
   for (const fs::path& copy : s.kept_copies) {
     const std::string sentence = sentence_naming(text, copy);
     ASSERT_FALSE(sentence.empty()) << copy << " not named in: " << text;
-    const bool goes = whole || (holds_old && copy == s.whole_copy);
-    if (goes) EXPECT_NE(sentence.find("apagad"), std::string::npos) << sentence;
-    else ++staying;
+    EXPECT_EQ(sentence.find("apagad") != std::string::npos, s.goes(copy)) << sentence;
+    if (!s.goes(copy)) ++staying;
     if (whole) continue;
     if (copy == s.whole_copy)
       EXPECT_TRUE(sentence.find("conteúdo anterior") != std::string::npos ||
@@ -81,20 +86,31 @@ void names_every_copy(const std::string& text, const InterruptedSave& s) {
 }
 
 TEST(InterruptedSaveTexts, EveryStateNamesEveryCopyAndAsksToCheckWhereTheFileIsNotKnown) {
-  const State states[] = {State::Untouched, State::Cut,      State::Whole,       State::Emptied,   State::Changed,
-                          State::Unknown,   State::Restored, State::PuttingBack, State::Uncompared};
+  const State states[] = {State::Untouched, State::Cut,         State::Whole,      State::Emptied,
+                          State::Changed,   State::Unknown,     State::Restored,   State::PuttingBack,
+                          State::Uncompared, State::HoldsNew};
   const Kept kepts[] = {{false, false, 0}, {true, false, 0}, {false, true, 0},  {true, true, 0},
                         {true, true, 1},   {true, true, 2},  {false, false, 2}, {false, true, 1}};
   for (const State state : states) {
     const bool unknown = state == State::Changed || state == State::Unknown || state == State::Uncompared;
-    for (const Kept& k : kepts) {
-      const InterruptedSave s = save_of(state, k);
+    for (const Kept& k : kepts)
+      for (const bool decided : {true, false}) {
+      const InterruptedSave s = save_of(state, k, decided);
       SCOPED_TRACE(::testing::Message() << "state " << static_cast<int>(state) << ", whole " << k.whole << ", new "
-                                        << k.fresh << ", others " << k.others);
+                                        << k.fresh << ", others " << k.others << ", decided " << decided);
       const std::string text = interrupted_save_notice(s);
       EXPECT_EQ(text.find("A gravação do arquivo " + s.file.string()), 0U) << text;
       names_every_copy(text, s);
       EXPECT_EQ(text.find("Se precisar, copie"), std::string::npos) << text;
+      // Complete only where the program wrote it; no other program blamed
+      // where none is known.
+      EXPECT_EQ(text.find("completo") != std::string::npos, state == State::Whole) << text;
+      EXPECT_EQ(text.find("outro programa:"), std::string::npos) << text;
+      // A file cut or emptied by a window that was killed: copying a copy
+      // back comes before saving again, which that window cannot.
+      if ((state == State::Cut || state == State::Emptied || state == State::PuttingBack) && (k.whole || k.fresh)) {
+        EXPECT_LT(text.find("opie"), text.find("rave o arquivo de novo")) << text;
+      }
       if (unknown) {
         // The only word of copying is the check before it.
         EXPECT_EQ(text.find("opie"), std::string::npos) << text;
@@ -108,7 +124,7 @@ TEST(InterruptedSaveTexts, EveryStateNamesEveryCopyAndAsksToCheckWhereTheFileIsN
       if ((state == State::Untouched || state == State::Restored) && k.fresh) {
         EXPECT_EQ(text.find("rave o arquivo de novo"), std::string::npos) << text;
       }
-    }
+      }
   }
 }
 
@@ -127,6 +143,34 @@ TEST(InterruptedSaveTexts, AFileOpenedEmptyNamesTheCopiesToPutBack) {
         EXPECT_NE(text.find("a do conteúdo novo tem tudo o que essa gravação ia gravar"), std::string::npos);
       }
       EXPECT_EQ(text.find("abra-o de novo") != std::string::npos, !s.kept_copies.empty());
+    }
+}
+
+// A file opened cut names every copy, what the file may hold, and which
+// copy to put back to lose nothing; where it holds what no save wrote,
+// the check before a copy goes over it.
+TEST(InterruptedSaveTexts, AFileOpenedCutNamesTheCopiesToPutBack) {
+  const Kept kepts[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+  const struct {
+    State state;
+    const char* holds;
+  } cases[] = {
+      {State::Cut, "pode ter só o começo do conteúdo novo."},
+      {State::PuttingBack, "pode ter só o começo do conteúdo anterior."},
+      {State::Changed, "não tem agora, inteiro, nem o conteúdo anterior nem o novo."},
+  };
+  for (const auto& c : cases)
+    for (const Kept& k : kepts) {
+      const InterruptedSave s = save_of(c.state, k);
+      const std::string text = cut_file_notice(s, "tabela.pvdcalc");
+      SCOPED_TRACE(text);
+      EXPECT_EQ(text.find("O arquivo \"tabela.pvdcalc\" não está inteiro: uma gravação dele não terminou"), 0U);
+      EXPECT_NE(text.find(c.holds), std::string::npos);
+      names_every_copy(text, s);
+      EXPECT_EQ(text.find("a do conteúdo novo tem tudo o que essa gravação ia gravar") != std::string::npos,
+                k.whole && k.fresh);
+      EXPECT_NE(text.find(", por exemplo no gerenciador de arquivos, e abra-o de novo"), std::string::npos);
+      EXPECT_EQ(text.find("confira o que ele tem agora") != std::string::npos, c.state == State::Changed);
     }
 }
 

@@ -2,6 +2,7 @@
 // and the write that is complete or nothing.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -332,6 +333,85 @@ TEST(CalcFile, AFileASaveLeftEmptyNamesEveryCopyToPutBack) {
   EXPECT_NE(msg.find("a do conteúdo novo tem tudo o que essa gravação ia gravar"), std::string::npos) << msg;
   set_user_data_folder(dados_antes);
   fs::remove_all(pasta);
+}
+
+// A save in place cut short past its first 64 KB, by a kill or by a power
+// cut that also tore a page of what it wrote: the file, not a calculation
+// that can be read, is told with the copies that hold its contents whole,
+// and following the message (the new content copied over it) loses
+// nothing. Run as an ordinary user, in a folder where he may not make
+// files.
+TEST(CalcFile, AFileASaveLeftCutNamesEveryCopyToPutBack) {
+  ArquivoCalculo grande = exemplo();
+  // Larger than the first writes (texts are judged as the lines open).
+  for (LinhaArquivo& linha : grande.linhas) linha.valor = std::string(40000, '9');
+  ASSERT_GT(para_json(grande).size(), 2U << 16);
+  const struct {
+    const char* what;
+    bool torn;  // a page of the beginning written holds zeros
+    const char* says;
+  } cases[] = {
+      {"cut", false, "e ele pode ter só o começo do conteúdo novo."},
+      {"torn", true, "e ele não tem agora, inteiro, nem o conteúdo anterior nem o novo."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path pasta = pasta_temporaria(), fechada = pasta / "fechada", arquivo = fechada / "cliente.pvdcalc";
+    fs::create_directories(fechada);
+    fs::create_directories(pasta / "dados");
+    std::ofstream(arquivo, std::ios::binary) << para_json(exemplo());
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    for (const fs::path& p : {pasta / "dados", fechada, arquivo})
+      ASSERT_EQ(::chown(p.c_str(), user, static_cast<gid_t>(-1)), 0);
+    fs::permissions(pasta, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(fechada, fs::perms::owner_read | fs::perms::owner_exec);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+        ::_exit(2);
+      set_user_data_folder(pasta / "dados");
+      // The save, stopped once its first 64 KB are in the file, killed.
+      const pid_t save = ::fork();
+      if (save == 0) {
+        ::setenv("PELORN_FAILING_CALLS", "pwrite=SIGSTOP@65536", 1);
+        ::_exit(grava_arquivo_calculo(arquivo, grande).empty() ? 0 : 1);
+      }
+      int status = 0;
+      if (::waitpid(save, &status, WUNTRACED) != save || !WIFSTOPPED(status)) ::_exit(3);
+      ::kill(save, SIGKILL);
+      ::waitpid(save, nullptr, 0);
+      if (fs::file_size(arquivo) != 1U << 16) ::_exit(4);
+      if (c.torn) {
+        std::fstream rasgado(arquivo, std::ios::binary | std::ios::in | std::ios::out);
+        rasgado.seekp(8192);
+        rasgado << std::string(4096, '\0');
+      }
+      const Leitura l = le_arquivo_calculo(arquivo);
+      const std::string msg = mensagem_leitura(l, "cliente.pvdcalc");
+      if (l.situacao != SituacaoLeitura::Cortado) ::_exit(5);
+      const fs::path antigo = l.gravacao.whole_copy, novo = l.gravacao.new_copy;
+      if (antigo.empty() || novo.empty() || le_arquivo_calculo(antigo).arquivo != exemplo()) ::_exit(6);
+      if (msg.find("O arquivo \"cliente.pvdcalc\" não está inteiro: uma gravação dele não terminou") != 0 ||
+          msg.find(c.says) == std::string::npos ||
+          msg.find("O último conteúdo inteiro dele está guardado em " + antigo.string() + ".") == std::string::npos ||
+          msg.find("O conteúdo novo que a gravação ia gravar está guardado, inteiro, em " + novo.string() + ".") ==
+              std::string::npos ||
+          msg.find("a do conteúdo novo tem tudo o que essa gravação ia gravar") == std::string::npos) {
+        std::fprintf(stderr, "said: %s\n", msg.c_str());
+        ::_exit(7);
+      }
+      // Its copy copied over it, as the message says: every line back.
+      fs::copy_file(novo, arquivo, fs::copy_options::overwrite_existing);
+      const Leitura de_volta = le_arquivo_calculo(arquivo);
+      ::_exit(de_volta.situacao == SituacaoLeitura::Lido && de_volta.arquivo == grande ? 0 : 8);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    fs::permissions(fechada, fs::perms::owner_all);
+    fs::remove_all(pasta);
+  }
 }
 
 TEST(CalcFile, FilesThatCannotBeRead) {

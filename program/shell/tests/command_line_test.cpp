@@ -260,5 +260,42 @@ TEST(ProgramaLinhaDeComando, AClosedStandardOutputOrErrorIsToldOnTheOther) {
   std::filesystem::remove_all(pasta);
 }
 
+// --version and --help to an output that takes nothing (/dev/full, as a
+// full disk): code 1, and the reason on the standard error.
+TEST(ProgramaLinhaDeComando, AVersionOrHelpNotWrittenIsToldWithCode1) {
+  const std::filesystem::path erros =
+      std::filesystem::temp_directory_path() / ("pelorn-cheia-" + std::to_string(::getpid()) + ".txt");
+  std::vector<std::string> ambiente = {"PELORN_COMANDO=pelorn-vesto-dabril", "LANG=C.UTF-8"};
+  for (const char* nome : {"HOME", "XDG_DATA_HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    if (const char* valor = std::getenv(nome)) ambiente.push_back(std::string(nome) + "=" + valor);
+  std::vector<char*> envp;
+  for (auto& v : ambiente) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  for (const auto& [opcao, o_que] : std::vector<std::pair<std::string, std::string>>{
+           {"--version", "a versão"}, {"--help", "a ajuda"}}) {
+    SCOPED_TRACE(opcao);
+    std::vector<std::string> a = {PELORN_TEST_PROGRAM_DIR "/PelornVD", opcao};
+    std::vector<char*> argv;
+    for (auto& s : a) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&acoes);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 1);
+    std::ifstream lido(erros);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lido), {}),
+              "Não foi possível escrever " + o_que + " na saída padrão: não há espaço no disco.\n");
+  }
+  std::filesystem::remove(erros);
+}
+
 }  // namespace
 }  // namespace pelorn::shell

@@ -154,8 +154,13 @@ TEST_F(Comando, RefusedLinesCarryTheScreensMessagesAndTheOthersAreCalculated) {
       {"8109;01/2025;25/02/2025;abc", "Valor inválido: abc. Escreva o valor como 10000,50 ou 10.000,50."},
       {"8109;01/2025;25/02/2025;0,00", "Valor inválido: 0,00."},
       {"8109;01/2025;25/02/2025;99.999.999,00", "Valor excede o limite do Sistema: 99.999.999,00."},
-      {"8109;01/2025;25/02/2025", "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor."},
-      {"8109 01/2025 25/02/2025 100,00", "A linha tem 1 campo, e são esperados 4: receita, periodo, vencimento e valor."},
+      {"8109;01/2025;25/02/2025",
+       "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, receita = 8109; "
+       "periodo = 01/2025; vencimento = 25/02/2025: escreva no seu lugar o campo que falta (um campo vazio, como o "
+       "vencimento para o legal, fica entre dois separadores)."},
+      {"8109 01/2025 25/02/2025 100,00",
+       "A linha tem 1 campo, e são esperados 4: receita, periodo, vencimento e valor. Os campos desta linha estão "
+       "separados por espaços, e as colunas desta lista, por ponto e vírgula (;): separe-os por ponto e vírgula."},
   };
   std::string entrada = "receita;periodo;vencimento;valor\n";
   for (const Caso& c : casos) entrada += std::string(c.linha) + "\n";
@@ -302,8 +307,9 @@ TEST_F(Comando, TrailingEmptyCellsNoBreakSpacesAndTrimmedOptions) {
   EXPECT_EQ(coluna(l[2], 0), "8109");
   EXPECT_EQ(coluna(l[2], 10), "14251,00");
   EXPECT_EQ(coluna(l[3], 12),
-            "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. A coluna 6 não tem "
-            "título no cabeçalho: apague o que está nela nesta linha.");
+            "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, valor = "
+            "10.000,00; coluna 5 = (vazia); coluna 6 = x: não se sabe quais 2 campos estão a mais; apague-os da "
+            "linha.");
   EXPECT_NE(r.erros.find("2 linha(s) calculada(s), 1 recusada(s)."), std::string::npos) << r.erros;
 }
 
@@ -326,8 +332,9 @@ TEST_F(Comando, CapitalGainColumns) {
   EXPECT_EQ(coluna(l[3], 10), "14251,00");
   EXPECT_EQ(coluna(l[4], 12), "Informe a data de alienação (coluna alienacao_data).");
   EXPECT_EQ(coluna(l[5], 12), "A linha tem 8 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, "
-                              "alienacao_art39 e alienacao_data. A coluna 8 não tem título no cabeçalho: apague o "
-                              "que está nela nesta linha.");
+                              "alienacao_art39 e alienacao_data. Nesta linha, valor = 10.000,00; alienacao_art39 = "
+                              "(vazia); alienacao_data = (vazia); coluna 7 = (vazia); coluna 8 = x: não se sabe "
+                              "quais 2 campos estão a mais; apague-os da linha.");
   // A column of another name, or named twice, is no list's.
   for (const char* cabecalho : {"receita;periodo;vencimento;valor;alienacao\n",
                                 "receita;periodo;vencimento;valor;alienacao_data;alienacao_data\n",
@@ -407,6 +414,167 @@ TEST_F(Comando, CommaSeparatedAmountsWithoutQuotes) {
   EXPECT_EQ(r.erros, arquivo("entrada.csv") +
                          ", linha 2: A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor." +
                          aspas + "\n1 linha(s) calculada(s), 1 recusada(s).\n");
+}
+
+// A list of one line, as a hand that obeys a refusal's remedy edits it.
+struct ListaDeUmaLinha {
+  std::string cabecalho, linha;
+};
+
+// The cells of a line as written, quotes and blanks kept.
+std::vector<std::string> celulas_escritas(const std::string& linha, char separador) {
+  std::vector<std::string> r(1);
+  bool aspas = false;
+  for (char c : linha) {
+    if (c == '"') aspas = !aspas;
+    if (c == separador && !aspas) r.emplace_back();
+    else r.back() += c;
+  }
+  return r;
+}
+std::string sem_aspas(std::string s) {
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+  return s;
+}
+std::string junta(const std::vector<std::string>& celulas, char separador) {
+  std::string r;
+  for (std::size_t k = 0; k < celulas.size(); ++k) r += (k ? std::string(1, separador) : "") + celulas[k];
+  return r;
+}
+
+// The remedy of a refusal applied to the letter, and nothing more: the
+// header it writes out, the line it writes out, the quotes around the two
+// pieces of an amount, the empty cell it names deleted (it must be
+// empty), the tabs it names replaced; where it cannot tell which field is
+// too many, the one the user knows (`a_mais`). Nothing where the message
+// holds no such remedy.
+std::optional<ListaDeUmaLinha> obedece(const ListaDeUmaLinha& l, const std::string& erro, int a_mais) {
+  const char separador = l.cabecalho.find(';') != std::string::npos ? ';' : ',';
+  auto celulas = celulas_escritas(l.linha, separador);
+  const auto depois = [&](const std::string& marca, const std::string& fim) -> std::optional<std::string> {
+    const auto i = erro.find(marca);
+    if (i == std::string::npos) return std::nullopt;
+    const auto inicio = i + marca.size();
+    return erro.substr(inicio, fim.empty() ? erro.size() - inicio - 1 : erro.find(fim, inicio) - inicio);
+  };
+  if (const auto cabecalho = depois("escreva na primeira linha ", ". O cabeçalho vale")) return {{*cabecalho, l.linha}};
+  if (const auto linha = depois("e o valor entre aspas: ", "")) return {{l.cabecalho, *linha}};
+  if (erro.find(kValorEntreAspas) != std::string::npos) {
+    std::size_t k = kValor;
+    if (const auto colunas = depois("nas colunas ", " e ")) {
+      const auto titulos = celulas_escritas(l.cabecalho, separador);
+      k = static_cast<std::size_t>(std::find(titulos.begin(), titulos.end(), *colunas) - titulos.begin());
+    }
+    EXPECT_LT(k + 1, celulas.size()) << erro;
+    if (k + 1 >= celulas.size()) return std::nullopt;
+    celulas[k] = "\"" + sem_aspas(celulas[k]) + "," + sem_aspas(celulas[k + 1]) + "\"";
+    celulas.erase(celulas.begin() + static_cast<std::ptrdiff_t>(k + 1));
+    return {{l.cabecalho, junta(celulas, separador)}};
+  }
+  if (const auto coluna = depois("A coluna ", " está vazia")) {
+    const auto k = static_cast<std::size_t>(std::stoi(*coluna) - 1);
+    EXPECT_EQ(sem_aspas(celulas.at(k)).find_first_not_of(" \t"), std::string::npos)
+        << "the cell to delete holds something: " << celulas.at(k);
+    celulas.erase(celulas.begin() + static_cast<std::ptrdiff_t>(k));
+    return {{l.cabecalho, junta(celulas, separador)}};
+  }
+  if (erro.find("não se sabe qual campo está a mais") != std::string::npos && a_mais >= 0) {
+    celulas.erase(celulas.begin() + a_mais);
+    return {{l.cabecalho, junta(celulas, separador)}};
+  }
+  if (erro.find("troque cada tabulação") != std::string::npos) {
+    auto linha = l.linha;
+    std::replace(linha.begin(), linha.end(), '\t', separador);
+    return {{l.cabecalho, linha}};
+  }
+  return std::nullopt;
+}
+
+// Refused lines of a field too many or too few, or with an amount in two
+// columns, each remedy obeyed as written until the line is priced or
+// refused with no remedy to apply: priced, it is priced as the line the
+// user meant; never at another figure, and never after deleting a cell
+// that held something.
+TEST_F(Comando, EveryRemedyObeyedPricesWhatWasTypedOrRefusesAgain) {
+  constexpr const char* k4 = "receita,periodo,vencimento,valor";
+  constexpr const char* k6 = "receita,periodo,vencimento,valor,alienacao_data,alienacao_art39";
+  constexpr const char* k4s = "receita;periodo;vencimento;valor";
+  constexpr const char* k6s = "receita;periodo;vencimento;valor;alienacao_data;alienacao_art39";
+  struct Caso {
+    const char* cabecalho;
+    const char* linha;
+    const char* pretendida;  // the line meant, under its header, where it is priced
+    const char* recusa;      // else how the last refusal begins
+    int a_mais = -1;         // the field the user knows to be too many
+  };
+  const Caso casos[] = {
+      // A comma may have cut the amount: the quotes.
+      {k4, "0190,03/2024,30/04/2024,1234,5678", nullptr, "Valor inválido: 1234,5678"},
+      {k4, "0190,03/2024,30/04/2024,1000,50 reais", nullptr, "Valor inválido: 1000,50 reais"},
+      {k4, "0190,03/2024,30/04/2024,1000,5O", nullptr, "Valor inválido: 1000,5O"},
+      {k4, "0190,03/2024,30/04/2024,R$ 1000,50", nullptr, "Valor inválido: R$ 1000,50"},
+      {k4, "0190,03/2024,30/04/2024,1 000,50", nullptr, "Valor inválido: 1 000,50"},
+      {k4, "0190,03/2024,30/04/2024,$1000,50", nullptr, "Valor inválido: $1000,50"},
+      {k4, "0190,03/2024,30/04/2024,\"1.000\",50", "0190,03/2024,30/04/2024,\"1.000,50\"", nullptr},
+      {k4, "0190,03/2024,30/04/2024,1000,\"50\"", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr},
+      {k4, "0190,03/2024,30/04/2024,1,000,50", nullptr, "Valor inválido: 1,000,50"},
+      {k6, "4600,03/2024,30/04/2024,1234,5678,15/03/2024,não", nullptr, "Valor inválido: 1234,5678"},
+      {k6, "4600,03/2024,30/04/2024,R$ 1000,50,15/03/2024,sim", nullptr, "Valor inválido: R$ 1000,50"},
+      {k6, "0190,03/2024,30/04/2024,1000,50,,,7", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr, 6},
+      {k6, "4600,03/2024,30/04/2024,1000,50,,15/03/2024,sim", "4600,03/2024,30/04/2024,\"1000,50\",15/03/2024,sim",
+       nullptr},
+      // The art. 39 answer and the date of sale are never deleted.
+      {k6, "4600,03/2024,30/04/2024,1000,15/03/2024,,sim", "4600,03/2024,30/04/2024,1000,15/03/2024,sim", nullptr},
+      {k6s, "4600;03/2024;30/04/2024;1000,00;15/03/2024;;sim", "4600;03/2024;30/04/2024;1000,00;15/03/2024;sim",
+       nullptr},
+      {"receita,periodo,vencimento,valor,alienacao_art39", "4600,03/2024,30/04/2024,1000,15/03/2024,sim",
+       "4600,03/2024,30/04/2024,1000,15/03/2024,sim", nullptr},
+      {k4, "4600,03/2024,30/04/2024,1000,sim,15/03/2024", "4600,03/2024,30/04/2024,1000,15/03/2024,sim", nullptr},
+      {k4s, "4600;03/2024;30/04/2024;1000,50;15/03/2024", "4600;03/2024;30/04/2024;1000,50;15/03/2024", nullptr},
+      // A date in the amount's column: the empty cell before it.
+      {k4, "0190,03/2024,,30/04/2024,1000", "0190,03/2024,30/04/2024,1000", nullptr},
+      {k4s, "0190;03/2024;30/04/2024;;1000", "0190;03/2024;30/04/2024;1000", nullptr},
+      // The example written out carries the sale cells.
+      {k6, "4600,03/2024,1000,50,15/03/2024,sim", "4600,03/2024,30/04/2024,\"1000,50\",15/03/2024,sim", nullptr},
+      {k4, "0190,03/2024,1000,50", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr},
+      // A line that fits the header with its amount in two columns.
+      {k6, "0190,03/2024,30/04/2024,1000,50", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr},
+      // Which field is too many, the user knows.
+      {k4, "0190,03/2024,30/04/2024,1000,x", "0190,03/2024,30/04/2024,1000", nullptr, 4},
+      {k4s, "0190;03/2024;30/04/2024;1000,50;x", "0190;03/2024;30/04/2024;1000,50", nullptr, 4},
+      {k4s, "0190;03/2024;30/04/2024;x;1000,50", "0190;03/2024;30/04/2024;1000,50", nullptr, 3},
+      // A field too few: the tabs of another separator.
+      {k4s, "0190;03/2024;30/04/2024\t1000,50", "0190;03/2024;30/04/2024;1000,50", nullptr},
+      {k4s, "0190;03/2024;1000,50", nullptr, "A linha tem 3 campos"},
+  };
+  const auto calcula = [&](const ListaDeUmaLinha& l) {
+    const auto r =
+        roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"}, l.cabecalho + "\n" + l.linha + "\n");
+    const auto saida = linhas(r.saida);
+    EXPECT_EQ(saida.size(), 3u) << r.saida << r.erros;
+    return saida.size() == 3 ? saida[1] : std::string();
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.cabecalho) + "\n" + c.linha);
+    ListaDeUmaLinha lista{c.cabecalho, c.linha};
+    std::string linha = calcula(lista);
+    ASSERT_NE(coluna(linha, 12), "") << "the line is not refused: " << linha;
+    for (int passo = 0; passo < 5 && !coluna(linha, 12).empty(); ++passo) {
+      const auto seguinte = obedece(lista, coluna(linha, 12), c.a_mais);
+      if (!seguinte) break;
+      lista = *seguinte;
+      linha = calcula(lista);
+    }
+    SCOPED_TRACE("obeyed: " + lista.cabecalho + "\n" + lista.linha);
+    if (coluna(linha, 12).empty()) {
+      ASSERT_TRUE(c.pretendida) << "priced: " << linha;
+      const bool virgulas = std::string_view(c.pretendida).find(';') == std::string_view::npos;
+      EXPECT_EQ(linha, calcula({virgulas ? k6 : k6s, c.pretendida}));
+    } else {
+      ASSERT_TRUE(c.recusa) << "refused with no remedy to obey: " << linha;
+      EXPECT_EQ(coluna(linha, 12).rfind(c.recusa, 0), 0u) << coluna(linha, 12);
+    }
+  }
 }
 
 // A spreadsheet's own file given as the list: saved as CSV, it is read.

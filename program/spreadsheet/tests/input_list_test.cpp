@@ -133,9 +133,10 @@ std::vector<LinhaLida> le(const QByteArray& texto) {
 // header has cells, both counted as written, and no other reading. A line
 // that fits the header with such an amount in two of its columns is
 // refused for the amount; any other line with a field too many is refused
-// with its cells as given, and one remedy: the quotes where the field
-// after the amount may be a piece of it, else what to do with the first
-// cell under no title.
+// with its cells as given, and one remedy that never deletes a cell
+// holding something: the quotes where the field after the amount may be
+// a piece of it, the titles a 4600 line's sale cells lack, an empty cell
+// without which each field is in its place, else the cells as read.
 TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
   constexpr const char* kQuatro = "receita,periodo,vencimento,valor\n";
   constexpr const char* kSeis = "receita,periodo,vencimento,valor,alienacao_data,alienacao_art39\n";
@@ -145,9 +146,13 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
   const std::string aspas = kValorEntreAspas;
   const std::string k5de4 = "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor.";
   const std::string k6de4 = "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor.";
+  const std::string kTitulos = " O cabeçalho não tem o título da data de alienação ou da resposta do art. 39 desta "
+                                "linha: escreva na primeira linha ";
   const std::string kDe4a6 = "e são esperados de 4 a 6: receita, periodo, vencimento, valor, alienacao_data e "
                              "alienacao_art39.";
-  const std::string kApague5 = " A coluna 5 não tem título no cabeçalho: apague o que está nela nesta linha.";
+  const auto nao_se_sabe = [](const char* celulas) {
+    return std::string(" Nesta linha, ") + celulas + ": não se sabe qual campo está a mais; apague-o da linha.";
+  };
   struct Caso {
     const char* cabecalho;
     const char* linha;
@@ -166,6 +171,9 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
       // The empty sale cells written, and the 4600 line's answer left empty.
       {kSeis, "0190,03/2024,30/04/2024,1000,50,,", {"0190", "03/2024", "30/04/2024", "1000,50", "", ""}, ""},
       {kSeis, "0190,03/2024,30/04/2024,10.000,50,,", {"0190", "03/2024", "30/04/2024", "10.000,50", "", ""}, ""},
+      // Empty cells at the end past one more than the header's carry nothing.
+      {kSeis, "0190,03/2024,30/04/2024,1000,2,,,", {"0190", "03/2024", "30/04/2024", "1000,2", "", ""}, ""},
+      {kSeis, "0190,03/2024,30/04/2024,1000,2,,,,,", {"0190", "03/2024", "30/04/2024", "1000,2", "", ""}, ""},
       {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026,",
        {"4600", "05/2026", "30/06/2026", "1000,50", "15/05/2026", ""}, ""},
       {"receita,periodo,vencimento,valor,alienacao_art39\n", "0190,03/2024,25/02/2025,1000,5,",
@@ -221,29 +229,30 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
       {"receita,periodo,vencimento,valor,alienacao_data,alienacao_art39,\n",
        "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim", {"4600", "05/2026", "30/06/2026", "1000,50,15/05/2026,sim"},
        "A linha tem 7 campos, " + kDe4a6 + aspas},
-      // Nothing that an amount's comma could have cut: the cell past the
-      // titles is deleted, or titled where a 4600 line needs it.
-      {kSemTitulo, "0190,03/2024,30/04/2024,1000,x", {"0190", "03/2024", "30/04/2024", "1000,x"}, k5de4 + kApague5},
+      // Nothing that an amount's comma could have cut: the cells as read,
+      // or the titles a 4600 line needs.
+      {kSemTitulo, "0190,03/2024,30/04/2024,1000,x", {"0190", "03/2024", "30/04/2024", "1000,x"},
+       k5de4 + nao_se_sabe("valor = 1000; coluna 5 = x")},
       {"receita;periodo;vencimento;valor\n", "2089;01/2025;30/05/2025;1000,x;7",
-       {"2089", "01/2025", "30/05/2025", "1000,x;7"}, k5de4 + kApague5},
+       {"2089", "01/2025", "30/05/2025", "1000,x;7"}, k5de4 + nao_se_sabe("valor = 1000,x; coluna 5 = 7")},
       {kSeis, "0190,03/2024,30/04/2024,\"1000,50\",,,7", {"0190", "03/2024", "30/04/2024", "\"1000,50\",,,7"},
-       "A linha tem 7 campos, " + kDe4a6 + " A coluna 7 não tem título no cabeçalho: apague o que está nela nesta "
-                                           "linha."},
+       "A linha tem 7 campos, " + kDe4a6 +
+           nao_se_sabe("valor = 1000,50; alienacao_data = (vazia); alienacao_art39 = (vazia); coluna 7 = 7")},
       {kEntreAspas, "\"0190\",\"03/2024\",\"30/04/2024\",\"1000\",\"3\"",
-       {"0190", "03/2024", "30/04/2024", "\"1000\",\"3\""}, k5de4 + kApague5},
-      {kQuatro, "0190,03/2024,30/04/2024,\"1000\",3", {"0190", "03/2024", "30/04/2024", "\"1000\",3"}, k5de4 + kApague5},
-      {kQuatro, "0190,03/2024,30/04/2024,1000,\"3\"", {"0190", "03/2024", "30/04/2024", "1000,\"3\""}, k5de4 + kApague5},
+       {"0190", "03/2024", "30/04/2024", "\"1000\",\"3\""}, k5de4 + nao_se_sabe("valor = 1000; coluna 5 = 3")},
+      {kQuatro, "0190,03/2024,30/04/2024,\"1000\",3", {"0190", "03/2024", "30/04/2024", "\"1000\",3"}, k5de4 + aspas},
+      {kQuatro, "0190,03/2024,30/04/2024,1000,\"3\"", {"0190", "03/2024", "30/04/2024", "1000,\"3\""}, k5de4 + aspas},
       {"receita;periodo;vencimento;valor\n", "8109;01/2025;25/02/2025;1000;50",
-       {"8109", "01/2025", "25/02/2025", "1000;50"}, k5de4 + kApague5},
+       {"8109", "01/2025", "25/02/2025", "1000;50"}, k5de4 + nao_se_sabe("valor = 1000; coluna 5 = 50")},
       {"receita;periodo;vencimento;valor;alienacao_art39\n", "4600;05/2026;30/06/2026;1000,00;sim;15/05/2026",
        {"4600", "05/2026", "30/06/2026", "1000,00;sim;15/05/2026"},
-       "A linha tem 6 campos, e são esperados de 4 a 5: receita, periodo, vencimento, valor e alienacao_art39. A "
-       "coluna 6 não tem título no cabeçalho: se é a data de alienação, dê a ela o título alienacao_data no "
-       "cabeçalho."},
+       "A linha tem 6 campos, e são esperados de 4 a 5: receita, periodo, vencimento, valor e alienacao_art39." +
+           kTitulos + "receita;periodo;vencimento;valor;alienacao_art39;alienacao_data. O cabeçalho vale para todas "
+                      "as linhas da lista."},
       {"receita;periodo;vencimento;valor\n", "4600;05/2026;30/06/2026;1000,00;sim",
        {"4600", "05/2026", "30/06/2026", "1000,00;sim"},
-       k5de4 + " A coluna 5 não tem título no cabeçalho: se é a resposta do art. 39, dê a ela o título "
-               "alienacao_art39 no cabeçalho."},
+       k5de4 + kTitulos + "receita;periodo;vencimento;valor;alienacao_art39. O cabeçalho vale para todas as linhas "
+                          "da lista."},
       // A field before the amount cut in two, or left out: the fields
       // before the amount are checked, never the amount deleted.
       {kQuatro, "0,190,03/2024,30/04/2024,1000", {"0", "190", "03/2024", "30/04/2024,1000"},
@@ -253,11 +262,13 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
        k6de4 + " Nesta linha, a coluna vencimento tem 30 e a coluna valor tem 04: confira os campos antes do valor "
                "(numa lista separada por vírgulas, um campo com vírgula vai entre aspas)."},
       {"receita;periodo;vencimento;valor\n", "0190;03/2024;30/04/2024;;1000", {"0190", "03/2024", "30/04/2024", ";1000"},
-       k5de4 + " Nesta linha, a coluna vencimento tem 30/04/2024 e a coluna valor está vazia: confira os campos "
-               "antes do valor."},
+       k5de4 + " Nesta linha, valor = (vazia); coluna 5 = 1000. A coluna 4 está vazia e, sem ela, cada campo fica no "
+               "seu lugar: apague-a (um separador a mais)."},
       // A field too few says nothing of commas.
       {kQuatro, "8109,01/2025,1000", {"8109", "01/2025", "1000", ""},
-       "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor."},
+       "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, receita = 8109; "
+       "periodo = 01/2025; vencimento = 1000: escreva no seu lugar o campo que falta (um campo vazio, como o "
+       "vencimento para o legal, fica entre dois separadores)."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.linha);

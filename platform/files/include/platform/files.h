@@ -44,7 +44,7 @@
 // its save writes (its name and ".novo"), with a record that names the
 // file by its real path and identity (disk, inode, time of birth; no inode
 // where the file system keeps none that lasts, as through FUSE, the file
-// then known by its disk and path), the
+// then known by its path, whatever number a new mount gives its disk), the
 // step its save reached (copying, kept, cut, written, putting the old
 // content back, emptied) and the size and digest of the old content, of
 // the new one, and of what the file held when it was first seen cut. The
@@ -52,19 +52,26 @@
 // put the old content back; where either cannot be kept (no room, no
 // permission), the save is refused with the file untouched. A file is told
 // cut only where every byte it holds is, byte for byte, a beginning of the
-// new content kept; whatever else it holds is another program's change.
+// new content kept; whatever else it holds is known as none of them.
 // untold_interrupted_saves tells the first case at the next start, from
 // what the file holds now. A copy goes only where its content is proven
-// kept elsewhere: the file, looked at, holds exactly that copy's content;
-// or the program saves that same file whole again (a save stopped once it
-// had flushed the new content whole counts as one), which removes the
-// kept copies of the file it writes, but for those the process itself
-// named to the user. Nothing else removes one: not another copy's absence,
-// not a notice told. A record stays while any copy it names exists, and
-// names only copies of its own name (less its suffix). The records of a
-// file are found by its identity, whatever path reached it, and taken in
-// the order they were made (each record's time of birth, else of its
-// writing), not in the numbers each version gave them.
+// kept elsewhere: the file, looked at, holds exactly that copy's content
+// (then that copy alone goes); or the program saves that same file whole
+// again (a save stopped once it had flushed the new content whole, as its
+// record says, counts as one), which removes the kept copies of the file
+// it writes, but for those the process itself named to the user. A file
+// found holding the new content that its record does not say was written
+// (its copy put back by the user) loses only that copy. Nothing else
+// removes one: not another copy's absence, not a notice told; a notice
+// removes only what it said goes, as it was shown. A record stays while
+// any copy it names exists, and names only copies of its own name (less
+// its suffix). The records of a file are found by its identity, whatever
+// path reached it, and taken in the order they were made (each record's
+// time of birth, else of its writing), not in the numbers each version
+// gave them. A file of another identity at the recorded path (deleted and
+// put back, a copy over its place) is examined by what it holds; where
+// that is a content its records know, they are its own, and a whole save
+// of it settles them.
 //
 // The temporary file has no name while it is filled (the system's unnamed
 // files, in the target's folder), so that a crash leaves nothing; it gets
@@ -227,12 +234,14 @@ struct InterruptedSave {
     Whole,        // the file holds the new content whole
     Emptied,      // the save failed and could not put the old content back: the file was left empty
     Changed,      // the file holds none of those: another program changed it since
-    Unknown,      // the file cannot be examined now: gone, another file under its name, a disk not
-                  // connected, unreadable, or no answer within the limit; examined again at each start
+    Unknown,      // the file cannot be examined now: gone, a disk not connected, unreadable, or no answer
+                  // within the limit; examined again at each start
     Restored,     // the file holds its old content whole again after the save had cut it
     PuttingBack,  // the save failed and was stopped as it put the old content back: the file holds a beginning of it
     Uncompared,   // the file answers, but could not be compared with the copies within the limit (too large
                   // or too slow a share): told once, and not waited on again at later starts
+    HoldsNew,     // the file holds the new content whole, which its save did not record as written (its copy
+                  // put back over it, or the save stopped as it ended): only that copy is proven kept elsewhere
   };
   std::filesystem::path file;
   State state = State::Cut;
@@ -250,27 +259,47 @@ struct InterruptedSave {
   std::filesystem::path new_copy;
   // The records told of, for interrupted_save_told.
   std::vector<std::string> records;
+  // What the notice decided, from the one look at the file that told its
+  // state: the copies it says go with it, each for its reason; every other
+  // copy it names stays. interrupted_save_told removes these alone, each
+  // only where its reason still holds as it is called.
+  struct Going {
+    std::filesystem::path copy;
+    bool file_holds_it = false;  // the file holds exactly its content; else the program wrote the file whole
+  };
+  std::vector<Going> going;
+  bool goes(const std::filesystem::path& copy) const {
+    for (const Going& g : going)
+      if (g.copy == copy) return true;
+    return false;
+  }
 };
 
 // The saves in place cut short that the user was not told of yet, one for
-// each file (known by its identity, whatever path reached it; another disk
-// mounted at the same place, or a file made anew under the name, is
-// another file). A save that runs is never one of them. Reading them
+// each file (known by its identity, whatever path reached it; whatever
+// stands at its path under another identity, a file made anew under the
+// name or another disk mounted there, is examined by what it holds). A save that runs is never one of them. Reading them
 // changes nothing: each is answered again until interrupted_save_told is
 // called for it.
 std::vector<InterruptedSave> untold_interrupted_saves();
 
-// Where file is empty (0 bytes) because a save in place of it did not end
-// (its write failed, or it was cut short), that save as the start notice
-// tells it, with every copy kept of the file; nothing where there is none.
-// Those copies count as told of in this process (interrupted_save_told).
-std::optional<InterruptedSave> interrupted_save_of_emptied_file(const std::filesystem::path& file);
+// Where a save in place of file did not end (its write failed, or it was
+// cut short) and left it holding neither the old content nor the new one
+// whole, that save with every copy kept of the file; nothing where none of
+// them holds a whole content. A file left empty (0 bytes) is told
+// InterruptedSave::State::Emptied; any other, as the start notice would
+// tell it (Cut, PuttingBack, Changed). Nothing either where what the file
+// holds cannot be compared now. Those copies count as told of in this
+// process (interrupted_save_told).
+std::optional<InterruptedSave> interrupted_save_of_cut_file(const std::filesystem::path& file);
 
-// The user was told of save: its records are marked told. A kept copy goes
-// only where its content is proven kept elsewhere (the file, looked at,
-// holds exactly that content) or where the program saves that same file
-// whole again; a copy told of in this process is not removed by a save of
-// this same process. A record stays while any copy it names exists.
+// The user was told of save: its records are marked told, and the copies
+// it says go (save.going) go, each only where its reason still holds: a
+// look at the file now may keep a copy the notice said goes, never remove
+// one it said stays. Every other copy goes only where the program saves
+// that same file whole again; a copy told of in this process is not
+// removed by a save of this same process. A record stays while any copy
+// it names exists.
 void interrupted_save_told(const InterruptedSave& save);
 
 // While a save waits for another program that writes the same file in

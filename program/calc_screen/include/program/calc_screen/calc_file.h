@@ -70,9 +70,11 @@ LinhaArquivo linha_do_arquivo(const Linha& linha);
 // The file's text (UTF-8, indented).
 std::string para_json(const ArquivoCalculo& arquivo);
 
-// Esvaziado: the file is empty because a save of it did not end; gravacao
-// is that save, with every copy kept of the file.
-enum class SituacaoLeitura { Lido, Ilegivel, Estranho, MaisNovo, Danificado, Esvaziado };
+// Esvaziado: the file is empty because a save of it did not end; Cortado:
+// such a save left it holding a beginning, or neither of its contents
+// whole. gravacao is that save, with every copy kept of the file; detalhe
+// stays what kept the file from being read.
+enum class SituacaoLeitura { Lido, Ilegivel, Estranho, MaisNovo, Danificado, Esvaziado, Cortado };
 struct Leitura {
   SituacaoLeitura situacao = SituacaoLeitura::Ilegivel;
   std::string detalhe;  // what is wrong, for the message
