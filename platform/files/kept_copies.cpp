@@ -981,7 +981,7 @@ std::vector<InterruptedSave::Going> going_of(int folder, const fs::path& folder_
   std::vector<InterruptedSave::Going> going;
   const Found& last = *mine.back();
   const auto add = [&](const Found& f, Which which, bool file_holds_it) {
-    if (which == Which::New && f.record.form != 4) return;
+    if (which == Which::New && !keeps_new(f.record)) return;
     const std::string name = which == Which::New ? new_copy_of(f.record) : f.record.copy_name;
     if (exists_in(folder, name) && (file_holds_it || !told_here(folder, name)))
       going.push_back({folder_path / name, file_holds_it});
@@ -1018,7 +1018,7 @@ void going_by(int folder, const std::vector<const Found*>& mine, const std::vect
   const Found& last = *mine.back();
   for (const Found* f : mine)
     for (const Which which : {Which::New, Which::Old}) {
-      if (which == Which::New && f->record.form != 4) continue;
+      if (which == Which::New && !keeps_new(f->record)) continue;
       const std::string name = which == Which::New ? new_copy_of(f->record) : f->record.copy_name;
       const auto g = std::find_if(going.begin(), going.end(),
                                   [&](const InterruptedSave::Going& g) { return g.copy.filename() == name; });
