@@ -74,7 +74,9 @@ if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
   if ! git -C "$pasta" rev-parse 2>/dev/null; then
     versao=$(versao_de 2>"$work/aviso")
     [ "$versao" = "$upstream+20261210.120000" ] || falha "o clone alheio tem a versão $versao"
-    grep -q 'could not be read' "$work/aviso" && grep -q 'dubious ownership' "$work/aviso" ||
+    # CMake folds a warning's lines where the paths make them long.
+    aviso=$(tr -s ' \n' '  ' <"$work/aviso")
+    [[ "$aviso" == *'could not be read'* && "$aviso" == *'dubious ownership'* ]] ||
       falha "o clone alheio não avisa: $(cat "$work/aviso")"
   fi
 fi

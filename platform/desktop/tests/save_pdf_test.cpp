@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../file_parts.h"
+#include "../../files/write_in_place.h"
 #include "platform/desktop/printer.h"
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/desktop/save_pdf_dialog.h"
