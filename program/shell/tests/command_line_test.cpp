@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <QProcessEnvironment>
 #include <map>
 #include <sstream>
@@ -203,6 +204,30 @@ TEST(ProgramaLinhaDeComando, AnswersWithoutADisplay) {
   EXPECT_NE(es.find("precisa de uma sessão gráfica"), std::string::npos) << es;
 }
 
+// Runs the program with arguments, in environment, its standard input
+// /dev/null and its other streams as streams sets them up: its exit code.
+int roda_com_fluxos(const std::vector<std::string>& argumentos, std::vector<std::string> ambiente,
+                    const std::function<void(posix_spawn_file_actions_t*)>& streams) {
+  std::vector<std::string> a = {PELORN_TEST_PROGRAM_DIR "/PelornVD"};
+  a.insert(a.end(), argumentos.begin(), argumentos.end());
+  std::vector<char*> argv, envp;
+  for (auto& s : a) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  for (auto& v : ambiente) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t acoes;
+  posix_spawn_file_actions_init(&acoes);
+  posix_spawn_file_actions_addopen(&acoes, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  streams(&acoes);
+  pid_t pid = 0;
+  const int falhou = ::posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&acoes);
+  if (falhou != 0) return -1;
+  int estado = 0;
+  ::waitpid(pid, &estado, 0);
+  return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
+
 // The program started with its standard output or its standard error
 // closed (>&-, 2>&-): every command says so on the other stream and ends
 // with 1, before it writes anything into what would take the closed
@@ -222,9 +247,6 @@ TEST(ProgramaLinhaDeComando, AClosedStandardOutputOrErrorIsToldOnTheOther) {
                                        "XDG_DATA_HOME=" + (pasta / "dados").string(), "LANG=C.UTF-8"};
   for (const char* nome : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "PELORN_PROGRAM_DIR"})
     if (const char* valor = std::getenv(nome)) ambiente.push_back(std::string(nome) + "=" + valor);
-  std::vector<char*> envp;
-  for (auto& v : ambiente) envp.push_back(v.data());
-  envp.push_back(nullptr);
   const std::vector<std::vector<std::string>> comandos = {
       {"--version"},
       {"--help"},
@@ -234,24 +256,14 @@ TEST(ProgramaLinhaDeComando, AClosedStandardOutputOrErrorIsToldOnTheOther) {
   for (const auto& comando : comandos) {
     for (const int fechado : {STDOUT_FILENO, STDERR_FILENO}) {
       SCOPED_TRACE(comando[0] + (fechado == STDOUT_FILENO ? " >&-" : " 2>&-"));
-      std::vector<std::string> a = {PELORN_TEST_PROGRAM_DIR "/PelornVD"};
-      a.insert(a.end(), comando.begin(), comando.end());
-      std::vector<char*> argv;
-      for (auto& s : a) argv.push_back(s.data());
-      argv.push_back(nullptr);
-      posix_spawn_file_actions_t acoes;
-      posix_spawn_file_actions_init(&acoes);
-      posix_spawn_file_actions_addopen(&acoes, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-      posix_spawn_file_actions_addclose(&acoes, fechado);
-      posix_spawn_file_actions_addopen(&acoes, fechado == STDOUT_FILENO ? STDERR_FILENO : STDOUT_FILENO,
-                                       aberto.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      pid_t pid = 0;
-      ASSERT_EQ(::posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), envp.data()), 0);
-      posix_spawn_file_actions_destroy(&acoes);
-      int estado = 0;
-      ::waitpid(pid, &estado, 0);
-      ASSERT_TRUE(WIFEXITED(estado));
-      EXPECT_EQ(WEXITSTATUS(estado), 1);
+      EXPECT_EQ(roda_com_fluxos(comando, ambiente,
+                                [&](posix_spawn_file_actions_t* acoes) {
+                                  posix_spawn_file_actions_addclose(acoes, fechado);
+                                  posix_spawn_file_actions_addopen(
+                                      acoes, fechado == STDOUT_FILENO ? STDERR_FILENO : STDOUT_FILENO,
+                                      aberto.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                                }),
+                1);
       std::ifstream lido(aberto);
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lido), {}),
                 fechado == STDOUT_FILENO ? saida_fechada : erros_fechada);
@@ -268,28 +280,16 @@ TEST(ProgramaLinhaDeComando, AVersionOrHelpNotWrittenIsToldWithCode1) {
   std::vector<std::string> ambiente = {"PELORN_COMANDO=pelorn-vesto-dabril", "LANG=C.UTF-8"};
   for (const char* nome : {"HOME", "XDG_DATA_HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* valor = std::getenv(nome)) ambiente.push_back(std::string(nome) + "=" + valor);
-  std::vector<char*> envp;
-  for (auto& v : ambiente) envp.push_back(v.data());
-  envp.push_back(nullptr);
   for (const auto& [opcao, o_que] : std::vector<std::pair<std::string, std::string>>{
            {"--version", "a versão"}, {"--help", "a ajuda"}}) {
     SCOPED_TRACE(opcao);
-    std::vector<std::string> a = {PELORN_TEST_PROGRAM_DIR "/PelornVD", opcao};
-    std::vector<char*> argv;
-    for (auto& s : a) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&acoes);
-    int estado = 0;
-    ::waitpid(pid, &estado, 0);
-    ASSERT_TRUE(WIFEXITED(estado));
-    EXPECT_EQ(WEXITSTATUS(estado), 1);
+    EXPECT_EQ(roda_com_fluxos({opcao}, ambiente,
+                              [&](posix_spawn_file_actions_t* acoes) {
+                                posix_spawn_file_actions_addopen(acoes, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+                                posix_spawn_file_actions_addopen(acoes, STDERR_FILENO, erros.c_str(),
+                                                                 O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                              }),
+              1);
     std::ifstream lido(erros);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lido), {}),
               "Não foi possível escrever " + o_que + " na saída padrão: não há espaço no disco.\n");
