@@ -1,13 +1,32 @@
-// A file's content as the kept copies compare it.
+// A file's content as the kept copies compare it; two open files compared.
 #include "content.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace pelorn::file_parts {
+namespace {
+
+// Reads up to size bytes of fd from at into buffer: fewer only at its end;
+// below zero where a read fails.
+ssize_t read_at(int fd, char* buffer, std::size_t size, off_t at) {
+  std::size_t have = 0;
+  while (have < size) {
+    const ssize_t n = ::pread(fd, buffer + have, size - have, at + static_cast<off_t>(have));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(have);
+}
+
+}  // namespace
 
 Content content_of(int fd, long long piece) {
   Digest digest, of_piece;
@@ -52,6 +71,26 @@ bool begins_as(const Content& part, const Content& whole) {
   if (part.pieces.size() < whole_pieces || whole.pieces.size() < whole_pieces) return false;
   return std::equal(part.pieces.begin(), part.pieces.begin() + static_cast<std::ptrdiff_t>(whole_pieces),
                     whole.pieces.begin());
+}
+
+bool begins_as_in(int fd, int whole, Digest* digest) {
+  std::vector<char> mine(1 << 16), theirs(1 << 16);
+  for (off_t at = 0;;) {
+    const ssize_t got = read_at(fd, mine.data(), mine.size(), at);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    // The whole ends before the file does, or differs.
+    if (read_at(whole, theirs.data(), static_cast<std::size_t>(got), at) != got ||
+        std::memcmp(mine.data(), theirs.data(), static_cast<std::size_t>(got)) != 0)
+      return false;
+    if (digest) digest->add(mine.data(), static_cast<std::size_t>(got));
+    at += got;
+  }
+}
+
+long long size_of(int fd) {
+  struct stat st{};
+  return ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
 }  // namespace pelorn::file_parts

@@ -1,5 +1,6 @@
 // A file's content as the kept copies compare it: its size, its SHA-256
-// digest and those of its pieces (digest.cpp, content.cpp).
+// digest and those of its pieces; two open files compared byte for byte
+// (digest.cpp, content.cpp).
 #pragma once
 
 #include <array>
@@ -57,5 +58,14 @@ Content content_of(int fd, long long piece = 0);
 // Whether part is a beginning of whole as the digests of their pieces
 // prove it: part is of whole pieces (or empty), each the same as whole's.
 bool begins_as(const Content& part, const Content& whole);
+
+// Whether every byte the file open as fd holds is the byte at its place
+// in the file open as whole: the file holds a beginning of it (an empty
+// file, of any). The first byte that differs ends the comparison. Where
+// digest is given, every byte read of fd is added to it.
+bool begins_as_in(int fd, int whole, Digest* digest = nullptr);
+
+// The size of the file open as fd; below zero where it cannot be known.
+long long size_of(int fd);
 
 }  // namespace pelorn::file_parts

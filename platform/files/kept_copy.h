@@ -1,5 +1,5 @@
 // The old content of a file written in place, kept meanwhile, and the new
-// one beside it, with the record that names them (kept_copies.cpp).
+// one beside it, with the record that names them (kept_copy.cpp).
 #pragma once
 
 #include <sys/types.h>
