@@ -410,9 +410,9 @@ std::string remedio_de_campos_demais(const Celulas& dadas, const std::vector<Cam
                       : ": não se sabe quais " + std::to_string(demais) + " campos estão a mais; apague-os da linha.");
 }
 
-// What to do with a line of a field too few: the tabs or blanks that
-// separate its fields where the list has another separator, else the
-// cells as read and the field that is missing.
+// What to do with a line of a field too few: the tabs, the other
+// separator or the blanks that separate its fields where the list has
+// another separator, else the cells as read and the field that is missing.
 std::string remedio_de_campos_de_menos(const Celulas& dadas, const std::vector<Campo>& colunas, char separador) {
   const auto tem = [&](char c) {
     return std::any_of(dadas.textos.begin(), dadas.textos.end(),
@@ -422,9 +422,28 @@ std::string remedio_de_campos_de_menos(const Celulas& dadas, const std::vector<C
   if (tem('\t'))
     return " Os campos desta linha estão separados por tabulação, e as colunas desta lista, por " + nome +
            ": troque cada tabulação entre dois campos por " + (separador == ';' ? "um ponto e vírgula." : "uma vírgula.");
-  if (dadas.size() == 1 && tem(' '))
+  if (separador == ',' && tem(';'))
+    return " Os campos desta linha estão separados por ponto e vírgula, e as colunas desta lista, por " + nome +
+           ": troque cada ponto e vírgula por uma vírgula, e ponha entre aspas o valor com vírgula decimal "
+           "(\"1.000,50\").";
+  // In a list of ';', a comma is an amount's where the cell is digits,
+  // one comma and digits.
+  const auto virgula_de_campos = [](const std::string& s) {
+    const auto i = s.find(',');
+    if (i == std::string::npos) return false;
+    return i == 0 || i + 1 == s.size() || s.find_first_not_of("0123456789.") < i ||
+           s.find_first_not_of("0123456789", i + 1) != std::string::npos;
+  };
+  const auto virgulas = separador == ';' && std::any_of(dadas.textos.begin(), dadas.textos.end(), virgula_de_campos);
+  // A line of one cell with both: what separates more of its pieces.
+  if (dadas.size() == 1 && tem(' ') &&
+      (!virgulas || std::count(dadas.textos[0].begin(), dadas.textos[0].end(), ',') <
+                        std::count(dadas.textos[0].begin(), dadas.textos[0].end(), ' ')))
     return " Os campos desta linha estão separados por espaços, e as colunas desta lista, por " + nome +
            ": separe-os por " + (separador == ';' ? "ponto e vírgula." : "vírgulas.");
+  if (virgulas)
+    return " Os campos desta linha estão separados por vírgulas, e as colunas desta lista, por " + nome +
+           ": troque cada vírgula entre dois campos por um ponto e vírgula.";
   return " Nesta linha, " + celulas_lidas(dadas, colunas, 0) +
          ": escreva no seu lugar o campo que falta (um campo vazio, como o vencimento para o legal, fica entre dois "
          "separadores).";

@@ -161,6 +161,10 @@ TEST_F(Comando, RefusedLinesCarryTheScreensMessagesAndTheOthersAreCalculated) {
       {"8109 01/2025 25/02/2025 100,00",
        "A linha tem 1 campo, e são esperados 4: receita, periodo, vencimento e valor. Os campos desta linha estão "
        "separados por espaços, e as colunas desta lista, por ponto e vírgula (;): separe-os por ponto e vírgula."},
+      {"8109,01/2025,25/02/2025,\"100,00\"",
+       "A linha tem 1 campo, e são esperados 4: receita, periodo, vencimento e valor. Os campos desta linha estão "
+       "separados por vírgulas, e as colunas desta lista, por ponto e vírgula (;): troque cada vírgula entre dois "
+       "campos por um ponto e vírgula."},
   };
   std::string entrada = "receita;periodo;vencimento;valor\n";
   for (const Caso& c : casos) entrada += std::string(c.linha) + "\n";
@@ -179,7 +183,7 @@ TEST_F(Comando, RefusedLinesCarryTheScreensMessagesAndTheOthersAreCalculated) {
     }
   }
   EXPECT_EQ(coluna(l[1], 0), "0561");
-  EXPECT_NE(r.erros.find("3 linha(s) calculada(s), 12 recusada(s)."), std::string::npos) << r.erros;
+  EXPECT_NE(r.erros.find("3 linha(s) calculada(s), 13 recusada(s)."), std::string::npos) << r.erros;
 }
 
 // The cells of the XLSX as the reader prints them ("A2|s|0190|General|"),
@@ -487,6 +491,16 @@ std::optional<ListaDeUmaLinha> obedece(const ListaDeUmaLinha& l, const std::stri
     std::replace(linha.begin(), linha.end(), '\t', separador);
     return {{l.cabecalho, linha}};
   }
+  // The fields between the other separator, each written for this list's.
+  if (erro.find("troque cada vírgula entre dois campos") != std::string::npos ||
+      erro.find("troque cada ponto e vírgula") != std::string::npos) {
+    std::vector<std::string> campos;
+    for (const auto& c : celulas_escritas(l.linha, separador == ';' ? ',' : ';')) {
+      const auto t = sem_aspas(c);
+      campos.push_back(separador == ',' && t.find(',') != std::string::npos ? "\"" + t + "\"" : t);
+    }
+    return {{l.cabecalho, junta(campos, separador)}};
+  }
   return std::nullopt;
 }
 
@@ -546,6 +560,12 @@ TEST_F(Comando, EveryRemedyObeyedPricesWhatWasTypedOrRefusesAgain) {
       // A field too few: the tabs of another separator.
       {k4s, "0190;03/2024;30/04/2024\t1000,50", "0190;03/2024;30/04/2024;1000,50", nullptr},
       {k4s, "0190;03/2024;1000,50", nullptr, "A linha tem 3 campos"},
+      // A line of the other separator.
+      {k4s, "0190,03/2024,30/04/2024,\"1000,50\"", "0190;03/2024;30/04/2024;1000,50", nullptr},
+      {k4s, "0190,03/2024,30/04/2024,1000", "0190;03/2024;30/04/2024;1000", nullptr},
+      {k4s, "0190;03/2024;30/04/2024,1000", "0190;03/2024;30/04/2024;1000", nullptr},
+      {k6s, "4600,03/2024,30/04/2024,1000,15/03/2024,sim", "4600;03/2024;30/04/2024;1000;15/03/2024;sim", nullptr},
+      {k4, "0190;03/2024;30/04/2024;1000,50", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr},
   };
   const auto calcula = [&](const ListaDeUmaLinha& l) {
     const auto r =
