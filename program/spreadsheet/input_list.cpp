@@ -155,6 +155,16 @@ bool em_branco(std::string_view linha, char separador) {
   return c && std::all_of(c->textos.begin(), c->textos.end(), [](const std::string& s) { return s.empty(); });
 }
 
+// Cell k of a line as it is written in a list of that separator: quoted
+// where it was given quoted, or holds the separator or a quote.
+std::string celula_escrita(const Celulas& dadas, std::size_t k, char separador) {
+  const std::string& d = dadas.textos[k];
+  if (!dadas.entre_aspas[k] && d.find(separador) == std::string::npos && d.find('"') == std::string::npos) return d;
+  std::string r = "\"";
+  for (char c : d) r.append(c == '"' ? 2 : 1, c);
+  return r + '"';
+}
+
 // The fields of a line with a field too few or too many, in their order
 // and none lost: the first three in the first places, the fourth with
 // those after it joined by the separator (each quoted where it was given
@@ -168,15 +178,8 @@ std::array<std::string, kCampos> fora_do_lugar(const Celulas& dadas, char separa
   for (std::size_t k = 0; k < dadas.size() && k < kValor; ++k) campos[k] = dadas.textos[k];
   std::string& resto = campos[kValor];
   for (std::size_t k = kValor; k < dadas.size(); ++k) {
-    const std::string& d = dadas.textos[k];
     if (k > kValor) resto += separador;
-    if (!dadas.entre_aspas[k] && d.find(separador) == std::string::npos && d.find('"') == std::string::npos) {
-      resto += d;
-      continue;
-    }
-    resto += '"';
-    for (char c : d) resto.append(c == '"' ? 2 : 1, c);
-    resto += '"';
+    resto += celula_escrita(dadas, k, separador);
   }
   return campos;
 }
@@ -463,17 +466,7 @@ std::string linha_com_o_valor_entre_aspas(const Celulas& dadas) {
   while (fim > kValor + 1 && dadas.textos[fim - 1].empty()) --fim;
   std::string linha = dadas.textos[kReceita] + "," + dadas.textos[kPeriodo] + ",,\"" + dadas.textos[kVencimento] +
                       "," + dadas.textos[kValor] + "\"";
-  for (std::size_t k = kValor + 1; k < fim; ++k) {
-    const std::string& d = dadas.textos[k];
-    linha += ',';
-    if (!dadas.entre_aspas[k] && d.find(',') == std::string::npos && d.find('"') == std::string::npos) {
-      linha += d;
-      continue;
-    }
-    linha += '"';
-    for (char c : d) linha.append(c == '"' ? 2 : 1, c);
-    linha += '"';
-  }
+  for (std::size_t k = kValor + 1; k < fim; ++k) linha += ',' + celula_escrita(dadas, k, ',');
   return linha;
 }
 

@@ -19,6 +19,17 @@
 namespace pelorn::planilha {
 namespace {
 
+// A line's date of sale and art. 39 answer, as typed, for its refusal:
+// " Nesta linha, alienacao_data = 15/03/2024; alienacao_art39 = sim."
+// (those given only); nothing where neither was.
+std::string celulas_da_alienacao(const std::array<std::string, kCampos>& campos) {
+  std::string r;
+  for (const Campo c : {kAlienacaoData, kAlienacaoArt39})
+    if (!campos[c].empty())
+      r += std::string(r.empty() ? " Nesta linha, " : "; ") + kTitulosDosCampos[c] + " = " + campos[c];
+  return r.empty() ? r : r + ".";
+}
+
 constexpr int kSaidaRecusa = 1;
 
 // The input could not be read to its end during the calculation: the
@@ -51,6 +62,9 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
       r = calc::calcula_linha_digitada({l->campos[kReceita], l->campos[kPeriodo], l->campos[kVencimento],
                                         l->campos[kValor], l->campos[kAlienacaoData], l->campos[kAlienacaoArt39]},
                                        contexto);
+    // The table has no columns for a capital gain's date of sale and art. 39
+    // answer: a line refused with them keeps them in its message, as typed.
+    if (!r.ok && !l->erro) r.erro += celulas_da_alienacao(l->campos);
     LinhaDaLista linha;
     linha.erro = r.erro;
     if (r.ok) {

@@ -326,10 +326,11 @@ TEST_F(Comando, CapitalGainColumns) {
                       "4600;05/2026;30/06/2026;1.000,00;Não;15/05/2026;\n"
                       "8109;01/2025;25/02/2025;10.000,00\n"
                       "4600;05/2026;30/06/2026;1.000,00\n"
-                      "8109;01/2025;25/02/2025;10.000,00;;;;x\n");
+                      "8109;01/2025;25/02/2025;10.000,00;;;;x\n"
+                      "4600;05/2026;30/06/2026;1.000,0x;não;15/05/2026\n");
   EXPECT_EQ(r.codigo, 1) << r.erros;
   const auto l = linhas(r.saida);
-  ASSERT_EQ(l.size(), 7u) << r.saida;
+  ASSERT_EQ(l.size(), 8u) << r.saida;
   EXPECT_EQ(coluna(l[1], 7), "0,00");
   EXPECT_EQ(coluna(l[1], 10), "1043,90");
   EXPECT_EQ(coluna(l[2], 7), "200,00");
@@ -339,6 +340,10 @@ TEST_F(Comando, CapitalGainColumns) {
                               "alienacao_art39 e alienacao_data. Nesta linha, valor = 10.000,00; alienacao_art39 = "
                               "(vazia); alienacao_data = (vazia); coluna 7 = (vazia); coluna 8 = x: não se sabe "
                               "quais 2 campos estão a mais; apague-os da linha.");
+  // A refused capital gain keeps its date of sale and its answer, as typed.
+  EXPECT_EQ(coluna(l[6], 12), "Valor inválido: 1.000,0x. Escreva o valor como 10000,50 ou 10.000,50. Nesta linha, "
+                              "alienacao_data = 15/05/2026; "
+                              "alienacao_art39 = não.");
   // A column of another name, or named twice, is no list's.
   for (const char* cabecalho : {"receita;periodo;vencimento;valor;alienacao\n",
                                 "receita;periodo;vencimento;valor;alienacao_data;alienacao_data\n",
