@@ -501,7 +501,12 @@ std::optional<RecusaDoValorCortado> valor_cortado_no_lugar(const Celulas& dadas,
     r.celulas.entre_aspas.insert(r.celulas.entre_aspas.begin() + kVencimento, false);
     return r;
   }
-  if (pode_ser_do_valor(dadas)) return RecusaDoValorCortado{as_duas(kValor) + kValorEntreAspas, dadas};
+  // Past the amount a date of sale, an answer or nothing: an unquoted cell
+  // there that begins with a digit and is no date is its cents (1234,5678;
+  // R$ 1000,50).
+  if (pode_ser_do_valor(dadas) ||
+      (talvez_do_valor(dadas) && !dadas.entre_aspas[kValor] && !dadas.entre_aspas[kValor + 1]))
+    return RecusaDoValorCortado{as_duas(kValor) + kValorEntreAspas, dadas};
   return std::nullopt;
 }
 

@@ -558,6 +558,8 @@ TEST_F(Comando, EveryRemedyObeyedPricesWhatWasTypedOrRefusesAgain) {
       {k4, "0190,03/2024,1000,50", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr},
       // A line that fits the header with its amount in two columns.
       {k6, "0190,03/2024,30/04/2024,1000,50", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr},
+      {k6, "0190,03/2024,30/04/2024,1234,5678", nullptr, "Valor inválido: 1234,5678"},
+      {k6, "0190,03/2024,30/04/2024,R$ 1000,50", nullptr, "Valor inválido: R$ 1000,50"},
       // Which field is too many, the user knows.
       {k4, "0190,03/2024,30/04/2024,1000,x", "0190,03/2024,30/04/2024,1000", nullptr, 4},
       {k4s, "0190;03/2024;30/04/2024;1000,50;x", "0190;03/2024;30/04/2024;1000,50", nullptr, 4},
