@@ -9,6 +9,10 @@
 #    where git cannot read that history (git missing, or another user's
 #    clone, which git refuses as "dubious ownership"), a warning at configure
 #    time says so, with git's reason, and the rules below give the moment;
+#  - the moment git wrote into cmake/SourceMoment.txt as it made a source
+#    archive of a commit (`git archive`, through the export-subst attribute
+#    of .gitattributes): the commit's, however the archive was unpacked or
+#    copied since (with new file times: `tar --touch`, `cp -r`);
 #  - SOURCE_DATE_EPOCH, where it is set (a source without its history, as a
 #    distribution's builders set it);
 #  - the time of the newest source file, as a source archive keeps it: never
@@ -52,7 +56,10 @@ function(_pelorn_newest_source_time source_dir out_var)
   list(LENGTH _folders _left)
   while(_left GREATER 0)
     list(POP_FRONT _folders _folder)
-    file(GLOB _entries LIST_DIRECTORIES true "${_folder}/*")
+    # The folder's own name is no pattern: brackets, stars and question
+    # marks in it (a copy "fonte [1]") stand for themselves.
+    string(REGEX REPLACE "([][*?])" "[\\1]" _literal "${_folder}")
+    file(GLOB _entries LIST_DIRECTORIES true "${_literal}/*")
     foreach(_entry IN LISTS _entries)
       get_filename_component(_name "${_entry}" NAME)
       if(_name STREQUAL ".git")
@@ -117,6 +124,14 @@ function(pelorn_source_time source_dir out_var)
   endif()
   if(NOT EXISTS "${source_dir}/.git" OR NOT _time STREQUAL "")
     set(_unread "")
+  endif()
+  if(_time STREQUAL "" AND EXISTS "${source_dir}/cmake/SourceMoment.txt")
+    # Outside an archive the file holds git's placeholder, no number.
+    file(STRINGS "${source_dir}/cmake/SourceMoment.txt" _stamped LIMIT_COUNT 1 REGEX "^[0-9]+$")
+    if(_stamped MATCHES "^[0-9]+$")
+      set(_time ${_stamped})
+      set(_from "the commit the source archive was made from")
+    endif()
   endif()
   if(_time STREQUAL "" AND "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
     set(_time $ENV{SOURCE_DATE_EPOCH})

@@ -5,7 +5,8 @@
 # versions in dpkg's order, both later than the release's bare version that
 # earlier packages carried; a source archive without its history (unpacked
 # alone, or inside another work tree) gets the version of the commit it was
-# made from, and SOURCE_DATE_EPOCH's moment where that is set; no build tree
+# made from, however its files' times were set as it was unpacked, and
+# SOURCE_DATE_EPOCH's moment where that is set; no build tree
 # inside the source moves it, wherever it lies, nor the configure of the
 # program's own source, unpacked from an archive and configured twice as
 # scripts/package does (in build/deb); a clone git will not read (another
@@ -63,6 +64,11 @@ rm "$pasta/.git"
 mkdir -p "$pasta/program/shell"
 touch -d "$mais_tarde" "$pasta/program/shell/novo.cpp"
 [ "$(versao_de)" = "$upstream+20261210.120000" ] || falha "um arquivo novo da fonte deu $(versao_de)"
+# The same source copied under a folder whose name holds brackets, a star
+# and a question mark: its files are found as they are.
+cp -a "$pasta" "$work/copia [1] *?"
+pasta="$work/copia [1] *?"
+[ "$(versao_de)" = "$upstream+20261210.120000" ] || falha "sob \"copia [1] *?\", a versão é $(versao_de)"
 
 # Another user's clone, which git refuses to read as the superuser: a
 # warning with git's reason, and the newest file's moment.
@@ -108,4 +114,10 @@ for vez in primeira segunda; do
 done
 escritos=$(find "$pasta" -path "$pasta/build" -prune -o -type f -newer "$work/antes" -print)
 [ -z "$escritos" ] || falha "a configuração escreveu na fonte: $escritos"
+# The archive unpacked with new times (as tar --touch or cp -r leave it)
+# keeps the commit's moment, which git wrote into it.
+mkdir "$work/tocado"
+git -C "$work/programa" archive --prefix=programa/ HEAD | tar -x --touch -C "$work/tocado"
+versao=$(env -u SOURCE_DATE_EPOCH cmake -DSOURCE_DIR="$work/tocado/programa" -DUPSTREAM_VERSION="$upstream" -P "$modulo")
+[ "$versao" = "$esperada" ] || falha "o arquivo desempacotado com horas novas tem a versão $versao, não $esperada"
 echo "ok: $primeira < $segunda; $esperada configurado duas vezes"
