@@ -223,14 +223,19 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
     failure.folder = kept_copies_folder();
     failure.made_in = kept.made_in();
     // Both contents are kept whole, the old one and the new one: where the
-    // room ran out, what the two copies need and what is free once neither
-    // is there (room for the old one alone is not enough).
-    if (errno == ENOSPC || errno == EDQUOT) {
-      failure.room_needed = static_cast<unsigned long long>(old_size) + static_cast<unsigned long long>(size);
-      struct statvfs fs{};
-      if (errno == ENOSPC && (::statvfs(failure.folder.c_str(), &fs) == 0 ||
-                              ::statvfs(failure.folder.parent_path().c_str(), &fs) == 0))
-        failure.room_free = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    // room ran out, what the two copies need (room for the old one alone is
+    // not enough) and the new content waiting on that same disk, and what
+    // is free once none of them is there, as the user finds the disk. Told
+    // only where the figures show the refusal: a disk that refused for
+    // room the copies do not show (its own records) is told without them.
+    const int reason = errno;
+    if (reason == ENOSPC || reason == EDQUOT) {
+      const CopiesRoom room = room_for_copies(failure.folder, old_size, size, fd);
+      if (room.known && (reason == EDQUOT || room.copies + room.waiting > room.free)) {
+        failure.room_needed = room.copies + room.waiting;
+        failure.room_waiting = room.waiting;
+        if (reason == ENOSPC) failure.room_free = room.free;
+      }
     }
     return false;
   }
