@@ -1180,9 +1180,10 @@ TEST_F(Programa, OutputIsWrittenWhereFileLocksAreRefused) {
 
 // --saida whose write in place fails and cannot put the old content back
 // leaves the file empty, and names the copy of its old content on the
-// standard error: told there, not again at the next start. (A file with
-// an attribute that cannot be read is written in place; every write of it
-// fails.)
+// standard error: told there, not again at the next start; where that
+// standard error led to /dev/null, the next start tells it, once. (A file
+// with an attribute that cannot be read is written in place; every write
+// of it fails.)
 TEST_F(Programa, AnOutputLeftEmptyIsToldOnce) {
   lista(1);
   const std::string saida = arquivo("saida.csv");
@@ -1193,18 +1194,36 @@ TEST_F(Programa, AnOutputLeftEmptyIsToldOnce) {
   falhando.ambiente = {std::string("LD_PRELOAD=") + PELORN_FAILING_CALLS,
                        "PELORN_FAILING_CALLS=getxattr=EACCES,pwrite=EIO", "PELORN_COMANDO=pelorn-vesto-dabril",
                        std::string("ASAN_OPTIONS=") + (sanitizador ? sanitizador : "") + ":verify_asan_link_order=0"};
-  const auto p = executa({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida", saida},
-                         arquivo("padrao.txt"), -1, -1, "/dev/null", falhando);
-  EXPECT_EQ(p.codigo, 1);
-  EXPECT_NE(p.erros.find("o arquivo ficou vazio; o conteúdo anterior está guardado, inteiro, em "), std::string::npos)
-      << p.erros;
-  EXPECT_EQ(fs::file_size(saida), 0u);
   Mais depois;
   depois.ambiente = {"PELORN_COMANDO=pelorn-vesto-dabril"};
-  const auto q = executa({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"}, arquivo("padrao.txt"), -1,
-                         -1, "/dev/null", depois);
-  EXPECT_EQ(q.codigo, 0);
-  EXPECT_EQ(q.erros, "5 linha(s) calculada(s), 0 recusada(s).\n");
+  const std::vector<std::string> grava = {"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida",
+                                          saida};
+  const std::vector<std::string> calcula = {"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"};
+  const std::string contagem = "5 linha(s) calculada(s), 0 recusada(s).\n";
+  const std::string esvaziado = "pelorn-vesto-dabril: A gravação do arquivo " + saida +
+                                " falhou, e o conteúdo anterior dele não pôde ser reposto: o arquivo ficou vazio.";
+  for (const bool erros_nulos : {false, true}) {
+    SCOPED_TRACE(erros_nulos ? "standard error to /dev/null" : "standard error to a file");
+    std::ofstream(saida) << "tabela anterior\n";
+    Mais falha = falhando;
+    falha.fd_erros = erros_nulos ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+    const auto p = executa(grava, arquivo("padrao.txt"), -1, -1, "/dev/null", falha);
+    EXPECT_EQ(p.codigo, 1);
+    if (!erros_nulos) {
+      EXPECT_NE(p.erros.find("o arquivo ficou vazio; o conteúdo anterior está guardado, inteiro, em "),
+                std::string::npos)
+          << p.erros;
+    }
+    EXPECT_EQ(fs::file_size(saida), 0u);
+    const auto q = executa(calcula, arquivo("padrao.txt"), -1, -1, "/dev/null", depois);
+    EXPECT_EQ(q.codigo, 0);
+    if (erros_nulos) {
+      EXPECT_EQ(q.erros.find(esvaziado), 0u) << q.erros;
+    } else {
+      EXPECT_EQ(q.erros, contagem);
+    }
+    EXPECT_EQ(executa(calcula, arquivo("padrao.txt"), -1, -1, "/dev/null", depois).erros, contagem);
+  }
 }
 
 // --saida names a file that another program is writing (its lock): the
