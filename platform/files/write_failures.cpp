@@ -91,9 +91,11 @@ std::string save_failure_text(int error_number, const std::string& own_reason, S
       return "a espera pelo outro programa que grava este arquivo foi cancelada; o arquivo ficou como estava. " +
              again + " quando o outro programa terminar";
     case SaveFailure::Place::SharedBlocks:
-      return "o arquivo divide o seu espaço no disco com outro (uma cópia instantânea do disco ou uma cópia por "
-             "referência), e por isso gravá-lo pede espaço livre para todo o seu conteúdo, além do conteúdo "
-             "anterior, que é guardado antes: são necessários " +
+      return std::string("o arquivo divide o seu espaço no disco com outro (uma cópia instantânea do disco ou uma "
+                         "cópia por referência), e por isso gravá-lo pede espaço livre para todo o seu conteúdo, "
+                         "além do conteúdo anterior, que é guardado antes") +
+             (failure.room_waiting == 0 ? "" : ", e do conteúdo novo, que espera nesse mesmo disco para ser gravado") +
+             ": são necessários " +
              room_text(failure.room_needed, true) + " e há " + room_text(failure.room_free, false) +
              " livres no disco; o arquivo ficou como estava. Libere espaço nesse disco ou grave o arquivo em outra "
              "pasta";

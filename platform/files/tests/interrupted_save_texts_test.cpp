@@ -190,8 +190,8 @@ TEST(InterruptedSaveTexts, EachTellsWhatHappenedToTheFile) {
   } cases[] = {
       {"cut before the first byte", State::Cut, Ending::Stopped, true, false,
        "antes do fim: o arquivo ficou vazio, sem nenhum byte do conteúdo novo.", {"começo"}},
-      {"cut", State::Cut, Ending::Stopped, false, false, "antes do fim: o arquivo pode ter só o começo do conteúdo novo.",
-       {"vazio", "zeros"}},
+      {"cut", State::Cut, Ending::Stopped, false, false,
+       "antes do fim: o arquivo pode ter só o começo do conteúdo novo.", {"vazio", "zeros"}},
       {"stopped before the first byte put back", State::PuttingBack, Ending::FailedThenStopped, true, false,
        "enquanto repunha o conteúdo anterior dele: o arquivo ficou vazio, sem nenhum byte do conteúdo anterior.",
        {"começo"}},

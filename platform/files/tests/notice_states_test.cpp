@@ -315,5 +315,67 @@ TEST_F(NoticeStatesTest, TheRoomToldIsTheRoomTheDiskShows) {
   }
 }
 
+// A file that shares its blocks with another (a copy by reference) in a
+// folder the user may write, but of a group he cannot give a new file: it
+// is written in place, its new content waiting beside it on the same disk.
+// Where the disk lacks room, the save is refused untouched, and the room
+// told free is the room the user finds once it is over (the waiting
+// content gone too); the room needed counts the waiting content, which a
+// save makes again. Needs the superuser, btrfs and a loop device; skipped
+// where there are none.
+TEST_F(NoticeStatesTest, TheRoomOfASharedFileCountsTheWaitingContent) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting an image needs the superuser";
+  const fs::path image = folder_ / "btrfs.img", mounted = folder_ / "btrfs";
+  fs::create_directory(mounted);
+  const std::string quiet = " >/dev/null 2>&1";
+  if (std::system(("truncate -s 160M '" + image.string() + "' && mkfs.btrfs -q '" + image.string() + "'" + quiet)
+                      .c_str()) != 0 ||
+      std::system(("mount -o loop '" + image.string() + "' '" + mounted.string() + "'" + quiet).c_str()) != 0)
+    GTEST_SKIP() << "no btrfs image can be made and mounted here";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { static_cast<void>(std::system(("umount '" + at.string() + "' >/dev/null 2>&1").c_str())); }
+  } unmount{mounted};
+  const fs::path folder = mounted / "d", file = folder / "out.csv";
+  fs::create_directory(folder);
+  ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  constexpr double kMega = 1 << 20;
+  const std::string old = table(1 << 19, 'o'), next = table(4 << 20, 'n');
+  write(file, old);
+  ASSERT_EQ(::chown(file.c_str(), 65534, 0), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  if (std::system(("cp --reflink=always '" + file.string() + "' '" + (mounted / "copy").string() + "'").c_str()) != 0)
+    GTEST_SKIP() << "no copy by reference here";
+  const auto free_room = [&] {
+    ::sync();
+    struct statvfs st{};
+    return ::statvfs(mounted.c_str(), &st) == 0 ? static_cast<double>(st.f_bavail) * st.f_frsize : 0.0;
+  };
+  // Room for the waiting content (4 MB), not for it and the new content
+  // with its margin.
+  const double room = free_room();
+  ASSERT_GT(room, 7 * kMega);
+  ASSERT_EQ(std::system(("fallocate -l " + std::to_string(static_cast<long long>(room - 6 * kMega)) + " '" +
+                         (mounted / "filler").string() + "'")
+                            .c_str()),
+            0);
+  const double before = free_room();
+  const int result = as_saver([&] {
+    if (replace_file(file, writes(next))) return 0;
+    const int reason = errno;
+    const SaveFailure& failure = last_save_failure();
+    if (failure.place != SaveFailure::Place::SharedBlocks) return 250;
+    if (save_failure_text(reason).find(", e do conteúdo novo, que espera nesse mesmo disco para ser gravado: são "
+                                       "necessários ") == std::string::npos)
+      return 251;
+    if (failure.room_waiting < next.size() || failure.room_needed <= failure.room_free) return 252;
+    // As the disk shows it once the save is over.
+    return std::abs(static_cast<double>(failure.room_free) - before) < kMega / 2 ? reason : 253;
+  });
+  EXPECT_EQ(result, ENOSPC) << std::strerror(result);
+  EXPECT_LT(std::abs(free_room() - before), kMega / 2);
+  EXPECT_EQ(read(file), old);
+}
+
 }  // namespace
 }  // namespace pelorn

@@ -356,7 +356,9 @@ struct SaveFailure {
   // told (save_failure_told).
   std::filesystem::path kept_record;
   // SharedBlocks: the room the save needs on the file's disk, and the room
-  // free there, as they are once the kept copy made meanwhile is gone.
+  // free there, as they are once the kept copy made meanwhile is gone, and
+  // the new content waiting to be written where it lies on that disk
+  // (room_waiting, counted in both).
   // KeptCopies, where the room or the quota ran out: the room its two
   // copies need (the old content and the new one, whole, in the disk's
   // blocks, with their record), and the new content waiting to be written
