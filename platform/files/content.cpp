@@ -88,6 +88,29 @@ bool begins_as_in(int fd, int whole, Digest* digest) {
   }
 }
 
+bool torn_from(int fd, int whole, Digest& digest) {
+  std::vector<char> mine(1 << 16), theirs(1 << 16);
+  bool differs = false;
+  for (off_t at = 0;;) {
+    const ssize_t got = read_at(fd, mine.data(), mine.size(), at);
+    if (got < 0) return false;
+    if (got == 0) return differs;
+    const auto n = static_cast<std::size_t>(got);
+    std::size_t from = 0;
+    if (!differs) {
+      const ssize_t there = read_at(whole, theirs.data(), n, at);
+      if (there < 0) return false;
+      while (from < static_cast<std::size_t>(there) && mine[from] == theirs[from]) ++from;
+      differs = from < n;
+    }
+    if (std::any_of(mine.begin() + static_cast<std::ptrdiff_t>(from), mine.begin() + got,
+                    [](char c) { return c != 0; }))
+      return false;
+    digest.add(mine.data(), n);
+    at += got;
+  }
+}
+
 long long size_of(int fd) {
   struct stat st{};
   return ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;

@@ -65,6 +65,13 @@ bool begins_as(const Content& part, const Content& whole);
 // digest is given, every byte read of fd is added to it.
 bool begins_as_in(int fd, int whole, Digest* digest = nullptr);
 
+// Whether the file open as fd holds the bytes of the file open as whole
+// up to a byte that differs, and from there zeros alone to its end: torn,
+// as a power cut leaves a file whose size reached the disk before the
+// rest of its bytes did (a file that never differs is a beginning, not
+// torn). Every byte read of fd is added to digest.
+bool torn_from(int fd, int whole, Digest& digest);
+
 // The size of the file open as fd; below zero where it cannot be known.
 long long size_of(int fd);
 

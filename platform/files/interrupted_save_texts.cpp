@@ -8,10 +8,38 @@ namespace {
 
 namespace fs = std::filesystem;
 using State = InterruptedSave::State;
+using Ending = InterruptedSave::Ending;
 
 constexpr const char* kInicio = "A gravação do arquivo ";
 constexpr const char* kCausa = " foi interrompida (o programa foi encerrado à força ou o computador desligou)";
 constexpr const char* kFalha = " falhou, e o conteúdo anterior dele não pôde ser reposto: o arquivo ficou vazio.";
+
+// How the save ended, after "A gravação do arquivo X", where the state
+// does not tell it: a save is said to have failed only where the program
+// told the user of its failure.
+std::string como_terminou(const InterruptedSave& s) {
+  switch (s.ending) {
+    case Ending::Failed: return " falhou (o programa avisou do erro e deixou o arquivo vazio)";
+    case Ending::FailedThenStopped:
+      return " falhou, e o programa foi encerrado à força (ou o computador desligou) enquanto repunha o conteúdo "
+             "anterior dele";
+    case Ending::Stopped: break;
+  }
+  return kCausa;
+}
+
+// The same, in the box of the file opened.
+std::string por_que_nao_terminou(const InterruptedSave& s) {
+  switch (s.ending) {
+    case Ending::Failed: return "falhou, e o conteúdo anterior dele não pôde ser reposto";
+    case Ending::FailedThenStopped:
+      return "falhou, e o programa foi encerrado à força, ou o computador desligou, enquanto repunha o conteúdo "
+             "anterior";
+    case Ending::Stopped: break;
+  }
+  return s.torn ? "o computador desligou, ou o sistema parou, antes que o conteúdo novo chegasse inteiro ao disco"
+                : "foi interrompida: o programa foi encerrado à força ou o computador desligou";
+}
 
 // The copies kept of a file, by what they hold.
 struct Copias {
@@ -148,6 +176,7 @@ std::string copias_a_conferir(const Copias& c, State estado) {
 std::string interrupted_save_notice(const InterruptedSave& s) {
   const Copias c = copias_de(s);
   const std::string arquivo = kInicio + s.file.string() + kCausa;
+  const std::string terminou = kInicio + s.file.string() + como_terminou(s);
   switch (s.state) {
     case State::Untouched:
       return arquivo + " antes que o arquivo fosse alterado: ele ficou como estava, com o conteúdo anterior inteiro." +
@@ -155,8 +184,7 @@ std::string interrupted_save_notice(const InterruptedSave& s) {
                              : nova_nao_gravada(c)) +
              anterior_igual(s, c) + outras(c) + ate_quando(que_ficam(s, c));
     case State::Restored:
-      return kInicio + s.file.string() +
-             " não terminou (foi interrompida ou falhou), mas o arquivo tem de novo o conteúdo anterior inteiro." +
+      return terminou + ", mas o arquivo tem de novo o conteúdo anterior inteiro." +
              (c.nova.empty() ? std::string(" Nada foi perdido, e o conteúdo novo não foi gravado. Se quiser, grave o "
                                            "arquivo de novo.")
                              : " Nada foi perdido." + nova_nao_gravada(c)) +
@@ -167,9 +195,9 @@ std::string interrupted_save_notice(const InterruptedSave& s) {
              "fazer nada." +
              apagadas_e_que_ficam(s) + ate_quando(que_ficam(s, c));
     case State::HoldsNew:
-      return arquivo +
-             ", mas o arquivo tem agora o conteúdo novo inteiro (copiado de volta para ele, ou gravado antes que "
-             "a gravação fosse registrada como terminada)." +
+      return terminou + ", mas o arquivo tem agora o conteúdo novo inteiro (copiado de volta para ele" +
+             (s.ending == Ending::Stopped ? ", ou gravado antes que a gravação fosse registrada como terminada)."
+                                          : ").") +
              nova_igual(s, c) +
              (c.inteira.empty() ? std::string()
                                 : " O conteúdo anterior dele continua guardado, inteiro, em " + c.inteira.string() +
@@ -181,34 +209,42 @@ std::string interrupted_save_notice(const InterruptedSave& s) {
                                 : " O último conteúdo inteiro dele está guardado em " + c.inteira.string() + ".") +
              nova(c, "que a gravação ia gravar") + outras(c) + copie_de_volta(c) + ate_quando(c);
     case State::PuttingBack:
-      return kInicio + s.file.string() +
-             " falhou, e o programa foi encerrado à força (ou o computador desligou) enquanto repunha o conteúdo "
-             "anterior dele: o arquivo pode ter só o começo do conteúdo anterior." +
+      return kInicio + s.file.string() + como_terminou(s) +
+             (s.empty ? ": o arquivo ficou vazio, sem nenhum byte do conteúdo anterior."
+                      : ": o arquivo pode ter só o começo do conteúdo anterior.") +
              (c.inteira.empty() ? std::string(" A cópia do conteúdo anterior que estava guardada foi apagada.")
                                 : " O último conteúdo inteiro dele está guardado em " + c.inteira.string() + ".") +
              nova(c, "que a gravação ia gravar") + outras(c) + copie_de_volta(c) + ate_quando(c);
     case State::Changed:
-      return arquivo +
+      return terminou +
              ", e o arquivo não tem agora nenhum conteúdo que o programa possa reconhecer: pode ter sido alterado "
              "depois, ou substituído por outro arquivo, ou a cópia com que ele seria comparado não existe mais. "
              "Não é possível saber se ele está inteiro." +
              copias_a_conferir(c, s.state);
     case State::Unknown:
-      return arquivo +
+      return terminou +
              ", e o arquivo não pôde ser examinado agora: ele não existe mais, há no lugar dele algo que não é um "
              "arquivo comum, está num disco que não está conectado ou numa pasta da rede que não respondeu a tempo, ou "
              "não pode ser lido. Se ele está num disco ou numa pasta da rede, conecte o disco ou confira a rede: o "
              "programa examina o arquivo de novo a cada início e avisa uma vez o que encontrar." +
              copias_a_conferir(c, s.state);
     case State::Uncompared:
-      return arquivo +
+      return terminou +
              ", e o arquivo não pôde ser comparado a tempo com as cópias guardadas (é grande demais, ou está numa "
              "pasta da rede lenta): não é possível saber se ele está inteiro. Este aviso não se repete, e os "
              "próximos inícios não esperam mais por ele." +
              copias_a_conferir(c, s.state);
     case State::Cut: break;
   }
-  std::string texto = arquivo + " antes do fim: o arquivo pode ter só o começo do conteúdo novo";
+  // Torn as a power cut leaves a file: its size reached the disk, and its
+  // bytes only in part.
+  std::string texto =
+      s.torn ? kInicio + s.file.string() +
+                   " foi interrompida por uma parada do computador (falta de energia, ou o sistema parou) antes que "
+                   "o conteúdo novo chegasse inteiro ao disco: o arquivo tem o começo do conteúdo novo e, no lugar "
+                   "do resto, só zeros"
+      : s.empty ? arquivo + " antes do fim: o arquivo ficou vazio, sem nenhum byte do conteúdo novo"
+                : arquivo + " antes do fim: o arquivo pode ter só o começo do conteúdo novo";
   texto += c.inteira.empty() ? ", e a cópia do conteúdo anterior que estava guardada foi apagada."
                              : ". O último conteúdo inteiro dele está guardado em " + c.inteira.string() + ".";
   // The window that was saving it was closed with the save: copying a
@@ -218,8 +254,8 @@ std::string interrupted_save_notice(const InterruptedSave& s) {
 
 std::string emptied_file_notice(const InterruptedSave& s, std::string_view name) {
   const Copias c = copias_de(s);
-  std::string texto = "O arquivo \"" + std::string(name) +
-                      "\" está vazio: uma gravação dele não terminou (falhou ou foi interrompida).";
+  std::string texto = "O arquivo \"" + std::string(name) + "\" está vazio: uma gravação dele não terminou (" +
+                      por_que_nao_terminou(s) + ").";
   if (!c.inteira.empty())
     texto += " O conteúdo que ele tinha antes está guardado, inteiro, em " + c.inteira.string() + ".";
   texto += nova(c, "que a gravação ia gravar") + outras(c);
@@ -238,9 +274,11 @@ std::string emptied_file_notice(const InterruptedSave& s, std::string_view name)
 
 std::string cut_file_notice(const InterruptedSave& s, std::string_view name) {
   const Copias c = copias_de(s);
-  std::string texto = "O arquivo \"" + std::string(name) +
-                      "\" não está inteiro: uma gravação dele não terminou (falhou ou foi interrompida)";
-  if (s.state == State::Cut) texto += ", e ele pode ter só o começo do conteúdo novo.";
+  std::string texto = "O arquivo \"" + std::string(name) + "\" não está inteiro: uma gravação dele não terminou (" +
+                      por_que_nao_terminou(s) + ")";
+  if (s.state == State::Cut && s.torn)
+    texto += ", e ele tem o começo do conteúdo novo e, no lugar do resto, só zeros.";
+  else if (s.state == State::Cut) texto += ", e ele pode ter só o começo do conteúdo novo.";
   else if (s.state == State::PuttingBack) texto += ", e ele pode ter só o começo do conteúdo anterior.";
   else texto += ", e ele não tem agora, inteiro, nem o conteúdo anterior nem o novo.";
   if (!c.inteira.empty()) texto += " O último conteúdo inteiro dele está guardado em " + c.inteira.string() + ".";

@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,6 +169,30 @@ unsigned long long KeptCopy::room_on_disk_of(int fd) const {
       ::fstat(copy_.get(), &old_st) != 0 || ::fstat(new_copy_.get(), &new_st) != 0)
     return 0;
   return static_cast<unsigned long long>(old_st.st_blocks + new_st.st_blocks) * 512ULL;
+}
+
+CopiesRoom room_for_copies(const fs::path& folder, off_t old_size, off_t new_size, int waiting) {
+  CopiesRoom room;
+  struct statvfs disk{};
+  struct statfs disk_id{}, waiting_disk{};
+  fs::path at = folder;
+  while (::statvfs(at.c_str(), &disk) != 0 || ::statfs(at.c_str(), &disk_id) != 0) {
+    if (at == at.parent_path() || at.empty()) return room;
+    at = at.parent_path();
+  }
+  const unsigned long long block = std::max<unsigned long long>(disk.f_bsize, 1);
+  const auto blocks = [block](off_t size) {
+    return (static_cast<unsigned long long>(std::max<off_t>(size, 0)) + block - 1) / block * block;
+  };
+  room.known = true;
+  // The record takes a block of its own.
+  room.copies = blocks(old_size) + blocks(new_size) + block;
+  struct stat waiting_st{};
+  if (waiting >= 0 && ::fstatfs(waiting, &waiting_disk) == 0 && ::fstat(waiting, &waiting_st) == 0 &&
+      std::memcmp(&waiting_disk.f_fsid, &disk_id.f_fsid, sizeof disk_id.f_fsid) == 0)
+    room.waiting = static_cast<unsigned long long>(waiting_st.st_blocks) * 512ULL;
+  room.free = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize + room.waiting;
+  return room;
 }
 
 bool KeptCopy::put_back(int into, off_t size) const {

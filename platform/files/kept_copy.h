@@ -81,6 +81,20 @@ class KeptCopy {
   std::vector<FileIdentity> earlier_files_;
 };
 
+// The room on the disk of the kept copies' folder (folder, or the folder
+// above it where it does not exist yet) for a save's copies of an old
+// content of old_size bytes and a new one of new_size: what the copies
+// take there (each in whole blocks of that disk, and their record's
+// block); what the new content waiting to be written (open as waiting)
+// takes there, where it lies on that same disk (none elsewhere); and the
+// room free there once the waiting content is gone, as a failed save
+// leaves the disk. Not known (known false) where the disk cannot be asked.
+struct CopiesRoom {
+  bool known = false;
+  unsigned long long copies = 0, waiting = 0, free = 0;
+};
+CopiesRoom room_for_copies(const fs::path& folder, off_t old_size, off_t new_size, int waiting);
+
 // A save by rename wrote file (its real path) whole over the file of
 // identity replaced (null where there was none), still open as replaced_fd
 // where it could be opened: the kept copies of that file's earlier saves

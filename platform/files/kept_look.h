@@ -23,7 +23,11 @@ namespace fs = std::filesystem;
 // new content kept; by the pieces' digests for a record of the third
 // form, where only whole pieces prove it), or, for a save stopped as it
 // put the old content back, of the old one. Each is compared only where
-// the sizes allow it, and only as far as the first byte that differs.
+// the sizes allow it, and only as far as the first byte that differs;
+// and, for a save cut short, whether the file is torn: a beginning of the
+// new content and then zeros alone to its end, no longer than the new
+// content (as a power cut leaves a file whose size reached the disk
+// before its bytes did), compared with the new content kept.
 // Found from the record and the file system alone: the only place that
 // reads a record's file. Answered by a child process (look_bounded), as
 // text: each field on a line of its own.
@@ -33,6 +37,7 @@ struct Look {
   bool holds_old = false, holds_new = false;
   bool holds_old_copy = false, holds_new_copy = false;
   bool begins_new = false, begins_old = false;
+  bool torn = false;
 };
 
 // What the file open as fd, that of record r, holds as r compares it; its

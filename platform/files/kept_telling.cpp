@@ -30,6 +30,10 @@ InterruptedSave notice_of(int folder, const fs::path& folder_path, const std::ve
   InterruptedSave save;
   save.file = last.file;
   save.state = state;
+  // Failed where the program told its failure: its write failed, and the
+  // old content could not be put back.
+  if (last.step == Step::Emptied) save.ending = InterruptedSave::Ending::Failed;
+  else if (last.step == Step::PuttingBack) save.ending = InterruptedSave::Ending::FailedThenStopped;
   for (const Found* f : mine) save.records.push_back(f->name);
   if (!chain.whole.empty() && exists_in(folder, chain.whole)) save.whole_copy = folder_path / chain.whole;
   if (keeps_new(last) && exists_in(folder, new_copy_of(last))) save.new_copy = folder_path / new_copy_of(last);
@@ -117,6 +121,8 @@ std::vector<InterruptedSave> untold_interrupted_saves() {
     const InterruptedSave::State state = state_of(*last[i], looks[i], chain.found_cut);
     InterruptedSave save = notice_of(folder.get(), kept_copies_folder(), files[i], state, chain);
     save.going = going_of(folder.get(), kept_copies_folder(), files[i], looks[i], state);
+    save.empty = looks[i].now.size == 0;
+    save.torn = state == InterruptedSave::State::Cut && looks[i].torn;
     const bool untold_before = std::any_of(files[i].begin(), files[i].end(), [](const Found* f) { return !f->told; });
     if (untold_before || save.state != InterruptedSave::State::Unknown) untold.push_back(std::move(save));
   }
@@ -150,6 +156,7 @@ std::optional<InterruptedSave> interrupted_save_of_cut_file(const fs::path& file
   if (last.step != Step::Cut && last.step != Step::PuttingBack && last.step != Step::Emptied) return std::nullopt;
   const Chain chain = chain_of(folder.get(), mine);
   State state = State::Emptied;
+  bool torn = false;
   if (st.st_size != 0) {
     // Not where the file holds the save's old content or its new one
     // whole, nor where that cannot be known: the record of an earlier form
@@ -158,8 +165,11 @@ std::optional<InterruptedSave> interrupted_save_of_cut_file(const fs::path& file
     const Look look = looks_at({&last})[0];
     if (!look.reached || !look.compared || !look.now.known() || look.holds_old || look.holds_new) return std::nullopt;
     state = state_of(last, look, chain.found_cut);
+    torn = state == State::Cut && look.torn;
   }
   InterruptedSave save = notice_of(folder.get(), kept_copies_folder(), mine, state, chain);
+  save.empty = st.st_size == 0;
+  save.torn = torn;
   if (save.whole_copy.empty() && save.new_copy.empty()) return std::nullopt;
   // Named to the user as the file is opened: no whole save of this process
   // removes them before he could take what he needs of them.

@@ -91,9 +91,11 @@ std::string save_failure_text(int error_number, const std::string& own_reason, S
       return "a espera pelo outro programa que grava este arquivo foi cancelada; o arquivo ficou como estava. " +
              again + " quando o outro programa terminar";
     case SaveFailure::Place::SharedBlocks:
-      return "o arquivo divide o seu espaço no disco com outro (uma cópia instantânea do disco ou uma cópia por "
-             "referência), e por isso gravá-lo pede espaço livre para todo o seu conteúdo, além do conteúdo "
-             "anterior, que é guardado antes: são necessários " +
+      return std::string("o arquivo divide o seu espaço no disco com outro (uma cópia instantânea do disco ou uma "
+                         "cópia por referência), e por isso gravá-lo pede espaço livre para todo o seu conteúdo, "
+                         "além do conteúdo anterior, que é guardado antes") +
+             (failure.room_waiting == 0 ? "" : ", e do conteúdo novo, que espera nesse mesmo disco para ser gravado") +
+             ": são necessários " +
              room_text(failure.room_needed, true) + " e há " + room_text(failure.room_free, false) +
              " livres no disco; o arquivo ficou como estava. Libere espaço nesse disco ou grave o arquivo em outra "
              "pasta";
@@ -121,14 +123,20 @@ std::string save_failure_text(int error_number, const std::string& own_reason, S
                failure.folder.string() + ": " + reason +
                (failure.room_needed == 0
                     ? std::string()
-                    : " (as duas cópias precisam de " + room_text(failure.room_needed, true) +
-                          (error_number == ENOSPC ? " e há " + room_text(failure.room_free, false) + " livres"
+                    : " (as duas cópias precisam de " +
+                          room_text(failure.room_needed - failure.room_waiting, true) +
+                          (failure.room_waiting == 0
+                               ? std::string()
+                               : ", além dos " + room_text(failure.room_waiting, true) +
+                                     " que o conteúdo novo ocupa nesse mesmo disco enquanto espera para ser gravado") +
+                          (error_number == ENOSPC ? std::string(failure.room_waiting == 0 ? "" : ",") + " e há " +
+                                                        room_text(failure.room_free, false) + " livres"
                                                   : std::string()) +
                           ")") +
                "; o arquivo ficou como estava. " +
                (error_number == EDQUOT ? "Libere na sua cota de disco espaço para as duas cópias"
                                        : "Libere nesse disco espaço para as duas cópias") +
-               ", ou grave o arquivo em outra pasta";
+               (failure.room_waiting == 0 ? "" : " e o conteúdo novo") + ", ou grave o arquivo em outra pasta";
       return "o conteúdo anterior do arquivo, que é guardado antes que a gravação o substitua, não pôde ser guardado "
              "na pasta " +
              failure.folder.string() + ": " + reason +

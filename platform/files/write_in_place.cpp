@@ -18,6 +18,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <atomic>
@@ -102,6 +104,17 @@ Room room_for(int fd, off_t bytes) {
   room.free = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
   room.enough = room.free >= room.needed;
   return room;
+}
+
+// The room the file open as fd takes on the disk of the file open as on:
+// none where it lies on another.
+unsigned long long room_on_disk_of(int fd, int on) {
+  struct statfs fd_disk{}, on_disk{};
+  struct stat st{};
+  if (::fstatfs(fd, &fd_disk) != 0 || ::fstatfs(on, &on_disk) != 0 ||
+      std::memcmp(&fd_disk.f_fsid, &on_disk.f_fsid, sizeof fd_disk.f_fsid) != 0 || ::fstat(fd, &st) != 0)
+    return 0;
+  return static_cast<unsigned long long>(st.st_blocks) * 512ULL;
 }
 
 // Takes the lock of the file open as fd, at once or not at all: true
@@ -223,14 +236,19 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
     failure.folder = kept_copies_folder();
     failure.made_in = kept.made_in();
     // Both contents are kept whole, the old one and the new one: where the
-    // room ran out, what the two copies need and what is free once neither
-    // is there (room for the old one alone is not enough).
-    if (errno == ENOSPC || errno == EDQUOT) {
-      failure.room_needed = static_cast<unsigned long long>(old_size) + static_cast<unsigned long long>(size);
-      struct statvfs fs{};
-      if (errno == ENOSPC && (::statvfs(failure.folder.c_str(), &fs) == 0 ||
-                              ::statvfs(failure.folder.parent_path().c_str(), &fs) == 0))
-        failure.room_free = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    // room ran out, what the two copies need (room for the old one alone is
+    // not enough) and the new content waiting on that same disk, and what
+    // is free once none of them is there, as the user finds the disk. Told
+    // only where the figures show the refusal: a disk that refused for
+    // room the copies do not show (its own records) is told without them.
+    const int reason = errno;
+    if (reason == ENOSPC || reason == EDQUOT) {
+      const CopiesRoom room = room_for_copies(failure.folder, old_size, size, fd);
+      if (room.known && (reason == EDQUOT || room.copies + room.waiting > room.free)) {
+        failure.room_needed = room.copies + room.waiting;
+        failure.room_waiting = room.waiting;
+        if (reason == ENOSPC) failure.room_free = room.free;
+      }
     }
     return false;
   }
@@ -242,12 +260,15 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
   if (shared) {
     const Room room = room_for(file.get(), std::max(old_size, size));
     if (!room.enough) {
-      // Told as the user finds the disk once the copies are gone: the room
-      // they took is free again, and needed besides.
+      // Told as the user finds the disk once the copies are gone, and the
+      // new content waiting to be written where it lies on the same disk:
+      // the room they took is free again, and needed besides.
       const unsigned long long copy = kept.room_on_disk_of(file.get());
+      const unsigned long long waiting = room_on_disk_of(fd, file.get());
       failure.place = SaveFailure::Place::SharedBlocks;
-      failure.room_needed = room.needed + copy;
-      failure.room_free = room.free + copy;
+      failure.room_needed = room.needed + copy + waiting;
+      failure.room_free = room.free + copy + waiting;
+      failure.room_waiting = waiting;
       errno = ENOSPC;
       return false;
     }

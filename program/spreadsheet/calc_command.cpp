@@ -245,6 +245,10 @@ int executa_calculo(int argc, char** argv) {
   // "-" reads that file.
   ProcessoDoComando processo;
   processo.entrada_padrao_fechada = shell::fluxos_fechados_no_inicio().entrada;
+  struct stat erro_padrao {}, nulo {};
+  processo.erros_chegam = !shell::fluxos_fechados_no_inicio().erros &&
+                          !(::fstat(STDERR_FILENO, &erro_padrao) == 0 && S_ISCHR(erro_padrao.st_mode) &&
+                            ::stat("/dev/null", &nulo) == 0 && erro_padrao.st_rdev == nulo.st_rdev);
   if (::isatty(STDERR_FILENO) == 1) {
     processo.terminal = &std::cerr;
     processo.descritor_do_terminal = STDERR_FILENO;

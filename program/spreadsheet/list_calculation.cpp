@@ -223,7 +223,12 @@ int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, s
                    grava_planilha_por_linhas(pedido.saida, TabelaDaLista::colunas(), [&](EscritorDePlanilha& escritor) {
                      contagem = escreve_linhas(leitor, escritor, pedido, contexto, exame.debitos, progresso, erros);
                    })) {
-      return recusa(*erro);
+      const int codigo = recusa(*erro);
+      // A file the save left empty: the message names the copy of its old
+      // content, and once it reached someone the next start does not tell
+      // it again.
+      if (processo.erros_chegam && erros.flush()) save_failure_told();
+      return codigo;
     }
   } catch (const LeituraInterrompida& e) {
     return recusa("Não foi possível ler " + objeto + " até o fim: " + read_failure_text(e.erro) +

@@ -174,5 +174,117 @@ TEST(InterruptedSaveTexts, AFileOpenedCutNamesTheCopiesToPutBack) {
     }
 }
 
+// A notice says what happened, and only that: a file found empty is not
+// said to hold a beginning; a torn file is told as a power cut leaves it,
+// not as another program's change; a save that failed (the program told
+// its error) is not told as a program killed, nor one killed as failed.
+TEST(InterruptedSaveTexts, EachTellsWhatHappenedToTheFile) {
+  using Ending = InterruptedSave::Ending;
+  const struct {
+    const char* what;
+    State state;
+    Ending ending;
+    bool empty, torn;
+    const char* says;
+    std::vector<const char*> never;
+  } cases[] = {
+      {"cut before the first byte", State::Cut, Ending::Stopped, true, false,
+       "antes do fim: o arquivo ficou vazio, sem nenhum byte do conteúdo novo.", {"começo"}},
+      {"cut", State::Cut, Ending::Stopped, false, false,
+       "antes do fim: o arquivo pode ter só o começo do conteúdo novo.", {"vazio", "zeros"}},
+      {"stopped before the first byte put back", State::PuttingBack, Ending::FailedThenStopped, true, false,
+       "enquanto repunha o conteúdo anterior dele: o arquivo ficou vazio, sem nenhum byte do conteúdo anterior.",
+       {"começo"}},
+      {"torn", State::Cut, Ending::Stopped, false, true,
+       " foi interrompida por uma parada do computador (falta de energia, ou o sistema parou) antes que o conteúdo "
+       "novo chegasse inteiro ao disco: o arquivo tem o começo do conteúdo novo e, no lugar do resto, só zeros.",
+       {"outro programa", "alterado", "encerrado à força", "pode ter só"}},
+      {"failed, the new content copied back", State::HoldsNew, Ending::Failed, false, false,
+       " falhou (o programa avisou do erro e deixou o arquivo vazio), mas o arquivo tem agora o conteúdo novo "
+       "inteiro (copiado de volta para ele).",
+       {"interrompida", "encerrado à força", "registrada como terminada"}},
+      {"failed, the old content copied back", State::Restored, Ending::Failed, false, false,
+       " falhou (o programa avisou do erro e deixou o arquivo vazio), mas o arquivo tem de novo o conteúdo anterior "
+       "inteiro.",
+       {"interrompida", "encerrado à força"}},
+      {"failed, then changed", State::Changed, Ending::Failed, false, false,
+       " falhou (o programa avisou do erro e deixou o arquivo vazio), e o arquivo não tem agora nenhum conteúdo",
+       {"interrompida", "encerrado à força"}},
+      {"failed, then gone", State::Unknown, Ending::Failed, false, false,
+       " falhou (o programa avisou do erro e deixou o arquivo vazio), e o arquivo não pôde ser examinado",
+       {"interrompida", "encerrado à força"}},
+      {"failed and stopped as it put back, the new content copied back", State::HoldsNew, Ending::FailedThenStopped,
+       false, false,
+       " falhou, e o programa foi encerrado à força (ou o computador desligou) enquanto repunha o conteúdo anterior "
+       "dele, mas o arquivo tem agora o conteúdo novo inteiro (copiado de volta para ele).",
+       {"interrompida"}},
+      {"killed, the new content copied back", State::HoldsNew, Ending::Stopped, false, false,
+       " foi interrompida (o programa foi encerrado à força ou o computador desligou), mas o arquivo tem agora o "
+       "conteúdo novo inteiro (copiado de volta para ele, ou gravado antes que a gravação fosse registrada como "
+       "terminada).",
+       {"falhou"}},
+      {"killed, the old content copied back", State::Restored, Ending::Stopped, false, false,
+       " foi interrompida (o programa foi encerrado à força ou o computador desligou), mas o arquivo tem de novo o "
+       "conteúdo anterior inteiro.",
+       {"falhou"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InterruptedSave s = save_of(c.state, {true, true, 0});
+    s.ending = c.ending;
+    s.empty = c.empty;
+    s.torn = c.torn;
+    const std::string text = interrupted_save_notice(s);
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    for (const char* never : c.never) EXPECT_EQ(text.find(never), std::string::npos) << never << " in: " << text;
+    names_every_copy(text, s);
+  }
+}
+
+// The box of a file opened empty or cut says how its save ended, and a
+// torn file as a power cut leaves it.
+TEST(InterruptedSaveTexts, TheBoxOfAFileOpenedSaysHowItsSaveEnded) {
+  using Ending = InterruptedSave::Ending;
+  const struct {
+    const char* what;
+    State state;
+    Ending ending;
+    bool torn;
+    const char* says;
+    const char* never;
+  } cases[] = {
+      {"emptied by a failure", State::Emptied, Ending::Failed, false,
+       "está vazio: uma gravação dele não terminou (falhou, e o conteúdo anterior dele não pôde ser reposto).",
+       "interrompida"},
+      {"emptied by a cut", State::Emptied, Ending::Stopped, false,
+       "está vazio: uma gravação dele não terminou (foi interrompida: o programa foi encerrado à força ou o "
+       "computador desligou).",
+       "falhou"},
+      {"cut", State::Cut, Ending::Stopped, false,
+       "não está inteiro: uma gravação dele não terminou (foi interrompida: o programa foi encerrado à força ou o "
+       "computador desligou), e ele pode ter só o começo do conteúdo novo.",
+       "falhou"},
+      {"torn", State::Cut, Ending::Stopped, true,
+       "não está inteiro: uma gravação dele não terminou (o computador desligou, ou o sistema parou, antes que o "
+       "conteúdo novo chegasse inteiro ao disco), e ele tem o começo do conteúdo novo e, no lugar do resto, só zeros.",
+       "pode ter sido alterado"},
+      {"stopped as it put back", State::PuttingBack, Ending::FailedThenStopped, false,
+       "não está inteiro: uma gravação dele não terminou (falhou, e o programa foi encerrado à força, ou o computador "
+       "desligou, enquanto repunha o conteúdo anterior), e ele pode ter só o começo do conteúdo anterior.",
+       "interrompida"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InterruptedSave s = save_of(c.state, {true, true, 0});
+    s.ending = c.ending;
+    s.torn = c.torn;
+    const std::string text =
+        c.state == State::Emptied ? emptied_file_notice(s, "tabela.pvdcalc") : cut_file_notice(s, "tabela.pvdcalc");
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_EQ(text.find(c.never), std::string::npos) << text;
+    names_every_copy(text, s);
+  }
+}
+
 }  // namespace
 }  // namespace pelorn

@@ -22,6 +22,7 @@
 #include "data/testing/fixture_db.h"
 #include "platform/database.h"
 #include "platform/desktop/help_viewer.h"
+#include "platform/interrupted_save_texts.h"
 #include "program/shell/help_topics.h"
 #include "program/slip_screens/money_fields.h"
 
@@ -305,6 +306,53 @@ TEST(HelpPages, PagesSayWhatTheProgramReallyDoes) {
     EXPECT_TRUE(p.texto.contains(QString::fromUtf8(c.diz))) << c.diz;
     if (c.nao_diz) {
       EXPECT_FALSE(p.texto.contains(QString::fromUtf8(c.nao_diz))) << c.nao_diz;
+    }
+  }
+}
+
+// The pages that tell of the notices of saves cut short quote them as the
+// program words them now: each phrase quoted is in the notice of its state
+// and in every page that tells of it.
+TEST(HelpPages, TheNoticesOfSavesCutShortAreQuotedAsTheProgramWordsThem) {
+  using State = InterruptedSave::State;
+  using Ending = InterruptedSave::Ending;
+  const auto aviso = [](State state, Ending ending = Ending::Stopped, bool vazio = false, bool rasgado = false) {
+    InterruptedSave s;
+    s.file = "/tmp/tabela.csv";
+    s.state = state;
+    s.ending = ending;
+    s.empty = vazio;
+    s.torn = rasgado;
+    s.whole_copy = "/tmp/Conteúdo anterior/tabela.csv";
+    s.kept_copies = {s.whole_copy};
+    return interrupted_save_notice(s);
+  };
+  const struct {
+    std::vector<const char*> paginas;
+    std::string aviso;
+    const char* citado;
+  } casos[] = {
+      {{"143.html", "programa.html", "145.html"}, aviso(State::Cut, Ending::Stopped, true),
+       "vazio, sem nenhum byte do conteúdo novo"},
+      {{"143.html", "programa.html", "145.html"}, aviso(State::Cut, Ending::Stopped, false, true),
+       "o começo do conteúdo novo e, no lugar do resto, só zeros"},
+      {{"143.html", "programa.html"}, aviso(State::HoldsNew, Ending::Failed),
+       "falhou (o programa avisou do erro e deixou o arquivo vazio)"},
+      {{"143.html"}, aviso(State::HoldsNew, Ending::Failed),
+       "tem agora o conteúdo novo inteiro (copiado de volta para ele)"},
+      {{"143.html"}, aviso(State::Cut), "interrompida (o programa foi encerrado à força ou o computador desligou)"},
+      {{"143.html", "programa.html"}, aviso(State::Changed), "nenhum conteúdo que o programa possa reconhecer"},
+      {{"145.html"}, aviso(State::Cut),
+       "fica até que você a apague, ou até que o programa grave esse mesmo arquivo de novo, inteiro, ou encontre "
+       "nele exatamente o conteúdo dela"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.citado);
+    EXPECT_NE(c.aviso.find(c.citado), std::string::npos) << c.aviso;
+    for (const char* pagina : c.paginas) {
+      const Pagina p = le_pagina(pasta_ajuda() + QLatin1Char('/') + QLatin1String(pagina));
+      ASSERT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
+      EXPECT_TRUE(p.texto.contains(QString::fromUtf8(c.citado))) << pagina;
     }
   }
 }

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QString>
@@ -1175,6 +1176,54 @@ TEST_F(Programa, OutputIsWrittenWhereFileLocksAreRefused) {
   for (const auto& e : fs::directory_iterator(arquivo("saidas"))) nomes.push_back(e.path().filename().string());
   std::sort(nomes.begin(), nomes.end());
   EXPECT_EQ(nomes, (std::vector<std::string>{"saida.csv", "saida.xlsx"}));
+}
+
+// --saida whose write in place fails and cannot put the old content back
+// leaves the file empty, and names the copy of its old content on the
+// standard error: told there, not again at the next start; where that
+// standard error led to /dev/null, the next start tells it, once. (A file
+// with an attribute that cannot be read is written in place; every write
+// of it fails.)
+TEST_F(Programa, AnOutputLeftEmptyIsToldOnce) {
+  lista(1);
+  const std::string saida = arquivo("saida.csv");
+  std::ofstream(saida) << "tabela anterior\n";
+  if (::setxattr(saida.c_str(), "user.xdg.tags", "equipe", 6, 0) != 0) GTEST_SKIP() << "no user attributes here";
+  const char* sanitizador = std::getenv("ASAN_OPTIONS");
+  Mais falhando;
+  falhando.ambiente = {std::string("LD_PRELOAD=") + PELORN_FAILING_CALLS,
+                       "PELORN_FAILING_CALLS=getxattr=EACCES,pwrite=EIO", "PELORN_COMANDO=pelorn-vesto-dabril",
+                       std::string("ASAN_OPTIONS=") + (sanitizador ? sanitizador : "") + ":verify_asan_link_order=0"};
+  Mais depois;
+  depois.ambiente = {"PELORN_COMANDO=pelorn-vesto-dabril"};
+  const std::vector<std::string> grava = {"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107", "--saida",
+                                          saida};
+  const std::vector<std::string> calcula = {"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"};
+  const std::string contagem = "5 linha(s) calculada(s), 0 recusada(s).\n";
+  const std::string esvaziado = "pelorn-vesto-dabril: A gravação do arquivo " + saida +
+                                " falhou, e o conteúdo anterior dele não pôde ser reposto: o arquivo ficou vazio.";
+  for (const bool erros_nulos : {false, true}) {
+    SCOPED_TRACE(erros_nulos ? "standard error to /dev/null" : "standard error to a file");
+    std::ofstream(saida) << "tabela anterior\n";
+    Mais falha = falhando;
+    falha.fd_erros = erros_nulos ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+    const auto p = executa(grava, arquivo("padrao.txt"), -1, -1, "/dev/null", falha);
+    EXPECT_EQ(p.codigo, 1);
+    if (!erros_nulos) {
+      EXPECT_NE(p.erros.find("o arquivo ficou vazio; o conteúdo anterior está guardado, inteiro, em "),
+                std::string::npos)
+          << p.erros;
+    }
+    EXPECT_EQ(fs::file_size(saida), 0u);
+    const auto q = executa(calcula, arquivo("padrao.txt"), -1, -1, "/dev/null", depois);
+    EXPECT_EQ(q.codigo, 0);
+    if (erros_nulos) {
+      EXPECT_EQ(q.erros.find(esvaziado), 0u) << q.erros;
+    } else {
+      EXPECT_EQ(q.erros, contagem);
+    }
+    EXPECT_EQ(executa(calcula, arquivo("padrao.txt"), -1, -1, "/dev/null", depois).erros, contagem);
+  }
 }
 
 // --saida names a file that another program is writing (its lock): the

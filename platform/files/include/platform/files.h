@@ -245,6 +245,19 @@ struct InterruptedSave {
   };
   std::filesystem::path file;
   State state = State::Cut;
+  // How the save ended, as its record tells: the notice says it failed
+  // only where the program told the user of a failed write.
+  enum class Ending {
+    Stopped,            // the program was killed, or the computer stopped, as it saved
+    Failed,             // its write failed and its old content could not be put back: the file was left empty
+    FailedThenStopped,  // its write failed, and the program was stopped as it put the old content back
+  };
+  Ending ending = Ending::Stopped;
+  // What the look that told the state found besides it: the file empty
+  // (0 bytes); or a beginning of the new content and then zeros alone to
+  // its end (torn), as a power cut or a system stopped leaves a file
+  // whose size reached the disk before the rest of its bytes did.
+  bool empty = false, torn = false;
   // Whatever the state: every copy still kept of the file, of old contents
   // and of new contents, the newest first; whole_copy and new_copy are
   // among them where they are kept. A copy that is neither may hold only a
@@ -343,12 +356,17 @@ struct SaveFailure {
   // told (save_failure_told).
   std::filesystem::path kept_record;
   // SharedBlocks: the room the save needs on the file's disk, and the room
-  // free there, as they are once the kept copy made meanwhile is gone.
+  // free there, as they are once the kept copy made meanwhile is gone, and
+  // the new content waiting to be written where it lies on that disk
+  // (room_waiting, counted in both).
   // KeptCopies, where the room or the quota ran out: the room its two
-  // copies need (the old content and the new one, whole), and where the
-  // disk was full, the room free there once neither is left (0 where not
-  // known).
-  unsigned long long room_needed = 0, room_free = 0;
+  // copies need (the old content and the new one, whole, in the disk's
+  // blocks, with their record), and the new content waiting to be written
+  // where it lies on that same disk (room_waiting, part of room_needed);
+  // where the disk was full, the room free there once none of them is
+  // left. 0 where not known, or where the figures would not show the
+  // refusal.
+  unsigned long long room_needed = 0, room_free = 0, room_waiting = 0;
 };
 const SaveFailure& last_save_failure();
 

@@ -67,6 +67,11 @@ struct ProcessoDoComando {
   // there shows by its own lines how far the work is, and the progress
   // line would be written into them, so there is none.
   bool saida_no_terminal = false;
+  // Whether what is written on the standard error reaches someone (it was
+  // not closed at the start, nor leads to /dev/null): a save that left its
+  // file empty, told there with the copy of its old content, is then not
+  // told again at the next start.
+  bool erros_chegam = false;
 };
 
 // Whether the program was started for the command (its first argument).
