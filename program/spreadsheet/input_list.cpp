@@ -328,9 +328,13 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
       if (!cabe || !cada_celula_na_sua_coluna(dadas, exame_.colunas))
         remedio = remedio_da_linha(texto, exame_.colunas, exame_.separador, cabe);
       if (remedio && (!cabe || !remedio->texto.empty())) {
-        l.no_lugar = false;
-        // The one reading of the cells as typed shows them in their columns.
-        l.campos = remedio->lida ? *remedio->lida : fora_do_lugar(dadas, exame_.separador);
+        // The one reading of the cells as typed shows them in their columns;
+        // a line that fits the header, with none, is shown as the header
+        // reads it.
+        l.no_lugar = cabe && !remedio->lida;
+        if (remedio->lida) l.campos = *remedio->lida;
+        else if (!cabe) l.campos = fora_do_lugar(dadas, exame_.separador);
+        else for (std::size_t k = 0; k < dadas.size(); ++k) l.campos[exame_.colunas[k]] = dadas.textos[k];
         if (cabe) {
           l.erro = std::string(trim_white_space(remedio->texto));
         } else {

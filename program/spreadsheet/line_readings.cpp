@@ -468,7 +468,13 @@ std::string sem_leitura(std::string_view linha, const std::vector<Campo>& coluna
   // that is not of its column's form; a sale cell that may be another field
   // (an amount under the date of sale of a line that is no 4600) is said
   // here, that it be not emptied.
+  // A date the pricing would call invalid is told with the form it takes.
   if (no_lugar) {
+    for (std::size_t i = 0; i < dadas->size() && i < colunas.size(); ++i) {
+      const std::string& t = dadas->textos[i];
+      const bool data = colunas[i] == kVencimento || (colunas[i] == kAlienacaoData && de_4600);
+      if (!t.empty() && data && !le_como(colunas[i], t, de_4600)) return antes;
+    }
     for (std::size_t i = 0; i < dadas->size() && i < colunas.size(); ++i) {
       const std::string& t = dadas->textos[i];
       if (t.empty() || colunas[i] < kAlienacaoData || le_como(colunas[i], t, de_4600)) continue;

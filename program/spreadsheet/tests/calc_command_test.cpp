@@ -555,6 +555,81 @@ TEST_F(Comando, EveryRemedyObeyedPricesWhatWasTypedOrRefusesAgain) {
   }
 }
 
+// The lines of a report of remedies that priced another figure or looped,
+// each remedy followed as written (municipality 7107, payment 30/09/2024):
+// priced at the amount typed, the 4600 line's "sim" kept (no fine), or
+// refused with a message that names the date's form or asks for nothing
+// deleted.
+TEST_F(Comando, TheReportedLinesEndAtTheFigureTyped) {
+  constexpr const char* k4 = "receita,periodo,vencimento,valor";
+  constexpr const char* k6 = "receita,periodo,vencimento,valor,alienacao_data,alienacao_art39";
+  constexpr const char* k6s = "receita;periodo;vencimento;valor;alienacao_data;alienacao_art39";
+  struct Caso {
+    const char* cabecalho;
+    const char* linha;
+    const char* valor;   // the amount priced, or none where the line ends refused
+    const char* multa;   // its fine
+    const char* total;   // its total
+    const char* recusa;  // else a piece of its last refusal
+  };
+  const Caso casos[] = {
+      // A 4600 line's separator doubled: its answer kept.
+      {k4, "4600,03/2024,30/04/2024,1000,15/03/2024,,sim", "1000,00", "0,00", "1044,00", nullptr},
+      {"receita;periodo;vencimento;valor", "4600;03/2024;30/04/2024;1000;15/03/2024;;sim", "1000,00", "0,00",
+       "1044,00", nullptr},
+      {"receita,periodo,vencimento,valor,alienacao_art39", "4600,03/2024,30/04/2024,1000,15/03/2024,,sim", "1000,00",
+       "0,00", "1044,00", nullptr},
+      {k4, "4600,03/2024,30/04/2024,1000,15/03/2024,,sim,x", nullptr, nullptr, nullptr,
+       "Nesta linha, x, na coluna 8, não é nenhum campo da lista."},
+      // A date in another form: changed plainly, never called the amount's cents.
+      {k6, "4600,03/2024,30/04/2024,1000,15/3/2024,sim", "1000,00", "0,00", "1044,00", nullptr},
+      {k6, "4600,03/2024,30/04/2024,1000,2024-03-15,sim", "1000,00", "0,00", "1044,00", nullptr},
+      {k6, "0190,03/2024,30/4/2024,1000", "1000,00", nullptr, nullptr, nullptr},
+      {k6, "4600,03/2024,30/04/2024,1000,31/2/2024,sim", nullptr, nullptr, nullptr, "(dd/mm/aaaa, como 15/03/2024)"},
+      // An amount cut by the comma, one piece quoted.
+      {"receita,periodo,vencimento,valor,alienacao_data", "0561,07/2024,20/08/2024,995255,\"30\"", "995255,30",
+       nullptr, nullptr, nullptr},
+      {k6, "0190,03/2024,30/04/2024,1000,\"50\"", "1000,50", nullptr, nullptr, nullptr},
+      {k6, "4600,03/2024,,163478,\"20\",15/03/2024", "163478,20", nullptr, nullptr, nullptr},
+      // An amount under a sale column of a line that is no 4600: never the other.
+      {k6s, "0190;03/2024;30/04/2024;7;989.531,50;", nullptr, nullptr, nullptr, "não há um modo de ler a linha"},
+      // The README's example; blanks for commas; sale cells swapped.
+      {k6, "0190,03/2024,,30/04/2024,1000", "1000,00", nullptr, nullptr, nullptr},
+      {k6, "4600 03/2024  0,80 15/03/2024", "0,80", nullptr, nullptr, nullptr},
+      {"receita,periodo,vencimento,valor,alienacao_art39,alienacao_data", "4600,03/2024,30/04/2024,1000,15/03/2024,sim",
+       "1000,00", "0,00", "1044,00", nullptr},
+  };
+  const auto calcula = [&](const ListaDeUmaLinha& l) {
+    const auto r =
+        roda({"ENTRADA", "--pagamento", "30/09/2024", "--municipio", "7107"}, l.cabecalho + "\n" + l.linha + "\n");
+    const auto saida = linhas(r.saida);
+    EXPECT_EQ(saida.size(), 3u) << r.saida << r.erros;
+    return saida.size() == 3 ? saida[1] : std::string();
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.cabecalho) + "\n" + c.linha);
+    ListaDeUmaLinha lista{c.cabecalho, c.linha};
+    std::string linha = calcula(lista);
+    for (int passo = 0; passo < 4 && !coluna(linha, 12).empty(); ++passo) {
+      const auto seguinte = obedece(lista, coluna(linha, 12), 1);
+      if (!seguinte) break;
+      ASSERT_FALSE(seguinte->cabecalho == lista.cabecalho && seguinte->linha == lista.linha)
+          << "the remedy writes the line as it is: " << coluna(linha, 12);
+      lista = *seguinte;
+      linha = calcula(lista);
+    }
+    SCOPED_TRACE("obeyed: " + lista.cabecalho + "\n" + lista.linha);
+    if (c.valor) {
+      EXPECT_EQ(coluna(linha, 12), "");
+      EXPECT_EQ(coluna(linha, 3), c.valor) << linha;
+      EXPECT_EQ(coluna(linha, 7), c.multa ? c.multa : coluna(linha, 7)) << linha;
+      EXPECT_EQ(coluna(linha, 10), c.total ? c.total : coluna(linha, 10)) << linha;
+    } else {
+      EXPECT_NE(coluna(linha, 12).find(c.recusa), std::string::npos) << linha;
+    }
+  }
+}
+
 // A spreadsheet's own file given as the list: saved as CSV, it is read.
 TEST_F(Comando, ASpreadsheetGivenAsTheListIsToldToBeSavedAsCsv) {
   const auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"},

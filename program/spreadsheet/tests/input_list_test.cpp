@@ -177,7 +177,9 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
        "com a vírgula decimal (1000,50): numa lista separada por vírgulas, ele vai entre aspas. Escreva a linha "
        "assim: 4600,05/2026,30/06/2026,\"1000,50\",15/05/2026"},
       {kQuatro, "8109,01/2025,250225,50", {"8109", "01/2025", "250225", "50", "", ""}, ""},
-      {kQuatro, "8109,01/2025,310225,50", {"8109", "01/2025", "310225", "50", "", ""}, ""},
+      // ... or refused there, a due date that is none told with its form.
+      {kQuatro, "8109,01/2025,310225,50", {"8109", "01/2025", "310225", "50"},
+       "Nesta linha, 310225, na coluna vencimento, não é uma data de vencimento (dd/mm/aaaa, como 30/04/2024)."},
       // Lines that do not fit the header, or fit it with a cell not of its
       // column's form: refused with the remedy of their readings, the one
       // reading shown in its columns, else the cells as given.
@@ -190,7 +192,7 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
        "Nesta linha, 10, na coluna alienacao_art39, não é uma resposta do art. 39 (sim ou não). 10000 e 10 "
        "são um só valor, com a vírgula decimal (10000,10): numa lista separada por vírgulas, ele vai entre "
        "aspas. Escreva a linha assim: 4600,05/2026,30/06/2026,\"10000,10\",,15/05/2026"},
-      {kSeis, "0190,03/2024,25/02/2025,1000,505,", {"0190", "03/2024", "25/02/2025", "1000,505,"},
+      {kSeis, "0190,03/2024,25/02/2025,1000,505,", {"0190", "03/2024", "25/02/2025", "1000"},
        "Nesta linha, 505, na coluna alienacao_data, só se informa para a receita 4600. Nesta linha, cada "
        "campo pode ser: 0190 (a receita); 03/2024 (o período); 25/02/2025 (o período ou o vencimento); 1000 "
        "(o valor); 505 (o valor); não há um modo de ler a linha com cada campo na sua coluna: confira os "
@@ -338,7 +340,6 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
     const LinhaLida& l = lidas[0];
     if (!c.erro.empty()) {
       EXPECT_EQ(l.erro.value_or(""), c.erro);
-      EXPECT_FALSE(l.no_lugar);
       for (std::size_t k = 0; k < kAlienacaoData; ++k) EXPECT_EQ(l.campos[k], c.campos[k]) << kTitulosDosCampos[k];
       continue;
     }

@@ -125,10 +125,14 @@ TEST(LeiturasDaLinha, EachShapeGetsTheRemedyOfItsReadings) {
 // message, and nothing else to read in it: the readings add nothing.
 TEST(LeiturasDaLinha, NothingToAddToThePricingsOwnRefusal) {
   for (const char* linha : {"8109;01/2025;25/02/2025;abc", "81A9;01/2025;25/02/2025;100,00",
-                            "8109;01/2025;01/01/3D10;1,00", "8109;01/2025;32/13/2025;1,00"}) {
+                            "8109;13/2025;25/02/2025;1,00"}) {
     SCOPED_TRACE(linha);
-    EXPECT_EQ(remedio_da_linha(linha, k4, ';', true).texto, "");
+    EXPECT_EQ(remedio_da_linha(linha, k6, ';', true).texto, "");
   }
+  // ... but a date the pricing calls invalid is told with its form.
+  EXPECT_EQ(remedio_da_linha("8109;01/2025;32/13/2025;1,00", k4, ';', true).texto,
+            " Nesta linha, 32/13/2025, na coluna vencimento, não é uma data de vencimento (dd/mm/aaaa, como "
+            "30/04/2024).");
 }
 
 }  // namespace
