@@ -158,6 +158,13 @@ std::optional<std::string> periodo_corrigido(std::string_view t) {
   return r;
 }
 
+// Six or eight digits of a day and a month that may be a date mistyped
+// (310225: the 31st of February).
+bool talvez_data(std::string_view t) {
+  return digitos(t) && (t.size() == 6 || t.size() == 8) && t.substr(0, 2) >= "01" && t.substr(0, 2) <= "31" &&
+         t.substr(2, 2) >= "01" && t.substr(2, 2) <= "12";
+}
+
 std::optional<std::string> corrigido(Campo campo, std::string_view t, bool de_4600) {
   switch (campo) {
     case kPeriodo: return periodo_corrigido(t);
@@ -341,12 +348,10 @@ std::vector<Leitura> leituras(std::string_view linha, const std::vector<Campo>& 
         for (const bool sem_vencimento : {false, true}) {
           Celulas c3 = c2;
           if (sem_vencimento) {
-            // Only where what stands in its place can be no due date (six or
-            // eight digits may be one mistyped: 310225).
+            // Only where what stands in its place can be no due date.
             const std::string v = c3.size() > kVencimento ? c3.textos[kVencimento] : std::string();
-            const std::string antes_da_virgula = v.substr(0, v.find(','));
             if (v.empty() || le_como(kVencimento, v, false) || data_corrigida(v) ||
-                (digitos(antes_da_virgula) && (antes_da_virgula.size() == 6 || antes_da_virgula.size() == 8)))
+                talvez_data(v.substr(0, v.find(','))))
               continue;
             c3.textos.insert(c3.textos.begin() + kVencimento, std::string());
             c3.entre_aspas.insert(c3.entre_aspas.begin() + kVencimento, false);
