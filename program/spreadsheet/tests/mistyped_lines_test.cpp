@@ -2,10 +2,11 @@
 // meant, with one slip (a separator typed twice, an amount cut by the comma
 // with or without a quote, a date or period in another form, fields
 // separated by tabs, blanks or the other separator, sale cells swapped or
-// without their titles, the due date left out, a column of notes; a
-// currency or a word in the amount, which nothing can read), in comma and
-// ';' lists, with or without a byte-order mark and CR LF, under headers of
-// 4, 5 and 6 titles. Each refusal's remedy is obeyed to the letter (the
+// without their titles, the due date left out, a column of notes, empty
+// cells after the line, an untitled column, every cell quoted; a currency
+// or a word in the amount, which nothing can read), in comma and ';' lists,
+// with or without a byte-order mark and CR LF, under headers of 4, 5 and 6
+// titles. Each refusal's remedy is obeyed to the letter (the
 // line pasted, the header written, the reading meant picked, the column of
 // notes taken out) up to four times; the line then ends priced as the line
 // meant is priced by the command, or, for a slip nothing can read, refused:
@@ -235,8 +236,9 @@ class Gerador {
     r.digitada.crlf = numero(0, 2) == 0;
     auto celulas = escreve(campos, colunas);
     const auto k_valor = static_cast<std::size_t>(kValor);
-    std::vector<std::string> deslizes{"dobrado", "vencimento", "periodo", "separador", "sem_vencimento", "notas",
-                                      "moeda", "nenhum"};
+    std::vector<std::string> deslizes{"dobrado", "vencimento",   "periodo",      "separador",      "sem_vencimento",
+                                      "notas",   "moeda",        "nenhum",       "vazias_no_fim",  "titulo_vazio",
+                                      "tudo_entre_aspas"};
     if (s == ',' && virgula) deslizes.insert(deslizes.end(), {"sem_aspas", "meia_aspa", "meia_aspa"});
     if (d.venda) deslizes.insert(deslizes.end(), {"data_venda", "data_venda", "sem_titulos"});
     if (d.venda && !venda_resposta.empty()) deslizes.push_back("trocadas");
@@ -300,6 +302,19 @@ class Gerador {
                                inteira.substr(0, 2) <= "31" && inteira.substr(2, 2) >= "01" &&
                                inteira.substr(2, 2) <= "12";
       r.legivel = !shell::formata_data(celulas[kVencimento]) && !talvez_data;
+    } else if (x == "vazias_no_fim") {
+      // The empty cells a spreadsheet saves to the right of a row.
+      while (celulas.size() < colunas.size()) celulas.push_back("");
+      celulas.insert(celulas.end(), static_cast<std::size_t>(numero(1, 3)), "");
+    } else if (x == "titulo_vazio") {
+      // An untitled column at the header's end, the amount unquoted.
+      r.digitada.cabecalho += sep;
+      if (s == ',') celulas[k_valor] = valor;
+    } else if (x == "tudo_entre_aspas") {
+      std::vector<std::string> t;
+      for (Campo k : colunas) t.push_back(std::string("\"") + kTitulosDosCampos[k] + "\"");
+      r.digitada.cabecalho = junta(t, sep);
+      for (std::size_t k = 0; k < celulas.size(); ++k) celulas[k] = celula_escrita(campos[colunas[k]], s, true);
     } else if (x == "notas") {
       r.digitada.cabecalho += sep + "obs";
       while (celulas.size() < colunas.size()) celulas.push_back("");
@@ -375,7 +390,7 @@ std::map<std::string, std::vector<std::string>> precifica(const std::map<std::st
 }
 
 TEST(LinhasDigitadasComErro, EveryRemedyObeyedEndsAtTheFigureMeantOrARefusal) {
-  int quantas = 300;
+  int quantas = 1000;
   unsigned semente = 77;
   if (const char* pedido = std::getenv("PELORN_LINHAS_ERRADAS")) {
     quantas = std::atoi(pedido);
