@@ -290,84 +290,122 @@ std::vector<std::vector<Campo>> ordens(const Celulas& c, const std::vector<Campo
 // out at most twice.
 constexpr std::size_t kMaisCelulas = kCampos + 2;
 
+// The cells of a way, and why the line as typed is not read so.
+struct Modo {
+  Celulas celulas;
+  std::vector<std::string> porques;
+};
+
+// An edit of the cells, one of each kind at most in a way: each of the
+// ways it gives (the cells as they are among them, with no reason), from
+// the cells of a cut (`virgula`: the comma is one of its separators).
+using Edicao = std::vector<Modo> (*)(const Modo&, bool virgula, char separador);
+
+Modo com(const Modo& m, Celulas c, std::string porque) {
+  Modo r{std::move(c), m.porques};
+  r.porques.push_back(std::move(porque));
+  return r;
+}
+
+// An amount cut by the comma joined: two cells that hold something, one of
+// them quoted or neither.
+std::vector<Modo> valor_junto(const Modo& m, bool virgula, char separador) {
+  std::vector<Modo> r{m};
+  const Celulas& c = m.celulas;
+  for (std::size_t k = 0; virgula && k + 1 < c.size(); ++k) {
+    const std::string &a = c.textos[k], &b = c.textos[k + 1];
+    if (a.empty() || b.empty() || (c.entre_aspas[k] && c.entre_aspas[k + 1])) continue;
+    Celulas j = c;
+    j.textos[k] = a + "," + b;
+    j.entre_aspas[k] = false;
+    j.textos.erase(j.textos.begin() + static_cast<std::ptrdiff_t>(k + 1));
+    j.entre_aspas.erase(j.entre_aspas.begin() + static_cast<std::ptrdiff_t>(k + 1));
+    r.push_back(com(m, j,
+                    a + " e " + b + " são um só valor, com a vírgula decimal (" + a + "," + b + ")" +
+                        (separador == ',' ? ": numa lista separada por vírgulas, ele vai entre aspas." : ".")));
+  }
+  return r;
+}
+
+// One empty cell left aside: a separator typed twice.
+std::vector<Modo> vazia_a_mais(const Modo& m, bool, char) {
+  std::vector<Modo> r{m};
+  const Celulas& c = m.celulas;
+  for (std::size_t k = 0; k < c.size(); ++k) {
+    if (!c.textos[k].empty()) continue;
+    Celulas t = c;
+    t.textos.erase(t.textos.begin() + static_cast<std::ptrdiff_t>(k));
+    t.entre_aspas.erase(t.entre_aspas.begin() + static_cast<std::ptrdiff_t>(k));
+    r.push_back(com(m, t, "A coluna " + std::to_string(k + 1) + " está vazia e sobra (um separador a mais)."));
+  }
+  return r;
+}
+
+// The due date left out: only where what stands in its place can be no due
+// date.
+std::vector<Modo> sem_vencimento(const Modo& m, bool, char) {
+  std::vector<Modo> r{m};
+  const Celulas& c = m.celulas;
+  const std::string v = c.size() > kVencimento ? c.textos[kVencimento] : std::string();
+  if (v.empty() || le_como(kVencimento, v, false) || data_corrigida(v) || talvez_data(v.substr(0, v.find(','))))
+    return r;
+  Celulas s = c;
+  s.textos.insert(s.textos.begin() + kVencimento, std::string());
+  s.entre_aspas.insert(s.entre_aspas.begin() + kVencimento, false);
+  r.push_back(com(m, s, "Falta o vencimento: a coluna dele fica vazia (para o vencimento legal) ou com a data."));
+  return r;
+}
+
+// The edits of a way, in this order; a new one is a row here.
+constexpr Edicao kEdicoes[] = {valor_junto, vazia_a_mais, sem_vencimento};
+
 // Every reading of the line, the cells as typed or, with `corrige`, changed
 // plainly.
 std::vector<Leitura> leituras(std::string_view linha, const std::vector<Campo>& colunas, char separador,
                               bool corrige) {
   const char outro = separador == ';' ? ',' : ';';
-  std::vector<std::pair<Corte, std::string>> cortes{{{std::string(1, separador)}, ""}};
   const std::string lista = std::string(" e as colunas desta lista, por ") +
                             (separador == ';' ? "ponto e vírgula (;)." : "vírgulas (,).");
-  const auto separados = [&](const char* por) { return std::string("Os campos desta linha estão separados por ") +
-                                                       por + "," + lista; };
-  const auto alguns = [&](const char* por) { return std::string("Há campos desta linha separados por ") + por + "," +
-                                                    lista; };
-  if (linha.find('\t') != std::string_view::npos) {
-    cortes.push_back({{"\t"}, separados("tabulação")});
-    cortes.push_back({{std::string(1, separador) + "\t"}, alguns("tabulação")});
-  }
-  if (linha.find(outro) != std::string_view::npos) {
-    cortes.push_back({{std::string(1, outro)}, separados(nome_do_separador(outro))});
-    cortes.push_back({{std::string(1, separador) + outro}, alguns(nome_do_separador(outro))});
-  }
-  if (linha.find(' ') != std::string_view::npos) {
-    cortes.push_back({{" \t"}, separados("espaços")});
-    cortes.push_back({{" \t", true}, separados("espaços")});
-  }
+  const std::string todos = "Os campos desta linha estão separados por ", alguns = "Há campos desta linha separados por ";
+  // The cuts of the line: at the list's separator; where the line has them,
+  // at tabs, the other separator or blanks instead of it, or besides it.
+  struct Cortes {
+    char tem;  // the character the line must have
+    Corte corte;
+    std::string porque;
+  };
+  const std::string s(1, separador), o(1, outro);
+  const Cortes cortes[] = {
+      {separador, {s}, ""},
+      {'\t', {"\t"}, todos + "tabulação," + lista},
+      {'\t', {s + "\t"}, alguns + "tabulação," + lista},
+      {outro, {o}, todos + nome_do_separador(outro) + "," + lista},
+      {outro, {s + o}, alguns + nome_do_separador(outro) + "," + lista},
+      {' ', {" \t"}, todos + "espaços," + lista},
+      {' ', {" \t", true}, todos + "espaços," + lista},
+  };
   std::vector<Leitura> r;
-  for (const auto& [corte, porque] : cortes) {
-    auto dadas = corta(linha, corte);
+  for (const Cortes& c : cortes) {
+    if (c.tem != separador && linha.find(c.tem) == std::string_view::npos) continue;
+    auto dadas = corta(linha, c.corte);
     if (!dadas) continue;
     tira_vazias_do_fim(*dadas);
     if (dadas->size() > kMaisCelulas) continue;
-    const bool virgula = corte.em.find(',') != std::string::npos;
-    // -1: nothing joined, dropped or left out.
-    for (int junta = -1; junta + 1 < static_cast<int>(dadas->size()); ++junta) {
-      Celulas c1 = *dadas;
-      std::string juntou;
-      if (junta >= 0) {
-        const auto k = static_cast<std::size_t>(junta);
-        const std::string &a = c1.textos[k], &b = c1.textos[k + 1];
-        if (!virgula || a.empty() || b.empty() || (c1.entre_aspas[k] && c1.entre_aspas[k + 1])) continue;
-        juntou = a + " e " + b + " são um só valor, com a vírgula decimal (" + a + "," + b + ")" +
-                 (separador == ',' ? ": numa lista separada por vírgulas, ele vai entre aspas." : ".");
-        c1.textos[k] = a + "," + b;
-        c1.entre_aspas[k] = false;
-        c1.textos.erase(c1.textos.begin() + junta + 1);
-        c1.entre_aspas.erase(c1.entre_aspas.begin() + junta + 1);
-      }
-      for (int tira = -1; tira < static_cast<int>(c1.size()); ++tira) {
-        Celulas c2 = c1;
-        std::string tirou;
-        if (tira >= 0) {
-          if (!c2.textos[static_cast<std::size_t>(tira)].empty()) continue;
-          c2.textos.erase(c2.textos.begin() + tira);
-          c2.entre_aspas.erase(c2.entre_aspas.begin() + tira);
-          tirou = "A coluna " + std::to_string(tira + 1) + " está vazia e sobra (um separador a mais).";
-        }
-        for (const bool sem_vencimento : {false, true}) {
-          Celulas c3 = c2;
-          if (sem_vencimento) {
-            // Only where what stands in its place can be no due date.
-            const std::string v = c3.size() > kVencimento ? c3.textos[kVencimento] : std::string();
-            if (v.empty() || le_como(kVencimento, v, false) || data_corrigida(v) ||
-                talvez_data(v.substr(0, v.find(','))))
-              continue;
-            c3.textos.insert(c3.textos.begin() + kVencimento, std::string());
-            c3.entre_aspas.insert(c3.entre_aspas.begin() + kVencimento, false);
-          }
-          tira_vazias_do_fim(c3);
-          for (const auto& ordem : ordens(c3, colunas)) {
-            auto l = poe(c3, ordem, corrige);
-            if (!l) continue;
-            for (const std::string* p : {&porque, static_cast<const std::string*>(&juntou), static_cast<const std::string*>(&tirou)})
-              if (!p->empty()) l->porques.push_back(*p);
-            if (sem_vencimento)
-              l->porques.push_back("Falta o vencimento: a coluna dele fica vazia (para o vencimento legal) ou com a "
-                                   "data.");
-            r.push_back(std::move(*l));
-          }
-        }
+    std::vector<Modo> modos{{*dadas, {}}};
+    if (!c.porque.empty()) modos.front().porques.push_back(c.porque);
+    for (const Edicao edita : kEdicoes) {
+      std::vector<Modo> editados;
+      for (const Modo& m : modos)
+        for (Modo& e : edita(m, c.corte.em.find(',') != std::string::npos, separador)) editados.push_back(std::move(e));
+      modos = std::move(editados);
+    }
+    for (Modo& m : modos) {
+      tira_vazias_do_fim(m.celulas);
+      for (const auto& ordem : ordens(m.celulas, colunas)) {
+        auto l = poe(m.celulas, ordem, corrige);
+        if (!l) continue;
+        l->porques.insert(l->porques.begin(), m.porques.begin(), m.porques.end());
+        r.push_back(std::move(*l));
       }
     }
   }

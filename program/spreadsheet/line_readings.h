@@ -2,8 +2,8 @@
 // under the titles, and the remedy they make. The reader splits a line into
 // cells and reads it by the header; where the line does not fit the header,
 // or a cell of it does not read as its column, the remedy is one function of
-// the line and the titles, and a new shape of a mistyped line is a row of the
-// table of ways below, not a new guess.
+// the line and the titles, and a new shape of a mistyped line is a row of
+// the tables of cuts and edits (line_readings.cpp), not a new guess.
 //
 // A way is a split of the line (by the list's separator; by tabs, the other
 // separator or blanks where the line has them), an amount cut by a comma
