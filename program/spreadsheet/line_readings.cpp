@@ -555,7 +555,7 @@ std::string sem_leitura(std::string_view linha, const std::vector<Campo>& coluna
            "separadores).";
   }
   for (const auto& p : podem) r += (r.empty() ? "" : "; ") + p;
-  return antes + " Nesta linha, cada campo pode ser: " + r +
+  return antes + (antes.empty() ? " Nesta linha, cada" : " Cada") + " campo pode ser: " + r +
          "; não há um modo de ler a linha com cada campo na sua coluna: confira os campos" +
          (separador == ',' ? " (numa lista separada por vírgulas, um campo com vírgula vai entre aspas)." : ".") +
          cortado;
