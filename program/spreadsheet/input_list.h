@@ -9,11 +9,11 @@
 // "10.000,00"; unquoted, it is read as typed only where the line has one
 // field more than the header's cells, both counted as written, the line's
 // empty cells at its end up to one more than the header's, and no other
-// reading; a line that fits the header with such an amount in two of its
-// columns is refused for it). A line of a field too many cannot tell which
-// is the one: its remedy never deletes a cell that holds something. Cells may be quoted, with "" for a
-// quote inside, and the blanks, tabs and line ends around a cell are
-// dropped. A byte-order mark is skipped, lines end in LF or CR LF, blank
+// reading). A line that does not fit the header, or fits it with a cell
+// that is not of its column's form, is refused with the remedy its
+// readings make (line_readings.h), which never deletes a cell that holds
+// something. Cells may be quoted, with "" for a quote inside, and the
+// blanks, tabs and line ends around a cell are dropped. A byte-order mark is skipped, lines end in LF or CR LF, blank
 // lines and rows of empty cells (";;;", as a spreadsheet saves a row it
 // formatted) are skipped, and a file that is not UTF-8 is read as
 // Windows-1252 (a spreadsheet's CSV on Windows). A file that opens with
@@ -56,9 +56,9 @@ inline constexpr std::size_t kCamposObrigatorios = 4;
 struct LinhaLida {
   std::int64_t numero = 0;                   // line of the file, from 1 (the header)
   // As given, without blanks around them; empty when not given. A line
-  // whose fields are not in place has them in their order in the four
-  // first, the fourth holding the rest of the line (a due date left out
-  // before an amount cut by a comma is an empty third).
+  // whose fields are not in place has them as its one reading puts them,
+  // where it has one, else in their order in the four first, the fourth
+  // holding the rest of the line.
   std::array<std::string, kCampos> campos;
   std::optional<std::string> erro;           // a line that cannot be read as a debt
   // Its fields are where the header puts them: the header's number of
@@ -67,11 +67,6 @@ struct LinhaLida {
   // cut by a comma across two columns.
   bool no_lugar = true;
 };
-
-// A comma-separated list's amount with its decimal comma: how to write it.
-inline constexpr const char* kValorEntreAspas =
-    " Numa lista separada por vírgulas, o valor com vírgula decimal vai entre aspas (\"1.000,50\"), ou separe as "
-    "colunas por ponto e vírgula.";
 
 // A read of the list, or a write of its copy, that the system refused.
 struct FalhaDaLeitura {

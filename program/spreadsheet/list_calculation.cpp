@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "input_list.h"
+#include "line_readings.h"
 #include "platform/files.h"
 #include "platform/write_failures.h"
 #include "progress.h"
@@ -64,7 +65,9 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
                                        contexto);
     // The table has no columns for a capital gain's date of sale and art. 39
     // answer: a line refused with them keeps them in its message, as typed.
-    if (!r.ok && !l->erro) r.erro += celulas_da_alienacao(l->campos);
+    // Not after a line to paste, which runs to the message's end.
+    if (!r.ok && l->no_lugar && r.erro.find(kEscrevaALinha) == std::string::npos)
+      r.erro += celulas_da_alienacao(l->campos);
     LinhaDaLista linha;
     linha.erro = r.erro;
     if (r.ok) {

@@ -39,6 +39,7 @@
 #include "program/shell/command_name.h"
 #include "program/spreadsheet/calc_command.h"
 #include "input_list.h"
+#include "line_readings.h"
 #include "platform/files.h"
 #include "program/test_support/ordinary_user.h"
 #include "program/test_support/work_folder.h"
@@ -161,11 +162,12 @@ TEST_F(Comando, RefusedLinesCarryTheScreensMessagesAndTheOthersAreCalculated) {
        "vencimento para o legal, fica entre dois separadores)."},
       {"8109 01/2025 25/02/2025 100,00",
        "A linha tem 1 campo, e são esperados 4: receita, periodo, vencimento e valor. Os campos desta linha estão "
-       "separados por espaços, e as colunas desta lista, por ponto e vírgula (;): separe-os por ponto e vírgula."},
+       "separados por espaços, e as colunas desta lista, por ponto e vírgula (;). Escreva a linha assim: "
+       "8109;01/2025;25/02/2025;100,00"},
       {"8109,01/2025,25/02/2025,\"100,00\"",
        "A linha tem 1 campo, e são esperados 4: receita, periodo, vencimento e valor. Os campos desta linha estão "
-       "separados por vírgulas, e as colunas desta lista, por ponto e vírgula (;): troque cada vírgula entre dois "
-       "campos por um ponto e vírgula."},
+       "separados por vírgulas, e as colunas desta lista, por ponto e vírgula (;). Escreva a linha assim: "
+       "8109;01/2025;25/02/2025;100,00"},
   };
   std::string entrada = "receita;periodo;vencimento;valor\n";
   for (const Caso& c : casos) entrada += std::string(c.linha) + "\n";
@@ -312,9 +314,8 @@ TEST_F(Comando, TrailingEmptyCellsNoBreakSpacesAndTrimmedOptions) {
   EXPECT_EQ(coluna(l[2], 0), "8109");
   EXPECT_EQ(coluna(l[2], 10), "14251,00");
   EXPECT_EQ(coluna(l[3], 12),
-            "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, valor = "
-            "10.000,00; coluna 5 = (vazia); coluna 6 = x: não se sabe quais 2 campos estão a mais; apague-os da "
-            "linha.");
+            "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, x, na "
+            "coluna 6, não é nenhum campo da lista.");
   EXPECT_NE(r.erros.find("2 linha(s) calculada(s), 1 recusada(s)."), std::string::npos) << r.erros;
 }
 
@@ -338,9 +339,8 @@ TEST_F(Comando, CapitalGainColumns) {
   EXPECT_EQ(coluna(l[3], 10), "14251,00");
   EXPECT_EQ(coluna(l[4], 12), "Informe a data de alienação (coluna alienacao_data).");
   EXPECT_EQ(coluna(l[5], 12), "A linha tem 8 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, "
-                              "alienacao_art39 e alienacao_data. Nesta linha, valor = 10.000,00; alienacao_art39 = "
-                              "(vazia); alienacao_data = (vazia); coluna 7 = (vazia); coluna 8 = x: não se sabe "
-                              "quais 2 campos estão a mais; apague-os da linha.");
+                              "alienacao_art39 e alienacao_data. Nesta linha, x, na coluna 8, não é nenhum campo da "
+                              "lista.");
   // A refused capital gain keeps its date of sale and its answer, as typed.
   EXPECT_EQ(coluna(l[6], 12), "Valor inválido: 1.000,0x. Escreva o valor como 10000,50 ou 10.000,50. Nesta linha, "
                               "alienacao_data = 15/05/2026; "
@@ -390,7 +390,6 @@ TEST_F(Comando, CommaSeparatedInputAndBothOutputFiles) {
 // column, a whole amount's next cell is never its cents: the quotes are
 // asked for.
 TEST_F(Comando, CommaSeparatedAmountsWithoutQuotes) {
-  const std::string aspas = kValorEntreAspas;
   auto r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"},
                 "receita,periodo,vencimento,valor,alienacao_data,alienacao_art39\n"
                 "4600,05/2026,30/06/2026,1000,00,15/05/2026,sim\n"
@@ -405,8 +404,10 @@ TEST_F(Comando, CommaSeparatedAmountsWithoutQuotes) {
   EXPECT_EQ(coluna(l[1], 10), "1043,90");
   EXPECT_EQ(coluna(l[2], 3), "10.000,00");
   EXPECT_EQ(coluna(l[2], 12),
-            "10.000 e 00, nas colunas valor e alienacao_data, parecem um só valor com a vírgula decimal (10.000,00)." +
-                aspas);
+            "Nesta linha, 10.000, na coluna valor, não é um valor (como 10000,50 ou 10.000,50); 00, na coluna "
+            "alienacao_data, só se informa para a receita 4600. 10.000 e 00 são um só valor, com a vírgula decimal "
+            "(10.000,00): numa lista separada por vírgulas, ele vai entre aspas. Escreva a linha assim: "
+            "8109,01/2025,25/02/2025,\"10.000,00\"");
   EXPECT_EQ(coluna(l[3], 10), "14251,00");
   EXPECT_EQ(coluna(l[4], 3), "1000,50");
   EXPECT_EQ(coluna(l[4], 12), "");
@@ -414,7 +415,10 @@ TEST_F(Comando, CommaSeparatedAmountsWithoutQuotes) {
   EXPECT_EQ(coluna(l[5], 12), "");
   EXPECT_EQ(coluna(l[6], 2), "");
   EXPECT_EQ(coluna(l[6], 3), "10000,00");
-  EXPECT_EQ(coluna(l[6], 12).rfind("Falta o vencimento: 10000 e 00, nas colunas vencimento e valor", 0), 0u) << l[6];
+  EXPECT_NE(coluna(l[6], 12).find("Falta o vencimento: a coluna dele fica vazia (para o vencimento legal) ou com a "
+                                   "data. Escreva a linha assim: 8109,01/2025,,\"10000,00\""),
+            std::string::npos)
+      << l[6];
 
   r = roda({"ENTRADA", "--pagamento", "30/10/2026", "--municipio", "7107"},
            "receita,periodo,vencimento,valor,\n"
@@ -422,8 +426,10 @@ TEST_F(Comando, CommaSeparatedAmountsWithoutQuotes) {
            "0190,03/2024,30/04/2024,1000,\n");
   EXPECT_EQ(r.codigo, 1) << r.erros;
   EXPECT_EQ(r.erros, arquivo("entrada.csv") +
-                         ", linha 2: A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor." +
-                         aspas + "\n1 linha(s) calculada(s), 1 recusada(s).\n");
+                         ", linha 2: A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. "
+                         "1000 e 2 são um só valor, com a vírgula decimal (1000,2): numa lista separada por vírgulas, "
+                         "ele vai entre aspas. Escreva a linha assim: 0190,03/2024,30/04/2024,\"1000,2\"\n"
+                         "1 linha(s) calculada(s), 1 recusada(s).\n");
 }
 
 // A list of one line, as a hand that obeys a refusal's remedy edits it.
@@ -431,83 +437,28 @@ struct ListaDeUmaLinha {
   std::string cabecalho, linha;
 };
 
-// The cells of a line as written, quotes and blanks kept.
-std::vector<std::string> celulas_escritas(const std::string& linha, char separador) {
-  std::vector<std::string> r(1);
-  bool aspas = false;
-  for (char c : linha) {
-    if (c == '"') aspas = !aspas;
-    if (c == separador && !aspas) r.emplace_back();
-    else r.back() += c;
-  }
-  return r;
-}
-std::string sem_aspas(std::string s) {
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
-  return s;
-}
-std::string junta(const std::vector<std::string>& celulas, char separador) {
-  std::string r;
-  for (std::size_t k = 0; k < celulas.size(); ++k) r += (k ? std::string(1, separador) : "") + celulas[k];
-  return r;
-}
-
 // The remedy of a refusal applied to the letter, and nothing more: the
-// header it writes out, the line it writes out, the quotes around the two
-// pieces of an amount, the empty cell it names deleted (it must be
-// empty), the tabs it names replaced; where it cannot tell which field is
-// too many, the one the user knows (`a_mais`). Nothing where the message
-// holds no such remedy.
-std::optional<ListaDeUmaLinha> obedece(const ListaDeUmaLinha& l, const std::string& erro, int a_mais) {
-  const char separador = l.cabecalho.find(';') != std::string::npos ? ';' : ',';
-  auto celulas = celulas_escritas(l.linha, separador);
-  const auto depois = [&](const std::string& marca, const std::string& fim) -> std::optional<std::string> {
-    const auto i = erro.find(marca);
+// header it writes out and the line it writes out, after their lead-ins;
+// of several readings, the one the user means (`escolha`, from 1). Nothing
+// where the message holds no line to write.
+std::optional<ListaDeUmaLinha> obedece(const ListaDeUmaLinha& l, const std::string& erro, int escolha) {
+  const auto depois = [&](const std::string& texto, const std::string& marca,
+                          const std::string& fim) -> std::optional<std::string> {
+    const auto i = texto.find(marca);
     if (i == std::string::npos) return std::nullopt;
     const auto inicio = i + marca.size();
-    return erro.substr(inicio, fim.empty() ? erro.size() - inicio - 1 : erro.find(fim, inicio) - inicio);
+    return texto.substr(inicio, fim.empty() ? std::string::npos : texto.find(fim, inicio) - inicio);
   };
-  if (const auto cabecalho = depois("escreva na primeira linha ", ". O cabeçalho vale")) return {{*cabecalho, l.linha}};
-  if (const auto linha = depois("e o valor entre aspas: ", "")) return {{l.cabecalho, *linha}};
-  if (erro.find(kValorEntreAspas) != std::string::npos) {
-    std::size_t k = kValor;
-    if (const auto colunas = depois("nas colunas ", " e ")) {
-      const auto titulos = celulas_escritas(l.cabecalho, separador);
-      k = static_cast<std::size_t>(std::find(titulos.begin(), titulos.end(), *colunas) - titulos.begin());
-    }
-    EXPECT_LT(k + 1, celulas.size()) << erro;
-    if (k + 1 >= celulas.size()) return std::nullopt;
-    celulas[k] = "\"" + sem_aspas(celulas[k]) + "," + sem_aspas(celulas[k + 1]) + "\"";
-    celulas.erase(celulas.begin() + static_cast<std::ptrdiff_t>(k + 1));
-    return {{l.cabecalho, junta(celulas, separador)}};
+  if (const auto linha = depois(erro, kEscrevaALinha, "")) {
+    const auto cabecalho = depois(erro, kEscrevaOCabecalho, kCabecalhoValeParaTodas);
+    return {{cabecalho.value_or(l.cabecalho), *linha}};
   }
-  if (const auto coluna = depois("A coluna ", " está vazia")) {
-    const auto k = static_cast<std::size_t>(std::stoi(*coluna) - 1);
-    EXPECT_EQ(sem_aspas(celulas.at(k)).find_first_not_of(" \t"), std::string::npos)
-        << "the cell to delete holds something: " << celulas.at(k);
-    celulas.erase(celulas.begin() + static_cast<std::ptrdiff_t>(k));
-    return {{l.cabecalho, junta(celulas, separador)}};
-  }
-  if (erro.find("não se sabe qual campo está a mais") != std::string::npos && a_mais >= 0) {
-    celulas.erase(celulas.begin() + a_mais);
-    return {{l.cabecalho, junta(celulas, separador)}};
-  }
-  if (erro.find("troque cada tabulação") != std::string::npos) {
-    auto linha = l.linha;
-    std::replace(linha.begin(), linha.end(), '\t', separador);
-    return {{l.cabecalho, linha}};
-  }
-  // The fields between the other separator, each written for this list's.
-  if (erro.find("troque cada vírgula entre dois campos") != std::string::npos ||
-      erro.find("troque cada ponto e vírgula") != std::string::npos) {
-    std::vector<std::string> campos;
-    for (const auto& c : celulas_escritas(l.linha, separador == ';' ? ',' : ';')) {
-      const auto t = sem_aspas(c);
-      campos.push_back(separador == ',' && t.find(',') != std::string::npos ? "\"" + t + "\"" : t);
-    }
-    return {{l.cabecalho, junta(campos, separador)}};
-  }
-  return std::nullopt;
+  const auto item = depois(erro, "(" + std::to_string(escolha) + ") se ", kOuEntao);
+  if (!item) return std::nullopt;
+  const auto escrita = item->substr(item->find(": ") + 2);
+  if (const auto linha = depois(escrita, "linha ", ""); linha && escrita.starts_with("linha "))
+    return {{l.cabecalho, *linha}};
+  return {{*depois(escrita, "cabeçalho ", "; linha "), *depois(escrita, "; linha ", "")}};
 }
 
 // Refused lines of a field too many or too few, or with an amount in two
@@ -525,22 +476,22 @@ TEST_F(Comando, EveryRemedyObeyedPricesWhatWasTypedOrRefusesAgain) {
     const char* linha;
     const char* pretendida;  // the line meant, under its header, where it is priced
     const char* recusa;      // else how the last refusal begins
-    int a_mais = -1;         // the field the user knows to be too many
+    int escolha = 1;         // of several readings, the one meant
   };
   const Caso casos[] = {
       // A comma may have cut the amount: the quotes.
-      {k4, "0190,03/2024,30/04/2024,1234,5678", nullptr, "Valor inválido: 1234,5678"},
-      {k4, "0190,03/2024,30/04/2024,1000,50 reais", nullptr, "Valor inválido: 1000,50 reais"},
-      {k4, "0190,03/2024,30/04/2024,1000,5O", nullptr, "Valor inválido: 1000,5O"},
-      {k4, "0190,03/2024,30/04/2024,R$ 1000,50", nullptr, "Valor inválido: R$ 1000,50"},
-      {k4, "0190,03/2024,30/04/2024,1 000,50", nullptr, "Valor inválido: 1 000,50"},
-      {k4, "0190,03/2024,30/04/2024,$1000,50", nullptr, "Valor inválido: $1000,50"},
+      {k4, "0190,03/2024,30/04/2024,1234,5678", nullptr, "A linha tem 5 campos"},
+      {k4, "0190,03/2024,30/04/2024,1000,50 reais", nullptr, "A linha tem 5 campos"},
+      {k4, "0190,03/2024,30/04/2024,1000,5O", nullptr, "A linha tem 5 campos"},
+      {k4, "0190,03/2024,30/04/2024,R$ 1000,50", nullptr, "A linha tem 5 campos"},
+      {k4, "0190,03/2024,30/04/2024,1 000,50", nullptr, "A linha tem 5 campos"},
+      {k4, "0190,03/2024,30/04/2024,$1000,50", nullptr, "A linha tem 5 campos"},
       {k4, "0190,03/2024,30/04/2024,\"1.000\",50", "0190,03/2024,30/04/2024,\"1.000,50\"", nullptr},
       {k4, "0190,03/2024,30/04/2024,1000,\"50\"", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr},
-      {k4, "0190,03/2024,30/04/2024,1,000,50", nullptr, "Valor inválido: 1,000,50"},
-      {k6, "4600,03/2024,30/04/2024,1234,5678,15/03/2024,não", nullptr, "Valor inválido: 1234,5678"},
-      {k6, "4600,03/2024,30/04/2024,R$ 1000,50,15/03/2024,sim", nullptr, "Valor inválido: R$ 1000,50"},
-      {k6, "0190,03/2024,30/04/2024,1000,50,,,7", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr, 6},
+      {k4, "0190,03/2024,30/04/2024,1,000,50", nullptr, "A linha tem 6 campos"},
+      {k6, "4600,03/2024,30/04/2024,1234,5678,15/03/2024,não", nullptr, "A linha tem 7 campos"},
+      {k6, "4600,03/2024,30/04/2024,R$ 1000,50,15/03/2024,sim", nullptr, "A linha tem 7 campos"},
+      {k6, "0190,03/2024,30/04/2024,1000,50,,,7", nullptr, "A linha tem 8 campos"},
       {k6, "4600,03/2024,30/04/2024,1000,50,,15/03/2024,sim", "4600,03/2024,30/04/2024,\"1000,50\",15/03/2024,sim",
        nullptr},
       // The art. 39 answer and the date of sale are never deleted.
@@ -559,15 +510,15 @@ TEST_F(Comando, EveryRemedyObeyedPricesWhatWasTypedOrRefusesAgain) {
       {k4, "0190,03/2024,1000,50", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr},
       // A line that fits the header with its amount in two columns.
       {k6, "0190,03/2024,30/04/2024,1000,50", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr},
-      {k6, "0190,03/2024,30/04/2024,1234,5678", nullptr, "Valor inválido: 1234,5678"},
-      {k6, "0190,03/2024,30/04/2024,R$ 1000,50", nullptr, "Valor inválido: R$ 1000,50"},
-      // Which field is too many, the user knows.
-      {k4, "0190,03/2024,30/04/2024,1000,x", "0190,03/2024,30/04/2024,1000", nullptr, 4},
-      {k4s, "0190;03/2024;30/04/2024;1000,50;x", "0190;03/2024;30/04/2024;1000,50", nullptr, 4},
-      {k4s, "0190;03/2024;30/04/2024;x;1000,50", "0190;03/2024;30/04/2024;1000,50", nullptr, 3},
+      {k6, "0190,03/2024,30/04/2024,1234,5678", nullptr, "Nesta linha, 5678, na coluna alienacao_data"},
+      {k6, "0190,03/2024,30/04/2024,R$ 1000,50", nullptr, "Nesta linha, R$ 1000, na coluna valor"},
+      // A field too many that reads as nothing: named, never deleted.
+      {k4, "0190,03/2024,30/04/2024,1000,x", nullptr, "A linha tem 5 campos"},
+      {k4s, "0190;03/2024;30/04/2024;1000,50;x", nullptr, "A linha tem 5 campos"},
+      {k4s, "0190;03/2024;30/04/2024;x;1000,50", nullptr, "A linha tem 5 campos"},
       // A field too few: the tabs of another separator.
       {k4s, "0190;03/2024;30/04/2024\t1000,50", "0190;03/2024;30/04/2024;1000,50", nullptr},
-      {k4s, "0190;03/2024;1000,50", nullptr, "A linha tem 3 campos"},
+      {k4s, "0190;03/2024;1000,50", "0190;03/2024;;1000,50", nullptr},
       // A line of the other separator.
       {k4s, "0190,03/2024,30/04/2024,\"1000,50\"", "0190;03/2024;30/04/2024;1000,50", nullptr},
       {k4s, "0190,03/2024,30/04/2024,1000", "0190;03/2024;30/04/2024;1000", nullptr},
@@ -588,7 +539,7 @@ TEST_F(Comando, EveryRemedyObeyedPricesWhatWasTypedOrRefusesAgain) {
     std::string linha = calcula(lista);
     ASSERT_NE(coluna(linha, 12), "") << "the line is not refused: " << linha;
     for (int passo = 0; passo < 5 && !coluna(linha, 12).empty(); ++passo) {
-      const auto seguinte = obedece(lista, coluna(linha, 12), c.a_mais);
+      const auto seguinte = obedece(lista, coluna(linha, 12), c.escolha);
       if (!seguinte) break;
       lista = *seguinte;
       linha = calcula(lista);
@@ -601,6 +552,81 @@ TEST_F(Comando, EveryRemedyObeyedPricesWhatWasTypedOrRefusesAgain) {
     } else {
       ASSERT_TRUE(c.recusa) << "refused with no remedy to obey: " << linha;
       EXPECT_EQ(coluna(linha, 12).rfind(c.recusa, 0), 0u) << coluna(linha, 12);
+    }
+  }
+}
+
+// The lines of a report of remedies that priced another figure or looped,
+// each remedy followed as written (municipality 7107, payment 30/09/2024):
+// priced at the amount typed, the 4600 line's "sim" kept (no fine), or
+// refused with a message that names the date's form or asks for nothing
+// deleted.
+TEST_F(Comando, TheReportedLinesEndAtTheFigureTyped) {
+  constexpr const char* k4 = "receita,periodo,vencimento,valor";
+  constexpr const char* k6 = "receita,periodo,vencimento,valor,alienacao_data,alienacao_art39";
+  constexpr const char* k6s = "receita;periodo;vencimento;valor;alienacao_data;alienacao_art39";
+  struct Caso {
+    const char* cabecalho;
+    const char* linha;
+    const char* valor;   // the amount priced, or none where the line ends refused
+    const char* multa;   // its fine
+    const char* total;   // its total
+    const char* recusa;  // else a piece of its last refusal
+  };
+  const Caso casos[] = {
+      // A 4600 line's separator doubled: its answer kept.
+      {k4, "4600,03/2024,30/04/2024,1000,15/03/2024,,sim", "1000,00", "0,00", "1044,00", nullptr},
+      {"receita;periodo;vencimento;valor", "4600;03/2024;30/04/2024;1000;15/03/2024;;sim", "1000,00", "0,00",
+       "1044,00", nullptr},
+      {"receita,periodo,vencimento,valor,alienacao_art39", "4600,03/2024,30/04/2024,1000,15/03/2024,,sim", "1000,00",
+       "0,00", "1044,00", nullptr},
+      {k4, "4600,03/2024,30/04/2024,1000,15/03/2024,,sim,x", nullptr, nullptr, nullptr,
+       "Nesta linha, x, na coluna 8, não é nenhum campo da lista."},
+      // A date in another form: changed plainly, never called the amount's cents.
+      {k6, "4600,03/2024,30/04/2024,1000,15/3/2024,sim", "1000,00", "0,00", "1044,00", nullptr},
+      {k6, "4600,03/2024,30/04/2024,1000,2024-03-15,sim", "1000,00", "0,00", "1044,00", nullptr},
+      {k6, "0190,03/2024,30/4/2024,1000", "1000,00", nullptr, nullptr, nullptr},
+      {k6, "4600,03/2024,30/04/2024,1000,31/2/2024,sim", nullptr, nullptr, nullptr, "(dd/mm/aaaa, como 15/03/2024)"},
+      // An amount cut by the comma, one piece quoted.
+      {"receita,periodo,vencimento,valor,alienacao_data", "0561,07/2024,20/08/2024,995255,\"30\"", "995255,30",
+       nullptr, nullptr, nullptr},
+      {k6, "0190,03/2024,30/04/2024,1000,\"50\"", "1000,50", nullptr, nullptr, nullptr},
+      {k6, "4600,03/2024,,163478,\"20\",15/03/2024", "163478,20", nullptr, nullptr, nullptr},
+      // An amount under a sale column of a line that is no 4600: never the other.
+      {k6s, "0190;03/2024;30/04/2024;7;989.531,50;", nullptr, nullptr, nullptr, "não há um modo de ler a linha"},
+      // The README's example; blanks for commas; sale cells swapped.
+      {k6, "0190,03/2024,,30/04/2024,1000", "1000,00", nullptr, nullptr, nullptr},
+      {k6, "4600 03/2024  0,80 15/03/2024", "0,80", nullptr, nullptr, nullptr},
+      {"receita,periodo,vencimento,valor,alienacao_art39,alienacao_data", "4600,03/2024,30/04/2024,1000,15/03/2024,sim",
+       "1000,00", "0,00", "1044,00", nullptr},
+  };
+  const auto calcula = [&](const ListaDeUmaLinha& l) {
+    const auto r =
+        roda({"ENTRADA", "--pagamento", "30/09/2024", "--municipio", "7107"}, l.cabecalho + "\n" + l.linha + "\n");
+    const auto saida = linhas(r.saida);
+    EXPECT_EQ(saida.size(), 3u) << r.saida << r.erros;
+    return saida.size() == 3 ? saida[1] : std::string();
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.cabecalho) + "\n" + c.linha);
+    ListaDeUmaLinha lista{c.cabecalho, c.linha};
+    std::string linha = calcula(lista);
+    for (int passo = 0; passo < 4 && !coluna(linha, 12).empty(); ++passo) {
+      const auto seguinte = obedece(lista, coluna(linha, 12), 1);
+      if (!seguinte) break;
+      ASSERT_FALSE(seguinte->cabecalho == lista.cabecalho && seguinte->linha == lista.linha)
+          << "the remedy writes the line as it is: " << coluna(linha, 12);
+      lista = *seguinte;
+      linha = calcula(lista);
+    }
+    SCOPED_TRACE("obeyed: " + lista.cabecalho + "\n" + lista.linha);
+    if (c.valor) {
+      EXPECT_EQ(coluna(linha, 12), "");
+      EXPECT_EQ(coluna(linha, 3), c.valor) << linha;
+      EXPECT_EQ(coluna(linha, 7), c.multa ? c.multa : coluna(linha, 7)) << linha;
+      EXPECT_EQ(coluna(linha, 10), c.total ? c.total : coluna(linha, 10)) << linha;
+    } else {
+      EXPECT_NE(coluna(linha, 12).find(c.recusa), std::string::npos) << linha;
     }
   }
 }

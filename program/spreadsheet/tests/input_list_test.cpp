@@ -131,28 +131,15 @@ std::vector<LinhaLida> le(const QByteArray& texto) {
 // An amount typed with its decimal comma, unquoted, in a comma-separated
 // list: read as typed only where the line has one field more than the
 // header has cells, both counted as written, and no other reading. A line
-// that fits the header with such an amount in two of its columns is
-// refused for the amount; any other line with a field too many is refused
-// with its cells as given, and one remedy that never deletes a cell
-// holding something: the quotes where the field after the amount may be
-// a piece of it, the titles a 4600 line's sale cells lack, an empty cell
-// without which each field is in its place, else the cells as read.
+// that fits the header with such an amount in two of its columns, and any
+// line that does not fit it, is refused with the remedy its readings make
+// (line_readings.h), never the deletion of a cell holding something.
 TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
   constexpr const char* kQuatro = "receita,periodo,vencimento,valor\n";
   constexpr const char* kSeis = "receita,periodo,vencimento,valor,alienacao_data,alienacao_art39\n";
   constexpr const char* kRespostaAntes = "receita,periodo,vencimento,valor,alienacao_art39,alienacao_data\n";
   constexpr const char* kSemTitulo = "receita,periodo,vencimento,valor,\n";
   constexpr const char* kEntreAspas = "\"receita\",\"periodo\",\"vencimento\",\"valor\"\n";
-  const std::string aspas = kValorEntreAspas;
-  const std::string k5de4 = "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor.";
-  const std::string k6de4 = "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor.";
-  const std::string kTitulos = " O cabeçalho não tem o título da data de alienação ou da resposta do art. 39 desta "
-                                "linha: escreva na primeira linha ";
-  const std::string kDe4a6 = "e são esperados de 4 a 6: receita, periodo, vencimento, valor, alienacao_data e "
-                             "alienacao_art39.";
-  const auto nao_se_sabe = [](const char* celulas) {
-    return std::string(" Nesta linha, ") + celulas + ": não se sabe qual campo está a mais; apague-o da linha.";
-  };
   struct Caso {
     const char* cabecalho;
     const char* linha;
@@ -183,92 +170,168 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
       // Lines that fit the header, read by it.
       {kSeis, "4600,05/2026,30/06/2026,1000,15/05/2026,sim",
        {"4600", "05/2026", "30/06/2026", "1000", "15/05/2026", "sim"}, ""},
-      {kSeis, "4600,05/2026,30/06/2026,\"1000\",50,15/05/2026",
-       {"4600", "05/2026", "30/06/2026", "1000", "50", "15/05/2026"}, ""},
+      // ... but one piece quoted is an amount cut all the same.
+      {kSeis, "4600,05/2026,30/06/2026,\"1000\",50,15/05/2026", {"4600", "05/2026", "30/06/2026", "1000,50"},
+       "Nesta linha, 50, na coluna alienacao_data, não é uma data de alienação (dd/mm/aaaa, como 15/03/2024); "
+       "15/05/2026, na coluna alienacao_art39, não é uma resposta do art. 39 (sim ou não). 1000 e 50 são um só valor, "
+       "com a vírgula decimal (1000,50): numa lista separada por vírgulas, ele vai entre aspas. Escreva a linha "
+       "assim: 4600,05/2026,30/06/2026,\"1000,50\",15/05/2026"},
       {kQuatro, "8109,01/2025,250225,50", {"8109", "01/2025", "250225", "50", "", ""}, ""},
-      {kQuatro, "8109,01/2025,310225,50", {"8109", "01/2025", "310225", "50", "", ""}, ""},
-      // ... unless an amount lies in two of their columns: refused for it,
-      // its cells as given, the amount whole.
-      {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026", {"4600", "05/2026", "30/06/2026", "1000,50,15/05/2026"},
-       "1000 e 50, nas colunas valor e alienacao_data, parecem um só valor com a vírgula decimal (1000,50)." + aspas},
-      {kRespostaAntes, "4600,05/2026,30/06/2026,10000,10,15/05/2026",
-       {"4600", "05/2026", "30/06/2026", "10000,10,15/05/2026"},
-       "10000 e 10, nas colunas valor e alienacao_art39, parecem um só valor com a vírgula decimal (10000,10)." +
-           aspas},
-      {kSeis, "0190,03/2024,25/02/2025,1000,505,", {"0190", "03/2024", "25/02/2025", "1000,505"},
-       "1000 e 505, nas colunas valor e alienacao_data, parecem um só valor com a vírgula decimal (1000,505)." +
-           aspas},
+      // ... or refused there, a due date that is none told with its form.
+      {kQuatro, "8109,01/2025,310225,50", {"8109", "01/2025", "310225", "50"},
+       "Nesta linha, 310225, na coluna vencimento, não é uma data de vencimento (dd/mm/aaaa, como 30/04/2024)."},
+      // Lines that do not fit the header, or fit it with a cell not of its
+      // column's form: refused with the remedy of their readings, the one
+      // reading shown in its columns, else the cells as given.
+      {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026", {"4600", "05/2026", "30/06/2026", "1000,50"},
+       "Nesta linha, 50, na coluna alienacao_data, não é uma data de alienação (dd/mm/aaaa, como "
+       "15/03/2024); 15/05/2026, na coluna alienacao_art39, não é uma resposta do art. 39 (sim ou não). "
+       "1000 e 50 são um só valor, com a vírgula decimal (1000,50): numa lista separada por vírgulas, ele "
+       "vai entre aspas. Escreva a linha assim: 4600,05/2026,30/06/2026,\"1000,50\",15/05/2026"},
+      {kRespostaAntes, "4600,05/2026,30/06/2026,10000,10,15/05/2026", {"4600", "05/2026", "30/06/2026", "10000,10"},
+       "Nesta linha, 10, na coluna alienacao_art39, não é uma resposta do art. 39 (sim ou não). 10000 e 10 "
+       "são um só valor, com a vírgula decimal (10000,10): numa lista separada por vírgulas, ele vai entre "
+       "aspas. Escreva a linha assim: 4600,05/2026,30/06/2026,\"10000,10\",,15/05/2026"},
+      {kSeis, "0190,03/2024,25/02/2025,1000,505,", {"0190", "03/2024", "25/02/2025", "1000"},
+       "Nesta linha, 505, na coluna alienacao_data, só se informa para a receita 4600. Cada "
+       "campo pode ser: 0190 (a receita); 03/2024 (o período); 25/02/2025 (o período ou o vencimento); 1000 "
+       "(o valor); 505 (o valor); não há um modo de ler a linha com cada campo na sua coluna: confira os "
+       "campos (numa lista separada por vírgulas, um campo com vírgula vai entre aspas). 1000 e 505 podem "
+       "ser um valor cortado pela vírgula (1000,505), que não se lê como valor: um valor se escreve como "
+       "10000,50 ou 10.000,50 e, numa lista separada por vírgulas, vai entre aspas."},
       {kSeis, "4600,05/2026,30/06/2026,1000,15.05.26", {"4600", "05/2026", "30/06/2026", "1000", "15.05.26", ""}, ""},
       {kSeis, "0190,03/2024,25/02/2025,1000,5", {"0190", "03/2024", "25/02/2025", "1000,5"},
-       "1000 e 5, nas colunas valor e alienacao_data, parecem um só valor com a vírgula decimal (1000,5)." + aspas},
+       "Nesta linha, 5, na coluna alienacao_data, só se informa para a receita 4600. 1000 e 5 são um só "
+       "valor, com a vírgula decimal (1000,5): numa lista separada por vírgulas, ele vai entre aspas. "
+       "Escreva a linha assim: 0190,03/2024,25/02/2025,\"1000,5\""},
       {kSeis, "0190,03/2024,30/04/2024,1000,50,", {"0190", "03/2024", "30/04/2024", "1000,50"},
-       "1000 e 50, nas colunas valor e alienacao_data, parecem um só valor com a vírgula decimal (1000,50)." + aspas},
+       "Nesta linha, 50, na coluna alienacao_data, só se informa para a receita 4600. 1000 e 50 são um só "
+       "valor, com a vírgula decimal (1000,50): numa lista separada por vírgulas, ele vai entre aspas. "
+       "Escreva a linha assim: 0190,03/2024,30/04/2024,\"1000,50\""},
       {kQuatro, "0190,03/2024,1000,50", {"0190", "03/2024", "", "1000,50"},
-       "Falta o vencimento: 1000 e 50, nas colunas vencimento e valor, parecem um só valor com a vírgula decimal "
-       "(1000,50). Escreva o vencimento antes do valor (ou deixe a coluna dele vazia, para o vencimento legal) e o "
-       "valor entre aspas: 0190,03/2024,,\"1000,50\"."},
+       "Nesta linha, 1000, na coluna vencimento, não é uma data de vencimento (dd/mm/aaaa, como "
+       "30/04/2024). 1000 e 50 são um só valor, com a vírgula decimal (1000,50): numa lista separada por "
+       "vírgulas, ele vai entre aspas. Falta o vencimento: a coluna dele fica vazia (para o vencimento "
+       "legal) ou com a data. Escreva a linha assim: 0190,03/2024,,\"1000,50\""},
       {kSeis, "0190,03/2024,1000,50,,", {"0190", "03/2024", "", "1000,50"},
-       "Falta o vencimento: 1000 e 50, nas colunas vencimento e valor, parecem um só valor com a vírgula decimal "
-       "(1000,50). Escreva o vencimento antes do valor (ou deixe a coluna dele vazia, para o vencimento legal) e o "
-       "valor entre aspas: 0190,03/2024,,\"1000,50\"."},
-      // A field after the amount that may be a piece of it: the quotes.
-      {kQuatro, "8109,01/2025,25/02/2025,1000,505", {"8109", "01/2025", "25/02/2025", "1000,505"}, k5de4 + aspas},
-      {kQuatro, "8109,01/2025,25/02/2025,1,000,50", {"8109", "01/2025", "25/02/2025", "1,000,50"}, k6de4 + aspas},
-      {kQuatro, "8109,01/2025,25/02/2025,1.00,50", {"8109", "01/2025", "25/02/2025", "1.00,50"}, k5de4 + aspas},
+       "Nesta linha, 1000, na coluna vencimento, não é uma data de vencimento (dd/mm/aaaa, como "
+       "30/04/2024). 1000 e 50 são um só valor, com a vírgula decimal (1000,50): numa lista separada por "
+       "vírgulas, ele vai entre aspas. Falta o vencimento: a coluna dele fica vazia (para o vencimento "
+       "legal) ou com a data. Escreva a linha assim: 0190,03/2024,,\"1000,50\""},
+      {kQuatro, "8109,01/2025,25/02/2025,1000,505", {"8109", "01/2025", "25/02/2025", "1000,505"},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, cada "
+       "campo pode ser: 8109 (a receita); 01/2025 (o período); 25/02/2025 (o período ou o vencimento); 1000 "
+       "(o valor); 505 (o valor); não há um modo de ler a linha com cada campo na sua coluna: confira os "
+       "campos (numa lista separada por vírgulas, um campo com vírgula vai entre aspas). 1000 e 505 podem "
+       "ser um valor cortado pela vírgula (1000,505), que não se lê como valor: um valor se escreve como "
+       "10000,50 ou 10.000,50 e, numa lista separada por vírgulas, vai entre aspas."},
+      {kQuatro, "8109,01/2025,25/02/2025,1,000,50", {"8109", "01/2025", "25/02/2025", "1,000,50"},
+       "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 000, na "
+       "coluna 5, não é nenhum campo da lista. 1 e 000 podem ser um valor cortado pela vírgula (1,000), que "
+       "não se lê como valor: um valor se escreve como 10000,50 ou 10.000,50 e, numa lista separada por "
+       "vírgulas, vai entre aspas."},
+      {kQuatro, "8109,01/2025,25/02/2025,1.00,50", {"8109", "01/2025", "25/02/2025", "1.00,50"},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 1.00, "
+       "na coluna valor, não é um valor (como 10000,50 ou 10.000,50). 1.00 e 50 podem ser um valor cortado "
+       "pela vírgula (1.00,50), que não se lê como valor: um valor se escreve como 10000,50 ou 10.000,50 e, "
+       "numa lista separada por vírgulas, vai entre aspas."},
       {kQuatro, "8109,01/2025,25/02/2025,1000.000,00", {"8109", "01/2025", "25/02/2025", "1000.000,00"},
-       k5de4 + aspas},
-      {kQuatro, "8109,01/2025,250225,1.000,50,x", {"8109", "01/2025", "250225", "1.000,50,x"}, k6de4 + aspas},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, "
+       "1000.000, na coluna valor, não é um valor (como 10000,50 ou 10.000,50); 00, na coluna 5, não é "
+       "nenhum campo da lista. 1000.000 e 00 podem ser um valor cortado pela vírgula (1000.000,00), que não "
+       "se lê como valor: um valor se escreve como 10000,50 ou 10.000,50 e, numa lista separada por "
+       "vírgulas, vai entre aspas."},
+      {kQuatro, "8109,01/2025,250225,1.000,50,x", {"8109", "01/2025", "250225", "1.000,50,x"},
+       "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 1.000, "
+       "na coluna valor, não é um valor (como 10000,50 ou 10.000,50); x, na coluna 6, não é nenhum campo da "
+       "lista."},
       {kQuatro, "8109,01/2025,25/02/2025,-1000,50,x", {"8109", "01/2025", "25/02/2025", "-1000,50,x"},
-       k6de4 + aspas},
-      {kSemTitulo, "0190,03/2024,30/04/2024,1000,2", {"0190", "03/2024", "30/04/2024", "1000,2"}, k5de4 + aspas},
-      {kQuatro, "8109,01/2025,25/02/2025,1,000.50", {"8109", "01/2025", "25/02/2025", "1,000.50"}, k5de4 + aspas},
-      {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim,x",
-       {"4600", "05/2026", "30/06/2026", "1000,50,15/05/2026,sim,x"}, "A linha tem 8 campos, " + kDe4a6 + aspas},
+       "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, -1000, "
+       "na coluna valor, não é um valor (como 10000,50 ou 10.000,50); x, na coluna 6, não é nenhum campo da "
+       "lista. -1000 e 50 podem ser um valor cortado pela vírgula (-1000,50), que não se lê como valor: um "
+       "valor se escreve como 10000,50 ou 10.000,50 e, numa lista separada por vírgulas, vai entre aspas."},
+      {kSemTitulo, "0190,03/2024,30/04/2024,1000,2", {"0190", "03/2024", "30/04/2024", "1000,2"},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. 1000 e 2 são um só "
+       "valor, com a vírgula decimal (1000,2): numa lista separada por vírgulas, ele vai entre aspas. "
+       "Escreva a linha assim: 0190,03/2024,30/04/2024,\"1000,2\""},
+      {kQuatro, "8109,01/2025,25/02/2025,1,000.50", {"8109", "01/2025", "25/02/2025", "1,000.50"},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 000.50, "
+       "na coluna 5, não é nenhum campo da lista. 1 e 000.50 podem ser um valor cortado pela vírgula "
+       "(1,000.50), que não se lê como valor: um valor se escreve como 10000,50 ou 10.000,50 e, numa lista "
+       "separada por vírgulas, vai entre aspas."},
+      {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim,x", {"4600", "05/2026", "30/06/2026", "1000,50,15/05/2026,sim,x"},
+       "A linha tem 8 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, alienacao_data "
+       "e alienacao_art39. Nesta linha, x, na coluna 8, não é nenhum campo da lista."},
       {kSeis, "0190,03/2024,30/04/2024,1000,50,,,7", {"0190", "03/2024", "30/04/2024", "1000,50,,,7"},
-       "A linha tem 8 campos, " + kDe4a6 + aspas},
-      {"receita,periodo,vencimento,valor,alienacao_data,alienacao_art39,\n",
-       "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim", {"4600", "05/2026", "30/06/2026", "1000,50,15/05/2026,sim"},
-       "A linha tem 7 campos, " + kDe4a6 + aspas},
-      // Nothing that an amount's comma could have cut: the cells as read,
-      // or the titles a 4600 line needs.
+       "A linha tem 8 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, alienacao_data "
+       "e alienacao_art39. Nesta linha, cada campo pode ser: 0190 (a receita); 03/2024 (o período); "
+       "30/04/2024 (o período ou o vencimento); 1000 (o valor); 50 (o valor); 7 (o valor); não há um modo "
+       "de ler a linha com cada campo na sua coluna: confira os campos (numa lista separada por vírgulas, "
+       "um campo com vírgula vai entre aspas)."},
+      {"receita,periodo,vencimento,valor,alienacao_data,alienacao_art39,\n", "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim", {"4600", "05/2026", "30/06/2026", "1000,50"},
+       "A linha tem 7 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, alienacao_data "
+       "e alienacao_art39. 1000 e 50 são um só valor, com a vírgula decimal (1000,50): numa lista separada "
+       "por vírgulas, ele vai entre aspas. Escreva a linha assim: "
+       "4600,05/2026,30/06/2026,\"1000,50\",15/05/2026,sim"},
       {kSemTitulo, "0190,03/2024,30/04/2024,1000,x", {"0190", "03/2024", "30/04/2024", "1000,x"},
-       k5de4 + nao_se_sabe("valor = 1000; coluna 5 = x")},
-      {"receita;periodo;vencimento;valor\n", "2089;01/2025;30/05/2025;1000,x;7",
-       {"2089", "01/2025", "30/05/2025", "1000,x;7"}, k5de4 + nao_se_sabe("valor = 1000,x; coluna 5 = 7")},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, x, na "
+       "coluna 5, não é nenhum campo da lista."},
+      {"receita;periodo;vencimento;valor\n", "2089;01/2025;30/05/2025;1000,x;7", {"2089", "01/2025", "30/05/2025", "1000,x;7"},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 1000,x, "
+       "na coluna valor, não é um valor (como 10000,50 ou 10.000,50)."},
       {kSeis, "0190,03/2024,30/04/2024,\"1000,50\",,,7", {"0190", "03/2024", "30/04/2024", "\"1000,50\",,,7"},
-       "A linha tem 7 campos, " + kDe4a6 +
-           nao_se_sabe("valor = 1000,50; alienacao_data = (vazia); alienacao_art39 = (vazia); coluna 7 = 7")},
-      {kEntreAspas, "\"0190\",\"03/2024\",\"30/04/2024\",\"1000\",\"3\"",
-       {"0190", "03/2024", "30/04/2024", "\"1000\",\"3\""}, k5de4 + nao_se_sabe("valor = 1000; coluna 5 = 3")},
-      {kQuatro, "0190,03/2024,30/04/2024,\"1000\",3", {"0190", "03/2024", "30/04/2024", "\"1000\",3"}, k5de4 + aspas},
-      {kQuatro, "0190,03/2024,30/04/2024,1000,\"3\"", {"0190", "03/2024", "30/04/2024", "1000,\"3\""}, k5de4 + aspas},
-      {"receita;periodo;vencimento;valor\n", "8109;01/2025;25/02/2025;1000;50",
-       {"8109", "01/2025", "25/02/2025", "1000;50"}, k5de4 + nao_se_sabe("valor = 1000; coluna 5 = 50")},
-      {"receita;periodo;vencimento;valor;alienacao_art39\n", "4600;05/2026;30/06/2026;1000,00;sim;15/05/2026",
-       {"4600", "05/2026", "30/06/2026", "1000,00;sim;15/05/2026"},
-       "A linha tem 6 campos, e são esperados de 4 a 5: receita, periodo, vencimento, valor e alienacao_art39." +
-           kTitulos + "receita;periodo;vencimento;valor;alienacao_art39;alienacao_data. O cabeçalho vale para todas "
-                      "as linhas da lista."},
-      {"receita;periodo;vencimento;valor\n", "4600;05/2026;30/06/2026;1000,00;sim",
-       {"4600", "05/2026", "30/06/2026", "1000,00;sim"},
-       k5de4 + kTitulos + "receita;periodo;vencimento;valor;alienacao_art39. O cabeçalho vale para todas as linhas "
-                          "da lista."},
-      // A field before the amount cut in two, or left out: the fields
-      // before the amount are checked, never the amount deleted.
+       "A linha tem 7 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, alienacao_data "
+       "e alienacao_art39. Nesta linha, cada campo pode ser: 0190 (a receita); 03/2024 (o período); "
+       "30/04/2024 (o período ou o vencimento); 1000,50 (o valor); 7 (o valor); não há um modo de ler a "
+       "linha com cada campo na sua coluna: confira os campos (numa lista separada por vírgulas, um campo "
+       "com vírgula vai entre aspas)."},
+      {kEntreAspas, "\"0190\",\"03/2024\",\"30/04/2024\",\"1000\",\"3\"", {"0190", "03/2024", "30/04/2024", "\"1000\",\"3\""},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, cada "
+       "campo pode ser: 0190 (a receita); 03/2024 (o período); 30/04/2024 (o período ou o vencimento); 1000 "
+       "(o valor); 3 (o valor); não há um modo de ler a linha com cada campo na sua coluna: confira os "
+       "campos (numa lista separada por vírgulas, um campo com vírgula vai entre aspas)."},
+      {kQuatro, "0190,03/2024,30/04/2024,\"1000\",3", {"0190", "03/2024", "30/04/2024", "1000,3"},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. 1000 e 3 são um só "
+       "valor, com a vírgula decimal (1000,3): numa lista separada por vírgulas, ele vai entre aspas. "
+       "Escreva a linha assim: 0190,03/2024,30/04/2024,\"1000,3\""},
+      {kQuatro, "0190,03/2024,30/04/2024,1000,\"3\"", {"0190", "03/2024", "30/04/2024", "1000,3"},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. 1000 e 3 são um só "
+       "valor, com a vírgula decimal (1000,3): numa lista separada por vírgulas, ele vai entre aspas. "
+       "Escreva a linha assim: 0190,03/2024,30/04/2024,\"1000,3\""},
+      {"receita;periodo;vencimento;valor\n", "8109;01/2025;25/02/2025;1000;50", {"8109", "01/2025", "25/02/2025", "1000;50"},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, cada "
+       "campo pode ser: 8109 (a receita); 01/2025 (o período); 25/02/2025 (o período ou o vencimento); 1000 "
+       "(o valor); 50 (o valor); não há um modo de ler a linha com cada campo na sua coluna: confira os "
+       "campos."},
+      {"receita;periodo;vencimento;valor;alienacao_art39\n", "4600;05/2026;30/06/2026;1000,00;sim;15/05/2026", {"4600", "05/2026", "30/06/2026", "1000,00"},
+       "A linha tem 6 campos, e são esperados de 4 a 5: receita, periodo, vencimento, valor e "
+       "alienacao_art39. O cabeçalho não tem o título alienacao_data, que esta linha usa. Escreva o "
+       "cabeçalho assim: receita;periodo;vencimento;valor;alienacao_art39;alienacao_data. O cabeçalho vale "
+       "para todas as linhas da lista. Escreva a linha assim: 4600;05/2026;30/06/2026;1000,00;sim;15/05/2026"},
+      {"receita;periodo;vencimento;valor\n", "4600;05/2026;30/06/2026;1000,00;sim", {"4600", "05/2026", "30/06/2026", "1000,00"},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. O cabeçalho não tem "
+       "o título alienacao_art39, que esta linha usa. Escreva o cabeçalho assim: "
+       "receita;periodo;vencimento;valor;alienacao_art39. O cabeçalho vale para todas as linhas da lista. "
+       "Escreva a linha assim: 4600;05/2026;30/06/2026;1000,00;sim"},
       {kQuatro, "0,190,03/2024,30/04/2024,1000", {"0", "190", "03/2024", "30/04/2024,1000"},
-       k5de4 + " Nesta linha, a coluna vencimento tem 03/2024 e a coluna valor tem 30/04/2024: confira os campos "
-               "antes do valor (numa lista separada por vírgulas, um campo com vírgula vai entre aspas)."},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 190, na "
+       "coluna periodo, não é um período (como 03/2024, 2024 ou 15/03/2024). 30/04/2024 e 1000 podem ser um "
+       "valor cortado pela vírgula (30/04/2024,1000), que não se lê como valor: um valor se escreve como "
+       "10000,50 ou 10.000,50 e, numa lista separada por vírgulas, vai entre aspas."},
       {kQuatro, "0190,03/2024,30,04,2024,1000", {"0190", "03/2024", "30", "04,2024,1000"},
-       k6de4 + " Nesta linha, a coluna vencimento tem 30 e a coluna valor tem 04: confira os campos antes do valor "
-               "(numa lista separada por vírgulas, um campo com vírgula vai entre aspas)."},
-      {"receita;periodo;vencimento;valor\n", "0190;03/2024;30/04/2024;;1000", {"0190", "03/2024", "30/04/2024", ";1000"},
-       k5de4 + " Nesta linha, valor = (vazia); coluna 5 = 1000. A coluna 4 está vazia e, sem ela, cada campo fica no "
-               "seu lugar: apague-a (um separador a mais)."},
-      // A field too few says nothing of commas.
-      {kQuatro, "8109,01/2025,1000", {"8109", "01/2025", "1000", ""},
-       "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, receita = 8109; "
-       "periodo = 01/2025; vencimento = 1000: escreva no seu lugar o campo que falta (um campo vazio, como o "
-       "vencimento para o legal, fica entre dois separadores)."},
+       "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, cada "
+       "campo pode ser: 0190 (a receita); 03/2024 (o período); 30 (o valor); 04 (o valor); 2024 (o valor); "
+       "1000 (o valor); não há um modo de ler a linha com cada campo na sua coluna: confira os campos (numa "
+       "lista separada por vírgulas, um campo com vírgula vai entre aspas). 04 e 2024 podem ser um valor "
+       "cortado pela vírgula (04,2024), que não se lê como valor: um valor se escreve como 10000,50 ou "
+       "10.000,50 e, numa lista separada por vírgulas, vai entre aspas."},
+      {"receita;periodo;vencimento;valor\n", "0190;03/2024;30/04/2024;;1000", {"0190", "03/2024", "30/04/2024", "1000"},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. A coluna 4 está "
+       "vazia e sobra (um separador a mais). Escreva a linha assim: 0190;03/2024;30/04/2024;1000"},
+      {kQuatro, "8109,01/2025,1000", {"8109", "01/2025", "", "1000"},
+       "A linha tem 3 campos, e são esperados 4: receita, periodo, vencimento e valor. Falta o vencimento: "
+       "a coluna dele fica vazia (para o vencimento legal) ou com a data. Escreva a linha assim: "
+       "8109,01/2025,,1000"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.linha);
@@ -277,7 +340,6 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
     const LinhaLida& l = lidas[0];
     if (!c.erro.empty()) {
       EXPECT_EQ(l.erro.value_or(""), c.erro);
-      EXPECT_FALSE(l.no_lugar);
       for (std::size_t k = 0; k < kAlienacaoData; ++k) EXPECT_EQ(l.campos[k], c.campos[k]) << kTitulosDosCampos[k];
       continue;
     }
