@@ -143,9 +143,28 @@ std::string copias_a_conferir(const Copias& c, State estado) {
   return texto + ate_quando(c);
 }
 
+// The copies changed since they were kept (saved over by the user): they
+// no longer hold what the program kept in them, and stay as they are.
+std::string alteradas(const InterruptedSave& s) {
+  if (s.changed_copies.empty()) return {};
+  std::string texto = s.changed_copies.size() == 1 ? " A cópia " : " As cópias ";
+  for (std::size_t i = 0; i < s.changed_copies.size(); ++i) texto += (i ? "; " : "") + s.changed_copies[i].string();
+  return texto + (s.changed_copies.size() == 1
+                      ? " foi alterada depois de guardada: não tem mais o conteúdo que o programa guardou nela, e "
+                        "fica como está, sua."
+                      : " foram alteradas depois de guardadas: não têm mais o conteúdo que o programa guardou nelas, "
+                        "e ficam como estão, suas.");
+}
+
+std::string aviso(const InterruptedSave& s);
+
 }  // namespace
 
-std::string interrupted_save_notice(const InterruptedSave& s) {
+std::string interrupted_save_notice(const InterruptedSave& s) { return aviso(s) + alteradas(s); }
+
+namespace {
+
+std::string aviso(const InterruptedSave& s) {
   const Copias c = copias_de(s);
   const std::string arquivo = kInicio + s.file.string() + kCausa;
   switch (s.state) {
@@ -216,6 +235,8 @@ std::string interrupted_save_notice(const InterruptedSave& s) {
   return texto + nova(c, "que estava sendo gravado") + outras(c) + copie_de_volta(c) + ate_quando(c);
 }
 
+}  // namespace
+
 std::string emptied_file_notice(const InterruptedSave& s, std::string_view name) {
   const Copias c = copias_de(s);
   std::string texto = "O arquivo \"" + std::string(name) +
@@ -233,7 +254,7 @@ std::string emptied_file_notice(const InterruptedSave& s, std::string_view name)
                                    : " Se uma delas tiver o conteúdo certo, copie-a por cima dele") +
              onde + ".";
   else texto += " Nenhuma cópia dele está mais guardada.";
-  return texto + ate_quando(c);
+  return texto + ate_quando(c) + alteradas(s);
 }
 
 std::string cut_file_notice(const InterruptedSave& s, std::string_view name) {
@@ -255,7 +276,7 @@ std::string cut_file_notice(const InterruptedSave& s, std::string_view name) {
     texto += " Copie por cima dele a cópia que você quer" + onde +
              ": a do conteúdo novo tem tudo o que essa gravação ia gravar.";
   else if (!c.inteira.empty() || !c.nova.empty()) texto += " Copie esse arquivo por cima dele" + onde + ".";
-  return texto + ate_quando(c);
+  return texto + ate_quando(c) + alteradas(s);
 }
 
 }  // namespace pelorn

@@ -40,6 +40,7 @@ InterruptedSave notice_of(int folder, const fs::path& folder_path, const std::ve
     if (keeps_new((*f)->record) && exists_in(folder, new_copy_of((*f)->record)))
       save.kept_copies.push_back(folder_path / new_copy_of((*f)->record));
   }
+  save.changed_copies = changed_copies(folder, folder_path, mine);
   // The whole content an earlier save kept whose record is gone.
   if (!save.whole_copy.empty() &&
       std::find(save.kept_copies.begin(), save.kept_copies.end(), save.whole_copy) == save.kept_copies.end())
@@ -63,7 +64,9 @@ std::vector<InterruptedSave::Going> going_of(int folder, const fs::path& folder_
   };
   switch (state) {
     case State::Whole:
-      if (!written_whole(last.record)) break;
+      // Only where the file is still the one written whole, holding what
+      // was written.
+      if (!written_whole(last.record) || !look.holds_new) break;
       for (const Found* f : last_file_of(folder, mine)) {
         add(*f, Which::Old, false);
         add(*f, Which::New, false);

@@ -2033,22 +2033,28 @@ TEST_F(InPlaceTest, WhatTheNoticeSaidStaysWhateverIsDoneWhileItIsRead) {
       const std::optional<std::string> file_holds =
           does == Does::Deletes ? std::nullopt : std::optional<std::string>(read(file_));
       interrupted_save_told(u);
+      // Written whole: only while the file still holds what was written.
+      const bool still_whole = st.state == State::Whole && file_holds == next;
+      bool kept_going = false;
       for (const auto& [copy, content] : named) {
         SCOPED_TRACE(copy.filename().string());
-        const bool goes = std::any_of(u.going.begin(), u.going.end(),
-                                      [&](const InterruptedSave::Going& g) { return g.copy == copy; });
-        const bool proven = st.state == State::Whole || file_holds == content;
+        const auto g = std::find_if(u.going.begin(), u.going.end(),
+                                    [&](const InterruptedSave::Going& g) { return g.copy == copy; });
+        const bool goes = g != u.going.end();
+        const bool proven = goes && (g->file_holds_it ? file_holds == content : still_whole);
+        kept_going = kept_going || (goes && !proven);
         if (!goes || !proven) {
           EXPECT_TRUE(fs::exists(copy));
           EXPECT_EQ(read(copy), content);
         } else {
           EXPECT_FALSE(fs::exists(copy));
         }
-        if (st.state != State::Whole) {
+        if (!still_whole) {
           EXPECT_TRUE(fs::exists(copy) || file_holds == content);
         }
       }
-      EXPECT_TRUE(untold_interrupted_saves().empty());
+      // A copy said to go that stays is named again at the next start.
+      EXPECT_EQ(untold_interrupted_saves().size(), kept_going ? 1u : 0u);
     }
   }
   // A copy that is not, byte for byte, what the file holds (here edited by
@@ -2467,8 +2473,8 @@ TEST_F(InPlaceTest, AnEarlierVersionsCutIsOfTheSameFile) {
 // shares), a file deleted and made anew may take the removed one's inode:
 // a whole save of it, in place or by rename, leaves the records' copies,
 // which may hold the old table alone; a whole save of the recorded file
-// (as it was seen cut) removes them. Needs the superuser and a loop
-// device; skipped where there are none.
+// (holding a whole content its record knows, or told of) removes them.
+// Needs the superuser and a loop device; skipped where there are none.
 TEST_F(InPlaceTest, WithoutBirthTimesACopyGoesOnlyWithTheRecordedFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting an image needs the superuser";
   const fs::path image = folder_ / "ext4.img", mounted = folder_ / "ext4";
@@ -2490,23 +2496,33 @@ TEST_F(InPlaceTest, WithoutBirthTimesACopyGoesOnlyWithTheRecordedFile) {
     struct stat st{};
     return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
   };
+  // The recorded file is known by a whole content its record knows, not by
+  // a beginning (any file of that inode may begin so); or, once the user
+  // was told of it, by its path, whatever it holds.
   const struct {
     const char* what;
-    bool made_anew, in_place, copies_stay;
+    bool made_anew, in_place;
+    std::string holds;
+    bool told, copies_stay;
   } cases[] = {
-      {"made anew, saved by rename", true, false, true},
-      {"made anew, saved in place", true, true, true},
-      {"the recorded file, saved by rename", false, false, false},
-      {"the recorded file, saved in place", false, true, false},
+      {"made anew, saved by rename", true, false, "the new", false, true},
+      {"made anew, saved in place", true, true, "the new", false, true},
+      {"the recorded file holding a beginning, saved by rename", false, false, "the new", false, true},
+      {"the recorded file holding a beginning, saved in place", false, true, "the new", false, true},
+      {"the recorded file, whole, saved by rename", false, false, old_, false, false},
+      {"the recorded file, whole, saved in place", false, true, old_, false, false},
+      {"the recorded file told of, saved by rename", false, false, "the new", true, false},
+      {"the recorded file told of, saved in place", false, true, "the new", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(kept_folder());
     ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
     fs::remove(file);
-    write(file, "the new");
+    write(file, c.holds);
     ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
     write_record(kept_folder(), "b", "cortado ", old_, "the new table", std::string("the new"), "", file);
+    if (c.told) fs::rename(kept_folder() / "b.registro", kept_folder() / "b.registro-avisado");
     if (c.made_anew) {
       const ino_t was = inode();
       fs::remove(file);
@@ -2520,11 +2536,13 @@ TEST_F(InPlaceTest, WithoutBirthTimesACopyGoesOnlyWithTheRecordedFile) {
     EXPECT_EQ(read(file), "whole");
     const std::vector<std::string> left = c.copies_stay ? std::vector<std::string>{"b", "b.novo", "b.registro"}
                                                         : std::vector<std::string>{};
+    if (c.copies_stay && !c.made_anew)
+      EXPECT_EQ(as_saver([] { return static_cast<int>(untold_interrupted_saves().size()); }), 1);
     EXPECT_EQ(names_in(kept_folder()), left);
   }
   // A save cut short of the file made anew, after one of the file that
   // had its inode: a whole save removes the records of the file it writes
-  // alone.
+  // alone (known by the whole content it holds).
   for (const bool in_place : {false, true}) {
     SCOPED_TRACE(in_place ? "two files' records, saved in place" : "two files' records, saved by rename");
     fs::remove_all(kept_folder());
@@ -2535,7 +2553,7 @@ TEST_F(InPlaceTest, WithoutBirthTimesACopyGoesOnlyWithTheRecordedFile) {
     write_record(kept_folder(), "b", "cortado ", old_, "the new table", std::string("the new"), "", file);
     const ino_t was = inode();
     fs::remove(file);
-    write(file, "a th");
+    write(file, "another table");
     ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
     if (inode() != was) GTEST_SKIP() << "the file made anew took another inode";
     write_record(kept_folder(), "c", "cortado ", "another table", "a third table", {}, "", file);

@@ -257,6 +257,10 @@ struct InterruptedSave {
   // The copy of the new content that the save was writing, whole (empty
   // where none is kept: a save of an earlier version kept none).
   std::filesystem::path new_copy;
+  // The copies among kept_copies that no longer hold the content the
+  // program kept in them (changed since, by the user or another program):
+  // they are his now, and no save nor notice removes them.
+  std::vector<std::filesystem::path> changed_copies;
   // The records told of, for interrupted_save_told.
   std::vector<std::string> records;
   // What the notice decided, from the one look at the file that told its
