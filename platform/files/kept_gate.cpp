@@ -93,7 +93,13 @@ Removed remove_copy(int folder, const Found& f, Which which, Because why, const 
       if (!(which == Which::New ? look.holds_new_copy : look.holds_old_copy)) return Removed::Stays;
       break;
     case Because::SavedWhole:
-      if (told_here(folder, name)) return Removed::Stays;
+      if (told_here(folder, name)) {
+        // Named to the user in this process: it stays, changed or not.
+        const Fd copy = open_kept(folder, name);
+        return !has_identity(r) || (copy && holds_kept(copy.get(), which == Which::New ? r.new_content : r.old_content))
+                   ? Removed::Stays
+                   : Removed::Changed;
+      }
       break;
     case Because::NeverWritten:
       // Its copies were being made: not whole, nothing to compare them with.

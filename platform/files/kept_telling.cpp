@@ -59,7 +59,11 @@ std::vector<InterruptedSave::Going> going_of(int folder, const fs::path& folder_
   const auto add = [&](const Found& f, Which which, bool file_holds_it) {
     if (which == Which::New && !keeps_new(f.record)) return;
     const std::string name = which == Which::New ? new_copy_of(f.record) : f.record.copy_name;
-    if (exists_in(folder, name) && (file_holds_it || !told_here(folder, name)))
+    if (!exists_in(folder, name) || (!file_holds_it && told_here(folder, name))) return;
+    // A copy changed since it was kept is the user's: never said to go.
+    const Fd copy = open_kept(folder, name);
+    if (copy && (!has_identity(f.record) ||
+                 holds_kept(copy.get(), which == Which::New ? f.record.new_content : f.record.old_content)))
       going.push_back({folder_path / name, file_holds_it});
   };
   switch (state) {
