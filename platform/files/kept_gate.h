@@ -31,7 +31,8 @@ std::vector<Found> settled_records_in(int folder);
 // (in the order made), those going names go, each only where its reason
 // still holds: the file, as look found it now, holds exactly that copy's
 // content (the last save's copies alone are compared with it); or the last
-// save wrote the file whole. No other copy goes.
+// save wrote the file whole and it still holds what was written; and the
+// copy still holds what was kept in it. No other copy goes.
 void going_by(int folder, const std::vector<const Found*>& mine, const std::vector<InterruptedSave::Going>& going,
               const Look& look);
 

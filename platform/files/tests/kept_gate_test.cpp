@@ -16,6 +16,7 @@
 
 #include "kept_fixture.h"
 #include "platform/files.h"
+#include "platform/interrupted_save_texts.h"
 
 namespace pelorn {
 namespace {
@@ -171,6 +172,33 @@ TEST_F(KeptGateTest, ACopyChangedSinceItWasKeptStaysAndIsNamed) {
         }
       }
   make_writable(false);
+}
+
+// Every text that names the copies names a changed one as changed, and
+// says it stays.
+TEST(ChangedCopyTexts, EveryTextNamesAChangedCopy) {
+  InterruptedSave s;
+  s.file = "/home/u/out.csv";
+  s.whole_copy = "/dados/b";
+  s.new_copy = "/dados/b.novo";
+  s.kept_copies = {s.whole_copy, s.new_copy};
+  s.changed_copies = {s.whole_copy};
+  const std::string one =
+      " A cópia /dados/b foi alterada depois de guardada: não tem mais o conteúdo que o programa guardou nela, e "
+      "fica como está, sua.";
+  for (const State state : {State::Cut, State::Whole, State::Changed, State::Unknown}) {
+    s.state = state;
+    EXPECT_TRUE(interrupted_save_notice(s).ends_with(one)) << interrupted_save_notice(s);
+  }
+  s.state = State::Cut;
+  EXPECT_TRUE(cut_file_notice(s, "out.csv").ends_with(one));
+  s.state = State::Emptied;
+  EXPECT_TRUE(emptied_file_notice(s, "out.csv").ends_with(one));
+  s.changed_copies = {s.whole_copy, s.new_copy};
+  EXPECT_NE(interrupted_save_notice(s).find(" As cópias /dados/b; /dados/b.novo foram alteradas depois de guardadas"),
+            std::string::npos);
+  s.changed_copies.clear();
+  EXPECT_EQ(interrupted_save_notice(s).find("alterada"), std::string::npos);
 }
 
 // Once named as changed, a copy is not named again: it is the user's, and
