@@ -158,9 +158,19 @@ std::string alteradas(const InterruptedSave& s) {
 
 std::string aviso(const InterruptedSave& s);
 
+// A save cut short whose file the program saved whole since: nothing to
+// do; what is left of its copies stays, named.
+std::string gravado_depois(const InterruptedSave& s) {
+  return kInicio + s.file.string() + kCausa +
+         ", mas depois o programa gravou o arquivo de novo, inteiro: ele está completo, e não é preciso fazer nada." +
+         apagadas_e_que_ficam(s) + ate_quando(que_ficam(s, copias_de(s)));
+}
+
 }  // namespace
 
-std::string interrupted_save_notice(const InterruptedSave& s) { return aviso(s) + alteradas(s); }
+std::string interrupted_save_notice(const InterruptedSave& s) {
+  return (s.state == State::Whole && s.saved_since ? gravado_depois(s) : aviso(s)) + alteradas(s);
+}
 
 namespace {
 

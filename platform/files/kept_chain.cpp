@@ -52,6 +52,10 @@ bool same_identity(const FileIdentity& a, const FileIdentity& b) {
          a.birth_seconds == b.birth_seconds && a.birth_nanoseconds == b.birth_nanoseconds;
 }
 
+bool same_disk(const FileIdentity& a, const FileIdentity& b) {
+  return a.fsid != 0 && b.fsid != 0 ? a.fsid == b.fsid : a.device == b.device;
+}
+
 bool same_file(const Record& a, const Record& b) {
   if (has_identity(a) != has_identity(b)) return false;
   if (!has_identity(a)) return a.file == b.file;

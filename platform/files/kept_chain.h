@@ -20,6 +20,10 @@ namespace fs = std::filesystem;
 // disk's number is not compared.
 bool same_identity(const FileIdentity& a, const FileIdentity& b);
 
+// Whether two identities are of files on one disk: the file system's own
+// id where both have one, else the device.
+bool same_disk(const FileIdentity& a, const FileIdentity& b);
+
 // Whether two records key one file: by its identity alone, whatever path
 // reached it (a folder renamed, a share mounted elsewhere, a link), where
 // it has a lasting inode and a time of birth; else by its identity and the

@@ -102,7 +102,7 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, int next) {
       previous_ = chain.whole;
   }
   // The records a whole write settles, as the file is before it is written.
-  settles_ = records_settled_by(folder_.get(), file_.string(), &identity_, from);
+  settles_ = records_settled_by(folder_.get(), file_.string(), &identity_, from, &identity_);
   // The record comes first, so that a save stopped while its copies are
   // made leaves nothing unknown: a name that another save took meanwhile,
   // another one.

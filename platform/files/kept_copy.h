@@ -28,6 +28,13 @@ enum class Step {
   SavedLater,
 };
 
+// The records of saves that no longer run that a whole save of a file
+// settles, by their names, and those of a file it wrote over
+// (records_settled_by, kept_gate.h).
+struct Settled {
+  std::vector<std::string> settles, saved_over;
+};
+
 // The old content of a file, kept whole in the kept copies' folder while
 // the file is written in place, and the new content beside it, with the
 // record that names the file (its real path and identity), the step
@@ -78,7 +85,7 @@ class KeptCopy {
   bool named_ = false, new_named_ = false, recorded_ = false;
   // The records of saves that no longer run that a whole write of the
   // file settles, as the file was before it was written (records_settled_by).
-  std::vector<std::string> settles_;
+  Settled settles_;
 };
 
 // A save by rename wrote file (its real path) whole over the file of

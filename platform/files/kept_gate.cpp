@@ -207,9 +207,11 @@ void going_by(int folder, const std::vector<const Found*>& mine, const std::vect
     }
 }
 
-std::vector<std::string> records_settled_by(int folder, const std::string& path, const FileIdentity* was, int fd) {
+Settled records_settled_by(int folder, const std::string& path, const FileIdentity* was, int fd,
+                           const FileIdentity* disk) {
   const std::vector<Found> all = records_in(folder);
-  std::vector<std::string> names;
+  Settled settled;
+  std::vector<std::string>& names = settled.settles;
   const auto add = [&](const Found& f) {
     if (!among(names, f.name)) names.push_back(f.name);
   };
@@ -241,17 +243,26 @@ std::vector<std::string> records_settled_by(int folder, const std::string& path,
       }
   }
   // The records of its path the user was told of, whatever file is there
-  // now: a whole save of that path is his answer to the notice.
+  // now (on that disk: not another disk mounted there): a whole save of
+  // that path is his answer to the notice. Those he was not told of are
+  // named again, the file saved whole since.
   for (const Found& f : all)
-    if (f.told && has_identity(f.record) && f.record.file == path) add(f);
-  return names;
+    if (disk && has_identity(f.record) && f.record.file == path && same_disk(f.record.identity, *disk) &&
+        !among(names, f.name)) {
+      if (f.told) add(f);
+      else settled.saved_over.push_back(f.name);
+    }
+  return settled;
 }
 
-void saved_whole(int folder, const std::vector<std::string>& records) {
+void saved_whole(int folder, const Settled& settled) {
+  const std::vector<std::string>& records = settled.settles;
   for (const Found& f : records_in(folder)) {
-    if (!among(records, f.name)) continue;
-    bool stays = false, changed = false;
+    const bool saved_over = among(settled.saved_over, f.name);
+    if (!among(records, f.name) && !saved_over) continue;
+    bool stays = saved_over, changed = false;
     for (const Which which : {Which::New, Which::Old}) {
+      if (saved_over) break;
       const Removed removed = remove_copy(folder, f, which, Because::SavedWhole);
       stays = stays || removed == Removed::Stays || removed == Removed::Changed;
       changed = changed || removed == Removed::Changed;
@@ -302,9 +313,13 @@ void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced, i
   if (!folder) return;
   // What the file replaced held is looked at only where it is still open
   // as that same file.
-  FileIdentity held;
+  FileIdentity held, now;
   const bool holds = replaced && replaced_fd >= 0 && identity_of(replaced_fd, held) && same_identity(held, *replaced);
-  saved_whole(folder.get(), records_settled_by(folder.get(), file.string(), replaced, holds ? replaced_fd : -1));
+  // The disk of its path: that of the file written there.
+  const Fd written(::open(file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  const bool on_disk = written && identity_of(written.get(), now);
+  saved_whole(folder.get(), records_settled_by(folder.get(), file.string(), replaced, holds ? replaced_fd : -1,
+                                               on_disk ? &now : nullptr));
 }
 
 }  // namespace pelorn::file_parts

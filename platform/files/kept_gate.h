@@ -37,24 +37,29 @@ void going_by(int folder, const std::vector<const Found*>& mine, const std::vect
               const Look& look);
 
 // The second proof, for a whole save of the file at the real path path,
-// made before it writes: the records whose file it is. Those of the file
-// it replaces (of identity was, open as fd where it could be looked at;
-// none where no file was there), where its identity proves it the
-// recorded one (a lasting inode and a time of birth), else only at its
-// recorded path and holding a whole content, not an empty one, that its
-// last record knows; those of the files that stood at its path before it
-// whose last record knows the whole content it held; those of its path
-// the user was told of, whatever file is there now; the first forms' of
-// its path. Another path's save never names a record.
-std::vector<std::string> records_settled_by(int folder, const std::string& path, const FileIdentity* was, int fd);
+// made before it writes: the records whose file it is (settles). Those of
+// the file it replaces (of identity was, open as fd where it could be
+// looked at; none where no file was there), where its identity proves it
+// the recorded one (a lasting inode and a time of birth), else only at
+// its recorded path and holding a whole content, not an empty one, that
+// its last record knows; those of the files that stood at its path before
+// it whose last record knows the whole content it held; those of its
+// path on its disk (that of disk; none where it is not known) the user was
+// told of, whatever file is there now; the first forms' of its path.
+// The other records of its path on its disk, never told, are of a file
+// the program then wrote over (saved_over): named again at the next start
+// as saved whole since, their copies kept. Another path's save never
+// names a record.
+Settled records_settled_by(int folder, const std::string& path, const FileIdentity* was, int fd,
+                           const FileIdentity* disk);
 
-// The file of records (their names as records_settled_by gave them) was
-// saved whole: their copies go, each only where it still holds the
-// content kept in it and was not named to the user in this process, with
-// their records once none is left. A record whose copy stays is marked as
-// of a file saved whole since; where its copy changed, it is named again
-// at the next start.
-void saved_whole(int folder, const std::vector<std::string>& records);
+// The file of records settled (their names as records_settled_by gave
+// them) was saved whole: their copies go, each only where it still holds
+// the content kept in it and was not named to the user in this process,
+// with their records once none is left. A record whose copy stays, and one
+// of a file saved over, is marked as of a file saved whole since; where
+// its copy changed, it is named again at the next start.
+void saved_whole(int folder, const Settled& settled);
 
 // Removes what saves that no longer run left in the folder while they
 // began: records of saves stopped while they kept the old content (the

@@ -41,6 +41,7 @@ InterruptedSave notice_of(int folder, const fs::path& folder_path, const std::ve
       save.kept_copies.push_back(folder_path / new_copy_of((*f)->record));
   }
   save.changed_copies = changed_copies(folder, folder_path, mine);
+  save.saved_since = last.step == Step::SavedLater;
   // The whole content an earlier save kept whose record is gone.
   if (!save.whole_copy.empty() &&
       std::find(save.kept_copies.begin(), save.kept_copies.end(), save.whole_copy) == save.kept_copies.end())

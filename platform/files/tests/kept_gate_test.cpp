@@ -37,7 +37,7 @@ class KeptGateTest : public InPlaceTest {
     EXPECT_EQ(as_saver([&] {
                 std::string text;
                 for (const InterruptedSave& s : untold_interrupted_saves()) {
-                  text += std::to_string(static_cast<int>(s.state)) + "\n";
+                  text += std::to_string(static_cast<int>(s.state)) + (s.saved_since ? " saved since" : "") + "\n";
                   for (const fs::path& p : s.changed_copies) text += p.string() + "\n";
                   text += "-\n";
                 }
@@ -50,6 +50,7 @@ class KeptGateTest : public InPlaceTest {
     for (std::string line; std::getline(in, line);) {
       InterruptedSave s;
       s.state = static_cast<State>(std::stoi(line));
+      s.saved_since = line.ends_with(" saved since");
       while (std::getline(in, line) && line != "-") s.changed_copies.emplace_back(line);
       untold.push_back(s);
     }
@@ -199,6 +200,11 @@ TEST(ChangedCopyTexts, EveryTextNamesAChangedCopy) {
             std::string::npos);
   s.changed_copies.clear();
   EXPECT_EQ(interrupted_save_notice(s).find("alterada"), std::string::npos);
+  // Saved whole by the program since it was cut short.
+  s.state = State::Whole;
+  s.saved_since = true;
+  EXPECT_NE(interrupted_save_notice(s).find(", mas depois o programa gravou o arquivo de novo, inteiro"),
+            std::string::npos);
 }
 
 // Once named as changed, a copy is not named again: it is the user's, and
@@ -266,6 +272,45 @@ TEST_F(KeptGateTest, NamedCopiesSettleByTheNextWholeSaveOfTheirPath) {
       EXPECT_EQ(kept_files(), 0);
       EXPECT_TRUE(next_start().empty());
     }
+  make_writable(false);
+}
+
+// A file cut short, then deleted and written anew by the program (or one
+// of another content in its place saved whole) before the user was told:
+// the next start tells the save cut short and that the program saved the
+// file whole since, not a file changed by another program; every copy
+// stays, named, until the next whole save of its path.
+TEST_F(KeptGateTest, TheProgramsOwnOutputIsToldAsSavedWholeSince) {
+  for (const bool deleted : {true, false}) {
+    SCOPED_TRACE(deleted ? "deleted, written anew" : "another content in its place, saved in place");
+    fs::remove_all(kept_folder());
+    make_writable(true);
+    write(file_, old_);
+    ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+    make_writable(false);
+    kill_a_save("the new table, whole");
+    make_writable(true);
+    if (deleted) {
+      fs::remove(file_);
+    } else {
+      fs::remove(file_);
+      write(file_, "another table");
+      ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+      make_writable(false);
+    }
+    const int copies = kept_files();
+    ASSERT_EQ(as_saver([&] { return save_whole(); }), 0);
+    EXPECT_EQ(kept_files(), copies);
+    const std::vector<InterruptedSave> untold = next_start();
+    ASSERT_EQ(untold.size(), 1u);
+    EXPECT_EQ(untold[0].state, State::Whole);
+    EXPECT_TRUE(untold[0].saved_since);
+    ASSERT_EQ(as_saver([&] { return tell(); }), 0);
+    EXPECT_EQ(kept_files(), copies);
+    ASSERT_EQ(as_saver([&] { return save_whole(); }), 0);
+    EXPECT_EQ(kept_files(), 0);
+    EXPECT_TRUE(next_start().empty());
+  }
   make_writable(false);
 }
 

@@ -257,6 +257,9 @@ struct InterruptedSave {
   // The copy of the new content that the save was writing, whole (empty
   // where none is kept: a save of an earlier version kept none).
   std::filesystem::path new_copy;
+  // Whole: the program saved the file whole after this save was cut short
+  // (what is left of its copies stays, named).
+  bool saved_since = false;
   // The copies among kept_copies that no longer hold the content the
   // program kept in them (changed since, by the user or another program):
   // they are his now, and no save nor notice removes them.
