@@ -74,20 +74,28 @@ Removed remove_holding(int folder, const std::string& name, const Content& conte
   return ::unlinkat(folder, name.c_str(), 0) == 0 ? Removed::Gone : Removed::Stays;
 }
 
+// The content a record kept in its copy of which.
+const Content& kept_in(const Record& r, Which which) { return which == Which::New ? r.new_content : r.old_content; }
+
+// Removes the copy name whatever it holds: only where nothing can be
+// compared.
+Removed unlink_copy(int folder, const std::string& name) {
+  return ::unlinkat(folder, name.c_str(), 0) == 0 ? Removed::Gone : Removed::Missing;
+}
+
 // The one place a kept copy goes (a save's own copies as it ends aside):
 // the copy of f's old content or of its new one, only for the reason why
 // and only where it holds: the file, as look found it, holds exactly that
 // copy's content; or the program saved the file whole (the second proof,
-// that the file is the recorded one, made by the caller: saved_whole,
-// going_by), and did not name the copy to the user in this process; and,
-// whatever the reason, the copy still holds what its record kept in it. A
-// record acts only on its own copies (records_in reads no other), and goes
-// with the last of them.
+// that the file is the recorded one and holds what was written, made by
+// the caller: records_settled_by, going_by), and did not name the copy to
+// the user in this process; and, whatever the reason, the copy still holds
+// what its record kept in it (the first proof). A record acts only on its
+// own copies (records_in reads no other), and goes with the last of them.
 Removed remove_copy(int folder, const Found& f, Which which, Because why, const Look& look = {}) {
   const Record& r = f.record;
   if (r.copy_name != base_of(f.name) || (which == Which::New && !keeps_new(r))) return Removed::Stays;
   const std::string name = which == Which::New ? new_copy_of(r) : r.copy_name;
-  Removed removed = Removed::Stays;
   switch (why) {
     case Because::FileHoldsIt:
       if (!(which == Which::New ? look.holds_new_copy : look.holds_old_copy)) return Removed::Stays;
@@ -96,26 +104,19 @@ Removed remove_copy(int folder, const Found& f, Which which, Because why, const 
       if (told_here(folder, name)) {
         // Named to the user in this process: it stays, changed or not.
         const Fd copy = open_kept(folder, name);
-        return !has_identity(r) || (copy && holds_kept(copy.get(), which == Which::New ? r.new_content : r.old_content))
-                   ? Removed::Stays
-                   : Removed::Changed;
+        return !has_identity(r) || (copy && holds_kept(copy.get(), kept_in(r, which))) ? Removed::Stays
+                                                                                        : Removed::Changed;
       }
       break;
     case Because::NeverWritten:
-      // Its copies were being made: not whole, nothing to compare them with.
       if (r.step != Step::Copying) return Removed::Stays;
-      removed = ::unlinkat(folder, name.c_str(), 0) == 0 ? Removed::Gone : Removed::Missing;
       break;
   }
-  if (why != Because::NeverWritten) {
-    if (has_identity(r)) {
-      removed = remove_holding(folder, name, which == Which::New ? r.new_content : r.old_content);
-    } else {
-      // The first forms keep no content to compare: their copies go by
-      // their path, as the versions that wrote them had it.
-      removed = ::unlinkat(folder, name.c_str(), 0) == 0 ? Removed::Gone : Removed::Missing;
-    }
-  }
+  // A save stopped while it made its copies left them not whole; the first
+  // forms kept no content: neither can be compared, and goes by its reason.
+  const Removed removed = why == Because::NeverWritten || !has_identity(r)
+                              ? unlink_copy(folder, name)
+                              : remove_holding(folder, name, kept_in(r, which));
   remove_if_bare(folder, f);
   return removed;
 }
@@ -171,8 +172,7 @@ std::vector<fs::path> changed_copies(int folder, const fs::path& folder_path, co
       const std::string name = which == Which::New ? new_copy_of(f->record) : f->record.copy_name;
       if (!taken(folder, name)) continue;
       const Fd fd = open_kept(folder, name);
-      if (!fd || !holds_kept(fd.get(), which == Which::New ? f->record.new_content : f->record.old_content))
-        changed.push_back(folder_path / name);
+      if (!fd || !holds_kept(fd.get(), kept_in(f->record, which))) changed.push_back(folder_path / name);
     }
   }
   return changed;
