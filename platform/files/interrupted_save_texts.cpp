@@ -171,9 +171,38 @@ std::string copias_a_conferir(const Copias& c, State estado) {
   return texto + ate_quando(c);
 }
 
+// The copies changed since they were kept (saved over by the user): they
+// no longer hold what the program kept in them, and stay as they are.
+std::string alteradas(const InterruptedSave& s) {
+  if (s.changed_copies.empty()) return {};
+  std::string texto = s.changed_copies.size() == 1 ? " A cópia " : " As cópias ";
+  for (std::size_t i = 0; i < s.changed_copies.size(); ++i) texto += (i ? "; " : "") + s.changed_copies[i].string();
+  return texto + (s.changed_copies.size() == 1
+                      ? " foi alterada depois de guardada: não tem mais o conteúdo que o programa guardou nela, e "
+                        "fica como está, sua."
+                      : " foram alteradas depois de guardadas: não têm mais o conteúdo que o programa guardou nelas, "
+                        "e ficam como estão, suas.");
+}
+
+std::string aviso(const InterruptedSave& s);
+
+// A save cut short whose file the program saved whole since: nothing to
+// do; what is left of its copies stays, named.
+std::string gravado_depois(const InterruptedSave& s) {
+  return kInicio + s.file.string() + kCausa +
+         ", mas depois o programa gravou o arquivo de novo, inteiro: ele está completo, e não é preciso fazer nada." +
+         apagadas_e_que_ficam(s) + ate_quando(que_ficam(s, copias_de(s)));
+}
+
 }  // namespace
 
 std::string interrupted_save_notice(const InterruptedSave& s) {
+  return (s.state == State::Whole && s.saved_since ? gravado_depois(s) : aviso(s)) + alteradas(s);
+}
+
+namespace {
+
+std::string aviso(const InterruptedSave& s) {
   const Copias c = copias_de(s);
   const std::string arquivo = kInicio + s.file.string() + kCausa;
   const std::string terminou = kInicio + s.file.string() + como_terminou(s);
@@ -252,6 +281,8 @@ std::string interrupted_save_notice(const InterruptedSave& s) {
   return texto + nova(c, "que estava sendo gravado") + outras(c) + copie_de_volta(c) + ate_quando(c);
 }
 
+}  // namespace
+
 std::string emptied_file_notice(const InterruptedSave& s, std::string_view name) {
   const Copias c = copias_de(s);
   std::string texto = "O arquivo \"" + std::string(name) + "\" está vazio: uma gravação dele não terminou (" +
@@ -269,7 +300,7 @@ std::string emptied_file_notice(const InterruptedSave& s, std::string_view name)
                                    : " Se uma delas tiver o conteúdo certo, copie-a por cima dele") +
              onde + ".";
   else texto += " Nenhuma cópia dele está mais guardada.";
-  return texto + ate_quando(c);
+  return texto + ate_quando(c) + alteradas(s);
 }
 
 std::string cut_file_notice(const InterruptedSave& s, std::string_view name) {
@@ -293,7 +324,7 @@ std::string cut_file_notice(const InterruptedSave& s, std::string_view name) {
     texto += " Copie por cima dele a cópia que você quer" + onde +
              ": a do conteúdo novo tem tudo o que essa gravação ia gravar.";
   else if (!c.inteira.empty() || !c.nova.empty()) texto += " Copie esse arquivo por cima dele" + onde + ".";
-  return texto + ate_quando(c);
+  return texto + ate_quando(c) + alteradas(s);
 }
 
 }  // namespace pelorn

@@ -10,10 +10,14 @@
 namespace pelorn::file_parts {
 namespace {
 
-// Whether a record's identity knows its file by a lasting inode: a file
-// system that gives none (a share through FUSE numbers its files anew as
-// it likes) is recorded with inode 0, its file known by its disk and path.
-bool has_lasting_inode(const Record& r) { return has_identity(r) && r.identity.inode != 0; }
+// Whether a record's identity alone knows its file: a lasting inode and a
+// time of birth. A file system that gives no lasting inode (a share
+// through FUSE numbers its files anew as it likes) is recorded with inode
+// 0; one that keeps no time of birth gives a removed file's inode to the
+// next file made: either file is known by its disk and path besides.
+bool known_by_identity(const Record& r) {
+  return has_identity(r) && r.identity.inode != 0 && r.identity.birth_seconds >= 0;
+}
 
 // Whether the copy name in the folder open as folder holds a proper
 // beginning of the copy whole there, byte for byte (an empty one too).
@@ -48,10 +52,14 @@ bool same_identity(const FileIdentity& a, const FileIdentity& b) {
          a.birth_seconds == b.birth_seconds && a.birth_nanoseconds == b.birth_nanoseconds;
 }
 
+bool same_disk(const FileIdentity& a, const FileIdentity& b) {
+  return a.fsid != 0 && b.fsid != 0 ? a.fsid == b.fsid : a.device == b.device;
+}
+
 bool same_file(const Record& a, const Record& b) {
   if (has_identity(a) != has_identity(b)) return false;
   if (!has_identity(a)) return a.file == b.file;
-  if (!has_lasting_inode(a) || !has_lasting_inode(b)) return same_identity(a.identity, b.identity) && a.file == b.file;
+  if (!known_by_identity(a) || !known_by_identity(b)) return same_identity(a.identity, b.identity) && a.file == b.file;
   return same_identity(a.identity, b.identity);
 }
 

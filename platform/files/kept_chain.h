@@ -20,10 +20,15 @@ namespace fs = std::filesystem;
 // disk's number is not compared.
 bool same_identity(const FileIdentity& a, const FileIdentity& b);
 
+// Whether two identities are of files on one disk: the file system's own
+// id where both have one, else the device.
+bool same_disk(const FileIdentity& a, const FileIdentity& b);
+
 // Whether two records key one file: by its identity alone, whatever path
-// reached it (a folder renamed, a share mounted elsewhere, a link); by the
-// disk and the real path where the file system keeps no lasting inode;
-// the first forms, which know no identity, by the path alone.
+// reached it (a folder renamed, a share mounted elsewhere, a link), where
+// it has a lasting inode and a time of birth; else by its identity and the
+// real path (another file of that name and inode is not it); the first
+// forms, which know no identity, by the path alone.
 bool same_file(const Record& a, const Record& b);
 
 // Whether record r is of the file that key keys: the records of the first

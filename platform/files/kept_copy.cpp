@@ -88,17 +88,13 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, int next) {
   // where it is still as one of them cut it, what it holds is a beginning
   // only, and the last whole content stays the one that save names.
   const std::vector<Found> all = settled_records_in(folder_.get());
-  earlier_files_ = earlier_files_at(folder_.get(), all, me, from);
-  const std::vector<const Found*> mine = records_with(all, me, earlier_files_);
+  const std::vector<const Found*> mine = records_with(all, me, earlier_files_at(folder_.get(), all, me, from));
   const Content old_content = content_of(from);
   if (!old_content.known()) return false;
   if (!mine.empty()) {
     for (const Found* f : mine) order = std::max(order, f->record.order + 1);
     const Chain chain = chain_of(folder_.get(), mine);
     const Look look = look_in(mine.back()->record, from, folder_.get());
-    // Where the disk keeps no time of birth, the records are of this file
-    // only where they know what it holds.
-    replaces_recorded_ = identity_.birth_seconds >= 0 || known_by(mine.back()->record, look);
     const InterruptedSave::State state = settle(folder_.get(), mine, look, chain.found_cut);
     // An empty file, or a beginning, is not the whole content.
     if ((state == InterruptedSave::State::Cut || state == InterruptedSave::State::Emptied ||
@@ -106,6 +102,8 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, int next) {
         !chain.whole.empty() && exists_in(folder_.get(), chain.whole))
       previous_ = chain.whole;
   }
+  // The records a whole write settles, as the file is before it is written.
+  settles_ = records_settled_by(folder_.get(), file_.string(), &identity_, from, &identity_);
   // The record comes first, so that a save stopped while its copies are
   // made leaves nothing unknown: a name that another save took meanwhile,
   // another one.
@@ -205,17 +203,8 @@ void KeptCopy::leave() { named_ = new_named_ = recorded_ = false; }
 void KeptCopy::file_is_whole() {
   const KeepErrno keep;
   forget();
-  // Every record of this file is of a save it has outlived now.
-  Record me;
-  me.identity = identity_;
-  me.file = file_.string();
-  if (folder_ && replaces_recorded_) remove_records_of(folder_.get(), me);
-  // And those of the files that stood at its path before, whose contents
-  // it held.
-  for (const FileIdentity& id : earlier_files_) {
-    me.identity = id;
-    if (folder_) remove_records_of(folder_.get(), me);
-  }
+  // Every record it settles is of a save it has outlived now.
+  if (folder_) saved_whole(folder_.get(), settles_);
 }
 
 bool KeptCopy::forget() {

@@ -22,6 +22,17 @@ enum class Step {
   Written,  // the new content is flushed whole
   PuttingBack,  // the write failed and the old content is being put back: the file may hold a beginning of it
   Emptied,  // the write failed and the old content could not be put back: the file was left empty
+  // Not a save's own: the program saved the file whole since, and what is
+  // left of its copies stays for a reason of its own (changed since they
+  // were kept, or named to the user by the process that saved)
+  SavedLater,
+};
+
+// The records of saves that no longer run that a whole save of a file
+// settles, by their names, and those of a file it wrote over
+// (records_settled_by, kept_gate.h).
+struct Settled {
+  std::vector<std::string> settles, saved_over;
 };
 
 // The old content of a file, kept whole in the kept copies' folder while
@@ -52,7 +63,7 @@ class KeptCopy {
   // given its old content back.
   void leave();
   // The file was written whole: this copy and those of its earlier saves
-  // cut short go, but for copies this process named to the user.
+  // cut short go, each as the gate proves it (saved_whole).
   void file_is_whole();
   // The copy that holds the file's last whole content: this one, or, where
   // this save found the file cut already by an earlier one, that save's.
@@ -72,13 +83,9 @@ class KeptCopy {
   FileIdentity identity_;
   fs::path file_;
   bool named_ = false, new_named_ = false, recorded_ = false;
-  // Whether the file saved is the one its earlier records name: always
-  // where the disk keeps times of birth (another file made under the name
-  // is another identity), else where they know what it held.
-  bool replaces_recorded_ = true;
-  // The files that stood at its path before it (deleted and put back: other
-  // identities) whose records know what it held: their records are its own.
-  std::vector<FileIdentity> earlier_files_;
+  // The records of saves that no longer run that a whole write of the
+  // file settles, as the file was before it was written (records_settled_by).
+  Settled settles_;
 };
 
 // The room on the disk of the kept copies' folder (folder, or the folder
@@ -98,9 +105,9 @@ CopiesRoom room_for_copies(const fs::path& folder, off_t old_size, off_t new_siz
 // A save by rename wrote file (its real path) whole over the file of
 // identity replaced (null where there was none), still open as replaced_fd
 // where it could be opened: the kept copies of that file's earlier saves
-// are no longer needed (but for copies this process named to the user).
-// Where the disk keeps no time of birth, only where what the file held
-// proves it the one they name.
+// are no longer needed (but for copies this process named to the user),
+// as far as the gate proves it (records_settled_by, saved_whole): by its
+// path and what the file held where the disk keeps no time of birth.
 void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced, int replaced_fd = -1);
 
 }  // namespace pelorn::file_parts

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content.h"
 #include "descriptors.h"
 #include "identity.h"
 #include "kept_chain.h"
@@ -42,34 +43,93 @@ void remove_if_bare(int folder, const Found& f) {
   ::unlinkat(folder, f.name.c_str(), 0);
 }
 
+// What became of a copy at the gate.
+enum class Removed {
+  Gone,     // it was removed
+  Missing,  // none is under its name
+  Changed,  // it holds another content than the one kept in it: the user's now, it stays
+  Stays,    // its reason does not hold, or it could not be removed
+};
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The first proof, about the copy itself: the copy name in the folder open
+// as folder holds exactly content, its size and digest read now through
+// the descriptor opened; and the name still leads to that same file,
+// unchanged since it was read, as it is removed. A copy that holds
+// anything else (saved over by the user, through a rename or in place)
+// stays.
+Removed remove_holding(int folder, const std::string& name, const Content& content) {
+  const Fd fd = open_kept(folder, name);
+  if (!fd) return taken(folder, name) ? Removed::Changed : Removed::Missing;
+  struct stat before{}, after{}, named{};
+  if (::fstat(fd.get(), &before) != 0) return Removed::Stays;
+  if (!holds_kept(fd.get(), content)) return Removed::Changed;
+  if (::fstat(fd.get(), &after) != 0 || ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      named.st_dev != before.st_dev || named.st_ino != before.st_ino || after.st_size != before.st_size ||
+      !same_time(after.st_mtim, before.st_mtim) || !same_time(after.st_ctim, before.st_ctim))
+    return Removed::Stays;
+  return ::unlinkat(folder, name.c_str(), 0) == 0 ? Removed::Gone : Removed::Stays;
+}
+
+// The content a record kept in its copy of which.
+const Content& kept_in(const Record& r, Which which) { return which == Which::New ? r.new_content : r.old_content; }
+
+// Removes the copy name whatever it holds: only where nothing can be
+// compared.
+Removed unlink_copy(int folder, const std::string& name) {
+  return ::unlinkat(folder, name.c_str(), 0) == 0 ? Removed::Gone : Removed::Missing;
+}
+
 // The one place a kept copy goes (a save's own copies as it ends aside):
 // the copy of f's old content or of its new one, only for the reason why
 // and only where it holds: the file, as look found it, holds exactly that
-// copy's content; or the program saved the file whole, and did not name
-// the copy to the user in this process. A record acts only on its own
-// copies (records_in reads no other), and goes with the last of them.
-void remove_copy(int folder, const Found& f, Which which, Because why, const Look& look = {}) {
+// copy's content; or the program saved the file whole (the second proof,
+// that the file is the recorded one and holds what was written, made by
+// the caller: records_settled_by, going_by), and did not name the copy to
+// the user in this process; and, whatever the reason, the copy still holds
+// what its record kept in it (the first proof). A record acts only on its
+// own copies (records_in reads no other), and goes with the last of them.
+Removed remove_copy(int folder, const Found& f, Which which, Because why, const Look& look = {}) {
   const Record& r = f.record;
-  if (r.copy_name != base_of(f.name) || (which == Which::New && !keeps_new(r))) return;
+  if (r.copy_name != base_of(f.name) || (which == Which::New && !keeps_new(r))) return Removed::Stays;
   const std::string name = which == Which::New ? new_copy_of(r) : r.copy_name;
   switch (why) {
     case Because::FileHoldsIt:
-      if (!(which == Which::New ? look.holds_new_copy : look.holds_old_copy)) return;
+      if (!(which == Which::New ? look.holds_new_copy : look.holds_old_copy)) return Removed::Stays;
       break;
     case Because::SavedWhole:
-      if (told_here(folder, name)) return;
+      if (told_here(folder, name)) {
+        // Named to the user in this process: it stays, changed or not.
+        const Fd copy = open_kept(folder, name);
+        return !has_identity(r) || (copy && holds_kept(copy.get(), kept_in(r, which))) ? Removed::Stays
+                                                                                        : Removed::Changed;
+      }
       break;
     case Because::NeverWritten:
-      if (r.step != Step::Copying) return;
+      if (r.step != Step::Copying) return Removed::Stays;
       break;
   }
-  ::unlinkat(folder, name.c_str(), 0);
+  // A save stopped while it made its copies left them not whole; the first
+  // forms kept no content: neither can be compared, and goes by its reason.
+  const Removed removed = why == Because::NeverWritten || !has_identity(r)
+                              ? unlink_copy(folder, name)
+                              : remove_holding(folder, name, kept_in(r, which));
   remove_if_bare(folder, f);
+  return removed;
 }
 
 void remove_copies(int folder, const Found& f, Because why) {
   remove_copy(folder, f, Which::New, why);
   remove_copy(folder, f, Which::Old, why);
+}
+
+// Whether the record named name is one of names (as they were read: a
+// record told since has another suffix).
+bool among(const std::vector<std::string>& names, const std::string& name) {
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return base_of(n) == base_of(name); });
 }
 
 // Marks a record told. Where the user was told its file could not be
@@ -82,6 +142,41 @@ void mark_told(int folder, const Found& f, bool examined) {
 }
 
 }  // namespace
+
+bool holds_kept(int fd, const Content& content) {
+  struct stat st{};
+  if (!content.known() || ::fstat(fd, &st) != 0 || st.st_size != content.size || ::lseek(fd, 0, SEEK_SET) != 0)
+    return false;
+  // Read in the program's own process (a copy lies in the user's data
+  // folder, never on a share that may not answer), from its start.
+  Digest digest;
+  std::vector<char> buffer(1 << 16);
+  long long read = 0;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    digest.add(buffer.data(), static_cast<std::size_t>(got));
+    read += got;
+  }
+  return read == content.size && digest.hex() == content.digest;
+}
+
+std::vector<fs::path> changed_copies(int folder, const fs::path& folder_path, const std::vector<const Found*>& mine) {
+  std::vector<fs::path> changed;
+  for (const Found* f : mine) {
+    if (!has_identity(f->record) || f->record.copy_name != base_of(f->name)) continue;
+    for (const Which which : {Which::Old, Which::New}) {
+      if (which == Which::New && !keeps_new(f->record)) continue;
+      const std::string name = which == Which::New ? new_copy_of(f->record) : f->record.copy_name;
+      if (!taken(folder, name)) continue;
+      const Fd fd = open_kept(folder, name);
+      if (!fd || !holds_kept(fd.get(), kept_in(f->record, which))) changed.push_back(folder_path / name);
+    }
+  }
+  return changed;
+}
 
 std::vector<Found> settled_records_in(int folder) {
   std::vector<Found> kept;
@@ -104,14 +199,82 @@ void going_by(int folder, const std::vector<const Found*>& mine, const std::vect
       const auto g = std::find_if(going.begin(), going.end(),
                                   [&](const InterruptedSave::Going& g) { return g.copy.filename() == name; });
       if (g == going.end()) continue;
-      if (g->file_holds_it ? f == &last : written_whole(last.record))
+      // Written whole by the last save: the second proof is that the file,
+      // looked at now, still holds what it wrote (not deleted, replaced or
+      // changed meanwhile).
+      if (g->file_holds_it ? f == &last : written_whole(last.record) && look.holds_new)
         remove_copy(folder, *f, which, g->file_holds_it ? Because::FileHoldsIt : Because::SavedWhole, look);
     }
 }
 
-void remove_records_of(int folder, const Record& key) {
+Settled records_settled_by(int folder, const std::string& path, const FileIdentity* was, int fd,
+                           const FileIdentity* disk) {
   const std::vector<Found> all = records_in(folder);
-  for (const Found* f : last_file_of(folder, records_of(all, key))) remove_copies(folder, *f, Because::SavedWhole);
+  Settled settled;
+  std::vector<std::string>& names = settled.settles;
+  const auto add = [&](const Found& f) {
+    if (!among(names, f.name)) names.push_back(f.name);
+  };
+  // The first forms, which know their file by its path alone.
+  for (const Found& f : all)
+    if (!has_identity(f.record) && f.record.file == path) add(f);
+  if (was) {
+    Record key;
+    key.file = path;
+    key.identity = *was;
+    // The file replaced, where its identity proves it the recorded one (a
+    // time of birth: wherever the path led to it); else by its recorded
+    // path and a whole content, not empty, that its last record knows.
+    const std::vector<const Found*> mine = records_of(all, key);
+    if (!mine.empty()) {
+      if (was->inode != 0 && was->birth_seconds >= 0) {
+        for (const Found* f : mine) add(*f);
+      } else if (fd >= 0 && known_by(mine.back()->record, look_in(mine.back()->record, fd, folder))) {
+        for (const Found* f : last_file_of(folder, mine)) add(*f);
+      }
+    }
+    // The files that stood at its path before it (deleted and put back:
+    // other identities) whose last record knows the whole content it held.
+    if (fd >= 0)
+      for (const FileIdentity& id : earlier_files_at(folder, all, key, fd)) {
+        Record earlier = key;
+        earlier.identity = id;
+        for (const Found* f : records_of(all, earlier)) add(*f);
+      }
+  }
+  // The records of its path the user was told of, whatever file is there
+  // now (on that disk: not another disk mounted there): a whole save of
+  // that path is his answer to the notice. Those he was not told of are
+  // named again, the file saved whole since.
+  for (const Found& f : all)
+    if (disk && has_identity(f.record) && f.record.file == path && same_disk(f.record.identity, *disk) &&
+        !among(names, f.name)) {
+      if (f.told) add(f);
+      else settled.saved_over.push_back(f.name);
+    }
+  return settled;
+}
+
+void saved_whole(int folder, const Settled& settled) {
+  const std::vector<std::string>& records = settled.settles;
+  for (const Found& f : records_in(folder)) {
+    const bool saved_over = among(settled.saved_over, f.name);
+    if (!among(records, f.name) && !saved_over) continue;
+    bool stays = saved_over, changed = false;
+    for (const Which which : {Which::New, Which::Old}) {
+      if (saved_over) break;
+      const Removed removed = remove_copy(folder, f, which, Because::SavedWhole);
+      stays = stays || removed == Removed::Stays || removed == Removed::Changed;
+      changed = changed || removed == Removed::Changed;
+    }
+    if (!stays || !has_identity(f.record) || f.record.step == Step::SavedLater || !exists_in(folder, f.name)) continue;
+    // What is left of it stays for a reason of its own, the file whole:
+    // told so; and, where a copy changed since it was kept, named again at
+    // the next start.
+    const Fd record(::openat(folder, f.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!record || !write_step(record.get(), Step::SavedLater)) continue;
+    if (changed && f.told) ::renameat(folder, f.name.c_str(), folder, told_name_of(f.name, kRecordSuffix).c_str());
+  }
 }
 
 void remove_unfinished_records(int folder) {
@@ -148,38 +311,15 @@ void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced, i
   const KeepErrno keep;
   const Fd folder = open_kept_copies();
   if (!folder) return;
-  Record key;
-  key.file = file.string();
-  if (replaced) {
-    key.identity = *replaced;
-  } else {
-    key.form = 0;  // no file was there: only the records of the first forms, by the path
-  }
-  // The records of the files that stood at its path before it, whose
-  // contents the file replaced held (the file deleted and put back).
-  if (replaced && replaced_fd >= 0) {
-    FileIdentity held;
-    if (identity_of(replaced_fd, held) && same_identity(held, *replaced)) {
-      const std::vector<Found> all = records_in(folder.get());
-      for (const FileIdentity& id : earlier_files_at(folder.get(), all, key, replaced_fd)) {
-        Record earlier = key;
-        earlier.identity = id;
-        remove_records_of(folder.get(), earlier);
-      }
-    }
-  }
-  // Where the disk keeps no time of birth, the file replaced is the one
-  // recorded only where what it held is one its last record knows.
-  if (replaced && replaced->birth_seconds < 0) {
-    const std::vector<Found> all = records_in(folder.get());
-    const std::vector<const Found*> mine = records_of(all, key);
-    if (mine.empty()) return;
-    FileIdentity held;
-    if (replaced_fd < 0 || !identity_of(replaced_fd, held) || !same_identity(held, *replaced) ||
-        !known_by(mine.back()->record, look_in(mine.back()->record, replaced_fd, folder.get())))
-      return;
-  }
-  remove_records_of(folder.get(), key);
+  // What the file replaced held is looked at only where it is still open
+  // as that same file.
+  FileIdentity held, now;
+  const bool holds = replaced && replaced_fd >= 0 && identity_of(replaced_fd, held) && same_identity(held, *replaced);
+  // The disk of its path: that of the file written there.
+  const Fd written(::open(file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  const bool on_disk = written && identity_of(written.get(), now);
+  saved_whole(folder.get(), records_settled_by(folder.get(), file.string(), replaced, holds ? replaced_fd : -1,
+                                               on_disk ? &now : nullptr));
 }
 
 }  // namespace pelorn::file_parts
@@ -219,8 +359,18 @@ void interrupted_save_told(const InterruptedSave& save) {
   named.push_back(save.whole_copy);
   named.push_back(save.new_copy);
   remember_told(folder.get(), named);
-  const std::vector<Found> left = records_in(folder.get());
-  for (const Found* f : records_of(left, key)) mark_told(folder.get(), *f, save.state != State::Unknown);
+  // The records the notice named alone: a save cut short while it was
+  // read is told at the next start. A record whose copy the notice said
+  // goes, kept by the look now, is named again then too.
+  for (const Found& f : records_in(folder.get())) {
+    if (!among(save.records, f.name)) continue;
+    const bool kept_going = std::any_of(save.going.begin(), save.going.end(), [&](const InterruptedSave::Going& g) {
+      const std::string name = g.copy.filename().string();
+      return (name == f.record.copy_name || (keeps_new(f.record) && name == new_copy_of(f.record))) &&
+             exists_in(folder.get(), name);
+    });
+    if (!kept_going) mark_told(folder.get(), f, save.state != State::Unknown);
+  }
 }
 
 void save_failure_told() {

@@ -158,7 +158,8 @@ InterruptedSave::State state_of(const Record& r, const Look& look, bool found_cu
       default: return State::Cut;
     }
   }
-  if (r.step == Step::Written) return State::Whole;
+  // Written whole by its save, or saved whole by the program since.
+  if (r.step == Step::Written || r.step == Step::SavedLater) return State::Whole;
   if (look.reached && !look.compared) return State::Uncompared;
   const Content& now = look.now;
   if (!now.known()) return State::Unknown;
@@ -187,11 +188,21 @@ InterruptedSave::State state_of(const Record& r, const Look& look, bool found_cu
   return look.begins_new || look.torn ? State::Cut : State::Changed;
 }
 
-bool known_by(const Record& r, const Look& look) {
-  using State = InterruptedSave::State;
-  const State state = state_of(r, look, found_cut_alone(r));
-  return state != State::Changed && state != State::Unknown && state != State::Uncompared;
+bool known_by(const Record&, const Look& look) {
+  return look.reached && look.compared && look.now.size > 0 && (look.holds_old || look.holds_new);
 }
+
+namespace {
+
+// Whether the kept content of a record, as look found it in its copy,
+// follows the save of r on one file: a content r knows, a beginning of
+// its new content too (a file cut twice), but not an empty one, which any
+// file begins with.
+bool follows(const Record& r, const Look& look) {
+  return look.now.size > 0 && knows_content(r, look);
+}
+
+}  // namespace
 
 std::vector<const Found*> last_file_of(int folder, const std::vector<const Found*>& mine) {
   std::size_t from = 0;
@@ -199,7 +210,7 @@ std::vector<const Found*> last_file_of(int folder, const std::vector<const Found
     const Record &r = mine[i]->record, &before = mine[i - 1]->record;
     if (!has_identity(r) || !has_identity(before) || r.identity.birth_seconds >= 0) continue;
     const Fd kept = open_kept(folder, r.copy_name);
-    if (!kept || !known_by(before, look_in(before, kept.get(), folder))) from = i;
+    if (!kept || !follows(before, look_in(before, kept.get(), folder))) from = i;
   }
   return {mine.begin() + static_cast<std::ptrdiff_t>(from), mine.end()};
 }
@@ -215,7 +226,7 @@ std::vector<FileIdentity> earlier_files_at(int folder, const std::vector<Found>&
     const std::vector<const Found*> theirs = records_of(all, f.record);
     const Record& last = theirs.back()->record;
     if (&last != &f.record) continue;  // judged by its file's last record
-    if (knows_content(last, look_in(last, fd, folder))) earlier.push_back(last.identity);
+    if (known_by(last, look_in(last, fd, folder))) earlier.push_back(last.identity);
   }
   return earlier;
 }

@@ -54,7 +54,8 @@ std::vector<Look> looks_at(const std::vector<const Record*>& records);
 InterruptedSave::State state_of(const Record& r, const Look& look, bool found_cut);
 
 // Whether a file that holds what look found is one that record r knows
-// the file by: the file is then the one it records.
+// the file by: it holds one of r's contents whole, not an empty one (an
+// empty file, or a beginning, any file of that inode may hold).
 bool known_by(const Record& r, const Look& look);
 
 // The records of mine (in the order made) that are certainly of the file
@@ -66,7 +67,7 @@ std::vector<const Found*> last_file_of(int folder, const std::vector<const Found
 
 // The identities of the files that stood at the real path of key before
 // the one open as fd (the file deleted and put back, a copy made over its
-// place: another inode) whose last record knows what fd holds: their
+// place: another inode) whose last record knows what fd holds (known_by): their
 // records are of this file now. Those of a file at that path that holds
 // none of their contents (another file of that name; theirs moved
 // elsewhere, a renamed folder) are not.

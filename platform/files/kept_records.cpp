@@ -46,13 +46,14 @@ struct StepWord {
   Step step;
   std::string_view word;
 };
-constexpr std::array<StepWord, 6> kStepWords = {{
+constexpr std::array<StepWord, 7> kStepWords = {{
     {Step::Copying, "copiando"},
     {Step::Kept, "guardado"},
     {Step::Cut, "cortado "},
     {Step::Written, "gravado "},
     {Step::PuttingBack, "repondo "},
     {Step::Emptied, "vazio   "},
+    {Step::SavedLater, "salvo   "},
 }};
 constexpr std::size_t kStepSize = 8;
 

@@ -44,6 +44,8 @@ InterruptedSave notice_of(int folder, const fs::path& folder_path, const std::ve
     if (keeps_new((*f)->record) && exists_in(folder, new_copy_of((*f)->record)))
       save.kept_copies.push_back(folder_path / new_copy_of((*f)->record));
   }
+  save.changed_copies = changed_copies(folder, folder_path, mine);
+  save.saved_since = last.step == Step::SavedLater;
   // The whole content an earlier save kept whose record is gone.
   if (!save.whole_copy.empty() &&
       std::find(save.kept_copies.begin(), save.kept_copies.end(), save.whole_copy) == save.kept_copies.end())
@@ -62,12 +64,18 @@ std::vector<InterruptedSave::Going> going_of(int folder, const fs::path& folder_
   const auto add = [&](const Found& f, Which which, bool file_holds_it) {
     if (which == Which::New && !keeps_new(f.record)) return;
     const std::string name = which == Which::New ? new_copy_of(f.record) : f.record.copy_name;
-    if (exists_in(folder, name) && (file_holds_it || !told_here(folder, name)))
+    if (!exists_in(folder, name) || (!file_holds_it && told_here(folder, name))) return;
+    // A copy changed since it was kept is the user's: never said to go.
+    const Fd copy = open_kept(folder, name);
+    if (copy && (!has_identity(f.record) ||
+                 holds_kept(copy.get(), which == Which::New ? f.record.new_content : f.record.old_content)))
       going.push_back({folder_path / name, file_holds_it});
   };
   switch (state) {
     case State::Whole:
-      if (!written_whole(last.record)) break;
+      // Only where the file is still the one written whole, holding what
+      // was written.
+      if (!written_whole(last.record) || !look.holds_new) break;
       for (const Found* f : last_file_of(folder, mine)) {
         add(*f, Which::Old, false);
         add(*f, Which::New, false);

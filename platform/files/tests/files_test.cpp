@@ -44,6 +44,7 @@
 #include "../user_folders.h"
 #include "../write_in_place.h"
 #include "../bounded_look.h"
+#include "kept_fixture.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/write_failures.h"
 
@@ -59,35 +60,7 @@ fs::path whole_copy_of_cut(const fs::path& file) {
   return save ? save->whole_copy : fs::path();
 }
 
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void write(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-struct stat stat_of(const fs::path& p) {
-  struct stat st{};
-  ::stat(p.c_str(), &st);
-  return st;
-}
-
-ino_t inode(const fs::path& p) { return stat_of(p).st_ino; }
-
 mode_t mode_of(const fs::path& p) { return stat_of(p).st_mode & 07777; }
-
-// A fill that writes text.
-std::function<bool(const fs::path&)> writes(const std::string& text) {
-  return [text](const fs::path& t) {
-    write(t, text);
-    return true;
-  };
-}
 
 // Sets the process's umask for as long as it lives.
 class Umask {
@@ -113,15 +86,6 @@ class FailingCalls {
   FailingCalls(const FailingCalls&) = delete;
   FailingCalls& operator=(const FailingCalls&) = delete;
 };
-
-// The names in folder, but the target's.
-std::vector<std::string> names_in(const fs::path& folder, const fs::path& but = {}) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder))
-    if (e.path() != but) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The temporary files of saves anywhere under folder.
 int temporaries_under(const fs::path& folder) {
@@ -150,59 +114,10 @@ bool set_acl(const fs::path& p, const char* text, acl_type_t type = ACL_TYPE_ACC
   return set == 0;
 }
 
-// Runs check in a child process as an ordinary user (uid and gid 65534,
-// and the further groups given), and answers what it answered.
-int as_ordinary_user(const std::function<int()>& check, const std::vector<gid_t>& groups = {}) {
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-        ::setresuid(65534, 65534, 65534) != 0)
-      ::_exit(255);
-    ::_exit(check());
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // A save runs with the system's unnamed files, or, as on file systems
 // without them, with named temporary files from the start.
 const char* const kWithoutUnnamedFiles = "o_tmpfile=EOPNOTSUPP";
 const std::vector<std::string> kBothWays = {"", kWithoutUnnamedFiles};
-
-class ReplaceFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    make_folder(fs::temp_directory_path());
-    // The users' data folder, where saves in place keep the old content:
-    // each user's kept copies in a folder of his own there.
-    data_ = folder_.string() + "-dados";
-    fs::remove_all(data_);
-    fs::create_directories(data_);
-    fs::permissions(data_, fs::perms::all | fs::perms::sticky_bit);
-    set_user_data_folder(data_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-    fs::remove_all(data_, ec);
-  }
-  void make_folder(const fs::path& base) {
-    std::error_code ec;
-    if (!folder_.empty()) fs::remove_all(folder_, ec);
-    folder_ = base / ("pelorn-files-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    target_ = folder_ / "data.db";
-  }
-  // Files in the folder besides the target.
-  int others() const { return static_cast<int>(names_in(folder_, target_).size()); }
-  fs::path folder_;
-  fs::path target_;
-  fs::path data_;
-};
 
 // The folders a test that writes leftovers runs in: the usual temporary
 // folder and a memory file system, where there is one.
@@ -1356,92 +1271,6 @@ TEST_F(ReplaceFileTest, SavesWorkWithoutProc) {
 
 // ---- Writes in place ------------------------------------------------------------
 
-// A file written in place: the user's own, in a folder where he may not
-// make files (the superuser's tests save it as an ordinary user). Its old
-// content is longer than the new, so that a mix of both would show.
-class InPlaceTest : public ReplaceFileTest {
- protected:
-  void SetUp() override {
-    ReplaceFileTest::SetUp();
-    closed_ = folder_ / "closed";
-    file_ = closed_ / "out.csv";
-    fs::create_directory(closed_);
-    write(file_, old_);
-    if (::geteuid() == 0) {
-      ASSERT_EQ(::chown(closed_.c_str(), 65534, 65534), 0);
-      ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
-    }
-    ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
-  }
-  void TearDown() override {
-    ::chmod(closed_.c_str(), 0755);
-    ReplaceFileTest::TearDown();
-  }
-  // Runs work in a child process as the user who saves (an ordinary user
-  // for the superuser's tests), with the calls failing as failing says;
-  // answers what it answered.
-  static int as_saver(const std::function<int()>& work, const std::string& failing = {}) {
-    return as_ordinary_user_or_self([&] {
-      if (!failing.empty()) ::setenv("PELORN_FAILING_CALLS", failing.c_str(), 1);
-      return work();
-    });
-  }
-  static int as_ordinary_user_or_self(const std::function<int()>& work) {
-    if (::geteuid() == 0) return as_ordinary_user(work);
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(work());
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  // Starts a save of text over file_ in a child process that stops just
-  // before it writes (the old content kept, the file cut to nothing), or
-  // where failing stops it.
-  pid_t start_a_stopped_save(const std::string& text, const char* failing = "fallocate=SIGSTOP") const {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (::geteuid() == 0 &&
-          (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
-        ::_exit(255);
-      ::setenv("PELORN_FAILING_CALLS", failing, 1);
-      ::_exit(replace_file(file_, writes(text)) ? 0 : 1);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status)) return -1;
-    return child;
-  }
-  fs::path kept_folder() const { return data_ / "Conteúdo anterior"; }
-  // A save of text over file_ killed once it cut the file (before it
-  // wrote a byte).
-  void kill_a_save(const std::string& text) const {
-    const pid_t save = start_a_stopped_save(text);
-    ASSERT_GT(save, 0);
-    ::kill(save, SIGKILL);
-    ::waitpid(save, nullptr, 0);
-  }
-  // The kept copies written by the test, given to the user who saves (for
-  // the superuser's tests).
-  void give_kept_folder_to_saver() const {
-    if (::geteuid() != 0) return;
-    for (const auto& e : fs::directory_iterator(kept_folder())) ASSERT_EQ(::chown(e.path().c_str(), 65534, 65534), 0);
-    ASSERT_EQ(::chown(kept_folder().c_str(), 65534, 65534), 0);
-  }
-  int kept_files() const {
-    std::error_code ec;
-    int n = 0;
-    for (const auto& e : fs::directory_iterator(kept_folder(), ec)) n += e.is_regular_file() ? 1 : 0;
-    return n;
-  }
-  fs::path closed_, file_;
-  const std::string old_ = [] {
-    std::string t;
-    for (int i = 0; i < 2000; ++i) t += "0190;03/2024;10/04/2024;" + std::to_string(i) + "\n";
-    return t;
-  }();
-};
-
 // A write in place that fails, wherever it fails, leaves the old content
 // byte for byte under the name, and no kept copy; the reason is the
 // failure's own, with what to do.
@@ -1827,75 +1656,6 @@ TEST(ContentDigest, GivesTheStandardsDigests) {
   }
 }
 
-// A content as the records keep it: its size and digest.
-file_parts::Content content(const std::string& text) {
-  file_parts::Digest digest;
-  digest.add(text.data(), text.size());
-  file_parts::Content c;
-  c.size = static_cast<long long>(text.size());
-  c.digest = digest.hex();
-  return c;
-}
-
-// The new content's pieces as a record of the third form keeps them: their
-// size (a page for a table up to 1 MB, as many pages as make at most 256
-// pieces for a larger one), then each one's digest.
-std::string pieces_field(const std::string& text) {
-  const long long pages = (static_cast<long long>(text.size()) + 4095) / 4096;
-  const long long piece = 4096 * std::max(1LL, (pages + 255) / 256);
-  std::string field = std::to_string(piece);
-  for (std::size_t at = 0; at < text.size(); at += static_cast<std::size_t>(piece)) {
-    file_parts::Digest digest;
-    digest.add(text.data() + at, std::min<std::size_t>(static_cast<std::size_t>(piece), text.size() - at));
-    field += " " + digest.hex().substr(0, 16);
-  }
-  return field;
-}
-
-std::string content_field(const std::optional<std::string>& text) {
-  if (!text) return std::string(20, '-') + " " + std::string(64, '-');
-  const std::string size = std::to_string(text->size());
-  return std::string(20 - size.size(), '0') + size + " " + content(*text).digest;
-}
-
-// A name as a record keeps it: its "%" and line breaks percent-encoded.
-std::string encoded(const std::string& name) {
-  std::string out;
-  for (const char c : name) out += c == '%' ? "%25" : c == '\n' ? "%0A" : std::string(1, c);
-  return out;
-}
-
-// A record as a save writes it now, of a save that no longer runs: the
-// contents kept, new and seen cut (none: not seen yet), its copy (holding
-// the content kept) and the copy of the new content beside it (the saves
-// of a file come in the order of their copies' names, or as order says),
-// the copy of the file's last whole content where the save found the file
-// cut already, and the file as it is now. The fourth form, as the version
-// before wrote it, is the present one under its own heading; the third, as
-// an earlier version wrote it: no copy of the new content, its pieces'
-// digests.
-void write_record(const fs::path& folder, const std::string& copy, const char* step, const std::string& kept,
-                  const std::string& next, const std::optional<std::string>& seen, const std::string& previous,
-                  const fs::path& file, int form = 5, int order = 0) {
-  fs::create_directories(folder);
-  write(folder / copy, kept);
-  if (form >= 4) write(folder / (copy + ".novo"), next);
-  file_parts::FileIdentity id;
-  const file_parts::Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  ASSERT_TRUE(fd && file_parts::identity_of(fd.get(), id));
-  const std::string identity = std::to_string(id.fsid) + " " + std::to_string(id.device) + " " +
-                               std::to_string(id.inode) + " " +
-                               (id.birth_seconds < 0 ? std::string("-")
-                                                     : std::to_string(id.birth_seconds) + "." +
-                                                           std::to_string(id.birth_nanoseconds));
-  write(folder / (copy + ".registro"), "pelorn-conteudo-anterior " + std::to_string(form) + "\n" + step + "\n" +
-                                           content_field(kept) + "\n" + content_field(next) + "\n" +
-                                           content_field(seen) + "\n" + identity + "\n" +
-                                           std::to_string(order ? order : copy[0] - 'a' + 1) + "\n" +
-                                           (form == 3 ? pieces_field(next) + "\n" : "") + "host\nboot\n1\n\n" +
-                                           copy + "\n" + previous + "\n" + encoded(file.string()));
-}
-
 // What the next start tells of a save cut short follows what the file
 // holds: the new content, the old one, what the cut left, or none of them.
 // Every state names every copy kept, the newest first, and which holds the
@@ -2033,22 +1793,28 @@ TEST_F(InPlaceTest, WhatTheNoticeSaidStaysWhateverIsDoneWhileItIsRead) {
       const std::optional<std::string> file_holds =
           does == Does::Deletes ? std::nullopt : std::optional<std::string>(read(file_));
       interrupted_save_told(u);
+      // Written whole: only while the file still holds what was written.
+      const bool still_whole = st.state == State::Whole && file_holds == next;
+      bool kept_going = false;
       for (const auto& [copy, content] : named) {
         SCOPED_TRACE(copy.filename().string());
-        const bool goes = std::any_of(u.going.begin(), u.going.end(),
-                                      [&](const InterruptedSave::Going& g) { return g.copy == copy; });
-        const bool proven = st.state == State::Whole || file_holds == content;
+        const auto g = std::find_if(u.going.begin(), u.going.end(),
+                                    [&](const InterruptedSave::Going& g) { return g.copy == copy; });
+        const bool goes = g != u.going.end();
+        const bool proven = goes && (g->file_holds_it ? file_holds == content : still_whole);
+        kept_going = kept_going || (goes && !proven);
         if (!goes || !proven) {
           EXPECT_TRUE(fs::exists(copy));
           EXPECT_EQ(read(copy), content);
         } else {
           EXPECT_FALSE(fs::exists(copy));
         }
-        if (st.state != State::Whole) {
+        if (!still_whole) {
           EXPECT_TRUE(fs::exists(copy) || file_holds == content);
         }
       }
-      EXPECT_TRUE(untold_interrupted_saves().empty());
+      // A copy said to go that stays is named again at the next start.
+      EXPECT_EQ(untold_interrupted_saves().size(), kept_going ? 1u : 0u);
     }
   }
   // A copy that is not, byte for byte, what the file holds (here edited by
@@ -2467,8 +2233,8 @@ TEST_F(InPlaceTest, AnEarlierVersionsCutIsOfTheSameFile) {
 // shares), a file deleted and made anew may take the removed one's inode:
 // a whole save of it, in place or by rename, leaves the records' copies,
 // which may hold the old table alone; a whole save of the recorded file
-// (as it was seen cut) removes them. Needs the superuser and a loop
-// device; skipped where there are none.
+// (holding a whole content its record knows, or told of) removes them.
+// Needs the superuser and a loop device; skipped where there are none.
 TEST_F(InPlaceTest, WithoutBirthTimesACopyGoesOnlyWithTheRecordedFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting an image needs the superuser";
   const fs::path image = folder_ / "ext4.img", mounted = folder_ / "ext4";
@@ -2490,23 +2256,33 @@ TEST_F(InPlaceTest, WithoutBirthTimesACopyGoesOnlyWithTheRecordedFile) {
     struct stat st{};
     return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
   };
+  // The recorded file is known by a whole content its record knows, not by
+  // a beginning (any file of that inode may begin so); or, once the user
+  // was told of it, by its path, whatever it holds.
   const struct {
     const char* what;
-    bool made_anew, in_place, copies_stay;
+    bool made_anew, in_place;
+    std::string holds;
+    bool told, copies_stay;
   } cases[] = {
-      {"made anew, saved by rename", true, false, true},
-      {"made anew, saved in place", true, true, true},
-      {"the recorded file, saved by rename", false, false, false},
-      {"the recorded file, saved in place", false, true, false},
+      {"made anew, saved by rename", true, false, "the new", false, true},
+      {"made anew, saved in place", true, true, "the new", false, true},
+      {"the recorded file holding a beginning, saved by rename", false, false, "the new", false, true},
+      {"the recorded file holding a beginning, saved in place", false, true, "the new", false, true},
+      {"the recorded file, whole, saved by rename", false, false, old_, false, false},
+      {"the recorded file, whole, saved in place", false, true, old_, false, false},
+      {"the recorded file told of, saved by rename", false, false, "the new", true, false},
+      {"the recorded file told of, saved in place", false, true, "the new", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(kept_folder());
     ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
     fs::remove(file);
-    write(file, "the new");
+    write(file, c.holds);
     ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
     write_record(kept_folder(), "b", "cortado ", old_, "the new table", std::string("the new"), "", file);
+    if (c.told) fs::rename(kept_folder() / "b.registro", kept_folder() / "b.registro-avisado");
     if (c.made_anew) {
       const ino_t was = inode();
       fs::remove(file);
@@ -2520,11 +2296,14 @@ TEST_F(InPlaceTest, WithoutBirthTimesACopyGoesOnlyWithTheRecordedFile) {
     EXPECT_EQ(read(file), "whole");
     const std::vector<std::string> left = c.copies_stay ? std::vector<std::string>{"b", "b.novo", "b.registro"}
                                                         : std::vector<std::string>{};
+    if (c.copies_stay && !c.made_anew) {
+      EXPECT_EQ(as_saver([] { return static_cast<int>(untold_interrupted_saves().size()); }), 1);
+    }
     EXPECT_EQ(names_in(kept_folder()), left);
   }
   // A save cut short of the file made anew, after one of the file that
   // had its inode: a whole save removes the records of the file it writes
-  // alone.
+  // alone (known by the whole content it holds).
   for (const bool in_place : {false, true}) {
     SCOPED_TRACE(in_place ? "two files' records, saved in place" : "two files' records, saved by rename");
     fs::remove_all(kept_folder());
@@ -2535,7 +2314,7 @@ TEST_F(InPlaceTest, WithoutBirthTimesACopyGoesOnlyWithTheRecordedFile) {
     write_record(kept_folder(), "b", "cortado ", old_, "the new table", std::string("the new"), "", file);
     const ino_t was = inode();
     fs::remove(file);
-    write(file, "a th");
+    write(file, "another table");
     ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
     if (inode() != was) GTEST_SKIP() << "the file made anew took another inode";
     write_record(kept_folder(), "c", "cortado ", "another table", "a third table", {}, "", file);

@@ -270,6 +270,13 @@ struct InterruptedSave {
   // The copy of the new content that the save was writing, whole (empty
   // where none is kept: a save of an earlier version kept none).
   std::filesystem::path new_copy;
+  // Whole: the program saved the file whole after this save was cut short
+  // (what is left of its copies stays, named).
+  bool saved_since = false;
+  // The copies among kept_copies that no longer hold the content the
+  // program kept in them (changed since, by the user or another program):
+  // they are his now, and no save nor notice removes them.
+  std::vector<std::filesystem::path> changed_copies;
   // The records told of, for interrupted_save_told.
   std::vector<std::string> records;
   // What the notice decided, from the one look at the file that told its
@@ -289,7 +296,8 @@ struct InterruptedSave {
 };
 
 // The saves in place cut short that the user was not told of yet, one for
-// each file (known by its identity, whatever path reached it; whatever
+// each file (known by its identity, whatever path reached it, where its
+// disk keeps a time of birth, else by its identity and path; whatever
 // stands at its path under another identity, a file made anew under the
 // name or another disk mounted there, is examined by what it holds). A save that runs is never one of them. Reading them
 // changes nothing: each is answered again until interrupted_save_told is
@@ -310,9 +318,13 @@ std::optional<InterruptedSave> interrupted_save_of_cut_file(const std::filesyste
 // it says go (save.going) go, each only where its reason still holds: a
 // look at the file now may keep a copy the notice said goes, never remove
 // one it said stays. Every other copy goes only where the program saves
-// that same file whole again; a copy told of in this process is not
-// removed by a save of this same process. A record stays while any copy
-// it names exists.
+// that same file whole again (its path: whatever file is there, once the
+// user was told of it); a copy told of in this process is not removed by
+// a save of this same process. No copy goes that no longer holds what was
+// kept in it (changed_copies). Only the records the notice named are
+// marked told, but for one whose copy it said goes and a look kept: the
+// next start names it again. A record stays while any copy it names
+// exists.
 void interrupted_save_told(const InterruptedSave& save);
 
 // While a save waits for another program that writes the same file in
