@@ -342,6 +342,11 @@ TEST(HelpPages, TheNoticesOfSavesCutShortAreQuotedAsTheProgramWordsThem) {
        "tem agora o conteúdo novo inteiro (copiado de volta para ele)"},
       {{"143.html"}, aviso(State::Cut), "interrompida (o programa foi encerrado à força ou o computador desligou)"},
       {{"143.html", "programa.html"}, aviso(State::Changed), "nenhum conteúdo que o programa possa reconhecer"},
+      // Told apart from the file left empty by a failed save, which is
+      // another state: a list of states does not run the two together.
+      {{"143.html"}, aviso(State::Changed), "não tem agora nenhum conteúdo que o programa possa reconhecer"},
+      {{"143.html", "programa.html"}, aviso(State::Emptied, Ending::Failed),
+       "falhou, e o conteúdo anterior dele não pôde ser reposto"},
       {{"145.html"}, aviso(State::Cut),
        "fica até que você a apague, ou até que o programa grave esse mesmo arquivo de novo, inteiro, ou encontre "
        "nele exatamente o conteúdo dela"},
