@@ -88,13 +88,16 @@ bool begins_as_in(int fd, int whole, Digest* digest) {
   }
 }
 
-bool torn_from(int fd, int whole, Digest& digest) {
+bool torn_from(int fd, int whole, Digest& digest, bool* zeros_alone) {
   std::vector<char> mine(1 << 16), theirs(1 << 16);
-  bool differs = false;
+  bool differs = false, zeros = true;
   for (off_t at = 0;;) {
     const ssize_t got = read_at(fd, mine.data(), mine.size(), at);
     if (got < 0) return false;
-    if (got == 0) return differs;
+    if (got == 0) {
+      if (zeros_alone) *zeros_alone = differs && zeros;
+      return differs;
+    }
     const auto n = static_cast<std::size_t>(got);
     std::size_t from = 0;
     if (!differs) {
@@ -102,6 +105,8 @@ bool torn_from(int fd, int whole, Digest& digest) {
       if (there < 0) return false;
       while (from < static_cast<std::size_t>(there) && mine[from] == theirs[from]) ++from;
       differs = from < n;
+      zeros = zeros && std::all_of(mine.begin(), mine.begin() + static_cast<std::ptrdiff_t>(from),
+                                   [](char c) { return c == 0; });
     }
     if (std::any_of(mine.begin() + static_cast<std::ptrdiff_t>(from), mine.begin() + got,
                     [](char c) { return c != 0; }))

@@ -69,8 +69,9 @@ bool begins_as_in(int fd, int whole, Digest* digest = nullptr);
 // up to a byte that differs, and from there zeros alone to its end: torn,
 // as a power cut leaves a file whose size reached the disk before the
 // rest of its bytes did (a file that never differs is a beginning, not
-// torn). Every byte read of fd is added to digest.
-bool torn_from(int fd, int whole, Digest& digest);
+// torn). Every byte read of fd is added to digest. Where zeros_alone is
+// given, it tells whether a torn file holds zeros alone, from its start.
+bool torn_from(int fd, int whole, Digest& digest, bool* zeros_alone = nullptr);
 
 // The size of the file open as fd; below zero where it cannot be known.
 long long size_of(int fd);

@@ -270,8 +270,9 @@ std::string aviso(const InterruptedSave& s) {
   std::string texto =
       s.torn ? kInicio + s.file.string() +
                    " foi interrompida por uma parada do computador (falta de energia, ou o sistema parou) antes que "
-                   "o conteúdo novo chegasse inteiro ao disco: o arquivo tem o começo do conteúdo novo e, no lugar "
-                   "do resto, só zeros"
+                   "o conteúdo novo chegasse inteiro ao disco: o arquivo tem " +
+                   (s.zeros ? std::string("só zeros, sem nenhum byte do conteúdo novo")
+                            : std::string("o começo do conteúdo novo e, no lugar do resto, só zeros"))
       : s.empty ? arquivo + " antes do fim: o arquivo ficou vazio, sem nenhum byte do conteúdo novo"
                 : arquivo + " antes do fim: o arquivo pode ter só o começo do conteúdo novo";
   texto += c.inteira.empty() ? ", e a cópia do conteúdo anterior que estava guardada foi apagada."
@@ -308,7 +309,8 @@ std::string cut_file_notice(const InterruptedSave& s, std::string_view name) {
   std::string texto = "O arquivo \"" + std::string(name) + "\" não está inteiro: uma gravação dele não terminou (" +
                       por_que_nao_terminou(s) + ")";
   if (s.state == State::Cut && s.torn)
-    texto += ", e ele tem o começo do conteúdo novo e, no lugar do resto, só zeros.";
+    texto += s.zeros ? ", e ele tem só zeros, sem nenhum byte do conteúdo novo."
+                     : ", e ele tem o começo do conteúdo novo e, no lugar do resto, só zeros.";
   else if (s.state == State::Cut) texto += ", e ele pode ter só o começo do conteúdo novo.";
   else if (s.state == State::PuttingBack) texto += ", e ele pode ter só o começo do conteúdo anterior.";
   else texto += ", e ele não tem agora, inteiro, nem o conteúdo anterior nem o novo.";

@@ -23,21 +23,21 @@ namespace {
 std::string look_text(const Look& look) {
   std::string flags;
   for (const bool flag : {look.reached, look.compared, look.holds_old, look.holds_new, look.holds_old_copy,
-                          look.holds_new_copy, look.begins_new, look.begins_old, look.torn})
+                          look.holds_new_copy, look.begins_new, look.begins_old, look.torn, look.zeros})
     flags += flag ? '1' : '0';
   return flags + "\n" + std::to_string(look.now.size) + "\n" + look.now.digest;
 }
 
 std::optional<Look> look_from(std::string_view text) {
   const std::vector<std::string_view> parts = split(text, '\n');
-  constexpr std::size_t kFlags = 9;
+  constexpr std::size_t kFlags = 10;
   if (parts.size() != 3 || parts[0].size() != kFlags ||
       parts[0].find_first_not_of("01") != std::string_view::npos)
     return std::nullopt;
   Look look;
   bool* const flags[kFlags] = {&look.reached,        &look.compared,       &look.holds_old,  &look.holds_new,
                                &look.holds_old_copy, &look.holds_new_copy, &look.begins_new, &look.begins_old,
-                               &look.torn};
+                               &look.torn,          &look.zeros};
   for (std::size_t i = 0; i < kFlags; ++i) *flags[i] = parts[0][i] == '1';
   if (parts[1] != "-1") {
     if (!is_digits(parts[1], 19)) return std::nullopt;
@@ -119,7 +119,7 @@ Look look_in(const Record& r, int fd, int folder) {
   if (r.step == Step::Cut && size > 0 && size <= r.new_content.size && !look.holds_new && !look.begins_new &&
       new_copy) {
     Digest digest;
-    look.torn = torn_from(fd, new_copy.get(), digest);
+    look.torn = torn_from(fd, new_copy.get(), digest, &look.zeros);
     if (look.torn) look.now.digest = digest.hex();
   }
   if (r.step == Step::PuttingBack && size < r.old_content.size && old_copy)

@@ -37,7 +37,7 @@ struct Look {
   bool holds_old = false, holds_new = false;
   bool holds_old_copy = false, holds_new_copy = false;
   bool begins_new = false, begins_old = false;
-  bool torn = false;
+  bool torn = false, zeros = false;  // zeros: torn, and zeros alone from its start
 };
 
 // What the file open as fd, that of record r, holds as r compares it; its

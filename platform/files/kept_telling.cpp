@@ -131,6 +131,7 @@ std::vector<InterruptedSave> untold_interrupted_saves() {
     save.going = going_of(folder.get(), kept_copies_folder(), files[i], looks[i], state);
     save.empty = looks[i].now.size == 0;
     save.torn = state == InterruptedSave::State::Cut && looks[i].torn;
+    save.zeros = save.torn && looks[i].zeros;
     const bool untold_before = std::any_of(files[i].begin(), files[i].end(), [](const Found* f) { return !f->told; });
     if (untold_before || save.state != InterruptedSave::State::Unknown) untold.push_back(std::move(save));
   }
@@ -164,7 +165,7 @@ std::optional<InterruptedSave> interrupted_save_of_cut_file(const fs::path& file
   if (last.step != Step::Cut && last.step != Step::PuttingBack && last.step != Step::Emptied) return std::nullopt;
   const Chain chain = chain_of(folder.get(), mine);
   State state = State::Emptied;
-  bool torn = false;
+  bool torn = false, zeros = false;
   if (st.st_size != 0) {
     // Not where the file holds the save's old content or its new one
     // whole, nor where that cannot be known: the record of an earlier form
@@ -174,10 +175,12 @@ std::optional<InterruptedSave> interrupted_save_of_cut_file(const fs::path& file
     if (!look.reached || !look.compared || !look.now.known() || look.holds_old || look.holds_new) return std::nullopt;
     state = state_of(last, look, chain.found_cut);
     torn = state == State::Cut && look.torn;
+    zeros = torn && look.zeros;
   }
   InterruptedSave save = notice_of(folder.get(), kept_copies_folder(), mine, state, chain);
   save.empty = st.st_size == 0;
   save.torn = torn;
+  save.zeros = zeros;
   if (save.whole_copy.empty() && save.new_copy.empty()) return std::nullopt;
   // Named to the user as the file is opened: no whole save of this process
   // removes them before he could take what he needs of them.

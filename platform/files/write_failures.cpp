@@ -121,16 +121,17 @@ std::string save_failure_text(int error_number, const std::string& own_reason, S
         return "o conteúdo anterior do arquivo e o conteúdo novo, que são guardados inteiros (duas cópias do arquivo) "
                "antes que a gravação o substitua, não puderam ser guardados na pasta " +
                failure.folder.string() + ": " + reason +
+               // The room needed is told whole, the waiting content's with
+               // the copies', so that it is the figure set against the room
+               // free: told apart, the copies' alone could read as less.
                (failure.room_needed == 0
                     ? std::string()
-                    : " (as duas cópias precisam de " +
-                          room_text(failure.room_needed - failure.room_waiting, true) +
-                          (failure.room_waiting == 0
-                               ? std::string()
-                               : ", além dos " + room_text(failure.room_waiting, true) +
-                                     " que o conteúdo novo ocupa nesse mesmo disco enquanto espera para ser gravado") +
-                          (error_number == ENOSPC ? std::string(failure.room_waiting == 0 ? "" : ",") + " e há " +
-                                                        room_text(failure.room_free, false) + " livres"
+                    : std::string(failure.room_waiting == 0
+                                      ? " (as duas cópias precisam de "
+                                      : " (as duas cópias e o conteúdo novo, que espera nesse mesmo disco para ser "
+                                        "gravado, precisam juntos de ") +
+                          room_text(failure.room_needed, true) +
+                          (error_number == ENOSPC ? " e há " + room_text(failure.room_free, false) + " livres"
                                                   : std::string()) +
                           ")") +
                "; o arquivo ficou como estava. " +

@@ -187,6 +187,7 @@ TEST(InterruptedSaveTexts, EachTellsWhatHappenedToTheFile) {
     bool empty, torn;
     const char* says;
     std::vector<const char*> never;
+    bool zeros = false;
   } cases[] = {
       {"cut before the first byte", State::Cut, Ending::Stopped, true, false,
        "antes do fim: o arquivo ficou vazio, sem nenhum byte do conteúdo novo.", {"começo"}},
@@ -199,6 +200,10 @@ TEST(InterruptedSaveTexts, EachTellsWhatHappenedToTheFile) {
        " foi interrompida por uma parada do computador (falta de energia, ou o sistema parou) antes que o conteúdo "
        "novo chegasse inteiro ao disco: o arquivo tem o começo do conteúdo novo e, no lugar do resto, só zeros.",
        {"outro programa", "alterado", "encerrado à força", "pode ter só"}},
+      {"torn, zeros alone", State::Cut, Ending::Stopped, false, true,
+       " foi interrompida por uma parada do computador (falta de energia, ou o sistema parou) antes que o conteúdo "
+       "novo chegasse inteiro ao disco: o arquivo tem só zeros, sem nenhum byte do conteúdo novo.",
+       {"tem o começo", "pode ter só"}, true},
       {"failed, the new content copied back", State::HoldsNew, Ending::Failed, false, false,
        " falhou (o programa avisou do erro e deixou o arquivo vazio), mas o arquivo tem agora o conteúdo novo "
        "inteiro (copiado de volta para ele).",
@@ -234,6 +239,7 @@ TEST(InterruptedSaveTexts, EachTellsWhatHappenedToTheFile) {
     s.ending = c.ending;
     s.empty = c.empty;
     s.torn = c.torn;
+    s.zeros = c.zeros;
     const std::string text = interrupted_save_notice(s);
     EXPECT_NE(text.find(c.says), std::string::npos) << text;
     for (const char* never : c.never) EXPECT_EQ(text.find(never), std::string::npos) << never << " in: " << text;
@@ -252,6 +258,7 @@ TEST(InterruptedSaveTexts, TheBoxOfAFileOpenedSaysHowItsSaveEnded) {
     bool torn;
     const char* says;
     const char* never;
+    bool zeros = false;
   } cases[] = {
       {"emptied by a failure", State::Emptied, Ending::Failed, false,
        "está vazio: uma gravação dele não terminou (falhou, e o conteúdo anterior dele não pôde ser reposto).",
@@ -268,6 +275,9 @@ TEST(InterruptedSaveTexts, TheBoxOfAFileOpenedSaysHowItsSaveEnded) {
        "não está inteiro: uma gravação dele não terminou (o computador desligou, ou o sistema parou, antes que o "
        "conteúdo novo chegasse inteiro ao disco), e ele tem o começo do conteúdo novo e, no lugar do resto, só zeros.",
        "pode ter sido alterado"},
+      {"torn, zeros alone", State::Cut, Ending::Stopped, true,
+       "conteúdo novo chegasse inteiro ao disco), e ele tem só zeros, sem nenhum byte do conteúdo novo.",
+       "o começo", true},
       {"stopped as it put back", State::PuttingBack, Ending::FailedThenStopped, false,
        "não está inteiro: uma gravação dele não terminou (falhou, e o programa foi encerrado à força, ou o computador "
        "desligou, enquanto repunha o conteúdo anterior), e ele pode ter só o começo do conteúdo anterior.",
@@ -278,6 +288,7 @@ TEST(InterruptedSaveTexts, TheBoxOfAFileOpenedSaysHowItsSaveEnded) {
     InterruptedSave s = save_of(c.state, {true, true, 0});
     s.ending = c.ending;
     s.torn = c.torn;
+    s.zeros = c.zeros;
     const std::string text =
         c.state == State::Emptied ? emptied_file_notice(s, "tabela.pvdcalc") : cut_file_notice(s, "tabela.pvdcalc");
     EXPECT_NE(text.find(c.says), std::string::npos) << text;

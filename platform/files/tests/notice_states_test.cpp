@@ -169,10 +169,13 @@ TEST_F(NoticeStatesTest, ACutFileIsToldAsWhatItHolds) {
       {"a beginning written", next.substr(0, 5000), State::Cut,
        "antes do fim: o arquivo pode ter só o começo do conteúdo novo.", {"vazio", "zeros", power_cut}},
       {"a page, then zeros to the new content's size", next.substr(0, 4096) + zeros, State::Cut, power_cut,
-       {"outro programa", "alterado", "encerrado à força"}},
+       {"outro programa", "alterado", "encerrado à força", "só zeros, sem nenhum byte"}},
       {"a page, then a page of zeros", next.substr(0, 4096) + std::string(4096, '\0'), State::Cut, power_cut,
        {"outro programa", "alterado"}},
-      {"zeros alone", std::string(next.size(), '\0'), State::Cut, power_cut, {"outro programa", "alterado"}},
+      // A power cut may leave none of the new bytes: no beginning is told.
+      {"zeros alone", std::string(next.size(), '\0'), State::Cut,
+       "o arquivo tem só zeros, sem nenhum byte do conteúdo novo.",
+       {"outro programa", "alterado", "tem o começo do conteúdo novo"}},
       {"a page, zeros, then text", next.substr(0, 4096) + std::string(100, '\0') + "x", State::Changed,
        "outro programa", {power_cut}},
       {"longer than the new content", next.substr(0, 4096) + zeros + std::string(10, '\0'), State::Changed,
@@ -291,20 +294,21 @@ TEST_F(NoticeStatesTest, TheRoomToldIsTheRoomTheDiskShows) {
       const int reason = errno;
       if (last_save_failure().place != SaveFailure::Place::KeptCopies) return 250;
       const std::string text = save_failure_text(reason);
-      const std::size_t from = text.find("(as duas cópias precisam de ");
+      const std::size_t from = text.find(c.tells_waiting ? "(as duas cópias e o conteúdo novo, que espera nesse "
+                                                           "mesmo disco para ser gravado, precisam juntos de "
+                                                         : "(as duas cópias precisam de ");
       if (from == std::string::npos) return 251;
       const std::string figures = text.substr(from, text.find(')', from) - from);
-      if ((figures.find("que o conteúdo novo ocupa nesse mesmo disco") != std::string::npos) != c.tells_waiting ||
-          (text.find("espaço para as duas cópias e o conteúdo novo") != std::string::npos) != c.tells_waiting)
+      if ((text.find("espaço para as duas cópias e o conteúdo novo") != std::string::npos) != c.tells_waiting)
         return 252;
-      // Needed: the copies (and the waiting content); then free.
+      // One room needed, the whole of it, and the room free: the one read
+      // against the other shows the refusal.
       const std::vector<double> rooms = rooms_in(figures);
-      if (rooms.size() != (c.tells_waiting ? 3U : 2U)) return 253;
-      double needed = 0;
-      for (std::size_t i = 0; i + 1 < rooms.size(); ++i) needed += rooms[i];
-      if (needed <= rooms.back()) return 254;
-      // The copies in whole pages, with their record's.
-      if (rooms[0] != 5 * 4096) return 246;
+      if (rooms.size() != 2U) return 253;
+      if (rooms[0] <= rooms[1]) return 254;
+      // The copies in whole pages, with their record's, and the waiting
+      // content's two pages.
+      if (rooms[0] != (c.tells_waiting ? 7 : 5) * 4096) return 246;
       // The room free as the disk shows it once the save is over (the
       // waiting content gone with it).
       return std::abs(rooms.back() - c.free) < 1024 ? reason : 247;

@@ -316,13 +316,15 @@ TEST(HelpPages, PagesSayWhatTheProgramReallyDoes) {
 TEST(HelpPages, TheNoticesOfSavesCutShortAreQuotedAsTheProgramWordsThem) {
   using State = InterruptedSave::State;
   using Ending = InterruptedSave::Ending;
-  const auto aviso = [](State state, Ending ending = Ending::Stopped, bool vazio = false, bool rasgado = false) {
+  const auto aviso = [](State state, Ending ending = Ending::Stopped, bool vazio = false, bool rasgado = false,
+                        bool so_zeros = false) {
     InterruptedSave s;
     s.file = "/tmp/tabela.csv";
     s.state = state;
     s.ending = ending;
     s.empty = vazio;
     s.torn = rasgado;
+    s.zeros = so_zeros;
     s.whole_copy = "/tmp/Conteúdo anterior/tabela.csv";
     s.kept_copies = {s.whole_copy};
     return interrupted_save_notice(s);
@@ -336,12 +338,19 @@ TEST(HelpPages, TheNoticesOfSavesCutShortAreQuotedAsTheProgramWordsThem) {
        "vazio, sem nenhum byte do conteúdo novo"},
       {{"143.html", "programa.html", "145.html"}, aviso(State::Cut, Ending::Stopped, false, true),
        "o começo do conteúdo novo e, no lugar do resto, só zeros"},
+      {{"143.html", "programa.html"}, aviso(State::Cut, Ending::Stopped, false, true, true),
+       "só zeros, sem nenhum byte do conteúdo novo"},
       {{"143.html", "programa.html"}, aviso(State::HoldsNew, Ending::Failed),
        "falhou (o programa avisou do erro e deixou o arquivo vazio)"},
       {{"143.html"}, aviso(State::HoldsNew, Ending::Failed),
        "tem agora o conteúdo novo inteiro (copiado de volta para ele)"},
       {{"143.html"}, aviso(State::Cut), "interrompida (o programa foi encerrado à força ou o computador desligou)"},
       {{"143.html", "programa.html"}, aviso(State::Changed), "nenhum conteúdo que o programa possa reconhecer"},
+      // Told apart from the file left empty by a failed save, which is
+      // another state: a list of states does not run the two together.
+      {{"143.html"}, aviso(State::Changed), "não tem agora nenhum conteúdo que o programa possa reconhecer"},
+      {{"143.html", "programa.html"}, aviso(State::Emptied, Ending::Failed),
+       "falhou, e o conteúdo anterior dele não pôde ser reposto"},
       {{"145.html"}, aviso(State::Cut),
        "fica até que você a apague, ou até que o programa grave esse mesmo arquivo de novo, inteiro, ou encontre "
        "nele exatamente o conteúdo dela"},

@@ -256,8 +256,9 @@ struct InterruptedSave {
   // What the look that told the state found besides it: the file empty
   // (0 bytes); or a beginning of the new content and then zeros alone to
   // its end (torn), as a power cut or a system stopped leaves a file
-  // whose size reached the disk before the rest of its bytes did.
-  bool empty = false, torn = false;
+  // whose size reached the disk before the rest of its bytes did; torn
+  // with zeros alone (zeros), none of the new bytes having reached it.
+  bool empty = false, torn = false, zeros = false;
   // Whatever the state: every copy still kept of the file, of old contents
   // and of new contents, the newest first; whole_copy and new_copy are
   // among them where they are kept. A copy that is neither may hold only a
