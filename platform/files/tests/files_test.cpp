@@ -1413,17 +1413,9 @@ TEST_F(InPlaceTest, NoRoomForTheNewContentsCopyIsToldAsTwoCopiesNeeded) {
 // the superuser, btrfs and a loop device; skipped where there are none.
 TEST_F(InPlaceTest, ASharedFileIsWrittenWholeOrRefusedUntouched) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting an image needs the superuser";
-  const fs::path image = folder_ / "btrfs.img", mounted = folder_ / "btrfs";
-  fs::create_directory(mounted);
-  const std::string quiet = " >/dev/null 2>&1";
-  if (std::system(("truncate -s 160M '" + image.string() + "' && mkfs.btrfs -q '" + image.string() + "'" + quiet)
-                      .c_str()) != 0 ||
-      std::system(("mount -o loop '" + image.string() + "' '" + mounted.string() + "'" + quiet).c_str()) != 0)
-    GTEST_SKIP() << "no btrfs image can be made and mounted here";
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { static_cast<void>(std::system(("umount '" + at.string() + "' >/dev/null 2>&1").c_str())); }
-  } unmount{mounted};
+  const fs::path mounted = folder_ / "btrfs";
+  const MountedImage disk(folder_ / "btrfs.img", mounted, "160M", "mkfs.btrfs -q");
+  if (!disk.mounted()) GTEST_SKIP() << "no btrfs image can be made and mounted here";
   // The user's file in a folder where he may not make files; his data
   // folder, where the old content is kept, on the same disk.
   const fs::path folder = mounted / "d", file = folder / "out.csv", home = mounted / "home";
@@ -2237,18 +2229,9 @@ TEST_F(InPlaceTest, AnEarlierVersionsCutIsOfTheSameFile) {
 // Needs the superuser and a loop device; skipped where there are none.
 TEST_F(InPlaceTest, WithoutBirthTimesACopyGoesOnlyWithTheRecordedFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting an image needs the superuser";
-  const fs::path image = folder_ / "ext4.img", mounted = folder_ / "ext4";
-  fs::create_directory(mounted);
-  const std::string quiet = " >/dev/null 2>&1";
-  if (std::system(("truncate -s 8M '" + image.string() + "' && mkfs.ext4 -q -F -I 128 '" + image.string() + "'" +
-                   quiet)
-                      .c_str()) != 0 ||
-      std::system(("mount -o loop '" + image.string() + "' '" + mounted.string() + "'" + quiet).c_str()) != 0)
-    GTEST_SKIP() << "no ext4 image can be made and mounted here";
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { static_cast<void>(std::system(("umount '" + at.string() + "' >/dev/null 2>&1").c_str())); }
-  } unmount{mounted};
+  const fs::path mounted = folder_ / "ext4";
+  const MountedImage disk(folder_ / "ext4.img", mounted, "8M", "mkfs.ext4 -q -F -I 128");
+  if (!disk.mounted()) GTEST_SKIP() << "no ext4 image can be made and mounted here";
   const fs::path folder = mounted / "d", file = folder / "out.csv";
   fs::create_directory(folder);
   ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);

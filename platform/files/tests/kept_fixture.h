@@ -28,33 +28,35 @@
 #include "../identity.h"
 #include "platform/files.h"
 
+// Inline: a test that takes the header for some of them is not told of
+// the others.
 namespace pelorn {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct stat stat_of(const fs::path& p) {
+inline struct stat stat_of(const fs::path& p) {
   struct stat st{};
   ::stat(p.c_str(), &st);
   return st;
 }
 
-ino_t inode(const fs::path& p) { return stat_of(p).st_ino; }
+inline ino_t inode(const fs::path& p) { return stat_of(p).st_ino; }
 
-std::string read(const fs::path& p) {
+inline std::string read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
 }
 
-void write(const fs::path& p, const std::string& text) {
+inline void write(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << text;
 }
 
 // A fill that writes text.
-std::function<bool(const fs::path&)> writes(const std::string& text) {
+inline std::function<bool(const fs::path&)> writes(const std::string& text) {
   return [text](const fs::path& t) {
     write(t, text);
     return true;
@@ -62,7 +64,7 @@ std::function<bool(const fs::path&)> writes(const std::string& text) {
 }
 
 // The names in folder, but the target's.
-std::vector<std::string> names_in(const fs::path& folder, const fs::path& but = {}) {
+inline std::vector<std::string> names_in(const fs::path& folder, const fs::path& but = {}) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder))
     if (e.path() != but) names.push_back(e.path().filename().string());
@@ -70,9 +72,35 @@ std::vector<std::string> names_in(const fs::path& folder, const fs::path& but = 
   return names;
 }
 
+// A disk image of size made with make ("mkfs.ext4 -q -F -I 128") and
+// mounted at at for a test, unmounted as the test ends; mounted() is
+// false where none could be made or mounted (no loop device here).
+class MountedImage {
+ public:
+  MountedImage(const fs::path& image, const fs::path& at, const std::string& size, const std::string& make)
+      : at_(at) {
+    fs::create_directory(at);
+    const std::string quiet = " >/dev/null 2>&1";
+    mounted_ = std::system(("truncate -s " + size + " '" + image.string() + "' && " + make + " '" + image.string() +
+                            "'" + quiet)
+                               .c_str()) == 0 &&
+               std::system(("mount -o loop '" + image.string() + "' '" + at.string() + "'" + quiet).c_str()) == 0;
+  }
+  ~MountedImage() {
+    if (mounted_) static_cast<void>(std::system(("umount '" + at_.string() + "' >/dev/null 2>&1").c_str()));
+  }
+  MountedImage(const MountedImage&) = delete;
+  MountedImage& operator=(const MountedImage&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
 // Runs check in a child process as an ordinary user (uid and gid 65534,
 // and the further groups given), and answers what it answered.
-int as_ordinary_user(const std::function<int()>& check, const std::vector<gid_t>& groups = {}) {
+inline int as_ordinary_user(const std::function<int()>& check, const std::vector<gid_t>& groups = {}) {
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
@@ -206,7 +234,7 @@ class InPlaceTest : public ReplaceFileTest {
 };
 
 // A content as the records keep it: its size and digest.
-file_parts::Content content(const std::string& text) {
+inline file_parts::Content content(const std::string& text) {
   file_parts::Digest digest;
   digest.add(text.data(), text.size());
   file_parts::Content c;
@@ -218,7 +246,7 @@ file_parts::Content content(const std::string& text) {
 // The new content's pieces as a record of the third form keeps them: their
 // size (a page for a table up to 1 MB, as many pages as make at most 256
 // pieces for a larger one), then each one's digest.
-std::string pieces_field(const std::string& text) {
+inline std::string pieces_field(const std::string& text) {
   const long long pages = (static_cast<long long>(text.size()) + 4095) / 4096;
   const long long piece = 4096 * std::max(1LL, (pages + 255) / 256);
   std::string field = std::to_string(piece);
@@ -230,14 +258,14 @@ std::string pieces_field(const std::string& text) {
   return field;
 }
 
-std::string content_field(const std::optional<std::string>& text) {
+inline std::string content_field(const std::optional<std::string>& text) {
   if (!text) return std::string(20, '-') + " " + std::string(64, '-');
   const std::string size = std::to_string(text->size());
   return std::string(20 - size.size(), '0') + size + " " + content(*text).digest;
 }
 
 // A name as a record keeps it: its "%" and line breaks percent-encoded.
-std::string encoded(const std::string& name) {
+inline std::string encoded(const std::string& name) {
   std::string out;
   for (const char c : name) out += c == '%' ? "%25" : c == '\n' ? "%0A" : std::string(1, c);
   return out;
@@ -252,7 +280,7 @@ std::string encoded(const std::string& name) {
 // before wrote it, is the present one under its own heading; the third, as
 // an earlier version wrote it: no copy of the new content, its pieces'
 // digests.
-void write_record(const fs::path& folder, const std::string& copy, const char* step, const std::string& kept,
+inline void write_record(const fs::path& folder, const std::string& copy, const char* step, const std::string& kept,
                   const std::string& next, const std::optional<std::string>& seen, const std::string& previous,
                   const fs::path& file, int form = 5, int order = 0) {
   fs::create_directories(folder);

@@ -345,18 +345,9 @@ TEST_F(KeptGateTest, ACutMadeWhileANoticeIsReadIsToldAtTheNextStart) {
 // the superuser and a loop device; skipped where there are none.
 TEST_F(KeptGateTest, WithoutBirthTimesAnotherFilesSaveKeepsEveryCopy) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting an image needs the superuser: skipped";
-  const fs::path image = folder_ / "ext4.img", mounted = folder_ / "ext4";
-  fs::create_directory(mounted);
-  const std::string quiet = " >/dev/null 2>&1";
-  if (std::system(("truncate -s 8M '" + image.string() + "' && mkfs.ext4 -q -F -I 128 '" + image.string() + "'" +
-                   quiet)
-                      .c_str()) != 0 ||
-      std::system(("mount -o loop '" + image.string() + "' '" + mounted.string() + "'" + quiet).c_str()) != 0)
-    GTEST_SKIP() << "no ext4 image can be made and mounted here: skipped";
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { static_cast<void>(std::system(("umount '" + at.string() + "' >/dev/null 2>&1").c_str())); }
-  } unmount{mounted};
+  const fs::path mounted = folder_ / "ext4";
+  const MountedImage disk(folder_ / "ext4.img", mounted, "8M", "mkfs.ext4 -q -F -I 128");
+  if (!disk.mounted()) GTEST_SKIP() << "no ext4 image can be made and mounted here: skipped";
   const fs::path folder = mounted / "d", file = folder / "out.csv", other = folder / "novo-calculo.csv";
   fs::create_directory(folder);
   ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "kept_fixture.h"
 #include "platform/files.h"
 #include "platform/interrupted_save_texts.h"
 #include "platform/write_failures.h"
@@ -31,26 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using State = InterruptedSave::State;
-
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Writes text over what p holds: the same file (its inode and owner).
-void write(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-std::function<bool(const fs::path&)> writes(const std::string& text) {
-  return [text](const fs::path& t) {
-    write(t, text);
-    return true;
-  };
-}
 
 // A table of lines, bytes long.
 std::string table(std::size_t bytes, char c) {
@@ -329,17 +310,9 @@ TEST_F(NoticeStatesTest, TheRoomToldIsTheRoomTheDiskShows) {
 // where there are none.
 TEST_F(NoticeStatesTest, TheRoomOfASharedFileCountsTheWaitingContent) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting an image needs the superuser";
-  const fs::path image = folder_ / "btrfs.img", mounted = folder_ / "btrfs";
-  fs::create_directory(mounted);
-  const std::string quiet = " >/dev/null 2>&1";
-  if (std::system(("truncate -s 160M '" + image.string() + "' && mkfs.btrfs -q '" + image.string() + "'" + quiet)
-                      .c_str()) != 0 ||
-      std::system(("mount -o loop '" + image.string() + "' '" + mounted.string() + "'" + quiet).c_str()) != 0)
-    GTEST_SKIP() << "no btrfs image can be made and mounted here";
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { static_cast<void>(std::system(("umount '" + at.string() + "' >/dev/null 2>&1").c_str())); }
-  } unmount{mounted};
+  const fs::path mounted = folder_ / "btrfs";
+  const MountedImage disk(folder_ / "btrfs.img", mounted, "160M", "mkfs.btrfs -q");
+  if (!disk.mounted()) GTEST_SKIP() << "no btrfs image can be made and mounted here";
   const fs::path folder = mounted / "d", file = folder / "out.csv";
   fs::create_directory(folder);
   ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
