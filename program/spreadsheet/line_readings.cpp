@@ -342,12 +342,16 @@ std::vector<Modo> vazia_a_mais(const Modo& m, bool, char) {
 }
 
 // The due date left out: only where what stands in its place can be no due
-// date.
+// date. Before a comma, a date mistyped (310225,50) may be a due date with
+// the comma for a separator, which no way reads; a date that reads
+// (290224,50) is that way's own reading, and both are then offered.
 std::vector<Modo> sem_vencimento(const Modo& m, bool, char) {
   std::vector<Modo> r{m};
   const Celulas& c = m.celulas;
   const std::string v = c.size() > kVencimento ? c.textos[kVencimento] : std::string();
-  if (v.empty() || le_como(kVencimento, v, false) || data_corrigida(v) || talvez_data(v.substr(0, v.find(','))))
+  const std::string antes_da_virgula = v.substr(0, v.find(','));
+  if (v.empty() || le_como(kVencimento, v, false) || data_corrigida(v) ||
+      (talvez_data(antes_da_virgula) && !le_como(kVencimento, antes_da_virgula, false)))
     return r;
   Celulas s = c;
   s.textos.insert(s.textos.begin() + kVencimento, std::string());

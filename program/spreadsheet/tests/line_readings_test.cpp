@@ -96,6 +96,12 @@ TEST(LeiturasDaLinha, EachShapeGetsTheRemedyOfItsReadings) {
        "Esta linha pode ser lida de 2 modos; escreva-a no modo que ela quer dizer: (1) se o vencimento é 30/04/2024 e "
        "o valor é 50,00: linha 0190,03/2024,300424,50 | (2) se o vencimento é o legal e o valor é 300.424,50: "
        "linha 0190,03/2024,,\"300424,50\""},
+      // A due date left out before an amount whose integer part is a date:
+      // the comma a separator of another list, or the amount's.
+      {k4, ';', "0190;01/2024;290224,50", false, "", "",
+       "(1) se o vencimento é o legal e o valor é 290.224,50: linha 0190;01/2024;;290224,50 | (2) se o vencimento é "
+       "29/02/2024 e o valor é 50,00: linha 0190;01/2024;290224;50"},
+      {k4, ',', "0190,01/2024,\"290224,50\"", false, "", "0190,01/2024,,\"290224,50\"", "Falta o vencimento"},
       // None: the cells that are nothing, or what each may be.
       {k4, ',', "0190,03/2024,30/04/2024,1000,x", false, "", "", " Nesta linha, x, na coluna 5, não é nenhum campo da lista."},
       {k6, ',', "4600,03/2024,30/04/2024,1000,50,15/03/2024,sim,x", false, "", "",
