@@ -143,9 +143,13 @@ std::optional<std::string> data_corrigida(std::string_view t) {
 }
 
 // A period changed plainly: a month with two digits and the year with four
-// (3/2024, 03/24, 2024-03 -> 03/2024); a day's period as a date.
+// (3/2024, 03/24, 2024-03, 032024 -> 03/2024); a day's period as a date.
 std::optional<std::string> periodo_corrigido(std::string_view t) {
   if (const auto d = data_corrigida(t)) return d;
+  // The month and the year without the bar, as the period box takes them.
+  if (digitos(t) && t.size() == 6 && t.substr(0, 2) >= "01" && t.substr(0, 2) <= "12" &&
+      (t.substr(2, 2) == "19" || t.substr(2, 2) == "20"))
+    return std::string(t.substr(0, 2)) + "/" + std::string(t.substr(2));
   const auto p = partes(t, 2);
   if (!p) return std::nullopt;
   std::string mes = (*p)[0], ano = (*p)[1];

@@ -62,6 +62,8 @@ TEST(LeiturasDaLinha, EachShapeGetsTheRemedyOfItsReadings) {
        "O período 3/2024 se escreve 03/2024."},
       {k4, ',', "0190,03/24,30/04/2024,1000", true, "", "0190,03/2024,30/04/2024,1000",
        "O período 03/24 se escreve 03/2024."},
+      {k4, ',', "0190,032024,30/04/2024,1000", true, "", "0190,03/2024,30/04/2024,1000",
+       "O período 032024 se escreve 03/2024."},
       {k6, ',', "4600,03/2024,30/04/2024,1000,15/3/24,sim", true, "", "4600,03/2024,30/04/2024,1000,15/03/2024,sim",
        "A data de alienação 15/3/24 se escreve 15/03/2024."},
       // An amount cut by the comma, one piece quoted or none.
