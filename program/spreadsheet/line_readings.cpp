@@ -632,7 +632,7 @@ Remedio remedio_da_linha(std::string_view linha, const std::vector<Campo>& colun
                     [&](const Leitura& l) { return l.campos[c] != unicas.front().campos[c]; }))
       diferem.push_back(static_cast<Campo>(c));
   r.texto = antes + " Esta linha pode ser lida de " + std::to_string(unicas.size()) +
-            " modos; escreva-a no modo que ela quer dizer: ";
+            " modos; " + kEscrevaNoModo;
   for (std::size_t i = 0; i < unicas.size(); ++i) {
     std::vector<std::string> diz;
     for (Campo c : diferem) diz.push_back(o_que_diz(c, unicas[i].campos[c]));
