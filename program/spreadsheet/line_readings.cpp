@@ -570,8 +570,11 @@ std::string sem_leitura(std::string_view linha, const std::vector<Campo>& coluna
 }
 
 // Of a line that fits the header: its cells that do not read as their
-// column.
-std::string fora_da_coluna(std::string_view linha, const std::vector<Campo>& colunas, char separador) {
+// column. With no line to write (`sem_leitura`), a sale cell of a line that
+// is no 4600 and reads as another field is said to be that field out of
+// its place, that it be moved, not emptied.
+std::string fora_da_coluna(std::string_view linha, const std::vector<Campo>& colunas, char separador,
+                           bool sem_leitura) {
   auto dadas = celulas(linha, separador);
   if (!dadas) return {};
   const bool de_4600 = dadas->size() > 0 && e_4600(dadas->textos[kReceita]);
@@ -580,9 +583,19 @@ std::string fora_da_coluna(std::string_view linha, const std::vector<Campo>& col
     const std::string& t = dadas->textos[i];
     const Campo c = colunas[i];
     if (t.empty() || le_como(c, t, de_4600)) continue;
-    if ((c == kAlienacaoData || c == kAlienacaoArt39) && !de_4600)
-      r.push_back(t + ", na coluna " + kTitulosDosCampos[c] + ", só se informa para a receita 4600");
-    else r.push_back(t + ", na coluna " + kTitulosDosCampos[c] + ", não é " + forma_do_campo(c));
+    if ((c == kAlienacaoData || c == kAlienacaoArt39) && !de_4600) {
+      std::vector<std::string> pode;
+      for (std::size_t o = 0; sem_leitura && o < kAlienacaoData; ++o)
+        if (pode_estar(static_cast<Campo>(o), i) && le_como(static_cast<Campo>(o), t, false))
+          pode.push_back(nome_do_campo(static_cast<Campo>(o)));
+      if (pode.empty())
+        r.push_back(t + ", na coluna " + kTitulosDosCampos[c] + ", só se informa para a receita 4600");
+      else
+        r.push_back(t + ", na coluna " + kTitulosDosCampos[c] + ", pode ser " + em_lista(pode, " ou ") +
+                    ", fora do seu lugar (" + nome_do_campo(c) + " só se informa para a receita 4600)");
+    } else {
+      r.push_back(t + ", na coluna " + kTitulosDosCampos[c] + ", não é " + forma_do_campo(c));
+    }
   }
   std::string s;
   for (const auto& x : r) s += (s.empty() ? " Nesta linha, " : "; ") + x;
@@ -611,11 +624,12 @@ Remedio remedio_da_linha(std::string_view linha, const std::vector<Campo>& colun
   for (auto& l : lidas)
     if (std::none_of(unicas.begin(), unicas.end(), [&](const Leitura& u) { return u.campos == l.campos; }))
       unicas.push_back(std::move(l));
-  const std::string antes = no_lugar ? fora_da_coluna(linha, colunas, separador) : "";
   if (unicas.empty()) {
-    r.texto = sem_leitura(linha, colunas, separador, no_lugar, antes);
+    r.texto = sem_leitura(linha, colunas, separador, no_lugar,
+                          no_lugar ? fora_da_coluna(linha, colunas, separador, true) : "");
     return r;
   }
+  const std::string antes = no_lugar ? fora_da_coluna(linha, colunas, separador, false) : "";
   if (unicas.size() == 1) {
     const Leitura& l = unicas.front();
     if (!corrigidas) r.lida = l.campos;

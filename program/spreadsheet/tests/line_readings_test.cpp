@@ -114,7 +114,12 @@ TEST(LeiturasDaLinha, EachShapeGetsTheRemedyOfItsReadings) {
        "cortado pela vírgula (1234,5678), que não se lê como valor: um valor se escreve como 10000,50 ou 10.000,50 e, "
        "numa lista separada por vírgulas, vai entre aspas."},
       {k6, ';', "0190;03/2024;30/04/2024;7;989.531,50;", true, "", "",
-       "Nesta linha, 989.531,50, na coluna alienacao_data, só se informa para a receita 4600."},
+       "Nesta linha, 989.531,50, na coluna alienacao_data, pode ser o valor, fora do seu lugar (a data de alienação só "
+       "se informa para a receita 4600). Cada campo pode ser:"},
+      {k6, ';', "0190;01/2024;obs;29/02/2024;5212,99", true, "", "",
+       "Nesta linha, obs, na coluna vencimento, não é uma data de vencimento (dd/mm/aaaa, como 30/04/2024); "
+       "29/02/2024, na coluna valor, não é um valor (como 10000,50 ou 10.000,50); 5212,99, na coluna alienacao_data, "
+       "pode ser o valor, fora do seu lugar (a data de alienação só se informa para a receita 4600)."},
       {k4, ',', "\"0190\",\"03/2024\",\"30/04/2024\",\"1000\",\"3\"", false, "", "", "1000 (o valor); 3 (o valor); não há um modo"},
       {k4, ',', "0190,03/2024,100125", false, "", "",
        " Nesta linha, receita = 0190; periodo = 03/2024; vencimento = 100125: escreva no seu lugar o campo que falta"},
