@@ -210,13 +210,35 @@ const char* nome_do_separador(char c) {
 }
 
 // A way to cut the line into cells: at these characters, outside quotes;
-// blanks in a run one separator (`corrido`) or each a separator.
+// blanks in a run one separator (`corrido`) or each a separator; or
+// (`brancos_entre`) at the first and, besides it, at a run of blanks
+// between two cells' text (30/04/2024 1000), never next to the first.
 struct Corte {
   std::string em;
   bool corrido = false;
+  bool brancos_entre = false;
 };
 
 std::optional<Celulas> corta(std::string_view linha, const Corte& corte) {
+  if (corte.brancos_entre) {
+    const char s = corte.em[0];
+    const std::string_view aparada = trim_white_space(linha);
+    std::string r;
+    bool aspas = false;
+    for (std::size_t i = 0; i < aparada.size(); ++i) {
+      const char c = aparada[i];
+      if (c == '"') aspas = !aspas;
+      if (aspas || (c != ' ' && c != '\t')) {
+        r += c;
+        continue;
+      }
+      std::size_t fim = i;
+      while (fim < aparada.size() && (aparada[fim] == ' ' || aparada[fim] == '\t')) ++fim;
+      if (!r.empty() && r.back() != s && fim < aparada.size() && aparada[fim] != s) r += s;
+      i = fim - 1;
+    }
+    return celulas(r, s);
+  }
   if (corte.em.size() == 1 && !corte.corrido) return celulas(linha, corte.em[0]);
   // The other separators become the first, outside quotes.
   std::string uma(linha);
@@ -391,6 +413,7 @@ std::vector<Leitura> leituras(std::string_view linha, const std::vector<Campo>& 
       {outro, {s + o}, alguns + nome_do_separador(outro) + "," + lista},
       {' ', {" \t"}, todos + "espaços," + lista},
       {' ', {" \t", true}, todos + "espaços," + lista},
+      {' ', {s, false, true}, alguns + "espaços," + lista},
   };
   std::vector<Leitura> r;
   for (const Cortes& c : cortes) {

@@ -93,6 +93,10 @@ TEST(LeiturasDaLinha, EachShapeGetsTheRemedyOfItsReadings) {
       {k4, ';', "0190;03/2024;30/04/2024\t1000,50", false, "", "0190;03/2024;30/04/2024;1000,50",
        "Há campos desta linha separados por tabulação"},
       {k4, ';', "0190;03/2024;30/04/2024,1000", false, "", "0190;03/2024;30/04/2024;1000", ""},
+      {k4, ';', "0190;03/2024;30/04/2024 1000", false, "", "0190;03/2024;30/04/2024;1000",
+       "Há campos desta linha separados por espaços, e as colunas desta lista, por ponto e vírgula (;)."},
+      {k6, ',', "4600, 03/2024,,\"1000,50\",  15/03/2024  sim", false, "", "4600,03/2024,,\"1000,50\",15/03/2024,sim",
+       "Há campos desta linha separados por espaços"},
       // Two readings that differ: each said, and the line of each.
       {k6, ',', "0190,03/2024,,300424,50", true, "", "",
        "Esta linha pode ser lida de 2 modos; escreva-a no modo que ela quer dizer: (1) se o vencimento é 30/04/2024 e "
