@@ -143,9 +143,13 @@ std::optional<std::string> data_corrigida(std::string_view t) {
 }
 
 // A period changed plainly: a month with two digits and the year with four
-// (3/2024, 03/24, 2024-03 -> 03/2024); a day's period as a date.
+// (3/2024, 03/24, 2024-03, 032024 -> 03/2024); a day's period as a date.
 std::optional<std::string> periodo_corrigido(std::string_view t) {
   if (const auto d = data_corrigida(t)) return d;
+  // The month and the year without the bar, as the period box takes them.
+  if (digitos(t) && t.size() == 6 && t.substr(0, 2) >= "01" && t.substr(0, 2) <= "12" &&
+      (t.substr(2, 2) == "19" || t.substr(2, 2) == "20"))
+    return std::string(t.substr(0, 2)) + "/" + std::string(t.substr(2));
   const auto p = partes(t, 2);
   if (!p) return std::nullopt;
   std::string mes = (*p)[0], ano = (*p)[1];
@@ -206,13 +210,35 @@ const char* nome_do_separador(char c) {
 }
 
 // A way to cut the line into cells: at these characters, outside quotes;
-// blanks in a run one separator (`corrido`) or each a separator.
+// blanks in a run one separator (`corrido`) or each a separator; or
+// (`brancos_entre`) at the first and, besides it, at a run of blanks
+// between two cells' text (30/04/2024 1000), never next to the first.
 struct Corte {
   std::string em;
   bool corrido = false;
+  bool brancos_entre = false;
 };
 
 std::optional<Celulas> corta(std::string_view linha, const Corte& corte) {
+  if (corte.brancos_entre) {
+    const char s = corte.em[0];
+    const std::string_view aparada = trim_white_space(linha);
+    std::string r;
+    bool aspas = false;
+    for (std::size_t i = 0; i < aparada.size(); ++i) {
+      const char c = aparada[i];
+      if (c == '"') aspas = !aspas;
+      if (aspas || (c != ' ' && c != '\t')) {
+        r += c;
+        continue;
+      }
+      std::size_t fim = i;
+      while (fim < aparada.size() && (aparada[fim] == ' ' || aparada[fim] == '\t')) ++fim;
+      if (!r.empty() && r.back() != s && fim < aparada.size() && aparada[fim] != s) r += s;
+      i = fim - 1;
+    }
+    return celulas(r, s);
+  }
   if (corte.em.size() == 1 && !corte.corrido) return celulas(linha, corte.em[0]);
   // The other separators become the first, outside quotes.
   std::string uma(linha);
@@ -342,12 +368,16 @@ std::vector<Modo> vazia_a_mais(const Modo& m, bool, char) {
 }
 
 // The due date left out: only where what stands in its place can be no due
-// date.
+// date. Before a comma, a date mistyped (310225,50) may be a due date with
+// the comma for a separator, which no way reads; a date that reads
+// (290224,50) is that way's own reading, and both are then offered.
 std::vector<Modo> sem_vencimento(const Modo& m, bool, char) {
   std::vector<Modo> r{m};
   const Celulas& c = m.celulas;
   const std::string v = c.size() > kVencimento ? c.textos[kVencimento] : std::string();
-  if (v.empty() || le_como(kVencimento, v, false) || data_corrigida(v) || talvez_data(v.substr(0, v.find(','))))
+  const std::string antes_da_virgula = v.substr(0, v.find(','));
+  if (v.empty() || le_como(kVencimento, v, false) || data_corrigida(v) ||
+      (talvez_data(antes_da_virgula) && !le_como(kVencimento, antes_da_virgula, false)))
     return r;
   Celulas s = c;
   s.textos.insert(s.textos.begin() + kVencimento, std::string());
@@ -383,6 +413,7 @@ std::vector<Leitura> leituras(std::string_view linha, const std::vector<Campo>& 
       {outro, {s + o}, alguns + nome_do_separador(outro) + "," + lista},
       {' ', {" \t"}, todos + "espaços," + lista},
       {' ', {" \t", true}, todos + "espaços," + lista},
+      {' ', {s, false, true}, alguns + "espaços," + lista},
   };
   std::vector<Leitura> r;
   for (const Cortes& c : cortes) {
@@ -562,8 +593,11 @@ std::string sem_leitura(std::string_view linha, const std::vector<Campo>& coluna
 }
 
 // Of a line that fits the header: its cells that do not read as their
-// column.
-std::string fora_da_coluna(std::string_view linha, const std::vector<Campo>& colunas, char separador) {
+// column. With no line to write (`sem_leitura`), a sale cell of a line that
+// is no 4600 and reads as another field is said to be that field out of
+// its place, that it be moved, not emptied.
+std::string fora_da_coluna(std::string_view linha, const std::vector<Campo>& colunas, char separador,
+                           bool sem_leitura) {
   auto dadas = celulas(linha, separador);
   if (!dadas) return {};
   const bool de_4600 = dadas->size() > 0 && e_4600(dadas->textos[kReceita]);
@@ -572,9 +606,19 @@ std::string fora_da_coluna(std::string_view linha, const std::vector<Campo>& col
     const std::string& t = dadas->textos[i];
     const Campo c = colunas[i];
     if (t.empty() || le_como(c, t, de_4600)) continue;
-    if ((c == kAlienacaoData || c == kAlienacaoArt39) && !de_4600)
-      r.push_back(t + ", na coluna " + kTitulosDosCampos[c] + ", só se informa para a receita 4600");
-    else r.push_back(t + ", na coluna " + kTitulosDosCampos[c] + ", não é " + forma_do_campo(c));
+    if ((c == kAlienacaoData || c == kAlienacaoArt39) && !de_4600) {
+      std::vector<std::string> pode;
+      for (std::size_t o = 0; sem_leitura && o < kAlienacaoData; ++o)
+        if (pode_estar(static_cast<Campo>(o), i) && le_como(static_cast<Campo>(o), t, false))
+          pode.push_back(nome_do_campo(static_cast<Campo>(o)));
+      if (pode.empty())
+        r.push_back(t + ", na coluna " + kTitulosDosCampos[c] + ", só se informa para a receita 4600");
+      else
+        r.push_back(t + ", na coluna " + kTitulosDosCampos[c] + ", pode ser " + em_lista(pode, " ou ") +
+                    ", fora do seu lugar (" + nome_do_campo(c) + " só se informa para a receita 4600)");
+    } else {
+      r.push_back(t + ", na coluna " + kTitulosDosCampos[c] + ", não é " + forma_do_campo(c));
+    }
   }
   std::string s;
   for (const auto& x : r) s += (s.empty() ? " Nesta linha, " : "; ") + x;
@@ -603,11 +647,12 @@ Remedio remedio_da_linha(std::string_view linha, const std::vector<Campo>& colun
   for (auto& l : lidas)
     if (std::none_of(unicas.begin(), unicas.end(), [&](const Leitura& u) { return u.campos == l.campos; }))
       unicas.push_back(std::move(l));
-  const std::string antes = no_lugar ? fora_da_coluna(linha, colunas, separador) : "";
   if (unicas.empty()) {
-    r.texto = sem_leitura(linha, colunas, separador, no_lugar, antes);
+    r.texto = sem_leitura(linha, colunas, separador, no_lugar,
+                          no_lugar ? fora_da_coluna(linha, colunas, separador, true) : "");
     return r;
   }
+  const std::string antes = no_lugar ? fora_da_coluna(linha, colunas, separador, false) : "";
   if (unicas.size() == 1) {
     const Leitura& l = unicas.front();
     if (!corrigidas) r.lida = l.campos;
@@ -624,7 +669,7 @@ Remedio remedio_da_linha(std::string_view linha, const std::vector<Campo>& colun
                     [&](const Leitura& l) { return l.campos[c] != unicas.front().campos[c]; }))
       diferem.push_back(static_cast<Campo>(c));
   r.texto = antes + " Esta linha pode ser lida de " + std::to_string(unicas.size()) +
-            " modos; escreva-a no modo que ela quer dizer: ";
+            " modos; " + kEscrevaNoModo;
   for (std::size_t i = 0; i < unicas.size(); ++i) {
     std::vector<std::string> diz;
     for (Campo c : diferem) diz.push_back(o_que_diz(c, unicas[i].campos[c]));

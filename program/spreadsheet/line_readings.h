@@ -66,8 +66,10 @@ bool cada_celula_na_sua_coluna(const Celulas& dadas, const std::vector<Campo>& c
 inline constexpr const char* kEscrevaALinha = "Escreva a linha assim: ";
 inline constexpr const char* kEscrevaOCabecalho = "Escreva o cabeçalho assim: ";
 inline constexpr const char* kCabecalhoValeParaTodas = ". O cabeçalho vale para todas as linhas da lista";
-// Several readings: "(1) se o valor é 1.000,50 e …: " then the line (or
-// "cabeçalho H; linha L"), the items joined by kOuEntao.
+// Several readings: after kEscrevaNoModo, "(1) se o valor é 1.000,50 e …: "
+// then the line (or "cabeçalho H; linha L"), the items joined by kOuEntao;
+// the last line runs to the message's end.
+inline constexpr const char* kEscrevaNoModo = "escreva-a no modo que ela quer dizer: ";
 inline constexpr const char* kOuEntao = " | ";
 
 struct Remedio {

@@ -65,8 +65,10 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
                                        contexto);
     // The table has no columns for a capital gain's date of sale and art. 39
     // answer: a line refused with them keeps them in its message, as typed.
-    // Not after a line to paste, which runs to the message's end.
-    if (!r.ok && l->no_lugar && r.erro.find(kEscrevaALinha) == std::string::npos)
+    // Not after a line to paste, or the readings to choose from, whose last
+    // line runs to the message's end.
+    if (!r.ok && l->no_lugar && r.erro.find(kEscrevaALinha) == std::string::npos &&
+        r.erro.find(kEscrevaNoModo) == std::string::npos)
       r.erro += celulas_da_alienacao(l->campos);
     LinhaDaLista linha;
     linha.erro = r.erro;

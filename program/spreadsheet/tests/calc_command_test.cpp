@@ -512,6 +512,9 @@ TEST_F(Comando, EveryRemedyObeyedPricesWhatWasTypedOrRefusesAgain) {
       {k6, "0190,03/2024,30/04/2024,1000,50", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr},
       {k6, "0190,03/2024,30/04/2024,1234,5678", nullptr, "Nesta linha, 5678, na coluna alienacao_data"},
       {k6, "0190,03/2024,30/04/2024,R$ 1000,50", nullptr, "Nesta linha, R$ 1000, na coluna valor"},
+      // Of two readings, the last line to paste runs to the message's end.
+      {"receita,periodo,vencimento,valor,alienacao_data", "0190,03/2024,,\"120310\",38", "0190,03/2024,,\"120310,38\"",
+       nullptr, 2},
       // A field too many that reads as nothing: named, never deleted.
       {k4, "0190,03/2024,30/04/2024,1000,x", nullptr, "A linha tem 5 campos"},
       {k4s, "0190;03/2024;30/04/2024;1000,50;x", nullptr, "A linha tem 5 campos"},

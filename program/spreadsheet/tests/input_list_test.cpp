@@ -193,7 +193,8 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
        "são um só valor, com a vírgula decimal (10000,10): numa lista separada por vírgulas, ele vai entre "
        "aspas. Escreva a linha assim: 4600,05/2026,30/06/2026,\"10000,10\",,15/05/2026"},
       {kSeis, "0190,03/2024,25/02/2025,1000,505,", {"0190", "03/2024", "25/02/2025", "1000"},
-       "Nesta linha, 505, na coluna alienacao_data, só se informa para a receita 4600. Cada "
+       "Nesta linha, 505, na coluna alienacao_data, pode ser o valor, fora do seu lugar (a data de alienação só se "
+       "informa para a receita 4600). Cada "
        "campo pode ser: 0190 (a receita); 03/2024 (o período); 25/02/2025 (o período ou o vencimento); 1000 "
        "(o valor); 505 (o valor); não há um modo de ler a linha com cada campo na sua coluna: confira os "
        "campos (numa lista separada por vírgulas, um campo com vírgula vai entre aspas). 1000 e 505 podem "

@@ -62,6 +62,8 @@ TEST(LeiturasDaLinha, EachShapeGetsTheRemedyOfItsReadings) {
        "O período 3/2024 se escreve 03/2024."},
       {k4, ',', "0190,03/24,30/04/2024,1000", true, "", "0190,03/2024,30/04/2024,1000",
        "O período 03/24 se escreve 03/2024."},
+      {k4, ',', "0190,032024,30/04/2024,1000", true, "", "0190,03/2024,30/04/2024,1000",
+       "O período 032024 se escreve 03/2024."},
       {k6, ',', "4600,03/2024,30/04/2024,1000,15/3/24,sim", true, "", "4600,03/2024,30/04/2024,1000,15/03/2024,sim",
        "A data de alienação 15/3/24 se escreve 15/03/2024."},
       // An amount cut by the comma, one piece quoted or none.
@@ -91,11 +93,21 @@ TEST(LeiturasDaLinha, EachShapeGetsTheRemedyOfItsReadings) {
       {k4, ';', "0190;03/2024;30/04/2024\t1000,50", false, "", "0190;03/2024;30/04/2024;1000,50",
        "Há campos desta linha separados por tabulação"},
       {k4, ';', "0190;03/2024;30/04/2024,1000", false, "", "0190;03/2024;30/04/2024;1000", ""},
+      {k4, ';', "0190;03/2024;30/04/2024 1000", false, "", "0190;03/2024;30/04/2024;1000",
+       "Há campos desta linha separados por espaços, e as colunas desta lista, por ponto e vírgula (;)."},
+      {k6, ',', "4600, 03/2024,,\"1000,50\",  15/03/2024  sim", false, "", "4600,03/2024,,\"1000,50\",15/03/2024,sim",
+       "Há campos desta linha separados por espaços"},
       // Two readings that differ: each said, and the line of each.
       {k6, ',', "0190,03/2024,,300424,50", true, "", "",
        "Esta linha pode ser lida de 2 modos; escreva-a no modo que ela quer dizer: (1) se o vencimento é 30/04/2024 e "
        "o valor é 50,00: linha 0190,03/2024,300424,50 | (2) se o vencimento é o legal e o valor é 300.424,50: "
        "linha 0190,03/2024,,\"300424,50\""},
+      // A due date left out before an amount whose integer part is a date:
+      // the comma a separator of another list, or the amount's.
+      {k4, ';', "0190;01/2024;290224,50", false, "", "",
+       "(1) se o vencimento é o legal e o valor é 290.224,50: linha 0190;01/2024;;290224,50 | (2) se o vencimento é "
+       "29/02/2024 e o valor é 50,00: linha 0190;01/2024;290224;50"},
+      {k4, ',', "0190,01/2024,\"290224,50\"", false, "", "0190,01/2024,,\"290224,50\"", "Falta o vencimento"},
       // None: the cells that are nothing, or what each may be.
       {k4, ',', "0190,03/2024,30/04/2024,1000,x", false, "", "", " Nesta linha, x, na coluna 5, não é nenhum campo da lista."},
       {k6, ',', "4600,03/2024,30/04/2024,1000,50,15/03/2024,sim,x", false, "", "",
@@ -106,7 +118,12 @@ TEST(LeiturasDaLinha, EachShapeGetsTheRemedyOfItsReadings) {
        "cortado pela vírgula (1234,5678), que não se lê como valor: um valor se escreve como 10000,50 ou 10.000,50 e, "
        "numa lista separada por vírgulas, vai entre aspas."},
       {k6, ';', "0190;03/2024;30/04/2024;7;989.531,50;", true, "", "",
-       "Nesta linha, 989.531,50, na coluna alienacao_data, só se informa para a receita 4600."},
+       "Nesta linha, 989.531,50, na coluna alienacao_data, pode ser o valor, fora do seu lugar (a data de alienação só "
+       "se informa para a receita 4600). Cada campo pode ser:"},
+      {k6, ';', "0190;01/2024;obs;29/02/2024;5212,99", true, "", "",
+       "Nesta linha, obs, na coluna vencimento, não é uma data de vencimento (dd/mm/aaaa, como 30/04/2024); "
+       "29/02/2024, na coluna valor, não é um valor (como 10000,50 ou 10.000,50); 5212,99, na coluna alienacao_data, "
+       "pode ser o valor, fora do seu lugar (a data de alienação só se informa para a receita 4600)."},
       {k4, ',', "\"0190\",\"03/2024\",\"30/04/2024\",\"1000\",\"3\"", false, "", "", "1000 (o valor); 3 (o valor); não há um modo"},
       {k4, ',', "0190,03/2024,100125", false, "", "",
        " Nesta linha, receita = 0190; periodo = 03/2024; vencimento = 100125: escreva no seu lugar o campo que falta"},
