@@ -1,5 +1,6 @@
 #include "platform/interrupted_save_texts.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -46,11 +47,20 @@ struct Copias {
   fs::path inteira;              // the last whole content the program knows of
   fs::path nova;                 // the new content the save was writing, whole
   std::vector<fs::path> outras;  // a beginning of a content, or an older one
+  std::vector<fs::path> alteradas;  // those of them changed since they were kept: the user's, they stay
   std::size_t quantas() const { return (inteira.empty() ? 0 : 1) + (nova.empty() ? 0 : 1) + outras.size(); }
+  // Those that go once the program saves the file whole again.
+  std::size_t guardadas() const {
+    const auto alterada = [&](const fs::path& p) {
+      return !p.empty() && std::find(alteradas.begin(), alteradas.end(), p) != alteradas.end();
+    };
+    return quantas() - alterada(inteira) - alterada(nova) -
+           static_cast<std::size_t>(std::count_if(outras.begin(), outras.end(), alterada));
+  }
 };
 
 Copias copias_de(const InterruptedSave& s) {
-  Copias c{s.whole_copy, s.new_copy, {}};
+  Copias c{s.whole_copy, s.new_copy, {}, s.changed_copies};
   for (const fs::path& p : s.kept_copies)
     if (p != s.whole_copy && p != s.new_copy) c.outras.push_back(p);
   return c;
@@ -76,8 +86,8 @@ std::string outras(const Copias& c) {
 // file holds exactly its content, or where the program saves that same
 // file whole again.
 std::string ate_quando(const Copias& c) {
-  if (c.quantas() == 0) return {};
-  return std::string(c.quantas() == 1 ? " A cópia guardada" : " Cada cópia guardada") +
+  if (c.guardadas() == 0) return {};
+  return std::string(c.guardadas() == 1 ? " A cópia guardada" : " Cada cópia guardada") +
          " fica até que você a apague, ou até que o programa grave esse mesmo arquivo de novo, inteiro, ou encontre "
          "nele exatamente o conteúdo dela.";
 }

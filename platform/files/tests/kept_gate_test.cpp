@@ -205,6 +205,23 @@ TEST(ChangedCopyTexts, EveryTextNamesAChangedCopy) {
   s.saved_since = true;
   EXPECT_NE(interrupted_save_notice(s).find(", mas depois o programa gravou o arquivo de novo, inteiro"),
             std::string::npos);
+  // A changed copy is never said to go at the next whole save: where it is
+  // the only one left, no text says how long copies stay; beside another,
+  // that one alone is counted.
+  const std::string ate_quando = "fica até que você a apague, ou até que o programa grave";
+  s.kept_copies = {s.whole_copy};
+  s.new_copy.clear();
+  s.changed_copies = {s.whole_copy};
+  for (const State state : {State::Whole, State::Cut, State::Changed, State::Unknown}) {
+    s.state = state;
+    EXPECT_EQ(interrupted_save_notice(s).find(ate_quando), std::string::npos) << interrupted_save_notice(s);
+  }
+  s.state = State::Cut;
+  EXPECT_EQ(cut_file_notice(s, "out.csv").find(ate_quando), std::string::npos);
+  s.new_copy = "/dados/b.novo";
+  s.kept_copies = {s.whole_copy, s.new_copy};
+  EXPECT_NE(interrupted_save_notice(s).find(" A cópia guardada " + ate_quando), std::string::npos)
+      << interrupted_save_notice(s);
 }
 
 // Once named as changed, a copy is not named again: it is the user's, and

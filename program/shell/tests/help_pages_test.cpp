@@ -329,6 +329,17 @@ TEST(HelpPages, TheNoticesOfSavesCutShortAreQuotedAsTheProgramWordsThem) {
     s.kept_copies = {s.whole_copy};
     return interrupted_save_notice(s);
   };
+  InterruptedSave s;
+  s.file = "/tmp/tabela.csv";
+  s.state = State::Whole;
+  s.saved_since = true;
+  s.whole_copy = "/tmp/Conteúdo anterior/tabela.csv";
+  s.kept_copies = {s.whole_copy};
+  const std::string gravado_depois = interrupted_save_notice(s);
+  s.state = State::Cut;
+  s.saved_since = false;
+  s.changed_copies = {s.whole_copy};
+  const std::string alterada = interrupted_save_notice(s);
   const struct {
     std::vector<const char*> paginas;
     std::string aviso;
@@ -354,6 +365,15 @@ TEST(HelpPages, TheNoticesOfSavesCutShortAreQuotedAsTheProgramWordsThem) {
       {{"145.html"}, aviso(State::Cut),
        "fica até que você a apague, ou até que o programa grave esse mesmo arquivo de novo, inteiro, ou encontre "
        "nele exatamente o conteúdo dela"},
+      // A copy the user changed since it was kept, and a file the program
+      // saved whole before its notice was told.
+      {{"145.html"}, alterada, "foi alterada depois de guardada"},
+      {{"143.html", "programa.html"}, alterada,
+       "foi alterada depois de guardada: não tem mais o conteúdo que o programa guardou nela, e fica como está, sua"},
+      {{"143.html", "programa.html", "145.html"}, gravado_depois,
+       "mas depois o programa gravou o arquivo de novo, inteiro"},
+      {{"143.html", "programa.html"}, gravado_depois,
+       "mas depois o programa gravou o arquivo de novo, inteiro: ele está completo, e não é preciso fazer nada"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.citado);
