@@ -42,69 +42,12 @@ std::string table(std::size_t bytes, char c) {
 
 // A file the user may write but not replace (its folder closed to him),
 // saved in place as he saves it: an ordinary user's for the superuser's
-// tests.
-class NoticeStatesTest : public ::testing::Test {
+// tests. Its old content is a table shorter than the new ones written.
+class NoticeStatesTest : public InPlaceTest {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("pelorn-notices-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    data_ = folder_.string() + "-dados";
-    fs::remove_all(folder_);
-    fs::remove_all(data_);
-    fs::create_directories(data_);
-    fs::permissions(data_, fs::perms::all | fs::perms::sticky_bit);
-    set_user_data_folder(data_);
-    closed_ = folder_ / "closed";
-    file_ = closed_ / "out.csv";
-    fs::create_directories(closed_);
-    write(file_, old_);
-    if (::geteuid() == 0) {
-      ASSERT_EQ(::chown(closed_.c_str(), 65534, 65534), 0);
-      ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
-    }
-    ASSERT_EQ(::chmod(closed_.c_str(), 0555), 0);
-  }
-  void TearDown() override {
-    ::chmod(closed_.c_str(), 0755);
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-    fs::remove_all(data_, ec);
-  }
-  // Runs work in a child process as the user who saves, with the calls
-  // failing as failing says; answers what it answered.
-  static int as_saver(const std::function<int()>& work, const std::string& failing = {}) {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (::geteuid() == 0 &&
-          (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-           ::setresuid(65534, 65534, 65534) != 0))
-        ::_exit(255);
-      if (!failing.empty()) ::setenv("PELORN_FAILING_CALLS", failing.c_str(), 1);
-      ::_exit(work());
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  // A save of text over file_ killed once it cut the file, before it wrote
-  // a byte.
-  void kill_a_save(const std::string& text) const {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (::geteuid() == 0 &&
-          (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-           ::setresuid(65534, 65534, 65534) != 0))
-        ::_exit(255);
-      ::setenv("PELORN_FAILING_CALLS", "fallocate=SIGSTOP", 1);
-      ::_exit(replace_file(file_, writes(text)) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
-    ASSERT_TRUE(WIFSTOPPED(status));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    InPlaceTest::SetUp();
+    write(file_, table_);
   }
   // The one notice of the next start, as a code: 0 where its state is
   // state and its text says says and none of never; else what differs.
@@ -120,15 +63,13 @@ class NoticeStatesTest : public ::testing::Test {
       return 0;
     });
   }
-  fs::path kept_folder() const { return data_ / "Conteúdo anterior"; }
   fs::path kept_ending(const std::string& end) const {
     for (const auto& e : fs::directory_iterator(kept_folder()))
       if (e.path().string().ends_with(end)) return e.path();
     return {};
   }
 
-  fs::path folder_, data_, closed_, file_;
-  const std::string old_ = table(9000, 'o');
+  const std::string table_ = table(9000, 'o');
 };
 
 // A save killed as it wrote, the file then found as the cut left it, as a
@@ -165,7 +106,7 @@ TEST_F(NoticeStatesTest, ACutFileIsToldAsWhatItHolds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(kept_folder());
-    write(file_, old_);
+    write(file_, table_);
     kill_a_save(next);
     ASSERT_EQ(read(file_), "");
     write(file_, c.holds);
@@ -197,11 +138,11 @@ TEST_F(NoticeStatesTest, AFailedSaveIsToldAsFailed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(kept_folder());
-    write(file_, old_);
+    write(file_, table_);
     ASSERT_EQ(as_saver([&] { return replace_file(file_, writes(next)) ? 0 : errno; }, "pwrite=EIO"), EIO);
     ASSERT_EQ(read(file_), "");
     if (c.does == Does::CopiesNewBack) write(file_, read(kept_ending(".novo")));
-    if (c.does == Does::CopiesOldBack) write(file_, old_);
+    if (c.does == Does::CopiesOldBack) write(file_, table_);
     EXPECT_EQ(the_notice(c.state, "A gravação do arquivo " + file_.string() + c.says,
                          {"interrompida", "encerrado à força"}),
               0);
