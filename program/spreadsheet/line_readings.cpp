@@ -63,7 +63,10 @@ std::optional<std::string> codigo_da_receita(std::string_view t) {
   return std::string(4 - t.size(), '0') + std::string(t);
 }
 
-bool e_4600(std::string_view codigo) { return codigo_da_receita(codigo) == "4600"; }
+bool e_4600(std::string_view codigo) {
+  return codigo.size() <= 4 && codigo.ends_with("4600") && digitos(codigo) &&
+         codigo.find_first_not_of('0') == codigo.size() - 4;
+}
 
 // A line that may hold a sale's cells: a 4600 line, or one whose code is
 // left empty (the user's to write).
@@ -281,6 +284,8 @@ class Regras {
   // checks the rest). The sale's columns hold something only on a 4600
   // line; a period is in a form the code takes.
   bool le_como(Campo campo, std::string_view t, std::string_view codigo) {
+    // Every field but the answer has digits.
+    if (campo != kAlienacaoArt39 && t.find_first_of("0123456789") == std::string_view::npos) return false;
     switch (campo) {
       case kReceita: return digitos(t) && t.size() <= 4;
       case kPeriodo: {
@@ -399,11 +404,31 @@ struct Corte {
   bool brancos_entre = false;
 };
 
+// A line of more cells than this has no reading: each way takes one cell
+// out at most twice.
+constexpr std::size_t kMaisCelulas = kCampos + 2;
+
+// The cells of a cut at `s`, where they are few enough to be read: the
+// cells up to the last that holds something are counted first, without
+// making them, so that a long line costs one pass.
+std::optional<Celulas> celulas_lidas(std::string_view t, char s) {
+  std::size_t separadores = 0, ate = 0;
+  bool aspas = false;
+  for (char c : t) {
+    if (c == '"') aspas = !aspas;
+    else if (!aspas && c == s) ++separadores;
+    else if (c != ' ' && c != '\t') ate = separadores + 1;
+  }
+  if (ate > kMaisCelulas) return std::nullopt;
+  return celulas(t, s);
+}
+
 std::optional<Celulas> corta(std::string_view linha, const Corte& corte) {
   if (corte.brancos_entre) {
     const char s = corte.em[0];
     const std::string_view aparada = trim_white_space(linha);
     std::string r;
+    r.reserve(aparada.size());
     bool aspas = false;
     for (std::size_t i = 0; i < aparada.size(); ++i) {
       const char c = aparada[i];
@@ -417,9 +442,9 @@ std::optional<Celulas> corta(std::string_view linha, const Corte& corte) {
       if (!r.empty() && r.back() != s && fim < aparada.size() && aparada[fim] != s) r += s;
       i = fim - 1;
     }
-    return celulas(r, s);
+    return celulas_lidas(r, s);
   }
-  if (corte.em.size() == 1 && !corte.corrido) return celulas(linha, corte.em[0]);
+  if (corte.em.size() == 1 && !corte.corrido) return celulas_lidas(linha, corte.em[0]);
   // The other separators become the first, outside quotes.
   std::string uma(linha);
   bool aspas = false;
@@ -434,7 +459,7 @@ std::optional<Celulas> corta(std::string_view linha, const Corte& corte) {
       if (!(c == s && !r.empty() && r.back() == s)) r += c;
     uma = std::string(trim_white_space(r));
   }
-  return celulas(uma, s);
+  return celulas_lidas(uma, s);
 }
 
 // The empty cells at the end of a way left out, down to the four every
@@ -510,10 +535,6 @@ std::vector<std::vector<Campo>> ordens(const Celulas& c, const std::vector<Campo
   }
   return r;
 }
-
-// A line of more cells than this has no reading: each way takes one cell
-// out at most twice.
-constexpr std::size_t kMaisCelulas = kCampos + 2;
 
 // The cells of a way, why the line as typed is not read so, and the slips
 // that takes.
@@ -786,12 +807,12 @@ std::string sem_leitura(Celulas dadas, const std::vector<Campo>& colunas, char s
   // field (an amount under the date of sale of a line that is no 4600),
   // which is said here, that it be not emptied.
   // Two cells of a comma list that read as the pieces of one amount cut by
-  // its comma (its integer part, and digits after it), that does not read
-  // as an amount: the amount's form.
+  // its comma (its integer part, and a digit or three after it, not the
+  // four of a code), that does not read as an amount: the amount's form.
   std::string cortado;
   for (std::size_t k = kValor; separador == ',' && k + 1 < dadas.size() && cortado.empty(); ++k) {
     const std::string &a = dadas.textos[k], &b = dadas.textos[k + 1];
-    if (parte_inteira(a) && digitos(b) && !le_valor(a + "," + b) &&
+    if (parte_inteira(a) && digitos(b) && b.size() <= 3 && !le_valor(a + "," + b) &&
         !(dadas.entre_aspas[k] && dadas.entre_aspas[k + 1]))
       cortado = " " + a + " e " + b + " podem ser um valor cortado pela vírgula (" + a + "," + b +
                 "), que não se lê como valor: um valor se escreve como " + exemplos_de_valor(a) +

@@ -315,9 +315,7 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
        "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, cada campo "
        "pode ser: 0190 (a receita); 03/2024 (o período); 30 (o valor); 04 (o valor); 2024 (o valor); 1000 (o "
        "valor); não há um modo de ler a linha com cada campo na sua coluna: confira os campos (numa lista "
-       "separada por vírgulas, um campo com vírgula vai entre aspas). 04 e 2024 podem ser um valor cortado pela "
-       "vírgula (04,2024), que não se lê como valor: um valor se escreve como 1234,56 ou 1.234,56 e, numa lista "
-       "separada por vírgulas, vai entre aspas."},
+       "separada por vírgulas, um campo com vírgula vai entre aspas)."},
       {"receita;periodo;vencimento;valor\n", "0190;03/2024;30/04/2024;;1000", {"0190", "03/2024", "30/04/2024", "1000"},
        "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. A coluna 4 está "
        "vazia e sobra (um separador a mais). Escreva a linha assim: 0190;03/2024;30/04/2024;1000"},

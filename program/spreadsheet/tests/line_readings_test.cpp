@@ -125,10 +125,10 @@ TEST(LeiturasDaLinha, EachShapeGetsTheRemedyOfItsReadings) {
       {k4, ',', "0190,03/2024,30/04/2024,1000,x", false, "", "", " Nesta linha, x, na coluna 5, não é nenhum campo da lista."},
       {k6, ',', "4600,03/2024,30/04/2024,1000,50,15/03/2024,sim,x", false, "", "",
        " Nesta linha, x, na coluna 8, não é nenhum campo da lista."},
-      {k4, ',', "0190,03/2024,30/04/2024,1234,5678", false, "", "",
-       "1234 (o valor); 5678 (o valor); não há um modo de ler a linha com cada campo na sua coluna: confira os campos "
-       "(numa lista separada por vírgulas, um campo com vírgula vai entre aspas). 1234 e 5678 podem ser um valor "
-       "cortado pela vírgula (1234,5678), que não se lê como valor: um valor se escreve como 9876,54 ou 9.876,54 e, "
+      {k4, ',', "0190,03/2024,30/04/2024,1234,567", false, "", "",
+       "1234 (o valor); 567 (o valor); não há um modo de ler a linha com cada campo na sua coluna: confira os campos "
+       "(numa lista separada por vírgulas, um campo com vírgula vai entre aspas). 1234 e 567 podem ser um valor "
+       "cortado pela vírgula (1234,567), que não se lê como valor: um valor se escreve como 9876,54 ou 9.876,54 e, "
        "numa lista separada por vírgulas, vai entre aspas."},
       {k6, ';', "0190;03/2024;30/04/2024;7;989.531,50;", true, "", "",
        "Nesta linha, 989.531,50, na coluna alienacao_data, pode ser o valor, fora do seu lugar (a data de alienação só "
@@ -189,7 +189,7 @@ TEST(LeiturasDaLinha, EachShapeGetsTheRemedyOfItsReadings) {
       {k4, ';', "5123;01/2024;131148,64", false, "", "5123;01/2024;;131148,64", "Falta o vencimento", "2048"},
       // A line pasted twice: no code and period called an amount cut.
       {k4, ',', "4600,05/2024,20/06/2024,1000,4600,05/2024,20/06/2024,1000", false, "", "", "",
-       "(4600,05/2024)"},
+       "cortado"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.linha);
