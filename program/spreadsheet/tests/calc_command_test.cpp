@@ -340,10 +340,11 @@ TEST_F(Comando, CapitalGainColumns) {
                       "8109;01/2025;25/02/2025;10.000,00\n"
                       "4600;05/2026;30/06/2026;1.000,00\n"
                       "8109;01/2025;25/02/2025;10.000,00;;;;x\n"
-                      "4600;05/2026;30/06/2026;1.000,0x;não;15/05/2026\n");
+                      "4600;05/2026;30/06/2026;1.000,0x;não;15/05/2026\n"
+                      "4600;05/2026;31/06/2026;1.000,00;não;15/05/2026\n");
   EXPECT_EQ(r.codigo, 1) << r.erros;
   const auto l = linhas(r.saida);
-  ASSERT_EQ(l.size(), 8u) << r.saida;
+  ASSERT_EQ(l.size(), 9u) << r.saida;
   EXPECT_EQ(coluna(l[1], 7), "0,00");
   EXPECT_EQ(coluna(l[1], 10), "1043,90");
   EXPECT_EQ(coluna(l[2], 7), "200,00");
@@ -355,6 +356,8 @@ TEST_F(Comando, CapitalGainColumns) {
   // A refused capital gain keeps its date of sale and its answer, as typed.
   EXPECT_EQ(coluna(l[6], 12), "Nesta linha, 1.000,0x, na coluna valor, não é um valor (como 9876,54 ou 9.876,54). "
                               "Nela, alienacao_data = 15/05/2026; alienacao_art39 = não.");
+  EXPECT_EQ(coluna(l[7], 12), "Nesta linha, 31/06/2026, na coluna vencimento, não é uma data de vencimento (dd/mm/aaaa, "
+                              "como 30/04/2024). Nela, alienacao_data = 15/05/2026; alienacao_art39 = não.");
   // A column of another name, or named twice, is no list's.
   for (const char* cabecalho : {"receita;periodo;vencimento;valor;alienacao\n",
                                 "receita;periodo;vencimento;valor;alienacao_data;alienacao_data\n",

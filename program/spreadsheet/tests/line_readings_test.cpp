@@ -190,6 +190,8 @@ TEST(LeiturasDaLinha, EachShapeGetsTheRemedyOfItsReadings) {
       // A line pasted twice: no code and period called an amount cut.
       {k4, ',', "4600,05/2024,20/06/2024,1000,4600,05/2024,20/06/2024,1000", false, "", "", "",
        "cortado"},
+      {k4, ',', "4600,05/2024,20/06/2024,\"1000,50\",4600,05/2024,20/06/2024,\"1000,50\"", false, "", "", "",
+       "cortado"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.linha);
