@@ -282,7 +282,8 @@ class Regras {
 
   // Whether a non-empty cell reads as a column: its form only (the pricing
   // checks the rest). The sale's columns hold something only on a 4600
-  // line; a period is in a form the code takes.
+  // line (or one whose code is left empty); a period is in a form the code
+  // takes.
   bool le_como(Campo campo, std::string_view t, std::string_view codigo) {
     // Every field but the answer has digits.
     if (campo != kAlienacaoArt39 && t.find_first_of("0123456789") == std::string_view::npos) return false;
@@ -304,8 +305,8 @@ class Regras {
     return false;
   }
 
-  // A cell that reads as nothing of its column's form: an amount the
-  // pricing refuses for its figure (0,00), not its form, reads as one.
+  // Whether a cell is of its column's form: an amount the pricing refuses
+  // for its figure (0,00, past the limit), not for its form, is.
   bool na_forma(Campo campo, std::string_view t, std::string_view codigo) {
     if (campo == kValor) {
       const std::string_view v = trim_white_space(t);
