@@ -148,6 +148,8 @@ TEST(LeiturasDaLinha, EachShapeGetsTheRemedyOfItsReadings) {
        "2024.",
        "Falta o vencimento"},
       {k4, ';', "7893;;03/07/2024;1000,00", true, "", "", "A coluna periodo está vazia", "vencimento"},
+      {k4, ';', "1150;;01/10/2024;1000,00", true, "", "", "A coluna periodo está vazia", "Escreva a linha"},
+      {k4, ',', "7893,,02/07/2024,1000", true, "", "", "A coluna periodo está vazia", "Escreva a linha"},
       {k4, ';', "0190;;30/04/2024;1000,00", true, "", "",
        " A coluna periodo está vazia: escreva o período de apuração, como 03/2024.", "Falta o vencimento"},
       {k4, ',', "0561,,20/08/2024,\"921,99\"", true, "", "", "A coluna periodo está vazia", "separador"},
