@@ -66,6 +66,22 @@ int procura_regra(const std::vector<RegraVencimento>& regras, std::string_view p
   return resultado;
 }
 
+bool periodo_da_periodicidade(std::string_view per, std::string_view t) {
+  const int tam = tamanho_digitacao(per);
+  const auto forma = [&](std::string_view f) {
+    if (t.size() != f.size()) return false;
+    for (std::size_t i = 0; i < f.size(); ++i)
+      if (f[i] == '9' ? !(t[i] >= '0' && t[i] <= '9') : t[i] != f[i]) return false;
+    return true;
+  };
+  if (tam == 2) return forma("9999");
+  if (tam == 4) return forma("99/9999") && vrf_mm_txtpa(per, t.substr(0, 2), 0) == 0;
+  if (tam != 6 || !forma("99/99/9999")) return false;
+  if (per == "Diário") return parse_ddmmyyyy(t).has_value();
+  const std::string pa = std::string(t.substr(0, 2)) + std::string(t.substr(3, 2)) + std::string(t.substr(6));
+  return vrf_dd_txtpa(per, t.substr(0, 2), pa, 0) == 0 && vrf_mm_txtpa(per, t.substr(3, 2), 0) == 0;
+}
+
 ResultadoPa critica_txtpa(CampoPa& campo, const ContextoPa& c) {
   ResultadoPa r;
   const int tam = tamanho_digitacao(c.periodicidade);

@@ -224,6 +224,12 @@ std::vector<std::string> vencimentos_legais(const PedidoVencimentos& p, const st
   return datas;
 }
 
+std::optional<std::vector<std::string>> periodicidades_da_receita(const std::string& codigo) {
+  const auto codigos = shell::le_periodicidades(codigo);
+  if (codigos.falhou()) return std::nullopt;
+  return itens_de_periodicidade(*codigos);
+}
+
 ResultadoDigitada calcula_linha_digitada(const LinhaDigitada& d, ContextoLinhas& c) {
   // Revenue code: a spreadsheet drops the leading zeros of 0561.
   std::string codigo(trim_blanks(d.receita));

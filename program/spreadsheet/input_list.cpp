@@ -289,8 +289,8 @@ ExameDaLista examina_lista(int entrada, int copia, std::int64_t maximo,
   return exame;
 }
 
-LeitorDaLista::LeitorDaLista(int entrada, const ExameDaLista& exame)
-    : linhas_(std::make_unique<LinhasDoArquivo>(entrada, -1)), exame_(exame) {
+LeitorDaLista::LeitorDaLista(int entrada, const ExameDaLista& exame, ContextoDaLeitura contexto)
+    : linhas_(std::make_unique<LinhasDoArquivo>(entrada, -1)), exame_(exame), contexto_(std::move(contexto)) {
   // The header, checked by the first pass.
   if (linhas_->proxima(falha_)) numero_ = 1;
 }
@@ -325,8 +325,8 @@ std::optional<LinhaLida> LeitorDaLista::proxima() {
       // not of its column's form: refused with the remedy its readings
       // make, where they make one (else the pricing tells what is wrong).
       std::optional<Remedio> remedio;
-      if (!cabe || !cada_celula_na_sua_coluna(dadas, exame_.colunas))
-        remedio = remedio_da_linha(texto, exame_.colunas, exame_.separador, cabe);
+      if (!cabe || !cada_celula_na_sua_coluna(dadas, exame_.colunas, contexto_))
+        remedio = remedio_da_linha(texto, exame_.colunas, exame_.separador, cabe, contexto_, &dadas);
       if (remedio && (!cabe || !remedio->texto.empty())) {
         // The one reading of the cells as typed shows them in their columns;
         // a line that fits the header, with none, is shown as the header

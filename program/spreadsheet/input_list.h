@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dates.h"
+
 namespace pelorn::planilha {
 
 // A debt's line is some tens of bytes; a longer line than this is not one
@@ -102,13 +104,25 @@ inline constexpr std::int64_t kMaximoDeLinhasDoArquivo = 2 * 1'048'576;
 ExameDaLista examina_lista(int entrada, int copia = -1, std::int64_t maximo = std::numeric_limits<std::int64_t>::max(),
                            const std::function<void(std::int64_t)>& lidas = {});
 
+// What the readings of a refused line know besides its cells
+// (line_readings.h).
+struct ContextoDaLeitura {
+  // The periodicities of a revenue code of four digits (the items of its
+  // period-type list); nothing, or none, where they cannot be known: a
+  // period is then read in any form a list gives one.
+  std::function<std::optional<std::vector<std::string>>(const std::string& codigo)> periodicidades;
+  // The list's payment date: a reading gives no date more than a year after
+  // it.
+  std::optional<Serial> pagamento;
+};
+
 class LinhasDoArquivo;
 
 // The second pass over a file the first accepted, from its start (the
 // descriptor set there).
 class LeitorDaLista {
  public:
-  LeitorDaLista(int entrada, const ExameDaLista& exame);
+  LeitorDaLista(int entrada, const ExameDaLista& exame, ContextoDaLeitura contexto = {});
   ~LeitorDaLista();
   LeitorDaLista(const LeitorDaLista&) = delete;
   LeitorDaLista& operator=(const LeitorDaLista&) = delete;
@@ -120,6 +134,7 @@ class LeitorDaLista {
  private:
   std::unique_ptr<LinhasDoArquivo> linhas_;
   ExameDaLista exame_;
+  ContextoDaLeitura contexto_;
   std::int64_t numero_ = 0;
   std::optional<FalhaDaLeitura> falha_;
 };

@@ -10,17 +10,26 @@
 // joined (either piece quoted, not both), one empty cell dropped, a due date
 // left out, and the titles the cells stand under (the header's; for a 4600
 // line, the two sale titles in either order). A reading is a way in which
-// every non-empty cell reads as its column (code, period, date, amount,
-// answer); readings with the same fields are one. Nothing is priced from a
-// reading: it only makes the remedy.
+// every non-empty cell reads as its column (code; period, in a form the
+// line's code takes; date, none before 1990 or more than a year after the
+// payment; amount; answer), or does once written plainly in its form
+// (15/3/2024 -> 15/03/2024, mar/2024 -> 03/2024, 1000.50 -> 1000,50), and
+// a cell of a column that may not be empty is left empty. Each reading
+// counts the slips it assumes: the list's separator replaced, an amount cut
+// by the comma, a separator typed twice, the due date left out, a cell
+// under another title, a title missing, a cell in another form, a required
+// cell left empty. Only the readings of the fewest slips make the remedy;
+// readings with the same fields are one. Nothing is priced from a reading:
+// it only makes the remedy.
 //   - one reading: the line written as it, ready to paste, after the lead-in
 //     kEscrevaALinha (and the header to write, after kEscrevaOCabecalho,
-//     where a title is missing); every non-empty cell typed is in it;
+//     where a title is missing); every non-empty cell typed is in it; a
+//     reading with a required cell empty names the cell and the form of its
+//     column instead of the line, which only the user can complete;
 //   - several: each with what it means, and the line written for each;
-//   - none: the same with the plain changes of form a cell may need
-//     (15/3/2024 -> 15/03/2024, 2024-03-15 -> 15/03/2024, 3/2024 -> 03/2024);
-//     else each cell that reads as nothing under any title, named with the
-//     form its column takes, or what each cell may be.
+//   - none: each cell that reads as nothing under any title, named with the
+//     form its column takes (the user's own value written in it, where the
+//     change is plain), or what each cell may be.
 // No remedy asks to delete a cell that holds something.
 #pragma once
 
@@ -58,7 +67,8 @@ std::string celula_escrita(std::string_view texto, char separador, bool entre_as
 // Whether each cell of a line read by the header reads as the column it
 // stands under: the line's fields are all of a form its columns take (what
 // the pricing then accepts or refuses).
-bool cada_celula_na_sua_coluna(const Celulas& dadas, const std::vector<Campo>& colunas);
+bool cada_celula_na_sua_coluna(const Celulas& dadas, const std::vector<Campo>& colunas,
+                               const ContextoDaLeitura& contexto = {});
 
 // The fixed lead-ins of a remedy, so that a user (and a test) can take what
 // follows literally: the line to paste runs to the end of the message; the
@@ -84,7 +94,9 @@ struct Remedio {
 // columns, in a list of that separator. `no_lugar`: the line fits the header
 // (read by it, some cell does not read as its column); the remedy is then
 // empty unless a reading or a plain change of form says more than the
-// pricing would.
-Remedio remedio_da_linha(std::string_view linha, const std::vector<Campo>& colunas, char separador, bool no_lugar);
+// pricing would; `lidas`, where given, are its cells as the header reads
+// them (an amount cut by the comma joined, as the list reads it).
+Remedio remedio_da_linha(std::string_view linha, const std::vector<Campo>& colunas, char separador, bool no_lugar,
+                         const ContextoDaLeitura& contexto = {}, const Celulas* lidas = nullptr);
 
 }  // namespace pelorn::planilha

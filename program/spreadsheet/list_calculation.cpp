@@ -6,11 +6,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <memory>
 
 #include "input_list.h"
 #include "line_readings.h"
 #include "platform/files.h"
 #include "platform/write_failures.h"
+#include "program/calc_screen/field_checks.h"
 #include "progress.h"
 #include "program/shell/command_line_wait.h"
 #include "program/spreadsheet/csv_writer.h"
@@ -22,12 +25,13 @@ namespace {
 
 // A line's date of sale and art. 39 answer, as typed, for its refusal:
 // " Nesta linha, alienacao_data = 15/03/2024; alienacao_art39 = sim."
-// (those given only); nothing where neither was.
-std::string celulas_da_alienacao(const std::array<std::string, kCampos>& campos) {
+// (those given only; " Nela, ..." after a refusal that already says
+// "Nesta linha"); nothing where neither was.
+std::string celulas_da_alienacao(const std::array<std::string, kCampos>& campos, const std::string& recusa) {
+  const char* inicio = recusa.find("Nesta linha") == std::string::npos ? " Nesta linha, " : " Nela, ";
   std::string r;
   for (const Campo c : {kAlienacaoData, kAlienacaoArt39})
-    if (!campos[c].empty())
-      r += std::string(r.empty() ? " Nesta linha, " : "; ") + kTitulosDosCampos[c] + " = " + campos[c];
+    if (!campos[c].empty()) r += std::string(r.empty() ? inicio : "; ") + kTitulosDosCampos[c] + " = " + campos[c];
   return r.empty() ? r : r + ".";
 }
 
@@ -69,7 +73,7 @@ Contagem escreve_linhas(LeitorDaLista& leitor, EscritorDePlanilha& escritor, con
     // line runs to the message's end.
     if (!r.ok && l->no_lugar && r.erro.find(kEscrevaALinha) == std::string::npos &&
         r.erro.find(kEscrevaNoModo) == std::string::npos)
-      r.erro += celulas_da_alienacao(l->campos);
+      r.erro += celulas_da_alienacao(l->campos, r.erro);
     LinhaDaLista linha;
     linha.erro = r.erro;
     if (r.ok) {
@@ -131,6 +135,17 @@ struct Descritor {
 };
 
 }  // namespace
+
+ContextoDaLeitura contexto_da_leitura(const std::string& dt_pagamento) {
+  using Periodicidades = std::optional<std::vector<std::string>>;
+  auto lidas = std::make_shared<std::map<std::string, Periodicidades>>();
+  return {[lidas](const std::string& codigo) {
+            auto it = lidas->find(codigo);
+            if (it == lidas->end()) it = lidas->emplace(codigo, calc::periodicidades_da_receita(codigo)).first;
+            return it->second;
+          },
+          calc::data_do_texto(dt_pagamento)};
+}
 
 int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, std::ostream& saida,
                   std::ostream& erros, const ProcessoDoComando& processo) {
@@ -212,7 +227,7 @@ int calcula_lista(const PedidoDaLista& pedido, calc::ContextoLinhas& contexto, s
   const int fonte = copia ? copia->descritor() : arquivo.fd;
   if (::lseek(fonte, copia ? 0 : inicio, SEEK_SET) < 0)
     return recusa("Não foi possível ler " + objeto + " de novo: " + read_failure_text(errno) + ".");
-  LeitorDaLista leitor(fonte, exame);
+  LeitorDaLista leitor(fonte, exame, contexto_da_leitura(contexto.dt_pagamento));
 
   Contagem contagem;
   // A save of --saida that waits for another program says so on a line of

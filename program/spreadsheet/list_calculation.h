@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "input_list.h"
 #include "program/calc_screen/typed_line.h"
 #include "program/spreadsheet/calc_command.h"
 
@@ -25,6 +26,11 @@ struct PedidoDaLista {
   std::string entrada;  // the input file as the user named it, or kEntradaPadrao
   std::string saida;    // the output file; empty for the standard output
 };
+
+// What the readings of a refused line know (input_list.h): the
+// periodicities of each code from the working database, read once per
+// code, and the payment date (dd/mm/aaaa).
+ContextoDaLeitura contexto_da_leitura(const std::string& dt_pagamento);
 
 // Answers the exit code: 0 when every line was calculated and written, 1
 // when any was refused, the input could not be read, there are more lines

@@ -128,5 +128,25 @@ TEST(PeriodCheck, RefusalsLeaveTheTypingLengthAndTheirMessages) {
             "Este módulo só permite PA a partir de 01/01/95 e Exercício a partir de 1996.");
 }
 
+// The forms of a period each periodicity writes, as a list gives them:
+// the day's date only for a day, the leading pair within its range.
+TEST(PeriodCheck, PeriodFormsOfEachPeriodicity) {
+  const struct {
+    const char* periodicidade;
+    const char* periodo;
+    bool dela;
+  } casos[] = {
+      {"Mensal", "03/2024", true},     {"Mensal", "13/2024", false},     {"Mensal", "30/04/2024", false},
+      {"Mensal", "2024", false},       {"Exercício", "2024", true},      {"Exercício", "03/2024", false},
+      {"Decendial", "03/10/2024", true}, {"Decendial", "04/10/2024", false}, {"Decendial", "03/2024", false},
+      {"Quinzenal", "02/10/2024", true}, {"Quinzenal", "03/10/2024", false}, {"Diário", "30/04/2024", true},
+      {"Diário", "31/04/2024", false}, {"Trimestral", "01/2024", true},  {"Outra", "03/2024", false},
+      // No year limit here: that is the whole check's.
+      {"Mensal", "03/1980", true},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(periodo_da_periodicidade(c.periodicidade, c.periodo), c.dela) << c.periodicidade << " " << c.periodo;
+}
+
 }  // namespace
 }  // namespace pelorn::calc

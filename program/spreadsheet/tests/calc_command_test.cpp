@@ -146,14 +146,25 @@ TEST_F(Comando, RefusedLinesCarryTheScreensMessagesAndTheOthersAreCalculated) {
       {"8109;01/2025;25/02/2025;10000,00", ""},
       {"6012;01/2024;28/06/2024;1000", ""},     // the third quota, one of the legal dates
       {"9999;01/2025;25/02/2025;100,00", "Receita inválida."},
-      {"81A9;01/2025;25/02/2025;100,00", "Receita inválida."},
-      {"8109;13/2025;25/02/2025;100,00", "Período de apuração inválido."},
-      {"8109;2025;25/02/2025;100,00", "Período de apuração inválido."},  // a year for a monthly code
+      // A cell of no form of its column: named with the form (the period's,
+      // that of the code).
+      {"81A9;01/2025;25/02/2025;100,00",
+       "Nesta linha, 81A9, na coluna receita, não é um código de receita (4 algarismos, como 0190)."},
+      {"8109;13/2025;25/02/2025;100,00", "Nesta linha, 13/2025, na coluna periodo, não é um período (como 03/2024)."},
+      {"8109;2025;25/02/2025;100,00", "Nesta linha, 2025, na coluna periodo, não é um período (como 03/2024)."},
+      {"0211;03/2024;30/04/2025;100,00", "Nesta linha, 03/2024, na coluna periodo, não é um período (como 2023)."},
+      {"1150;03/2024;;100,00",
+       "Nesta linha, 03/2024, na coluna periodo, não é um período (como 01/03/2024, o 1º decêndio de março de "
+       "2024)."},
+      // ... of its form, the pricing's refusal.
+      {"0190;01/1990;28/02/1990;100,00",
+       "Este aplicativo só permite a inclusão de Receitas com Período de apuração a partir de 01/01/1995 ou de "
+       "Exercício a partir de 1996."},
       {"8109;01/2027;25/02/2027;100,00", "Período superior ao corrente."},
       {"0561;09/2008;20/10/2008;100,00", "Período de apuração inexistente para o Código de Receita informado."},
       {"8109;01/2025;26/02/2025;100,00",
        "Data de vencimento incompatível com período de apuração. Vencimento legal: 25/02/2025."},
-      {"8109;01/2025;25/02/2025;abc", "Valor inválido: abc. Escreva o valor como 10000,50 ou 10.000,50."},
+      {"8109;01/2025;25/02/2025;abc", "Nesta linha, abc, na coluna valor, não é um valor (como 1234,56 ou 1.234,56)."},
       {"8109;01/2025;25/02/2025;0,00", "Valor inválido: 0,00."},
       {"8109;01/2025;25/02/2025;99.999.999,00", "Valor excede o limite do Sistema: 99.999.999,00."},
       {"8109;01/2025;25/02/2025",
@@ -186,7 +197,7 @@ TEST_F(Comando, RefusedLinesCarryTheScreensMessagesAndTheOthersAreCalculated) {
     }
   }
   EXPECT_EQ(coluna(l[1], 0), "0561");
-  EXPECT_NE(r.erros.find("3 linha(s) calculada(s), 13 recusada(s)."), std::string::npos) << r.erros;
+  EXPECT_NE(r.erros.find("3 linha(s) calculada(s), 16 recusada(s)."), std::string::npos) << r.erros;
 }
 
 // The cells of the XLSX as the reader prints them ("A2|s|0190|General|"),
@@ -329,10 +340,11 @@ TEST_F(Comando, CapitalGainColumns) {
                       "8109;01/2025;25/02/2025;10.000,00\n"
                       "4600;05/2026;30/06/2026;1.000,00\n"
                       "8109;01/2025;25/02/2025;10.000,00;;;;x\n"
-                      "4600;05/2026;30/06/2026;1.000,0x;não;15/05/2026\n");
+                      "4600;05/2026;30/06/2026;1.000,0x;não;15/05/2026\n"
+                      "4600;05/2026;31/06/2026;1.000,00;não;15/05/2026\n");
   EXPECT_EQ(r.codigo, 1) << r.erros;
   const auto l = linhas(r.saida);
-  ASSERT_EQ(l.size(), 8u) << r.saida;
+  ASSERT_EQ(l.size(), 9u) << r.saida;
   EXPECT_EQ(coluna(l[1], 7), "0,00");
   EXPECT_EQ(coluna(l[1], 10), "1043,90");
   EXPECT_EQ(coluna(l[2], 7), "200,00");
@@ -342,9 +354,10 @@ TEST_F(Comando, CapitalGainColumns) {
                               "alienacao_art39 e alienacao_data. Nesta linha, x, na coluna 8, não é nenhum campo da "
                               "lista.");
   // A refused capital gain keeps its date of sale and its answer, as typed.
-  EXPECT_EQ(coluna(l[6], 12), "Valor inválido: 1.000,0x. Escreva o valor como 10000,50 ou 10.000,50. Nesta linha, "
-                              "alienacao_data = 15/05/2026; "
-                              "alienacao_art39 = não.");
+  EXPECT_EQ(coluna(l[6], 12), "Nesta linha, 1.000,0x, na coluna valor, não é um valor (como 9876,54 ou 9.876,54). "
+                              "Nela, alienacao_data = 15/05/2026; alienacao_art39 = não.");
+  EXPECT_EQ(coluna(l[7], 12), "Nesta linha, 31/06/2026, na coluna vencimento, não é uma data de vencimento (dd/mm/aaaa, "
+                              "como 30/04/2024). Nela, alienacao_data = 15/05/2026; alienacao_art39 = não.");
   // A column of another name, or named twice, is no list's.
   for (const char* cabecalho : {"receita;periodo;vencimento;valor;alienacao\n",
                                 "receita;periodo;vencimento;valor;alienacao_data;alienacao_data\n",
@@ -404,7 +417,7 @@ TEST_F(Comando, CommaSeparatedAmountsWithoutQuotes) {
   EXPECT_EQ(coluna(l[1], 10), "1043,90");
   EXPECT_EQ(coluna(l[2], 3), "10.000,00");
   EXPECT_EQ(coluna(l[2], 12),
-            "Nesta linha, 10.000, na coluna valor, não é um valor (como 10000,50 ou 10.000,50); 00, na coluna "
+            "Nesta linha, 10.000, na coluna valor, não é um valor (como 9876,54 ou 9.876,54); 00, na coluna "
             "alienacao_data, só se informa para a receita 4600. 10.000 e 00 são um só valor, com a vírgula decimal "
             "(10.000,00): numa lista separada por vírgulas, ele vai entre aspas. Escreva a linha assim: "
             "8109,01/2025,25/02/2025,\"10.000,00\"");
@@ -483,14 +496,15 @@ TEST_F(Comando, EveryRemedyObeyedPricesWhatWasTypedOrRefusesAgain) {
       {k4, "0190,03/2024,30/04/2024,1234,5678", nullptr, "A linha tem 5 campos"},
       {k4, "0190,03/2024,30/04/2024,1000,50 reais", nullptr, "A linha tem 5 campos"},
       {k4, "0190,03/2024,30/04/2024,1000,5O", nullptr, "A linha tem 5 campos"},
-      {k4, "0190,03/2024,30/04/2024,R$ 1000,50", nullptr, "A linha tem 5 campos"},
+      {k4, "0190,03/2024,30/04/2024,R$ 1000,50", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr},
       {k4, "0190,03/2024,30/04/2024,1 000,50", nullptr, "A linha tem 5 campos"},
-      {k4, "0190,03/2024,30/04/2024,$1000,50", nullptr, "A linha tem 5 campos"},
+      {k4, "0190,03/2024,30/04/2024,$1000,50", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr},
       {k4, "0190,03/2024,30/04/2024,\"1.000\",50", "0190,03/2024,30/04/2024,\"1.000,50\"", nullptr},
       {k4, "0190,03/2024,30/04/2024,1000,\"50\"", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr},
       {k4, "0190,03/2024,30/04/2024,1,000,50", nullptr, "A linha tem 6 campos"},
       {k6, "4600,03/2024,30/04/2024,1234,5678,15/03/2024,não", nullptr, "A linha tem 7 campos"},
-      {k6, "4600,03/2024,30/04/2024,R$ 1000,50,15/03/2024,sim", nullptr, "A linha tem 7 campos"},
+      {k6, "4600,03/2024,30/04/2024,R$ 1000,50,15/03/2024,sim", "4600,03/2024,30/04/2024,\"1000,50\",15/03/2024,sim",
+       nullptr},
       {k6, "0190,03/2024,30/04/2024,1000,50,,,7", nullptr, "A linha tem 8 campos"},
       {k6, "4600,03/2024,30/04/2024,1000,50,,15/03/2024,sim", "4600,03/2024,30/04/2024,\"1000,50\",15/03/2024,sim",
        nullptr},
@@ -511,7 +525,7 @@ TEST_F(Comando, EveryRemedyObeyedPricesWhatWasTypedOrRefusesAgain) {
       // A line that fits the header with its amount in two columns.
       {k6, "0190,03/2024,30/04/2024,1000,50", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr},
       {k6, "0190,03/2024,30/04/2024,1234,5678", nullptr, "Nesta linha, 5678, na coluna alienacao_data"},
-      {k6, "0190,03/2024,30/04/2024,R$ 1000,50", nullptr, "Nesta linha, R$ 1000, na coluna valor"},
+      {k6, "0190,03/2024,30/04/2024,R$ 1000,50", "0190,03/2024,30/04/2024,\"1000,50\"", nullptr},
       // Of two readings, the last line to paste runs to the message's end.
       {"receita,periodo,vencimento,valor,alienacao_data", "0190,03/2024,,\"120310\",38", "0190,03/2024,,\"120310,38\"",
        nullptr, 2},
@@ -669,7 +683,9 @@ TEST_F(Comando, InputInWindows1252IsRead) {
                       std::string("receita;periodo;vencimento;valor\n8109;01/2025;25/02/2025;10.000,00\n"
                                   "\xC7\xC3O;01/2025;25/02/2025;1,00\n"));
   EXPECT_EQ(r.codigo, 1) << r.erros;
-  EXPECT_NE(r.saida.find("\nÇÃO;01/2025;25/02/2025;1,00;;;;;;;;30/10/2026;Receita inválida.\r\n"), std::string::npos)
+  EXPECT_NE(r.saida.find("\nÇÃO;01/2025;25/02/2025;1,00;;;;;;;;30/10/2026;Nesta linha, ÇÃO, na coluna receita, não é um "
+                         "código de receita (4 algarismos, como 0190).\r\n"),
+            std::string::npos)
       << r.saida << r.erros;
   EXPECT_NE(r.saida.find("14251,00"), std::string::npos);
 }
@@ -1339,7 +1355,8 @@ TEST_F(Programa, ADashIsTheStandardInput) {
   const Processo de_cano = executa(opcoes, "/dev/null", -1, -1, fila);
   escritor.join();
   EXPECT_EQ(de_cano.codigo, 1);
-  EXPECT_NE(de_cano.erros.find("entrada padrão, linha 2: Valor inválido: abc."), std::string::npos) << de_cano.erros;
+  EXPECT_NE(de_cano.erros.find("entrada padrão, linha 2: Nesta linha, abc, na coluna valor"), std::string::npos)
+      << de_cano.erros;
 
   // A refusal of the whole input names it as a sentence begins.
   std::ofstream(arquivo("entrada.csv"), std::ios::binary)

@@ -149,9 +149,12 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
   const Caso casos[] = {
       // Read as typed: one field more than the header's cells as written.
       {kQuatro, "8109,01/2025,25/02/2025,1000,50", {"8109", "01/2025", "25/02/2025", "1000,50", "", ""}, ""},
-      {kQuatro, "8109,01/2025,25/02/2025,1.277.818,3", {"8109", "01/2025", "25/02/2025", "1.277.818,3", "", ""}, ""},
       {kQuatro, "8109,01/2025,25/02/2025,1000,50,", {"8109", "01/2025", "25/02/2025", "1000,50", "", ""}, ""},
       {kQuatro, "8109,01/2025,25/02/2025,\"1.000,50\"", {"8109", "01/2025", "25/02/2025", "1.000,50", "", ""}, ""},
+      // ... its cents then written in two digits after the thousands points.
+      {kQuatro, "8109,01/2025,25/02/2025,1.277.818,3", {"8109", "01/2025", "25/02/2025", "1.277.818,3"},
+       "Nesta linha, 1.277.818,3, na coluna valor, não é um valor (como 9876,54 ou 9.876,54). O valor "
+       "1.277.818,3 se escreve 1.277.818,30. Escreva a linha assim: 8109,01/2025,25/02/2025,\"1.277.818,30\""},
       {kQuatro, "8109,01/2025,25/02/2025,1000", {"8109", "01/2025", "25/02/2025", "1000", "", ""}, ""},
       {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim",
        {"4600", "05/2026", "30/06/2026", "1000,50", "15/05/2026", "sim"}, ""},
@@ -193,13 +196,12 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
        "são um só valor, com a vírgula decimal (10000,10): numa lista separada por vírgulas, ele vai entre "
        "aspas. Escreva a linha assim: 4600,05/2026,30/06/2026,\"10000,10\",,15/05/2026"},
       {kSeis, "0190,03/2024,25/02/2025,1000,505,", {"0190", "03/2024", "25/02/2025", "1000"},
-       "Nesta linha, 505, na coluna alienacao_data, pode ser o valor, fora do seu lugar (a data de alienação só se "
-       "informa para a receita 4600). Cada "
-       "campo pode ser: 0190 (a receita); 03/2024 (o período); 25/02/2025 (o período ou o vencimento); 1000 "
-       "(o valor); 505 (o valor); não há um modo de ler a linha com cada campo na sua coluna: confira os "
-       "campos (numa lista separada por vírgulas, um campo com vírgula vai entre aspas). 1000 e 505 podem "
-       "ser um valor cortado pela vírgula (1000,505), que não se lê como valor: um valor se escreve como "
-       "10000,50 ou 10.000,50 e, numa lista separada por vírgulas, vai entre aspas."},
+       "Nesta linha, 505, na coluna alienacao_data, pode ser o valor, fora do seu lugar (a data de alienação só "
+       "se informa para a receita 4600). Cada campo pode ser: 0190 (a receita); 03/2024 (o período); 25/02/2025 "
+       "(o período ou o vencimento); 1000 (o valor); 505 (o valor); não há um modo de ler a linha com cada "
+       "campo na sua coluna: confira os campos (numa lista separada por vírgulas, um campo com vírgula vai "
+       "entre aspas). 1000 e 505 podem ser um valor cortado pela vírgula (1000,505), que não se lê como valor: "
+       "um valor se escreve como 9876,54 ou 9.876,54 e, numa lista separada por vírgulas, vai entre aspas."},
       {kSeis, "4600,05/2026,30/06/2026,1000,15.05.26", {"4600", "05/2026", "30/06/2026", "1000", "15.05.26", ""}, ""},
       {kSeis, "0190,03/2024,25/02/2025,1000,5", {"0190", "03/2024", "25/02/2025", "1000,5"},
        "Nesta linha, 5, na coluna alienacao_data, só se informa para a receita 4600. 1000 e 5 são um só "
@@ -220,46 +222,38 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
        "vírgulas, ele vai entre aspas. Falta o vencimento: a coluna dele fica vazia (para o vencimento "
        "legal) ou com a data. Escreva a linha assim: 0190,03/2024,,\"1000,50\""},
       {kQuatro, "8109,01/2025,25/02/2025,1000,505", {"8109", "01/2025", "25/02/2025", "1000,505"},
-       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, cada "
-       "campo pode ser: 8109 (a receita); 01/2025 (o período); 25/02/2025 (o período ou o vencimento); 1000 "
-       "(o valor); 505 (o valor); não há um modo de ler a linha com cada campo na sua coluna: confira os "
-       "campos (numa lista separada por vírgulas, um campo com vírgula vai entre aspas). 1000 e 505 podem "
-       "ser um valor cortado pela vírgula (1000,505), que não se lê como valor: um valor se escreve como "
-       "10000,50 ou 10.000,50 e, numa lista separada por vírgulas, vai entre aspas."},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, cada campo "
+       "pode ser: 8109 (a receita); 01/2025 (o período); 25/02/2025 (o período ou o vencimento); 1000 (o "
+       "valor); 505 (o valor); não há um modo de ler a linha com cada campo na sua coluna: confira os campos "
+       "(numa lista separada por vírgulas, um campo com vírgula vai entre aspas). 1000 e 505 podem ser um valor "
+       "cortado pela vírgula (1000,505), que não se lê como valor: um valor se escreve como 9876,54 ou 9.876,54 "
+       "e, numa lista separada por vírgulas, vai entre aspas."},
       {kQuatro, "8109,01/2025,25/02/2025,1,000,50", {"8109", "01/2025", "25/02/2025", "1,000,50"},
        "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 000, na "
-       "coluna 5, não é nenhum campo da lista. 1 e 000 podem ser um valor cortado pela vírgula (1,000), que "
-       "não se lê como valor: um valor se escreve como 10000,50 ou 10.000,50 e, numa lista separada por "
-       "vírgulas, vai entre aspas."},
+       "coluna 5, não é nenhum campo da lista. 1 e 000 podem ser um valor cortado pela vírgula (1,000), que não "
+       "se lê como valor: um valor se escreve como 9876,54 ou 9.876,54 e, numa lista separada por vírgulas, vai "
+       "entre aspas."},
       {kQuatro, "8109,01/2025,25/02/2025,1.00,50", {"8109", "01/2025", "25/02/2025", "1.00,50"},
-       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 1.00, "
-       "na coluna valor, não é um valor (como 10000,50 ou 10.000,50). 1.00 e 50 podem ser um valor cortado "
-       "pela vírgula (1.00,50), que não se lê como valor: um valor se escreve como 10000,50 ou 10.000,50 e, "
-       "numa lista separada por vírgulas, vai entre aspas."},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 1.00, na "
+       "coluna valor, não é um valor (como 9876,54 ou 9.876,54): escreva 1,00."},
       {kQuatro, "8109,01/2025,25/02/2025,1000.000,00", {"8109", "01/2025", "25/02/2025", "1000.000,00"},
-       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, "
-       "1000.000, na coluna valor, não é um valor (como 10000,50 ou 10.000,50); 00, na coluna 5, não é "
-       "nenhum campo da lista. 1000.000 e 00 podem ser um valor cortado pela vírgula (1000.000,00), que não "
-       "se lê como valor: um valor se escreve como 10000,50 ou 10.000,50 e, numa lista separada por "
-       "vírgulas, vai entre aspas."},
-      {kQuatro, "8109,01/2025,250225,1.000,50,x", {"8109", "01/2025", "250225", "1.000,50,x"},
-       "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 1.000, "
-       "na coluna valor, não é um valor (como 10000,50 ou 10.000,50); x, na coluna 6, não é nenhum campo da "
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 1000.000, "
+       "na coluna valor, não é um valor (como 9876,54 ou 9.876,54); 00, na coluna 5, não é nenhum campo da "
        "lista."},
+      {kQuatro, "8109,01/2025,250225,1.000,50,x", {"8109", "01/2025", "250225", "1.000,50,x"},
+       "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 1.000, na "
+       "coluna valor, não é um valor (como 9876,54 ou 9.876,54); x, na coluna 6, não é nenhum campo da lista."},
       {kQuatro, "8109,01/2025,25/02/2025,-1000,50,x", {"8109", "01/2025", "25/02/2025", "-1000,50,x"},
-       "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, -1000, "
-       "na coluna valor, não é um valor (como 10000,50 ou 10.000,50); x, na coluna 6, não é nenhum campo da "
-       "lista. -1000 e 50 podem ser um valor cortado pela vírgula (-1000,50), que não se lê como valor: um "
-       "valor se escreve como 10000,50 ou 10.000,50 e, numa lista separada por vírgulas, vai entre aspas."},
+       "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, -1000, na "
+       "coluna valor, não é um valor (como 9876,54 ou 9.876,54); x, na coluna 6, não é nenhum campo da lista."},
       {kSemTitulo, "0190,03/2024,30/04/2024,1000,2", {"0190", "03/2024", "30/04/2024", "1000,2"},
        "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. 1000 e 2 são um só "
        "valor, com a vírgula decimal (1000,2): numa lista separada por vírgulas, ele vai entre aspas. "
        "Escreva a linha assim: 0190,03/2024,30/04/2024,\"1000,2\""},
       {kQuatro, "8109,01/2025,25/02/2025,1,000.50", {"8109", "01/2025", "25/02/2025", "1,000.50"},
-       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 000.50, "
-       "na coluna 5, não é nenhum campo da lista. 1 e 000.50 podem ser um valor cortado pela vírgula "
-       "(1,000.50), que não se lê como valor: um valor se escreve como 10000,50 ou 10.000,50 e, numa lista "
-       "separada por vírgulas, vai entre aspas."},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. 1 e 000.50 são um só "
+       "valor, com a vírgula decimal (1,000.50): numa lista separada por vírgulas, ele vai entre aspas. O valor "
+       "1,000.50 se escreve 1.000,50. Escreva a linha assim: 8109,01/2025,25/02/2025,\"1.000,50\""},
       {kSeis, "4600,05/2026,30/06/2026,1000,50,15/05/2026,sim,x", {"4600", "05/2026", "30/06/2026", "1000,50,15/05/2026,sim,x"},
        "A linha tem 8 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, alienacao_data "
        "e alienacao_art39. Nesta linha, x, na coluna 8, não é nenhum campo da lista."},
@@ -278,8 +272,8 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
        "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, x, na "
        "coluna 5, não é nenhum campo da lista."},
       {"receita;periodo;vencimento;valor\n", "2089;01/2025;30/05/2025;1000,x;7", {"2089", "01/2025", "30/05/2025", "1000,x;7"},
-       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 1000,x, "
-       "na coluna valor, não é um valor (como 10000,50 ou 10.000,50)."},
+       "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 1000,x, na "
+       "coluna valor, não é um valor (como 9876,54 ou 9.876,54)."},
       {kSeis, "0190,03/2024,30/04/2024,\"1000,50\",,,7", {"0190", "03/2024", "30/04/2024", "\"1000,50\",,,7"},
        "A linha tem 7 campos, e são esperados de 4 a 6: receita, periodo, vencimento, valor, alienacao_data "
        "e alienacao_art39. Nesta linha, cada campo pode ser: 0190 (a receita); 03/2024 (o período); "
@@ -316,16 +310,12 @@ TEST(LeitorDaLista, AnAmountCutByTheCommaOfACommaList) {
        "Escreva a linha assim: 4600;05/2026;30/06/2026;1000,00;sim"},
       {kQuatro, "0,190,03/2024,30/04/2024,1000", {"0", "190", "03/2024", "30/04/2024,1000"},
        "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, 190, na "
-       "coluna periodo, não é um período (como 03/2024, 2024 ou 15/03/2024). 30/04/2024 e 1000 podem ser um "
-       "valor cortado pela vírgula (30/04/2024,1000), que não se lê como valor: um valor se escreve como "
-       "10000,50 ou 10.000,50 e, numa lista separada por vírgulas, vai entre aspas."},
+       "coluna periodo, não é um período (como 03/2024, 2024 ou 15/03/2024)."},
       {kQuatro, "0190,03/2024,30,04,2024,1000", {"0190", "03/2024", "30", "04,2024,1000"},
-       "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, cada "
-       "campo pode ser: 0190 (a receita); 03/2024 (o período); 30 (o valor); 04 (o valor); 2024 (o valor); "
-       "1000 (o valor); não há um modo de ler a linha com cada campo na sua coluna: confira os campos (numa "
-       "lista separada por vírgulas, um campo com vírgula vai entre aspas). 04 e 2024 podem ser um valor "
-       "cortado pela vírgula (04,2024), que não se lê como valor: um valor se escreve como 10000,50 ou "
-       "10.000,50 e, numa lista separada por vírgulas, vai entre aspas."},
+       "A linha tem 6 campos, e são esperados 4: receita, periodo, vencimento e valor. Nesta linha, cada campo "
+       "pode ser: 0190 (a receita); 03/2024 (o período); 30 (o valor); 04 (o valor); 2024 (o valor); 1000 (o "
+       "valor); não há um modo de ler a linha com cada campo na sua coluna: confira os campos (numa lista "
+       "separada por vírgulas, um campo com vírgula vai entre aspas)."},
       {"receita;periodo;vencimento;valor\n", "0190;03/2024;30/04/2024;;1000", {"0190", "03/2024", "30/04/2024", "1000"},
        "A linha tem 5 campos, e são esperados 4: receita, periodo, vencimento e valor. A coluna 4 está "
        "vazia e sobra (um separador a mais). Escreva a linha assim: 0190;03/2024;30/04/2024;1000"},

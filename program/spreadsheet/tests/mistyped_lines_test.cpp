@@ -1,17 +1,21 @@
 // Lines of a list as people mistype them, made from a seed: each a line
-// meant, with one slip (a separator typed twice, an amount cut by the comma
-// with or without a quote, a date or period in another form, fields
-// separated by tabs, blanks or the other separator, sale cells swapped or
-// without their titles, the due date left out, a column of notes, empty
-// cells after the line, an untitled column, every cell quoted; a currency
-// or a word in the amount, which nothing can read), in comma and ';' lists,
-// with or without a byte-order mark and CR LF, under headers of 4, 5 and 6
-// titles. Each refusal's remedy is obeyed to the letter (the
-// line pasted, the header written, the reading meant picked, the column of
-// notes taken out) up to four times; the line then ends priced as the line
-// meant is priced by the command, or, for a slip nothing can read, refused:
-// never another figure, never a loop. PELORN_LINHAS_ERRADAS=COUNT:SEED runs
-// more lines.
+// meant (codes of a month and of a ten-day period, due on the first days
+// of a month among them), with one slip (a separator typed twice, an amount
+// cut by the comma with or without a quote, a date, period or amount in
+// another form, fields separated by tabs, blanks or the other separator,
+// sale cells swapped or without their titles, the due date left out, a
+// cell left empty, a column of notes, empty cells after the line, an
+// untitled column, every cell quoted; a word in the amount, three decimals,
+// a required cell left empty, which nothing can read), in comma and ';'
+// lists, with or without a byte-order mark and CR LF, under headers of 4,
+// 5 and 6 titles. Each refusal's remedy is obeyed to the letter (the line
+// pasted, the header written, the reading meant picked, the column of notes
+// taken out) up to four times; the line then ends priced as the line meant
+// is priced by the command, or, for a slip nothing can read, refused: never
+// another figure, never a loop. A slip that leaves every cell in its
+// column, in a line of as many cells as titles, is never answered by a line
+// that moves a typed cell to another title; a required cell left empty is
+// named. PELORN_LINHAS_ERRADAS=COUNT:SEED runs more lines.
 #include <gtest/gtest.h>
 
 #include <QTemporaryFile>
@@ -32,6 +36,7 @@
 #include "line_readings.h"
 #include "platform/dates.h"
 #include "program/calc_screen/field_checks.h"
+#include "program/calc_screen/typed_line.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/data_folder.h"
 #include "program/spreadsheet/calc_command.h"
@@ -65,6 +70,34 @@ struct Lida {
   std::array<std::string, kCampos> campos;
 };
 
+// The debts a line may be, each priced on 30/09/2024 in 7107: codes of a
+// month and of a ten-day period, the due date of a ten-day period on the
+// first days of the next month.
+struct Debito {
+  const char *receita, *periodo, *vencimento;
+  bool venda;
+};
+constexpr Debito kDebitos[] = {{"0190", "03/2024", "30/04/2024", false}, {"0561", "07/2024", "20/08/2024", false},
+                               {"4600", "03/2024", "30/04/2024", true},  {"1150", "03/06/2024", "03/07/2024", false},
+                               {"7893", "03/03/2024", "03/04/2024", false}, {"3467", "03/06/2024", "03/07/2024", false},
+                               {"5220", "03/03/2024", "03/04/2024", false}, {"6854", "03/06/2024", "03/07/2024", false}};
+
+// The readings know what the command knows: the codes' periodicities in
+// the database (read once), and the payment date.
+const ContextoDaLeitura& contexto() {
+  static const ContextoDaLeitura c = [] {
+    const teste::PastaDeTrabalho pasta = teste::PastaDeTrabalho::base_completa();
+    std::map<std::string, std::optional<std::vector<std::string>>> lidas;
+    for (const Debito& d : kDebitos) lidas[d.receita] = calc::periodicidades_da_receita(d.receita);
+    return ContextoDaLeitura{[lidas](const std::string& codigo) {
+                               const auto it = lidas.find(codigo);
+                               return it == lidas.end() ? std::nullopt : it->second;
+                             },
+                             date_serial(2024, 9, 30)};
+  }();
+  return c;
+}
+
 Lida le(const Lista& lista) {
   QTemporaryFile f;
   EXPECT_TRUE(f.open());
@@ -75,7 +108,7 @@ Lida le(const Lista& lista) {
   const ExameDaLista exame = examina_lista(f.handle());
   if (exame.erro) return r.erro_do_cabecalho = exame.erro, r;
   ::lseek(f.handle(), 0, SEEK_SET);
-  LeitorDaLista leitor(f.handle(), exame);
+  LeitorDaLista leitor(f.handle(), exame, contexto());
   const auto l = leitor.proxima();
   EXPECT_TRUE(l);
   if (!l) return r.erro = "", r;
@@ -118,6 +151,37 @@ std::string junta(const std::vector<std::string>& celulas, const std::string& se
   return r;
 }
 
+// The lines a remedy offers: the line to paste, or the line of each
+// reading, each under its header.
+std::vector<Lista> oferecidas(const Lista& l, const std::string& erro) {
+  std::vector<Lista> r;
+  if (const auto linha = depois(erro, kEscrevaALinha)) {
+    r.push_back(l);
+    if (const auto cabecalho = depois(erro, kEscrevaOCabecalho, kCabecalhoValeParaTodas)) r.back().cabecalho = *cabecalho;
+    r.back().linha = *linha;
+  }
+  for (int i = 1; const auto item = depois(erro, "(" + std::to_string(i) + ") se ", kOuEntao); ++i) {
+    r.push_back(l);
+    const auto linha = depois(*item, "linha ");
+    if (const auto cabecalho = depois(*item, "cabeçalho ", "; linha ")) r.back().cabecalho = *cabecalho;
+    if (linha) r.back().linha = *linha;
+  }
+  return r;
+}
+
+// Whether each cell typed that holds something has a cell that holds
+// something under the same title in the line offered.
+bool celulas_sob_os_titulos(const Lista& digitada, const Lista& oferecida, char s) {
+  const auto titulos = corta(digitada.cabecalho, s), celulas = corta(digitada.linha, s);
+  const auto novos = corta(oferecida.cabecalho, s), novas = corta(oferecida.linha, s);
+  for (std::size_t i = 0; i < celulas.size() && i < titulos.size(); ++i) {
+    if (celulas[i].empty()) continue;
+    const auto k = static_cast<std::size_t>(std::find(novos.begin(), novos.end(), titulos[i]) - novos.begin());
+    if (k >= novas.size() || novas[k].empty()) return false;
+  }
+  return true;
+}
+
 // The remedy of a refusal, obeyed to the letter: nothing where it has no
 // line, header or column to write or take out.
 std::optional<Lista> obedece(const Lista& l, const Lida& lida, const std::array<std::string, kCampos>& pretendidos) {
@@ -145,12 +209,15 @@ std::optional<Lista> obedece(const Lista& l, const Lida& lida, const std::array<
     r.linha = *linha;
     return r;
   }
-  // Of several readings, the one that reads as the line meant.
+  // Of several readings, the one that reads as the line meant (one that
+  // leaves a cell for the user to fill in has no line to paste).
   for (int i = 1; const auto item = depois(erro, "(" + std::to_string(i) + ") se ", kOuEntao); ++i) {
     const auto escrita = item->substr(item->find(": ") + 2);
     Lista candidata = r;
     if (escrita.starts_with("linha ")) {
       candidata.linha = escrita.substr(6);
+    } else if (!escrita.starts_with("cabeçalho ")) {
+      continue;
     } else {
       candidata.cabecalho = *depois(escrita, "cabeçalho ", "; linha ");
       candidata.linha = *depois(escrita, "; linha ");
@@ -164,20 +231,19 @@ std::optional<Lista> obedece(const Lista& l, const Lida& lida, const std::array<
   return std::nullopt;
 }
 
-// The debts a line may be, each priced on 30/09/2024 in 7107.
-struct Debito {
-  const char *receita, *periodo, *vencimento;
-  bool venda;
-};
-constexpr Debito kDebitos[] = {{"0190", "03/2024", "30/04/2024", false},
-                               {"0561", "07/2024", "20/08/2024", false},
-                               {"4600", "03/2024", "30/04/2024", true}};
-
 struct Gerada {
   Lista pretendida, digitada;
   std::string deslize;
   bool legivel = true;  // a slip the readings can undo
+  std::optional<Campo> vazia;  // the cell left empty
 };
+
+// The slips that leave every typed cell under its title.
+bool no_lugar(const std::string& deslize) {
+  for (const char* d : {"vazia", "periodo", "vencimento", "data_venda", "valor_forma", "valor_sem_forma", "moeda"})
+    if (deslize == d) return true;
+  return false;
+}
 
 std::string dois(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -186,7 +252,8 @@ class Gerador {
   explicit Gerador(unsigned semente) : g_(semente) {}
 
   Gerada proxima() {
-    const Debito& d = kDebitos[numero(0, std::size(kDebitos) - 1)];
+    // Two lines in three of a monthly code, the others of a ten-day one.
+    const Debito& d = kDebitos[numero(0, 2) ? numero(0, 2) : numero(3, std::size(kDebitos) - 1)];
     const char s = numero(0, 1) ? ';' : ',';
     const std::string sep(1, s);
     // The amount, as people write it.
@@ -236,9 +303,10 @@ class Gerador {
     r.digitada.crlf = numero(0, 2) == 0;
     auto celulas = escreve(campos, colunas);
     const auto k_valor = static_cast<std::size_t>(kValor);
-    std::vector<std::string> deslizes{"dobrado", "vencimento",   "periodo",      "separador",      "sem_vencimento",
-                                      "notas",   "moeda",        "nenhum",       "vazias_no_fim",  "titulo_vazio",
-                                      "tudo_entre_aspas"};
+    std::vector<std::string> deslizes{"dobrado",       "vencimento",   "periodo",          "separador",
+                                      "sem_vencimento", "notas",        "moeda",            "nenhum",
+                                      "vazias_no_fim",  "titulo_vazio", "tudo_entre_aspas", "vazia",
+                                      "vazia",          "valor_forma",  "valor_sem_forma"};
     if (s == ',' && virgula) deslizes.insert(deslizes.end(), {"sem_aspas", "meia_aspa", "meia_aspa"});
     if (d.venda) deslizes.insert(deslizes.end(), {"data_venda", "data_venda", "sem_titulos"});
     if (d.venda && !venda_resposta.empty()) deslizes.push_back("trocadas");
@@ -269,7 +337,50 @@ class Gerador {
       }
     } else if (x == "periodo") {
       const std::string p = celulas[kPeriodo];
-      celulas[kPeriodo] = numero(0, 1) && p[0] == '0' ? p.substr(1) : p.substr(0, 3) + p.substr(5);
+      const auto sem_zero = [](const std::string& t) { return t[0] == '0' ? t.substr(1) : t; };
+      std::vector<std::string> formas;
+      if (p.size() == 7) {
+        // A month: without its zero, the year in two digits, by its name,
+        // with another separator, the year first.
+        constexpr const char* kMeses[] = {"jan", "fev", "mar", "abr", "mai", "jun",
+                                          "jul", "ago", "set", "out", "nov", "dez"};
+        const std::string mm = p.substr(0, 2), aaaa = p.substr(3);
+        formas = {sem_zero(mm) + "/" + aaaa, mm + "/" + aaaa.substr(2), kMeses[std::stoi(mm) - 1] + ("/" + aaaa),
+                  mm + "-" + aaaa,           aaaa + "-" + mm,          mm + "." + aaaa};
+      } else {
+        // A ten-day period: its number or month without the zero, the
+        // year first.
+        const std::string dd = p.substr(0, 2), mm = p.substr(3, 2), aaaa = p.substr(6);
+        formas = {sem_zero(dd) + "/" + mm + "/" + aaaa, dd + "/" + sem_zero(mm) + "/" + aaaa,
+                  aaaa + "-" + mm + "-" + dd};
+      }
+      celulas[kPeriodo] = formas[static_cast<std::size_t>(numero(0, formas.size() - 1))];
+    } else if (x == "vazia") {
+      // A cell left empty: a required one, which only the user can fill
+      // in, or the due date, which is then the legal one, the line meant's.
+      // (An empty art. 39 answer is "não": another line, no slip.)
+      std::vector<Campo> podem{kReceita, kPeriodo, kVencimento, kValor};
+      if (d.venda) podem.push_back(kAlienacaoData);
+      r.vazia = podem[static_cast<std::size_t>(numero(0, podem.size() - 1))];
+      const auto k = static_cast<std::size_t>(std::find(colunas.begin(), colunas.end(), *r.vazia) - colunas.begin());
+      celulas[k].clear();
+      r.legivel = *r.vazia == kVencimento;
+    } else if (x == "valor_forma") {
+      // The amount in a form read plainly: the decimal point, the comma for
+      // the thousands, the currency sign.
+      std::vector<std::string> formas{"R$" + valor, "R$ " + valor};
+      if (virgula) {
+        formas.push_back(std::to_string(inteiro) + "." + dois(centavos));
+        if (inteiro >= 1000)
+          formas.push_back(std::to_string(inteiro / 1000) + "," +
+                           std::string(3 - std::to_string(inteiro % 1000).size(), '0') +
+                           std::to_string(inteiro % 1000) + "." + dois(centavos));
+      }
+      celulas[k_valor] = celula_escrita(formas[static_cast<std::size_t>(numero(0, formas.size() - 1))], s);
+    } else if (x == "valor_sem_forma") {
+      // Three decimals: no figure can be read from it.
+      celulas[k_valor] = celula_escrita(std::to_string(inteiro) + "," + dois(centavos) + std::to_string(numero(0, 9)), s);
+      r.legivel = false;
     } else if (x == "separador") {
       // Tabs, blanks or the other separator between every field.
       const int como = numero(0, 2);
@@ -320,16 +431,17 @@ class Gerador {
       while (celulas.size() < colunas.size()) celulas.push_back("");
       celulas.push_back("pago em parte");
     } else if (x == "moeda") {
+      // A currency sign reads plainly; a word or a letter for a digit not.
       std::string escrito = valor + " reais";
+      r.legivel = false;
       switch (numero(0, 3)) {
-        case 0: escrito = "R$ " + valor; break;
-        case 1: escrito = "$" + valor; break;
+        case 0: escrito = "R$ " + valor, r.legivel = true; break;
+        case 1: escrito = "$" + valor, r.legivel = true; break;
         case 2:
           if (valor.size() > 1) escrito = valor.substr(0, valor.size() - 1) + (valor.back() == '0' ? "O" : "l");
           break;
       }
       celulas[k_valor] = celula_escrita(escrito, s);
-      r.legivel = false;
     } else if (x == "trocadas") {
       const auto data = std::find(colunas.begin(), colunas.end(), kAlienacaoData) - colunas.begin();
       const auto resposta = std::find(colunas.begin(), colunas.end(), kAlienacaoArt39) - colunas.begin();
@@ -412,7 +524,30 @@ TEST(LinhasDigitadasComErro, EveryRemedyObeyedEndsAtTheFigureMeantOrARefusal) {
     const auto pretendidos = como_precificado(meant.campos);
     Lista lista = g.digitada;
     std::set<std::pair<std::string, std::string>> vistas{{lista.cabecalho, lista.linha}};
+    // "Nesta linha" once in a message.
+    const auto uma_vez = [](const Lida& l) {
+      const std::string t = l.erro.value_or("");
+      EXPECT_EQ(t.find("Nesta linha"), t.rfind("Nesta linha")) << "twice: " << t;
+    };
     Lida lida = le(lista);
+    uma_vez(lida);
+    // A slip that leaves every cell in its column, in a line of as many
+    // cells as titles: no line offered moves a typed cell to another title.
+    const char s = lista.cabecalho.find(';') != std::string::npos ? ';' : ',';
+    if (lida.erro && no_lugar(g.deslize) && corta(lista.linha, s).size() == corta(lista.cabecalho, s).size()) {
+      for (const Lista& o : oferecidas(lista, *lida.erro))
+        EXPECT_TRUE(celulas_sob_os_titulos(lista, o, s)) << "a cell moved: " << o.linha << "\n" << *lida.erro;
+    }
+    // A required cell left empty is named.
+    if (g.vazia && *g.vazia != kVencimento && *g.vazia != kAlienacaoData) {
+      EXPECT_NE(lida.erro.value_or("").find(std::string("A coluna ") + kTitulosDosCampos[*g.vazia] + " está vazia"),
+                std::string::npos)
+          << lida.erro.value_or("");
+    }
+    // Three decimals: the amount's form, with no example of another figure.
+    if (g.deslize == "valor_sem_forma") {
+      EXPECT_NE(lida.erro.value_or("").find("não é um valor (como "), std::string::npos) << lida.erro.value_or("");
+    }
     int passo = 0;
     bool volta = false;
     for (; passo < 4 && (lida.erro_do_cabecalho || lida.erro); ++passo) {
@@ -426,6 +561,7 @@ TEST(LinhasDigitadasComErro, EveryRemedyObeyedEndsAtTheFigureMeantOrARefusal) {
       }
       lista = *seguinte;
       lida = le(lista);
+      uma_vez(lida);
     }
     SCOPED_TRACE("obeyed:\n" + lista.cabecalho + "\n" + lista.linha);
     if (volta) continue;

@@ -36,6 +36,12 @@ struct ResultadoPa {
   int tipo_vcto = 0;     // due-date kind of the matching rule (code 0 only)
 };
 
+// Whether a period as a list gives it (the edited form, the year in full:
+// 2024, 03/2024, 01/10/2024) is one the periodicity writes: its length,
+// and the month and the leading pair within their ranges for it (the
+// years and the database's windows are the whole check's).
+bool periodo_da_periodicidade(std::string_view periodicidade, std::string_view editado);
+
 // Runs the whole check on `campo`. The rule lookup reads the working
 // database through the shell's database routines.
 ResultadoPa critica_txtpa(CampoPa& campo, const ContextoPa& contexto);

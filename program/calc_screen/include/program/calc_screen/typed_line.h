@@ -63,6 +63,11 @@ struct ResultadoDigitada {
 
 ResultadoDigitada calcula_linha_digitada(const LinhaDigitada& digitada, ContextoLinhas& contexto);
 
+// The periodicities of a revenue code of four digits, as the items of its
+// period-type list (in the order the code field's check reads them);
+// nothing where the database cannot be read.
+std::optional<std::vector<std::string>> periodicidades_da_receita(const std::string& codigo);
+
 // The legal due dates of a code's period (dd/mm/yyyy, in the service's
 // order): the list the screen offers once the period is accepted. Throws
 // the service's ErroVetrasco.
