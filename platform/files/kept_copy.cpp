@@ -103,7 +103,7 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, int next) {
       previous_ = chain.whole;
   }
   // The records a whole write settles, as the file is before it is written.
-  settles_ = records_settled_by(folder_.get(), file_.string(), &identity_, from, &identity_);
+  settles_ = records_settled_by(folder_.get(), file_.string(), &identity_, from, &identity_, /*renamed=*/false);
   // The record comes first, so that a save stopped while its copies are
   // made leaves nothing unknown: a name that another save took meanwhile,
   // another one.
