@@ -193,6 +193,10 @@ CopiesRoom room_for_copies(const fs::path& folder, off_t old_size, off_t new_siz
   return room;
 }
 
+bool tells_room(const CopiesRoom& room, int reason) {
+  return room.known && (reason == EDQUOT || room.copies + room.waiting >= room.free);
+}
+
 bool KeptCopy::put_back(int into, off_t size) const {
   return ::ftruncate(into, 0) == 0 && copy_content(copy_.get(), into, size) && ::ftruncate(into, size) == 0 &&
          ::fsync(into) == 0;

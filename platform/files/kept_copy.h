@@ -111,6 +111,13 @@ struct CopiesRoom {
 };
 CopiesRoom room_for_copies(const fs::path& folder, off_t old_size, off_t new_size, int waiting);
 
+// Whether a refusal for want of room (reason: ENOSPC or EDQUOT) is told
+// with the figures of room: a quota's always; a full disk's where what
+// the copies need is no less than what is free (at exactly that room the
+// disk still refuses, for room of its own), else the figures would not
+// show the refusal.
+bool tells_room(const CopiesRoom& room, int reason);
+
 // A save by rename wrote file (its real path) whole over the file of
 // identity replaced (null where there was none), still open as replaced_fd
 // where it could be opened: the kept copies of that file's earlier saves

@@ -2952,6 +2952,13 @@ TEST_F(InPlaceTest, TheKeptCopiesFolderIsTheUsersAlone) {
          ASSERT_EQ(::chmod(kept_folder().c_str(), 0755), 0);
        },
        0},
+      {"closed by the user to himself (read-only)", false,
+       [&] {
+         fs::create_directory(kept_folder());
+         ASSERT_EQ(::chown(kept_folder().c_str(), saver, saver_group), 0);
+         ASSERT_EQ(::chmod(kept_folder().c_str(), 0555), 0);
+       },
+       EACCES, 0555},  // left as he made it
       {"a link of the user's to his folder", false,
        [&] {
          fs::create_directory(elsewhere);
@@ -2982,8 +2989,16 @@ TEST_F(InPlaceTest, TheKeptCopiesFolderIsTheUsersAlone) {
     c.make();
     EXPECT_EQ(as_saver([&] { return replace_file(file_, writes("new")) ? 0 : errno; }), c.reason);
     EXPECT_TRUE(read(file_) == (c.reason == 0 ? "new" : old_));
-    if (c.reason == 0) {
+    if (c.reason == 0 || c.reason == EACCES) {
       EXPECT_EQ(mode_of(kept_folder()), c.mode);
+    }
+    if (c.reason == EACCES) {
+      EXPECT_EQ(as_saver([&] {
+                  const int reason = replace_file(file_, writes("new")) ? 0 : errno;
+                  return last_save_failure().place == SaveFailure::Place::KeptCopies ? reason : 1;
+                }),
+                EACCES);
+      ASSERT_EQ(::chmod(kept_folder().c_str(), 0700), 0);
     }
     write(file_, old_);
   }
