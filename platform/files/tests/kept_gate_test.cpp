@@ -506,38 +506,55 @@ TEST_F(KeptGateTest, ACutMadeWhileANoticeIsReadIsToldAtTheNextStart) {
 }
 
 // Where the disk keeps no time of birth (ext4 made with small inodes), a
-// file cut at its first write, told, then deleted; an empty file of
-// another name made in its folder takes its inode and is saved into, in
-// place or by rename: no copy of the file cut goes, nor its record. Needs
-// the superuser and a loop device; skipped where there are none.
+// file is known by its inode and its path, and by a whole content, not an
+// empty one: a file cut, then deleted; a file made anew takes its inode
+// and is saved into, in place or by rename. Each rule keeps the copies on
+// its own: another path's file, empty or holding the very content kept
+// (the path rule), and an empty file at the same path, where the content
+// kept was empty too (the empty-file rule). Needs the superuser and a loop
+// device; skipped where there are none.
 TEST_F(KeptGateTest, WithoutBirthTimesAnotherFilesSaveKeepsEveryCopy) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting an image needs the superuser: skipped";
   const fs::path mounted = folder_ / "ext4";
   const MountedImage disk(folder_ / "ext4.img", mounted, "8M", "mkfs.ext4 -q -F -I 128");
   if (!disk.mounted()) GTEST_SKIP() << "no ext4 image can be made and mounted here: skipped";
-  const fs::path folder = mounted / "d", file = folder / "out.csv", other = folder / "novo-calculo.csv";
+  const fs::path folder = mounted / "d", file = folder / "out.csv";
   fs::create_directory(folder);
   ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
-  for (const bool in_place : {true, false}) {
-    SCOPED_TRACE(in_place ? "saved in place" : "saved by rename");
-    fs::remove_all(kept_folder());
-    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
-    fs::remove(other);
-    write(file, "");
-    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
-    write_record(kept_folder(), "b", "cortado ", old_, "the new table", {}, "", file);
-    fs::rename(kept_folder() / "b.registro", kept_folder() / "b.registro-avisado");
-    const ino_t was = inode(file);
-    fs::remove(file);
-    write(other, "");
-    ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
-    if (inode(other) != was) GTEST_SKIP() << "the file made anew took another inode: skipped";
-    ASSERT_EQ(::chmod(folder.c_str(), in_place ? 0555 : 0755), 0);
-    give_kept_folder_to_saver();
-    ASSERT_EQ(as_saver([&] { return replace_file(other, writes("a calculation")) ? 0 : errno; }), 0);
-    EXPECT_EQ(read(other), "a calculation");
-    EXPECT_EQ(names_in(kept_folder()), (std::vector<std::string>{"b", "b.novo", "b.registro-avisado"}));
-  }
+  const struct {
+    const char* what;
+    const char* name;  // of the file made anew
+    std::string kept, held;  // the content kept of the file cut; what the file made anew holds
+    bool told;
+  } cases[] = {
+      {"another path, empty", "novo-calculo.csv", old_, "", true},
+      {"another path, the content kept", "novo-calculo.csv", old_, old_, true},
+      {"its path, empty, an empty content kept", "out.csv", "", "", false},
+  };
+  for (const auto& c : cases)
+    for (const bool in_place : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (in_place ? ", saved in place" : ", saved by rename"));
+      const fs::path other = folder / c.name;
+      fs::remove_all(kept_folder());
+      ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+      fs::remove(other);
+      write(file, "");
+      ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+      write_record(kept_folder(), "b", "cortado ", c.kept, "the new table", {}, "", file);
+      if (c.told) fs::rename(kept_folder() / "b.registro", kept_folder() / "b.registro-avisado");
+      const ino_t was = inode(file);
+      fs::remove(file);
+      write(other, c.held);
+      ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
+      if (inode(other) != was) GTEST_SKIP() << "the file made anew took another inode: skipped";
+      ASSERT_EQ(::chmod(folder.c_str(), in_place ? 0555 : 0755), 0);
+      give_kept_folder_to_saver();
+      ASSERT_EQ(as_saver([&] { return replace_file(other, writes("a calculation")) ? 0 : errno; }), 0);
+      EXPECT_EQ(read(other), "a calculation");
+      EXPECT_EQ(names_in(kept_folder()),
+                (std::vector<std::string>{"b", "b.novo", c.told ? "b.registro-avisado" : "b.registro"}));
+      EXPECT_EQ(read(kept_folder() / "b"), c.kept);
+    }
   ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
 }
 
