@@ -37,7 +37,9 @@ class KeptGateTest : public InPlaceTest {
     EXPECT_EQ(as_saver([&] {
                 std::string text;
                 for (const InterruptedSave& s : untold_interrupted_saves()) {
-                  text += std::to_string(static_cast<int>(s.state)) + (s.saved_since ? " saved since" : "") + "\n";
+                  text += std::to_string(static_cast<int>(s.state)) +
+                          (s.ending == InterruptedSave::Ending::Failed ? " failed" : "") +
+                          (s.saved_since ? " saved since" : "") + "\n";
                   for (const fs::path& p : s.changed_copies) text += p.string() + "\n";
                   for (const fs::path& p : s.unreadable_copies) text += "?" + p.string() + "\n";
                   text += "-\n";
@@ -52,6 +54,7 @@ class KeptGateTest : public InPlaceTest {
       InterruptedSave s;
       s.state = static_cast<State>(std::stoi(line));
       s.saved_since = line.ends_with(" saved since");
+      if (line.find(" failed") != std::string::npos) s.ending = InterruptedSave::Ending::Failed;
       while (std::getline(in, line) && line != "-")
         (line.starts_with("?") ? s.unreadable_copies : s.changed_copies).emplace_back(line.substr(line.starts_with("?")));
       untold.push_back(s);
@@ -315,8 +318,41 @@ TEST(ChangedCopyTexts, ASaveToldAfterTheFileWasSavedAgain) {
 }
 
 // Once named as changed, a copy is not named again: it is the user's, and
-// no later save removes it.
+// no later save removes it. A save that failed (its file left empty) is
+// still told as failed once the program saved the file whole since.
 TEST_F(KeptGateTest, AChangedCopyIsNamedOnce) {
+  for (const bool failed : {false, true}) {
+    SCOPED_TRACE(failed ? "a failed save" : "a save cut short");
+    fs::remove_all(kept_folder());
+    make_writable(true);
+    write(file_, failed ? "" : "the new");
+    write_record(kept_folder(), "b", failed ? "vazio   " : "cortado ", old_, "the new table", {}, "", file_);
+    give_to_saver(file_);
+    give_kept_folder_to_saver();
+    make_writable(false);
+    const fs::path copy = kept_folder() / "b";
+    ASSERT_EQ(as_saver([&] { return tell(); }), 0);
+    ASSERT_EQ(as_saver([&] {
+                change(copy, Change::ResavedByRename);
+                return save_whole();
+              }),
+              0);
+    const std::vector<InterruptedSave> untold = next_start();
+    ASSERT_EQ(untold.size(), 1u);
+    EXPECT_EQ(untold[0].state, State::Whole);  // the program saved it whole since
+    EXPECT_TRUE(untold[0].saved_since);
+    EXPECT_EQ(untold[0].ending == InterruptedSave::Ending::Failed, failed);
+    EXPECT_EQ(untold[0].changed_copies, std::vector<fs::path>{copy});
+    ASSERT_EQ(as_saver([&] { return tell(); }), 0);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(as_saver([&] { return save_whole(); }), 0);
+    EXPECT_TRUE(next_start().empty());
+    EXPECT_EQ(read(copy), old_ + kLine);
+  }
+}
+
+// A copy changed before the user was first told of it is named changed by
+// that notice, and not again once the program saves the file whole.
+TEST_F(KeptGateTest, ACopyChangedBeforeItsFirstNoticeIsNamedOnce) {
   fs::remove_all(kept_folder());
   make_writable(true);
   write(file_, "the new");
@@ -325,18 +361,18 @@ TEST_F(KeptGateTest, AChangedCopyIsNamedOnce) {
   give_kept_folder_to_saver();
   make_writable(false);
   const fs::path copy = kept_folder() / "b";
-  ASSERT_EQ(as_saver([&] { return tell(); }), 0);
   ASSERT_EQ(as_saver([&] {
-              change(copy, Change::ResavedByRename);
-              return save_whole();
+              change(copy, Change::RewrittenInPlace);
+              return 0;
             }),
             0);
-  const std::vector<InterruptedSave> untold = next_start();
+  std::vector<InterruptedSave> untold = next_start();
   ASSERT_EQ(untold.size(), 1u);
-  EXPECT_EQ(untold[0].state, State::Whole);  // the program saved it whole since
   EXPECT_EQ(untold[0].changed_copies, std::vector<fs::path>{copy});
+  // Told a moment later, as a box is read.
+  ::usleep(20000);
   ASSERT_EQ(as_saver([&] { return tell(); }), 0);
-  for (int i = 0; i < 2; ++i) ASSERT_EQ(as_saver([&] { return save_whole(); }), 0);
+  ASSERT_EQ(as_saver([&] { return save_whole(); }), 0);
   EXPECT_TRUE(next_start().empty());
   EXPECT_EQ(read(copy), old_ + kLine);
 }
