@@ -1758,6 +1758,8 @@ TEST_F(InPlaceTest, WhatTheNoticeSaidStaysWhateverIsDoneWhileItIsRead) {
       {"the new content put back", "cortado ", false, next, State::HoldsNew},
       {"the new content put back after two cuts", "cortado ", true, next, State::HoldsNew},
       {"written whole", "gravado ", false, next, State::Whole},
+      // Not said to be whole where it no longer holds what was written.
+      {"written whole, changed since", "gravado ", false, "another table", State::Changed},
       {"changed", "cortado ", false, "another table", State::Changed},
   };
   enum class Does { Nothing, CopiesNewBack, CopiesOldBack, Deletes };
