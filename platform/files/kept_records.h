@@ -33,7 +33,10 @@ constexpr std::string_view kUnexaminedSuffix = ".registro-nao-examinado";
 // saved under a moved file's name), and delete as unfinished only a record
 // of no more bytes than a heading, which no record written whole is. The
 // heading changes again with any change of what a record's fields make
-// the program remove.
+// the program remove. A record of an earlier form that this version marks
+// with a step of its own (a failed save saved whole since, a file no
+// longer at its path) is no record to those versions either: they leave
+// its copies.
 constexpr std::string_view kRecordHeading = "pelorn-conteudo-anterior 6";
 // The new content a save writes, kept beside its copy of the old one
 // until the save ends: the copy's name and this.

@@ -71,7 +71,14 @@
 // gave them. A file of another identity at the recorded path (deleted and
 // put back, a copy over its place) is examined by what it holds; where
 // that is a content its records know, they are its own, and a whole save
-// of it settles them.
+// of it settles them. A whole save of a path whose file is provably not
+// the recorded one (another time of birth holding no content its records
+// know, or no file there) settles nothing: the next start tells once that
+// the file under that name was another, and its copies stay until the
+// user deletes them. A save by rename through a second name of the file
+// (a hard link elsewhere) settles its records only where the file has no
+// name left once renamed over, or where a record's path no longer leads
+// to it; a save in place through any name writes the file itself.
 //
 // The temporary file has no name while it is filled (the system's unnamed
 // files, in the target's folder), so that a crash leaves nothing; it gets
