@@ -145,6 +145,7 @@ MsgAnswer show_qt_box(const MessageRequest& r) {
   mark_message_box(&box);
   box.setWindowTitle(QString::fromUtf8(r.title));
   box.setText(QString::fromUtf8(r.text));
+  let_keyboard_select(box);
   switch (r.icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
@@ -188,6 +189,11 @@ MsgAnswer show_qt_box(const MessageRequest& r) {
 void install_qt_message_handler() noexcept { set_message_handler(&show_qt_box); }
 
 void install_qt_message_handler_unless_set() noexcept { set_message_handler_if_none(&show_qt_box); }
+
+void let_keyboard_select(QMessageBox& box) {
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setFocusPolicy(Qt::StrongFocus);
+}
 
 void mark_message_box(QWidget* window) {
   if (window) window->setProperty(kMessageBoxMark, true);

@@ -52,6 +52,7 @@ void SaveWaitBox::begins(const std::filesystem::path& file) {
     box->setWindowTitle(QString::fromStdString(title_));
     box->setIcon(QMessageBox::Information);
     box->setText(wait_text(file));
+    let_keyboard_select(*box);
     box->setStandardButtons(QMessageBox::Cancel);
     set_portuguese_buttons(box);
     box->setDefaultButton(QMessageBox::Cancel);

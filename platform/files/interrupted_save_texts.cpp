@@ -42,57 +42,87 @@ std::string por_que_nao_terminou(const InterruptedSave& s) {
                 : "foi interrompida: o programa foi encerrado à força ou o computador desligou";
 }
 
-// The copies kept of a file, by what they hold.
+// The copies kept of a file, by what they hold: those that still hold what
+// the program kept in them, and those that no longer do (changed since, or
+// not readable), each named as such where it would have been named, and
+// never again.
 struct Copias {
   fs::path inteira;              // the last whole content the program knows of
   fs::path nova;                 // the new content the save was writing, whole
   std::vector<fs::path> outras;  // a beginning of a content, or an older one
-  std::vector<fs::path> alteradas;  // those of them changed since they were kept: the user's, they stay
+  fs::path inteira_fora, nova_fora;  // the same copies, changed or unreadable: the user's, they stay
+  std::vector<fs::path> outras_fora;
+  std::vector<fs::path> alteradas, ilegiveis;
   std::size_t quantas() const { return (inteira.empty() ? 0 : 1) + (nova.empty() ? 0 : 1) + outras.size(); }
-  // Those that go once the program saves the file whole again.
-  std::size_t guardadas() const {
-    const auto alterada = [&](const fs::path& p) {
-      return !p.empty() && std::find(alteradas.begin(), alteradas.end(), p) != alteradas.end();
-    };
-    return quantas() - alterada(inteira) - alterada(nova) -
-           static_cast<std::size_t>(std::count_if(outras.begin(), outras.end(), alterada));
+  bool alguma_fora() const { return !inteira_fora.empty() || !nova_fora.empty() || !outras_fora.empty(); }
+  bool fora(const fs::path& p) const {
+    return std::find(alteradas.begin(), alteradas.end(), p) != alteradas.end() ||
+           std::find(ilegiveis.begin(), ilegiveis.end(), p) != ilegiveis.end();
   }
 };
 
 Copias copias_de(const InterruptedSave& s) {
-  Copias c{s.whole_copy, s.new_copy, {}, s.changed_copies};
+  Copias c;
+  c.alteradas = s.changed_copies;
+  c.ilegiveis = s.unreadable_copies;
+  (c.fora(s.whole_copy) ? c.inteira_fora : c.inteira) = s.whole_copy;
+  (c.fora(s.new_copy) ? c.nova_fora : c.nova) = s.new_copy;
   for (const fs::path& p : s.kept_copies)
-    if (p != s.whole_copy && p != s.new_copy) c.outras.push_back(p);
+    if (p != s.whole_copy && p != s.new_copy) (c.fora(p) ? c.outras_fora : c.outras).push_back(p);
+  // A copy whose name now holds no regular file (a folder, a link) is none
+  // of the copies listed: named among the others.
+  for (const auto* lista : {&c.alteradas, &c.ilegiveis})
+    for (const fs::path& p : *lista)
+      if (p != s.whole_copy && p != s.new_copy &&
+          std::find(s.kept_copies.begin(), s.kept_copies.end(), p) == s.kept_copies.end())
+        c.outras_fora.push_back(p);
   return c;
 }
 
+// A copy that no longer holds what the program kept in it (o_que), named
+// so once: changed, or not readable.
+std::string como_esta(const Copias& c, const fs::path& p, const std::string& o_que) {
+  if (p.empty()) return {};
+  if (std::find(c.ilegiveis.begin(), c.ilegiveis.end(), p) != c.ilegiveis.end())
+    return " A cópia " + p.string() + " não pôde ser lida: não é possível saber se ela ainda tem " + o_que +
+           " que o programa guardou nela, e ela fica como está.";
+  return " A cópia " + p.string() + " foi alterada depois de guardada: não tem mais " + o_que +
+         " que o programa guardou nela, e fica como está, sua.";
+}
+
+std::string inteira_fora(const Copias& c) { return como_esta(c, c.inteira_fora, "o último conteúdo inteiro dele"); }
+std::string nova_fora(const Copias& c) { return como_esta(c, c.nova_fora, "o conteúdo novo"); }
+
 std::string nova(const Copias& c, const char* como) {
-  if (c.nova.empty()) return {};
+  if (c.nova.empty()) return nova_fora(c);
   return std::string(" O conteúdo novo ") + como + " está guardado, inteiro, em " + c.nova.string() + ".";
 }
 
 std::string outras(const Copias& c) {
-  if (c.outras.empty()) return {};
-  std::string texto = c.outras.size() == 1
-                          ? " Outra cópia guardada dele (que pode ter só o começo de um conteúdo, ou "
-                            "um conteúdo mais antigo): "
-                          : " Outras cópias guardadas dele, da mais nova para a mais antiga (que podem "
-                            "ter só o começo de um conteúdo, ou conteúdos mais antigos): ";
-  for (std::size_t i = 0; i < c.outras.size(); ++i) texto += (i ? "; " : "") + c.outras[i].string();
-  return texto + ".";
+  std::string texto;
+  if (!c.outras.empty()) {
+    texto = c.outras.size() == 1 ? " Outra cópia guardada dele (que pode ter só o começo de um conteúdo, ou "
+                                   "um conteúdo mais antigo): "
+                                 : " Outras cópias guardadas dele, da mais nova para a mais antiga (que podem "
+                                   "ter só o começo de um conteúdo, ou conteúdos mais antigos): ";
+    for (std::size_t i = 0; i < c.outras.size(); ++i) texto += (i ? "; " : "") + c.outras[i].string();
+    texto += ".";
+  }
+  for (const fs::path& p : c.outras_fora) texto += como_esta(c, p, "o conteúdo");
+  return texto;
 }
 
-// How long the copies named stay, said once: a copy goes only where the
-// file holds exactly its content, or where the program saves that same
-// file whole again.
+// How long the copies that still hold what was kept in them stay, said
+// once: until the user deletes one, or the program saves that same file
+// whole again.
 std::string ate_quando(const Copias& c) {
-  if (c.guardadas() == 0) return {};
-  return std::string(c.guardadas() == 1 ? " A cópia guardada" : " Cada cópia guardada") +
-         " fica até que você a apague, ou até que o programa grave esse mesmo arquivo de novo, inteiro, ou encontre "
-         "nele exatamente o conteúdo dela.";
+  if (c.quantas() == 0) return {};
+  return std::string(c.quantas() == 1 ? " A cópia guardada" : " Cada cópia guardada") +
+         " fica até que você a apague, ou até que o programa grave esse mesmo arquivo de novo, inteiro.";
 }
 
-// Copying a content back over a file that holds a beginning, or nothing.
+// Copying a content back over a file that holds a beginning, or nothing:
+// only a copy that still holds what was kept in it.
 std::string copie_de_volta(const Copias& c) {
   if (!c.inteira.empty() && !c.nova.empty())
     return " Copie um desses conteúdos de volta para ele, ou grave o arquivo de novo.";
@@ -112,7 +142,7 @@ std::string nova_nao_gravada(const Copias& c) {
 // as the user is told where the notice says so (the file holds it byte for
 // byte); else it stays, named.
 std::string anterior_igual(const InterruptedSave& s, const Copias& c) {
-  if (c.inteira.empty()) return {};
+  if (c.inteira.empty()) return inteira_fora(c);
   if (!s.goes(c.inteira))
     return " O conteúdo anterior dele continua guardado, inteiro, em " + c.inteira.string() + ".";
   return " A cópia do conteúdo anterior dele, igual ao que ele tem agora, em " + c.inteira.string() +
@@ -123,17 +153,34 @@ std::string anterior_igual(const InterruptedSave& s, const Copias& c) {
 // did not record it written: it goes where the notice says so (the file
 // holds it byte for byte); else it stays, named.
 std::string nova_igual(const InterruptedSave& s, const Copias& c) {
-  if (c.nova.empty()) return {};
+  if (c.nova.empty()) return nova_fora(c);
   if (!s.goes(c.nova)) return " O conteúdo novo continua guardado, inteiro, em " + c.nova.string() + ".";
   return " A cópia do conteúdo novo, igual ao que ele tem agora, em " + c.nova.string() +
          ", não é mais necessária e é apagada com este aviso.";
 }
 
+// Every copy that no longer holds what was kept in it, each named so.
+std::string todas_fora(const InterruptedSave& s, const Copias& c) {
+  std::vector<fs::path> fora;
+  for (const fs::path& p : s.kept_copies)
+    if (c.fora(p)) fora.push_back(p);
+  for (const fs::path& p : c.outras_fora)
+    if (std::find(fora.begin(), fora.end(), p) == fora.end()) fora.push_back(p);
+  std::string texto;
+  for (const fs::path& p : fora)
+    texto += como_esta(c, p, p == s.whole_copy ? "o último conteúdo inteiro dele"
+                             : p == s.new_copy ? "o conteúdo novo"
+                                               : "o conteúdo");
+  return texto;
+}
+
 // Every copy of a file its save wrote whole that the notice says goes;
-// those named to the user before stay, named.
-std::string apagadas_e_que_ficam(const InterruptedSave& s) {
+// those named to the user before stay, named; those changed or unreadable
+// stay, named so.
+std::string apagadas_e_que_ficam(const InterruptedSave& s, const Copias& c) {
   std::vector<fs::path> vao, ficam;
-  for (const fs::path& p : s.kept_copies) (s.goes(p) ? vao : ficam).push_back(p);
+  for (const fs::path& p : s.kept_copies)
+    if (!c.fora(p)) (s.goes(p) ? vao : ficam).push_back(p);
   std::string texto;
   if (vao.size() == 1)
     texto += " A cópia guardada dele, em " + vao[0].string() + ", não é mais necessária e é apagada com este aviso.";
@@ -148,7 +195,7 @@ std::string apagadas_e_que_ficam(const InterruptedSave& s) {
     for (std::size_t i = 0; i < ficam.size(); ++i) texto += (i ? "; " : "") + ficam[i].string();
     texto += ".";
   }
-  return texto;
+  return texto + todas_fora(s, c);
 }
 
 // The copies that stay once those the notice says go are gone.
@@ -163,12 +210,14 @@ Copias que_ficam(const InterruptedSave& s, Copias c) {
 // before any of them is copied over it: what it holds may be the only
 // record of what another program, or a colleague, saved since.
 std::string copias_a_conferir(const Copias& c, State estado) {
-  if (c.quantas() == 0) return " Nenhuma cópia dele está mais guardada. Confira o arquivo.";
+  if (c.quantas() == 0 && !c.alguma_fora()) return " Nenhuma cópia dele está mais guardada. Confira o arquivo.";
   std::string texto;
   if (!c.inteira.empty())
     texto += " O último conteúdo inteiro dele que o programa conhece está guardado em " + c.inteira.string() + ".";
+  else texto += inteira_fora(c);
   texto += nova(c, "que a gravação ia gravar");
   texto += outras(c);
+  if (c.quantas() == 0) return texto + " Confira o arquivo.";
   if (estado == State::Unknown)
     texto +=
         " Antes de copiar uma cópia guardada para o lugar dele, confira o que está lá: um arquivo com esse nome "
@@ -181,33 +230,49 @@ std::string copias_a_conferir(const Copias& c, State estado) {
   return texto + ate_quando(c);
 }
 
-// The copies changed since they were kept (saved over by the user): they
-// no longer hold what the program kept in them, and stay as they are.
-std::string alteradas(const InterruptedSave& s) {
-  if (s.changed_copies.empty()) return {};
-  std::string texto = s.changed_copies.size() == 1 ? " A cópia " : " As cópias ";
-  for (std::size_t i = 0; i < s.changed_copies.size(); ++i) texto += (i ? "; " : "") + s.changed_copies[i].string();
-  return texto + (s.changed_copies.size() == 1
-                      ? " foi alterada depois de guardada: não tem mais o conteúdo que o programa guardou nela, e "
-                        "fica como está, sua."
-                      : " foram alteradas depois de guardadas: não têm mais o conteúdo que o programa guardou nelas, "
-                        "e ficam como estão, suas.");
-}
-
 std::string aviso(const InterruptedSave& s);
 
-// A save cut short whose file the program saved whole since: nothing to
-// do; what is left of its copies stays, named.
+// A save cut short whose file the program saved whole since: what is left
+// of its copies stays, named. The file is not looked at: it is not said
+// to be whole now.
 std::string gravado_depois(const InterruptedSave& s) {
-  return kInicio + s.file.string() + kCausa +
-         ", mas depois o programa gravou o arquivo de novo, inteiro: ele está completo, e não é preciso fazer nada." +
-         apagadas_e_que_ficam(s) + ate_quando(que_ficam(s, copias_de(s)));
+  const Copias c = copias_de(s);
+  return kInicio + s.file.string() + (s.ending == Ending::Stopped ? std::string(kCausa) : std::string(" falhou")) +
+         ", mas depois o programa gravou o arquivo de novo, inteiro." + apagadas_e_que_ficam(s, c) +
+         ate_quando(que_ficam(s, c));
+}
+
+// A save cut short whose path the program then saved with another file at
+// it (the file of the save moved, deleted or replaced): its copies are of
+// the file that was there, and stay until the user deletes them.
+std::string outro_arquivo(const InterruptedSave& s) {
+  const Copias c = copias_de(s);
+  std::string texto = "Uma gravação do arquivo " + s.file.string() +
+                      " não terminou. Depois, o programa gravou um arquivo com esse nome, mas não era mais o mesmo "
+                      "arquivo: o daquela gravação tinha sido movido, apagado ou substituído por outro.";
+  std::vector<fs::path> ficam;
+  for (const fs::path& p : s.kept_copies)
+    if (!c.fora(p)) ficam.push_back(p);
+  if (!ficam.empty()) {
+    texto += ficam.size() == 1 ? " A cópia guardada do arquivo que estava lá é " : " As cópias guardadas do arquivo "
+                                                                                   "que estava lá são ";
+    for (std::size_t i = 0; i < ficam.size(); ++i) texto += (i ? "; " : "") + ficam[i].string();
+    texto += ".";
+    if (!c.inteira.empty())
+      texto += " O último conteúdo inteiro dele que o programa conhece é o de " + c.inteira.string() + ".";
+  }
+  texto += todas_fora(s, c);
+  if (!ficam.empty())
+    texto += ficam.size() == 1 ? " Nenhuma gravação a apaga: ela fica até que você a apague."
+                               : " Nenhuma gravação as apaga: elas ficam até que você as apague.";
+  return texto;
 }
 
 }  // namespace
 
 std::string interrupted_save_notice(const InterruptedSave& s) {
-  return (s.state == State::Whole && s.saved_since ? gravado_depois(s) : aviso(s)) + alteradas(s);
+  if (s.state == State::Another) return outro_arquivo(s);
+  return s.state == State::Whole && s.saved_since ? gravado_depois(s) : aviso(s);
 }
 
 namespace {
@@ -219,40 +284,44 @@ std::string aviso(const InterruptedSave& s) {
   switch (s.state) {
     case State::Untouched:
       return arquivo + " antes que o arquivo fosse alterado: ele ficou como estava, com o conteúdo anterior inteiro." +
-             (c.nova.empty() ? std::string(" O conteúdo novo não foi gravado. Grave o arquivo de novo.")
+             (c.nova.empty() ? " O conteúdo novo não foi gravado. Grave o arquivo de novo." + nova_fora(c)
                              : nova_nao_gravada(c)) +
              anterior_igual(s, c) + outras(c) + ate_quando(que_ficam(s, c));
     case State::Restored:
       return terminou + ", mas o arquivo tem de novo o conteúdo anterior inteiro." +
-             (c.nova.empty() ? std::string(" Nada foi perdido, e o conteúdo novo não foi gravado. Se quiser, grave o "
-                                           "arquivo de novo.")
+             (c.nova.empty() ? " Nada foi perdido, e o conteúdo novo não foi gravado. Se quiser, grave o "
+                               "arquivo de novo." +
+                                   nova_fora(c)
                              : " Nada foi perdido." + nova_nao_gravada(c)) +
              anterior_igual(s, c) + outras(c) + ate_quando(que_ficam(s, c));
     case State::Whole:
       return arquivo +
              " depois que o conteúdo novo já estava gravado inteiro: o arquivo está completo, e não é preciso "
              "fazer nada." +
-             apagadas_e_que_ficam(s) + ate_quando(que_ficam(s, c));
+             apagadas_e_que_ficam(s, c) + ate_quando(que_ficam(s, c));
     case State::HoldsNew:
       return terminou + ", mas o arquivo tem agora o conteúdo novo inteiro (copiado de volta para ele" +
              (s.ending == Ending::Stopped ? ", ou gravado antes que a gravação fosse registrada como terminada)."
                                           : ").") +
              nova_igual(s, c) +
-             (c.inteira.empty() ? std::string()
+             (c.inteira.empty() ? inteira_fora(c)
                                 : " O conteúdo anterior dele continua guardado, inteiro, em " + c.inteira.string() +
                                       ".") +
              outras(c) + ate_quando(que_ficam(s, c));
     case State::Emptied:
       return kInicio + s.file.string() + kFalha +
-             (c.inteira.empty() ? std::string(" O conteúdo anterior dele estava guardado numa cópia que foi apagada.")
-                                : " O último conteúdo inteiro dele está guardado em " + c.inteira.string() + ".") +
+             (!c.inteira.empty() ? " O último conteúdo inteiro dele está guardado em " + c.inteira.string() + "."
+              : c.inteira_fora.empty()
+                  ? std::string(" O conteúdo anterior dele estava guardado numa cópia que foi apagada.")
+                  : inteira_fora(c)) +
              nova(c, "que a gravação ia gravar") + outras(c) + copie_de_volta(c) + ate_quando(c);
     case State::PuttingBack:
       return kInicio + s.file.string() + como_terminou(s) +
              (s.empty ? ": o arquivo ficou vazio, sem nenhum byte do conteúdo anterior."
                       : ": o arquivo pode ter só o começo do conteúdo anterior.") +
-             (c.inteira.empty() ? std::string(" A cópia do conteúdo anterior que estava guardada foi apagada.")
-                                : " O último conteúdo inteiro dele está guardado em " + c.inteira.string() + ".") +
+             (!c.inteira.empty() ? " O último conteúdo inteiro dele está guardado em " + c.inteira.string() + "."
+              : c.inteira_fora.empty() ? std::string(" A cópia do conteúdo anterior que estava guardada foi apagada.")
+                                       : inteira_fora(c)) +
              nova(c, "que a gravação ia gravar") + outras(c) + copie_de_volta(c) + ate_quando(c);
     case State::Changed:
       return terminou +
@@ -273,6 +342,7 @@ std::string aviso(const InterruptedSave& s) {
              "pasta da rede lenta): não é possível saber se ele está inteiro. Este aviso não se repete, e os "
              "próximos inícios não esperam mais por ele." +
              copias_a_conferir(c, s.state);
+    case State::Another: return outro_arquivo(s);
     case State::Cut: break;
   }
   // Torn as a power cut leaves a file: its size reached the disk, and its
@@ -285,8 +355,9 @@ std::string aviso(const InterruptedSave& s) {
                             : std::string("o começo do conteúdo novo e, no lugar do resto, só zeros"))
       : s.empty ? arquivo + " antes do fim: o arquivo ficou vazio, sem nenhum byte do conteúdo novo"
                 : arquivo + " antes do fim: o arquivo pode ter só o começo do conteúdo novo";
-  texto += c.inteira.empty() ? ", e a cópia do conteúdo anterior que estava guardada foi apagada."
-                             : ". O último conteúdo inteiro dele está guardado em " + c.inteira.string() + ".";
+  texto += !c.inteira.empty() ? ". O último conteúdo inteiro dele está guardado em " + c.inteira.string() + "."
+           : c.inteira_fora.empty() ? ", e a cópia do conteúdo anterior que estava guardada foi apagada."
+                                    : "." + inteira_fora(c);
   // The window that was saving it was closed with the save: copying a
   // content back comes first.
   return texto + nova(c, "que estava sendo gravado") + outras(c) + copie_de_volta(c) + ate_quando(c);
@@ -300,6 +371,7 @@ std::string emptied_file_notice(const InterruptedSave& s, std::string_view name)
                       por_que_nao_terminou(s) + ").";
   if (!c.inteira.empty())
     texto += " O conteúdo que ele tinha antes está guardado, inteiro, em " + c.inteira.string() + ".";
+  else texto += inteira_fora(c);
   texto += nova(c, "que a gravação ia gravar") + outras(c);
   const std::string onde = ", por exemplo no gerenciador de arquivos, e abra-o de novo";
   if (!c.inteira.empty() && !c.nova.empty())
@@ -310,8 +382,8 @@ std::string emptied_file_notice(const InterruptedSave& s, std::string_view name)
     texto += (c.outras.size() == 1 ? " Se ela tiver o conteúdo certo, copie-a por cima dele"
                                    : " Se uma delas tiver o conteúdo certo, copie-a por cima dele") +
              onde + ".";
-  else texto += " Nenhuma cópia dele está mais guardada.";
-  return texto + ate_quando(c) + alteradas(s);
+  else if (!c.alguma_fora()) texto += " Nenhuma cópia dele está mais guardada.";
+  return texto + ate_quando(c);
 }
 
 std::string cut_file_notice(const InterruptedSave& s, std::string_view name) {
@@ -325,6 +397,7 @@ std::string cut_file_notice(const InterruptedSave& s, std::string_view name) {
   else if (s.state == State::PuttingBack) texto += ", e ele pode ter só o começo do conteúdo anterior.";
   else texto += ", e ele não tem agora, inteiro, nem o conteúdo anterior nem o novo.";
   if (!c.inteira.empty()) texto += " O último conteúdo inteiro dele está guardado em " + c.inteira.string() + ".";
+  else texto += inteira_fora(c);
   texto += nova(c, "que a gravação ia gravar") + outras(c);
   // What it holds may have been changed after the save: it may be worth
   // keeping before a copy goes over it.
@@ -336,7 +409,7 @@ std::string cut_file_notice(const InterruptedSave& s, std::string_view name) {
     texto += " Copie por cima dele a cópia que você quer" + onde +
              ": a do conteúdo novo tem tudo o que essa gravação ia gravar.";
   else if (!c.inteira.empty() || !c.nova.empty()) texto += " Copie esse arquivo por cima dele" + onde + ".";
-  return texto + ate_quando(c) + alteradas(s);
+  return texto + ate_quando(c);
 }
 
 }  // namespace pelorn

@@ -103,7 +103,7 @@ bool KeptCopy::keep(int from, off_t size, const fs::path& file, int next) {
       previous_ = chain.whole;
   }
   // The records a whole write settles, as the file is before it is written.
-  settles_ = records_settled_by(folder_.get(), file_.string(), &identity_, from, &identity_);
+  settles_ = records_settled_by(folder_.get(), file_.string(), &identity_, from, &identity_, /*renamed=*/false);
   // The record comes first, so that a save stopped while its copies are
   // made leaves nothing unknown: a name that another save took meanwhile,
   // another one.
@@ -191,6 +191,10 @@ CopiesRoom room_for_copies(const fs::path& folder, off_t old_size, off_t new_siz
     room.waiting = static_cast<unsigned long long>(waiting_st.st_blocks) * 512ULL;
   room.free = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize + room.waiting;
   return room;
+}
+
+bool tells_room(const CopiesRoom& room, int reason) {
+  return room.known && (reason == EDQUOT || room.copies + room.waiting >= room.free);
 }
 
 bool KeptCopy::put_back(int into, off_t size) const {

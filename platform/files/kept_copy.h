@@ -24,15 +24,24 @@ enum class Step {
   Emptied,  // the write failed and the old content could not be put back: the file was left empty
   // Not a save's own: the program saved the file whole since, and what is
   // left of its copies stays for a reason of its own (changed since they
-  // were kept, or named to the user by the process that saved)
+  // were kept, or named to the user by the process that saved); after a
+  // save that had failed (emptied, or stopped as it put the old content
+  // back), the other word, so that it is still told as failed
   SavedLater,
+  SavedLaterFailed,
+  // Not a save's own: the program saved a file of the recorded path whole,
+  // and that file was provably another (the recorded one moved, deleted or
+  // replaced): its copies are no save's to remove, and stay until the user
+  // deletes them
+  OtherFile,
 };
 
 // The records of saves that no longer run that a whole save of a file
-// settles, by their names, and those of a file it wrote over
+// settles, by their names; those of a file it wrote over; and those of a
+// file that stood at its path before, provably not the file it wrote
 // (records_settled_by, kept_gate.h).
 struct Settled {
-  std::vector<std::string> settles, saved_over;
+  std::vector<std::string> settles, saved_over, other_file;
 };
 
 // The old content of a file, kept whole in the kept copies' folder while
@@ -101,6 +110,13 @@ struct CopiesRoom {
   unsigned long long copies = 0, waiting = 0, free = 0;
 };
 CopiesRoom room_for_copies(const fs::path& folder, off_t old_size, off_t new_size, int waiting);
+
+// Whether a refusal for want of room (reason: ENOSPC or EDQUOT) is told
+// with the figures of room: a quota's always; a full disk's where what
+// the copies need is no less than what is free (at exactly that room the
+// disk still refuses, for room of its own), else the figures would not
+// show the refusal.
+bool tells_room(const CopiesRoom& room, int reason);
 
 // A save by rename wrote file (its real path) whole over the file of
 // identity replaced (null where there was none), still open as replaced_fd

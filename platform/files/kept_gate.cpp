@@ -95,6 +95,9 @@ Removed unlink_copy(int folder, const std::string& name) {
 Removed remove_copy(int folder, const Found& f, Which which, Because why, const Look& look = {}) {
   const Record& r = f.record;
   if (r.copy_name != base_of(f.name) || (which == Which::New && !keeps_new(r))) return Removed::Stays;
+  // The copies of a file that was no longer at its path when it was saved
+  // are the user's to delete.
+  if (r.step == Step::OtherFile) return Removed::Stays;
   const std::string name = which == Which::New ? new_copy_of(r) : r.copy_name;
   switch (why) {
     case Because::FileHoldsIt:
@@ -141,12 +144,50 @@ void mark_told(int folder, const Found& f, bool examined) {
              told_name_of(f.name, examined ? kToldSuffix : kUnexaminedSuffix).c_str());
 }
 
+// Whether the record's path leads to the file of identity id now: not
+// where nothing is there; where it cannot be told, it may.
+bool leads_to(const std::string& path, const FileIdentity& id) {
+  const Fd at(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  FileIdentity now;
+  if (!at) return errno != ENOENT && errno != ENOTDIR;
+  return !identity_of(at.get(), now) || same_identity(now, id);
+}
+
+// Whether a file known by identity alone (a lasting inode and a time of
+// birth) is provably not the file of record r: another birth, or none
+// there at all (was null). A record of a file the program saved whole
+// since follows that file, whatever it is now.
+bool provably_another(const Record& r, const FileIdentity* was) {
+  if (r.step == Step::SavedLater || r.step == Step::SavedLaterFailed) return false;
+  if (!was) return true;
+  return was->inode != 0 && was->birth_seconds >= 0 && r.identity.inode != 0 && r.identity.birth_seconds >= 0 &&
+         !same_identity(*was, r.identity);
+}
+
+// The time of the last change of the name in the folder open as folder
+// (its content, its mode, or its own name): none where it cannot be read.
+struct timespec changed_at(int folder, const std::string& name) {
+  struct stat st{};
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  return st.st_ctim;
+}
+
+bool later(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
 }  // namespace
 
-bool holds_kept(int fd, const Content& content) {
+namespace {
+
+// What the copy open as fd holds against content: exactly it; another
+// content; or what could not be read through.
+enum class Against { Holds, Differs, Unread };
+
+Against against(int fd, const Content& content) {
   struct stat st{};
-  if (!content.known() || ::fstat(fd, &st) != 0 || st.st_size != content.size || ::lseek(fd, 0, SEEK_SET) != 0)
-    return false;
+  if (!content.known() || ::fstat(fd, &st) != 0 || st.st_size != content.size) return Against::Differs;
+  if (::lseek(fd, 0, SEEK_SET) != 0) return Against::Unread;
   // Read in the program's own process (a copy lies in the user's data
   // folder, never on a share that may not answer), from its start.
   Digest digest;
@@ -155,15 +196,20 @@ bool holds_kept(int fd, const Content& content) {
   for (;;) {
     const ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
+    if (got < 0) return Against::Unread;
     if (got == 0) break;
     digest.add(buffer.data(), static_cast<std::size_t>(got));
     read += got;
   }
-  return read == content.size && digest.hex() == content.digest;
+  return read == content.size && digest.hex() == content.digest ? Against::Holds : Against::Differs;
 }
 
-std::vector<fs::path> changed_copies(int folder, const fs::path& folder_path, const std::vector<const Found*>& mine) {
+}  // namespace
+
+bool holds_kept(int fd, const Content& content) { return against(fd, content) == Against::Holds; }
+
+std::vector<fs::path> changed_copies(int folder, const fs::path& folder_path, const std::vector<const Found*>& mine,
+                                     std::vector<fs::path>* unreadable) {
   std::vector<fs::path> changed;
   for (const Found* f : mine) {
     if (!has_identity(f->record) || f->record.copy_name != base_of(f->name)) continue;
@@ -172,7 +218,13 @@ std::vector<fs::path> changed_copies(int folder, const fs::path& folder_path, co
       const std::string name = which == Which::New ? new_copy_of(f->record) : f->record.copy_name;
       if (!taken(folder, name)) continue;
       const Fd fd = open_kept(folder, name);
-      if (!fd || !holds_kept(fd.get(), kept_in(f->record, which))) changed.push_back(folder_path / name);
+      const int why = errno;
+      const Against now = fd ? against(fd.get(), kept_in(f->record, which)) : Against::Differs;
+      if (now == Against::Holds) continue;
+      // A copy of the user's that he may not read (its mode taken away), or
+      // that cannot be read through, may hold what was kept: not known.
+      const bool unread = fd ? now == Against::Unread : why == EACCES && exists_in(folder, name);
+      (unread && unreadable ? *unreadable : changed).push_back(folder_path / name);
     }
   }
   return changed;
@@ -208,7 +260,7 @@ void going_by(int folder, const std::vector<const Found*>& mine, const std::vect
 }
 
 Settled records_settled_by(int folder, const std::string& path, const FileIdentity* was, int fd,
-                           const FileIdentity* disk) {
+                           const FileIdentity* disk, bool renamed) {
   const std::vector<Found> all = records_in(folder);
   Settled settled;
   std::vector<std::string>& names = settled.settles;
@@ -228,7 +280,15 @@ Settled records_settled_by(int folder, const std::string& path, const FileIdenti
     const std::vector<const Found*> mine = records_of(all, key);
     if (!mine.empty()) {
       if (was->inode != 0 && was->birth_seconds >= 0) {
-        for (const Found* f : mine) add(*f);
+        // Written in place, it is that file, whatever its names. Renamed
+        // over, it is gone only where no name is left to it (its links,
+        // counted after the rename), else for the records whose path no
+        // longer leads to it: a second name of it saved by rename leaves
+        // the file at the first as it was.
+        struct stat held{};
+        const bool no_name_left = fd >= 0 && ::fstat(fd, &held) == 0 && held.st_nlink == 0;
+        for (const Found* f : mine)
+          if (!renamed || no_name_left || !leads_to(f->record.file, *was)) add(*f);
       } else if (fd >= 0 && known_by(mine.back()->record, look_in(mine.back()->record, fd, folder))) {
         for (const Found* f : last_file_of(folder, mine)) add(*f);
       }
@@ -242,14 +302,19 @@ Settled records_settled_by(int folder, const std::string& path, const FileIdenti
         for (const Found* f : records_of(all, earlier)) add(*f);
       }
   }
-  // The records of its path the user was told of, whatever file is there
-  // now (on that disk: not another disk mounted there): a whole save of
-  // that path is his answer to the notice. Those he was not told of are
-  // named again, the file saved whole since.
+  // The other records of its path (on that disk: not another disk mounted
+  // there). Where the file the save replaced is provably not theirs (the
+  // disk keeps times of birth, and its own is another; or none stood
+  // there), theirs was moved, deleted or replaced: no save of another file
+  // is proof of anything about it, and they are named again as of a file
+  // that was there, their copies the user's. Else those the user was told
+  // of settle: a whole save of that path is his answer to the notice;
+  // those he was not told of are named again, the file saved whole since.
   for (const Found& f : all)
     if (disk && has_identity(f.record) && f.record.file == path && same_disk(f.record.identity, *disk) &&
-        !among(names, f.name)) {
-      if (f.told) add(f);
+        !among(names, f.name) && f.record.step != Step::OtherFile) {
+      if (provably_another(f.record, was)) settled.other_file.push_back(f.name);
+      else if (f.told) add(f);
       else settled.saved_over.push_back(f.name);
     }
   return settled;
@@ -258,22 +323,44 @@ Settled records_settled_by(int folder, const std::string& path, const FileIdenti
 void saved_whole(int folder, const Settled& settled) {
   const std::vector<std::string>& records = settled.settles;
   for (const Found& f : records_in(folder)) {
+    const Step step = f.record.step;
+    if (step == Step::OtherFile || !has_identity(f.record)) {
+      if (among(records, f.name)) remove_copies(folder, f, Because::SavedWhole);
+      continue;
+    }
+    if (among(settled.other_file, f.name)) {
+      // Its file was no longer at its path: told so once, at the next
+      // start; its copies stay.
+      const Fd record(::openat(folder, f.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      if (record && write_step(record.get(), Step::OtherFile) && f.told)
+        ::renameat(folder, f.name.c_str(), folder, told_name_of(f.name, kRecordSuffix).c_str());
+      continue;
+    }
     const bool saved_over = among(settled.saved_over, f.name);
     if (!among(records, f.name) && !saved_over) continue;
-    bool stays = saved_over, changed = false;
+    // When the user was told of it: a copy changed before is named so by
+    // that notice already.
+    const struct timespec told_at = changed_at(folder, f.name);
+    bool stays = saved_over, changed_since_told = false;
     for (const Which which : {Which::New, Which::Old}) {
       if (saved_over) break;
       const Removed removed = remove_copy(folder, f, which, Because::SavedWhole);
       stays = stays || removed == Removed::Stays || removed == Removed::Changed;
-      changed = changed || removed == Removed::Changed;
+      // Changed within the clock's step of the telling: taken as since.
+      if (removed == Removed::Changed)
+        changed_since_told = changed_since_told ||
+                             !later(told_at, changed_at(folder, which == Which::New ? new_copy_of(f.record)
+                                                                                    : f.record.copy_name));
     }
-    if (!stays || !has_identity(f.record) || f.record.step == Step::SavedLater || !exists_in(folder, f.name)) continue;
+    if (!stays || step == Step::SavedLater || step == Step::SavedLaterFailed || !exists_in(folder, f.name)) continue;
     // What is left of it stays for a reason of its own, the file whole:
-    // told so; and, where a copy changed since it was kept, named again at
-    // the next start.
+    // told so (a failed save still as failed); and, where a copy changed
+    // since the user was told of it, named again at the next start.
+    const bool failed = step == Step::Emptied || step == Step::PuttingBack;
     const Fd record(::openat(folder, f.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!record || !write_step(record.get(), Step::SavedLater)) continue;
-    if (changed && f.told) ::renameat(folder, f.name.c_str(), folder, told_name_of(f.name, kRecordSuffix).c_str());
+    if (!record || !write_step(record.get(), failed ? Step::SavedLaterFailed : Step::SavedLater)) continue;
+    if (changed_since_told && f.told)
+      ::renameat(folder, f.name.c_str(), folder, told_name_of(f.name, kRecordSuffix).c_str());
   }
 }
 
@@ -319,7 +406,7 @@ void forget_kept_copies_of(const fs::path& file, const FileIdentity* replaced, i
   const Fd written(::open(file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   const bool on_disk = written && identity_of(written.get(), now);
   saved_whole(folder.get(), records_settled_by(folder.get(), file.string(), replaced, holds ? replaced_fd : -1,
-                                               on_disk ? &now : nullptr));
+                                               on_disk ? &now : nullptr, /*renamed=*/true));
 }
 
 }  // namespace pelorn::file_parts

@@ -158,8 +158,12 @@ InterruptedSave::State state_of(const Record& r, const Look& look, bool found_cu
       default: return State::Cut;
     }
   }
-  // Written whole by its save, or saved whole by the program since.
-  if (r.step == Step::Written || r.step == Step::SavedLater) return State::Whole;
+  // Saved whole by the program since; written whole by its save, where
+  // the file, looked at now, still holds what was written (else it is told
+  // as what it holds: deleted, or changed since).
+  if (r.step == Step::OtherFile) return State::Another;
+  if (r.step == Step::SavedLater || r.step == Step::SavedLaterFailed) return State::Whole;
+  if (r.step == Step::Written && look.holds_new) return State::Whole;
   if (look.reached && !look.compared) return State::Uncompared;
   const Content& now = look.now;
   if (!now.known()) return State::Unknown;

@@ -26,11 +26,12 @@
 namespace pelorn::file_parts {
 namespace {
 
-// The earlier records: the fourth with the new content kept, as the
-// present; the third with the digests of the new content's pieces in
-// place of the new content kept; the second with the step and names
-// percent-encoded, but no contents and no identity; the first with no
-// step, names as they were.
+// The earlier records: the fifth and the fourth, as the present (the
+// fifth is read by versions that remove a copy without reading it); the
+// third with the digests of the new content's pieces in place of the new
+// content kept; the second with the step and names percent-encoded, but
+// no contents and no identity; the first with no step, names as they were.
+constexpr std::string_view kFifthRecordHeading = "pelorn-conteudo-anterior 5";
 constexpr std::string_view kFourthRecordHeading = "pelorn-conteudo-anterior 4";
 constexpr std::string_view kThirdRecordHeading = "pelorn-conteudo-anterior 3";
 constexpr std::string_view kSecondRecordHeading = "pelorn-conteudo-anterior 2";
@@ -46,7 +47,7 @@ struct StepWord {
   Step step;
   std::string_view word;
 };
-constexpr std::array<StepWord, 7> kStepWords = {{
+constexpr std::array<StepWord, 9> kStepWords = {{
     {Step::Copying, "copiando"},
     {Step::Kept, "guardado"},
     {Step::Cut, "cortado "},
@@ -54,6 +55,8 @@ constexpr std::array<StepWord, 7> kStepWords = {{
     {Step::PuttingBack, "repondo "},
     {Step::Emptied, "vazio   "},
     {Step::SavedLater, "salvo   "},
+    {Step::SavedLaterFailed, "salvo-f "},
+    {Step::OtherFile, "outro   "},
 }};
 constexpr std::size_t kStepSize = 8;
 
@@ -107,7 +110,8 @@ std::optional<std::string> percent_decoded(std::string_view text) {
 constexpr std::size_t kSizeDigits = 20;
 constexpr std::size_t kContentSize = kSizeDigits + 1 + kDigestDigits;
 static_assert(kThirdRecordHeading.size() == kRecordHeading.size() &&
-              kFourthRecordHeading.size() == kRecordHeading.size());
+              kFourthRecordHeading.size() == kRecordHeading.size() &&
+              kFifthRecordHeading.size() == kRecordHeading.size());
 constexpr std::size_t kStepAt = kRecordHeading.size() + 1;
 constexpr std::size_t kOldAt = kStepAt + kStepSize + 1;
 constexpr std::size_t kNewAt = kOldAt + kContentSize + 1;
@@ -208,11 +212,11 @@ std::optional<Record> read_record(int fd) {
     return std::find_if(kStepWords.begin(), kStepWords.end(), [&](const StepWord& w) { return w.word == text; });
   };
   Record r;
-  // The third form's pieces, after the order: the fourth and fifth have
-  // none.
+  // The third form's pieces, after the order: the later forms have none.
   const bool third = lines.size() == 15 && lines[0] == kThirdRecordHeading;
   const bool fourth = lines.size() == 14 && lines[0] == kFourthRecordHeading;
-  if (third || fourth || (lines.size() == 14 && lines[0] == kRecordHeading)) {
+  const bool fifth = lines.size() == 14 && lines[0] == kFifthRecordHeading;
+  if (third || fourth || fifth || (lines.size() == 14 && lines[0] == kRecordHeading)) {
     const std::size_t after = third ? 1 : 0;
     const auto word = step_of(lines[1]);
     const auto old_content = read_content_field(lines[2]), new_content = read_content_field(lines[3]),
@@ -223,7 +227,7 @@ std::optional<Record> read_record(int fd) {
     if (word == kStepWords.end() || !old_content || !new_content || !seen || !identity || !is_digits(lines[6], 19) ||
         !copy || !previous || !file)
       return std::nullopt;
-    r = Record{third ? 3 : fourth ? 4 : 5,
+    r = Record{third ? 3 : fourth ? 4 : fifth ? 5 : 6,
                word->step,
                *old_content,
                *new_content,

@@ -26,12 +26,18 @@ constexpr std::string_view kToldSuffix = ".registro-avisado";
 // A record whose file the user was told could not be examined: it is
 // examined again at each start, and told once its state can be known.
 constexpr std::string_view kUnexaminedSuffix = ".registro-nao-examinado";
-// The present records are the fourth form's under a heading that the
-// versions before read as no record: they act on the records they read
-// alone (their copies go by their own rules, a .novo named to the user
-// among them), and delete as unfinished only a record of no more bytes
-// than a heading, which no record written whole is.
-constexpr std::string_view kRecordHeading = "pelorn-conteudo-anterior 5";
+// The present records are the fourth form's under a heading that no
+// version before reads: they act on the records they read alone (their
+// copies go by their own rules, which the present ones do not keep to: a
+// copy the user changed, a file saved through a second name, a new file
+// saved under a moved file's name), and delete as unfinished only a record
+// of no more bytes than a heading, which no record written whole is. The
+// heading changes again with any change of what a record's fields make
+// the program remove. A record of an earlier form that this version marks
+// with a step of its own (a failed save saved whole since, a file no
+// longer at its path) is no record to those versions either: they leave
+// its copies.
+constexpr std::string_view kRecordHeading = "pelorn-conteudo-anterior 6";
 // The new content a save writes, kept beside its copy of the old one
 // until the save ends: the copy's name and this.
 constexpr std::string_view kNewSuffix = ".novo";
@@ -67,9 +73,9 @@ std::vector<std::string_view> split(std::string_view text, char separator);
 // A record, read as untrusted: bounded, its fields checked. The first two
 // forms (no contents, no identity) name the file by the text of its path;
 // the third keeps the digests of the new content's pieces, the fourth
-// and the fifth the new content itself, in its copy's name and kNewSuffix.
+// and after the new content itself, in its copy's name and kNewSuffix.
 struct Record {
-  int form = 5;
+  int form = 6;
   Step step = Step::Cut;
   Content old_content, new_content, seen;
   FileIdentity identity;

@@ -32,7 +32,7 @@ InterruptedSave notice_of(int folder, const fs::path& folder_path, const std::ve
   save.state = state;
   // Failed where the program told its failure: its write failed, and the
   // old content could not be put back.
-  if (last.step == Step::Emptied) save.ending = InterruptedSave::Ending::Failed;
+  if (last.step == Step::Emptied || last.step == Step::SavedLaterFailed) save.ending = InterruptedSave::Ending::Failed;
   else if (last.step == Step::PuttingBack) save.ending = InterruptedSave::Ending::FailedThenStopped;
   for (const Found* f : mine) save.records.push_back(f->name);
   if (!chain.whole.empty() && exists_in(folder, chain.whole)) save.whole_copy = folder_path / chain.whole;
@@ -44,8 +44,8 @@ InterruptedSave notice_of(int folder, const fs::path& folder_path, const std::ve
     if (keeps_new((*f)->record) && exists_in(folder, new_copy_of((*f)->record)))
       save.kept_copies.push_back(folder_path / new_copy_of((*f)->record));
   }
-  save.changed_copies = changed_copies(folder, folder_path, mine);
-  save.saved_since = last.step == Step::SavedLater;
+  save.changed_copies = changed_copies(folder, folder_path, mine, &save.unreadable_copies);
+  save.saved_since = last.step == Step::SavedLater || last.step == Step::SavedLaterFailed;
   // The whole content an earlier save kept whose record is gone.
   if (!save.whole_copy.empty() &&
       std::find(save.kept_copies.begin(), save.kept_copies.end(), save.whole_copy) == save.kept_copies.end())

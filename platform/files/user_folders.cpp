@@ -77,9 +77,15 @@ Fd open_own_folder(const fs::path& folder, fs::path* made_in) {
     errno = EPERM;
     return Fd();
   }
+  // One the user closed to himself (made read-only) is left as he made
+  // it: the save is refused, telling the folder and why.
+  if ((st.st_mode & (S_IWUSR | S_IXUSR)) != (S_IWUSR | S_IXUSR)) {
+    errno = EACCES;
+    return Fd();
+  }
   // A folder of the program's own is closed to others; one the user links
   // to is his to open as he likes (each copy and record is 0600).
-  if ((st.st_mode & 077) != 0 && !S_ISLNK(link.st_mode) && ::fchmod(fd.get(), 0700) != 0) return Fd();
+  if ((st.st_mode & 077) != 0 && !S_ISLNK(link.st_mode) && ::fchmod(fd.get(), st.st_mode & 07700) != 0) return Fd();
   return fd;
 }
 

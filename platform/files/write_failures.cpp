@@ -131,8 +131,12 @@ std::string save_failure_text(int error_number, const std::string& own_reason, S
                                       : " (as duas cópias e o conteúdo novo, que espera nesse mesmo disco para ser "
                                         "gravado, precisam juntos de ") +
                           room_text(failure.room_needed, true) +
-                          (error_number == ENOSPC ? " e há " + room_text(failure.room_free, false) + " livres"
-                                                  : std::string()) +
+                          (error_number != ENOSPC ? std::string()
+                           : failure.room_free < failure.room_needed
+                               ? " e há " + room_text(failure.room_free, false) + " livres"
+                               // Exactly the room free: the disk needs some of it for its own records.
+                               : " e há só " + room_text(failure.room_free, false) +
+                                     " livres, que não bastam: o disco usa parte desse espaço para registrá-las") +
                           ")") +
                "; o arquivo ficou como estava. " +
                (error_number == EDQUOT ? "Libere na sua cota de disco espaço para as duas cópias"

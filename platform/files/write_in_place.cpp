@@ -244,7 +244,7 @@ bool write_in_place(int folder, const fs::path& folder_path, const std::string& 
     const int reason = errno;
     if (reason == ENOSPC || reason == EDQUOT) {
       const CopiesRoom room = room_for_copies(failure.folder, old_size, size, fd);
-      if (room.known && (reason == EDQUOT || room.copies + room.waiting > room.free)) {
+      if (tells_room(room, reason)) {
         failure.room_needed = room.copies + room.waiting;
         failure.room_waiting = room.waiting;
         if (reason == ENOSPC) failure.room_free = room.free;

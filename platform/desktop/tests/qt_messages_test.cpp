@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -167,16 +168,29 @@ TEST(MessageBox, ATextTallerThanTheScreenScrollsInAnAreaAboveTheButtons) {
   // whole text is the box's description, read as the box appears.
   EXPECT_TRUE(seen.described == QString::fromStdString(long_text)) << seen.described.left(80).toStdString();
 
-  // A short text: the box's own label, no area.
-  bool area_for_short = true;
+  // A short text: the box's own label, no area; Tab reaches the label,
+  // and the keyboard alone selects its whole text (a copy's name in it).
+  const std::string short_text = "A cópia /home/u/.local/share/c 2026-12-16 10.00.00 Ab3dE9 out.csv fica guardada.";
+  bool area_for_short = true, tab_reaches_label = false;
+  QString selected;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
+    if (!box || !QTest::qWaitForWindowExposed(box)) return;
     area_for_short = box->findChild<QPlainTextEdit*>() != nullptr;
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    for (int i = 0; i < 4 && label && QApplication::focusWidget() != label; ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    tab_reaches_label = label && QApplication::focusWidget() == label;
+    if (tab_reaches_label) {
+      QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+      selected = label->selectedText();
+    }
     box->button(QMessageBox::Ok)->click();
   });
-  message_box("Pelorn Vesto Dabril", "Valor inválido.", MsgIcon::Exclamation);
+  message_box("Pelorn Vesto Dabril", short_text, MsgIcon::Exclamation);
   EXPECT_FALSE(area_for_short);
+  EXPECT_TRUE(tab_reaches_label);
+  EXPECT_EQ(selected.toStdString(), short_text);
 
   // Logged, the long box is one entry: its title and its whole text.
   const std::string log = folder.filePath(QStringLiteral("boxes.log")).toStdString();

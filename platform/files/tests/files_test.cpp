@@ -1758,6 +1758,8 @@ TEST_F(InPlaceTest, WhatTheNoticeSaidStaysWhateverIsDoneWhileItIsRead) {
       {"the new content put back", "cortado ", false, next, State::HoldsNew},
       {"the new content put back after two cuts", "cortado ", true, next, State::HoldsNew},
       {"written whole", "gravado ", false, next, State::Whole},
+      // Not said to be whole where it no longer holds what was written.
+      {"written whole, changed since", "gravado ", false, "another table", State::Changed},
       {"changed", "cortado ", false, "another table", State::Changed},
   };
   enum class Does { Nothing, CopiesNewBack, CopiesOldBack, Deletes };
@@ -1984,28 +1986,28 @@ TEST_F(InPlaceTest, TheRecordsOfAFileComeInTheOrderTheyWereMade) {
 // earlier version's copy for the whole content: the notice names the
 // first save's copy, the last whole content, and every copy kept.
 TEST_F(InPlaceTest, CutsOfTwoVersionsNameTheLastWholeContent) {
-  for (const int earlier : {3, 4}) {
+  for (const int earlier : {3, 4, 5}) {
     SCOPED_TRACE(earlier);
     fs::remove_all(kept_folder());
     write(file_, "sec");
-    write_record(kept_folder(), "a", "cortado ", old_, "first new table", {}, "", file_, 5, 1);
+    write_record(kept_folder(), "a", "cortado ", old_, "first new table", {}, "", file_, 6, 1);
     write_record(kept_folder(), "b", "cortado ", "", "second table", {}, "", file_, earlier, 1);
-    write_record(kept_folder(), "c", "cortado ", "", "second table again", {}, "b", file_, 5, 2);
+    write_record(kept_folder(), "c", "cortado ", "", "second table again", {}, "b", file_, 6, 2);
     const std::vector<InterruptedSave> untold = untold_interrupted_saves();
     ASSERT_EQ(untold.size(), 1u);
     EXPECT_EQ(untold[0].state, InterruptedSave::State::Cut);
     EXPECT_EQ(untold[0].whole_copy, kept_folder() / "a");
     EXPECT_EQ(untold[0].new_copy, kept_folder() / "c.novo");
-    EXPECT_EQ(untold[0].kept_copies.size(), earlier == 4 ? 6u : 5u);
+    EXPECT_EQ(untold[0].kept_copies.size(), earlier >= 4 ? 6u : 5u);
   }
 }
 
 // The file a record names is the file of that identity under that path:
 // another file under the name (made anew, or on another disk mounted at
 // the same place) is not examined, its notice names every copy and
-// removes none, and a whole save of it leaves them; a whole save of the
-// file itself, by any path, removes them, also where a copy was removed by
-// the user.
+// removes none, and a whole save of it leaves them, named once more as of
+// the file that was there; a whole save of the file itself, by any path,
+// removes them, also where a copy was removed by the user.
 TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   fs::remove_all(kept_folder());
   write(file_, "the new");
@@ -2031,6 +2033,16 @@ TEST_F(InPlaceTest, ARecordIsOfTheFileItNamesAlone) {
   EXPECT_EQ(names_in(kept_folder()), both);
   give_kept_folder_to_saver();
   ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("whole")) ? 0 : errno; }), 0);
+  EXPECT_EQ(names_in(kept_folder()),
+            (std::vector<std::string>{"a", "a.novo", "a.registro", "b", "b.novo", "b.registro"}));
+  EXPECT_EQ(as_saver([] {
+              const std::vector<InterruptedSave> another = untold_interrupted_saves();
+              if (another.size() != 1 || another[0].state != InterruptedSave::State::Another) return 1;
+              interrupted_save_told(another[0]);
+              return untold_interrupted_saves().empty() ? 0 : 2;
+            }),
+            0);
+  ASSERT_EQ(as_saver([&] { return replace_file(file_, writes("whole again")) ? 0 : errno; }), 0);
   EXPECT_EQ(names_in(kept_folder()), both);
   // The records of the file itself go with its whole save, the one whose
   // copy the user removed as well.
@@ -2341,23 +2353,48 @@ TEST_F(InPlaceTest, WhatASaveLeftWhileItBeganGoesAtTheNextStart) {
 // What the versions before this one do to the kept copies' folder, as
 // each of them was written: they list the names of a record's three
 // endings alone; read as a record, and act on (tell and rename it, remove
-// its copies by their own rules), a text under one of their headings; and
-// delete as left unfinished a name of the first ending whose few bytes are
-// a beginning of a heading's line, or NULs only.
-bool an_earlier_version_acts_on(const std::string& name, const std::string& text) {
+// its copies by their own rules), a text under one of the headings they
+// read, each its own; and, from the fourth form on, delete as left
+// unfinished a name of the first ending whose few bytes are a beginning of
+// a heading's line, or NULs only.
+struct EarlierVersion {
+  const char* what;
+  std::string forms;  // the headings' numbers it reads
+  bool removes_unfinished;
+};
+const EarlierVersion kEarlierVersions[] = {
+    {"the first with kept copies' records", "12", false},
+    {"the first that knew a file by its identity", "123", false},
+    {"the first that kept the new content", "1234", true},
+    {"the versions that removed a copy without reading it", "12345", true},
+};
+
+bool version_acts_on(const EarlierVersion& v, const std::string& name, const std::string& text) {
   const std::string heading = "pelorn-conteudo-anterior ";
   if (!name.ends_with(".registro") && !name.ends_with(".registro-avisado") &&
       !name.ends_with(".registro-nao-examinado"))
     return false;
   const std::string line = text.substr(0, text.find('\n'));
-  for (const char form : {'1', '2', '3', '4'})
+  for (const char form : v.forms)
     if (line == heading + form) return true;
-  if (!name.ends_with(".registro") || text.size() > heading.size() + 1) return false;
+  if (!v.removes_unfinished || !name.ends_with(".registro") || text.size() > heading.size() + 1) return false;
   const std::size_t begun = std::min(text.size(), heading.size());
   return (heading.starts_with(text.substr(0, begun)) &&
           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(begun), text.end(),
                       [](char c) { return c >= '0' && c <= '9'; })) ||
          std::all_of(text.begin(), text.end(), [](char c) { return c == '\0'; });
+}
+
+// The earlier versions that act on a name holding text.
+std::vector<std::string> versions_acting_on(const std::string& name, const std::string& text) {
+  std::vector<std::string> acting;
+  for (const EarlierVersion& v : kEarlierVersions)
+    if (version_acts_on(v, name, text)) acting.push_back(v.what);
+  return acting;
+}
+
+bool an_earlier_version_acts_on(const std::string& name, const std::string& text) {
+  return !versions_acting_on(name, text).empty();
 }
 
 // Nothing a cut by this version leaves in the kept copies' folder is
@@ -2368,6 +2405,8 @@ bool an_earlier_version_acts_on(const std::string& name, const std::string& text
 // unfinished to this one either.
 TEST_F(InPlaceTest, AnEarlierVersionActsOnNothingThisOneKeeps) {
   EXPECT_TRUE(an_earlier_version_acts_on("a.registro-avisado", "pelorn-conteudo-anterior 4\ncortado \n"));
+  EXPECT_EQ(versions_acting_on("a.registro", "pelorn-conteudo-anterior 5\ncortado \n"),
+            std::vector<std::string>{"the versions that removed a copy without reading it"});
   EXPECT_TRUE(an_earlier_version_acts_on("a.registro", "pelorn-conteudo-anterior 9"));
   EXPECT_TRUE(an_earlier_version_acts_on("a.registro", ""));
   fs::remove_all(kept_folder());
@@ -2897,7 +2936,9 @@ TEST_F(InPlaceTest, TheKeptCopiesFolderIsTheUsersAlone) {
   ::waitpid(save, nullptr, 0);
   fs::remove_all(kept_folder());
   write(file_, old_);
+  // The user who saves, and his group: not numbered as he is, for most.
   const uid_t saver = ::geteuid() == 0 ? 65534 : ::geteuid();
+  const gid_t saver_group = ::geteuid() == 0 ? 65534 : ::getegid();
   const fs::path elsewhere = data_ / "elsewhere";
   const struct {
     const char* what;
@@ -2909,16 +2950,23 @@ TEST_F(InPlaceTest, TheKeptCopiesFolderIsTheUsersAlone) {
       {"open to others", false,
        [&] {
          fs::create_directory(kept_folder());
-         ASSERT_EQ(::chown(kept_folder().c_str(), saver, saver), 0);
+         ASSERT_EQ(::chown(kept_folder().c_str(), saver, saver_group), 0);
          ASSERT_EQ(::chmod(kept_folder().c_str(), 0755), 0);
        },
        0},
+      {"closed by the user to himself (read-only)", false,
+       [&] {
+         fs::create_directory(kept_folder());
+         ASSERT_EQ(::chown(kept_folder().c_str(), saver, saver_group), 0);
+         ASSERT_EQ(::chmod(kept_folder().c_str(), 0555), 0);
+       },
+       EACCES, 0555},  // left as he made it
       {"a link of the user's to his folder", false,
        [&] {
          fs::create_directory(elsewhere);
          fs::create_directory_symlink(elsewhere, kept_folder());
-         ASSERT_EQ(::lchown(kept_folder().c_str(), saver, saver), 0);
-         ASSERT_EQ(::chown(elsewhere.c_str(), saver, saver), 0);
+         ASSERT_EQ(::lchown(kept_folder().c_str(), saver, saver_group), 0);
+         ASSERT_EQ(::chown(elsewhere.c_str(), saver, saver_group), 0);
        },
        0, 0755},  // as the user made it
       {"another user's folder", true,
@@ -2930,7 +2978,7 @@ TEST_F(InPlaceTest, TheKeptCopiesFolderIsTheUsersAlone) {
       {"another user's link", true,
        [&] {
          fs::create_directory(elsewhere);
-         ASSERT_EQ(::chown(elsewhere.c_str(), saver, saver), 0);
+         ASSERT_EQ(::chown(elsewhere.c_str(), saver, saver_group), 0);
          fs::create_directory_symlink(elsewhere, kept_folder());
        },
        EPERM},
@@ -2943,8 +2991,16 @@ TEST_F(InPlaceTest, TheKeptCopiesFolderIsTheUsersAlone) {
     c.make();
     EXPECT_EQ(as_saver([&] { return replace_file(file_, writes("new")) ? 0 : errno; }), c.reason);
     EXPECT_TRUE(read(file_) == (c.reason == 0 ? "new" : old_));
-    if (c.reason == 0) {
+    if (c.reason == 0 || c.reason == EACCES) {
       EXPECT_EQ(mode_of(kept_folder()), c.mode);
+    }
+    if (c.reason == EACCES) {
+      EXPECT_EQ(as_saver([&] {
+                  const int reason = replace_file(file_, writes("new")) ? 0 : errno;
+                  return last_save_failure().place == SaveFailure::Place::KeptCopies ? reason : 1;
+                }),
+                EACCES);
+      ASSERT_EQ(::chmod(kept_folder().c_str(), 0700), 0);
     }
     write(file_, old_);
   }

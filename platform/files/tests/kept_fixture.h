@@ -204,6 +204,13 @@ class InPlaceTest : public ReplaceFileTest {
     return child;
   }
   fs::path kept_folder() const { return data_ / "Conteúdo anterior"; }
+  // Gives a file the test made to the user who saves: the superuser's
+  // tests save as an ordinary user; any other user saves as himself.
+  static void give_to_saver(const fs::path& p) {
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+    }
+  }
   // A save of text over file_ killed once it cut the file (before it
   // wrote a byte).
   void kill_a_save(const std::string& text) const {
@@ -276,13 +283,14 @@ inline std::string encoded(const std::string& name) {
 // the content kept) and the copy of the new content beside it (the saves
 // of a file come in the order of their copies' names, or as order says),
 // the copy of the file's last whole content where the save found the file
-// cut already, and the file as it is now. The fourth form, as the version
-// before wrote it, is the present one under its own heading; the third, as
+// cut already, and the file as it is now. The fourth and fifth forms, as
+// earlier versions wrote them, are the present one under their own
+// headings; the third, as
 // an earlier version wrote it: no copy of the new content, its pieces'
 // digests.
 inline void write_record(const fs::path& folder, const std::string& copy, const char* step, const std::string& kept,
                   const std::string& next, const std::optional<std::string>& seen, const std::string& previous,
-                  const fs::path& file, int form = 5, int order = 0) {
+                  const fs::path& file, int form = 6, int order = 0) {
   fs::create_directories(folder);
   write(folder / copy, kept);
   if (form >= 4) write(folder / (copy + ".novo"), next);

@@ -37,8 +37,11 @@ class KeptGateTest : public InPlaceTest {
     EXPECT_EQ(as_saver([&] {
                 std::string text;
                 for (const InterruptedSave& s : untold_interrupted_saves()) {
-                  text += std::to_string(static_cast<int>(s.state)) + (s.saved_since ? " saved since" : "") + "\n";
+                  text += std::to_string(static_cast<int>(s.state)) +
+                          (s.ending == InterruptedSave::Ending::Failed ? " failed" : "") +
+                          (s.saved_since ? " saved since" : "") + "\n";
                   for (const fs::path& p : s.changed_copies) text += p.string() + "\n";
+                  for (const fs::path& p : s.unreadable_copies) text += "?" + p.string() + "\n";
                   text += "-\n";
                 }
                 write(answer, text);
@@ -51,7 +54,9 @@ class KeptGateTest : public InPlaceTest {
       InterruptedSave s;
       s.state = static_cast<State>(std::stoi(line));
       s.saved_since = line.ends_with(" saved since");
-      while (std::getline(in, line) && line != "-") s.changed_copies.emplace_back(line);
+      if (line.find(" failed") != std::string::npos) s.ending = InterruptedSave::Ending::Failed;
+      while (std::getline(in, line) && line != "-")
+        (line.starts_with("?") ? s.unreadable_copies : s.changed_copies).emplace_back(line.substr(line.starts_with("?")));
       untold.push_back(s);
     }
     return untold;
@@ -68,7 +73,7 @@ class KeptGateTest : public InPlaceTest {
 };
 
 // What the user does to a copy he was named.
-enum class Change { ResavedByRename, RewrittenInPlace, SameBytesNewInode, Deleted };
+enum class Change { ResavedByRename, RewrittenInPlace, SameSizeTimesPutBack, SameBytesNewInode, Unreadable, Deleted };
 
 const std::string kLine = "0190;10/2024;20/11/2024;999,99\n";
 
@@ -83,6 +88,17 @@ void change(const fs::path& copy, Change how) {
       fs::rename(aside, copy);
       break;
     case Change::RewrittenInPlace: write(copy, read(copy) + kLine); break;
+    case Change::SameSizeTimesPutBack: {
+      // One figure typed over another, its times put back as they were.
+      const struct stat before = stat_of(copy);
+      std::string text = read(copy);
+      text[text.size() / 2] = text[text.size() / 2] == '7' ? '8' : '7';
+      write(copy, text);
+      const struct timespec times[2] = {before.st_atim, before.st_mtim};
+      ::utimensat(AT_FDCWD, copy.c_str(), times, 0);
+      break;
+    }
+    case Change::Unreadable: ::chmod(copy.c_str(), 0); break;
     case Change::SameBytesNewInode:
       write(aside, read(copy));
       fs::rename(aside, copy);
@@ -100,8 +116,8 @@ TEST_F(KeptGateTest, ACopyChangedSinceItWasKeptStaysAndIsNamed) {
   const std::string next = "the new table, whole";
   for (const Road road : {Road::WholeSaveInTheNoticesProcess, Road::WholeSaveInALaterProcess,
                           Road::WrittenWholeNotice, Road::OpenedCut})
-    for (const Change how : {Change::ResavedByRename, Change::RewrittenInPlace, Change::SameBytesNewInode,
-                             Change::Deleted})
+    for (const Change how : {Change::ResavedByRename, Change::RewrittenInPlace, Change::SameSizeTimesPutBack,
+                             Change::SameBytesNewInode, Change::Unreadable, Change::Deleted})
       for (const bool in_place : {true, false}) {
         SCOPED_TRACE("road " + std::to_string(static_cast<int>(road)) + ", change " +
                      std::to_string(static_cast<int>(how)) + (in_place ? ", in place" : ", by rename"));
@@ -110,11 +126,16 @@ TEST_F(KeptGateTest, ACopyChangedSinceItWasKeptStaysAndIsNamed) {
         const bool written = road == Road::WrittenWholeNotice;
         write(file_, written ? next : "the new");
         write_record(kept_folder(), "b", written ? "gravado " : "cortado ", old_, next, {}, "", file_);
-        ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+        give_to_saver(file_);
         give_kept_folder_to_saver();
         make_writable(!in_place);
         const fs::path copy = kept_folder() / "b";
-        const bool changes = how == Change::ResavedByRename || how == Change::RewrittenInPlace;
+        const bool changes = how == Change::ResavedByRename || how == Change::RewrittenInPlace ||
+                             how == Change::SameSizeTimesPutBack;
+        std::string changed_to = old_ + kLine;
+        if (how == Change::SameSizeTimesPutBack)
+          changed_to[old_.size() / 2] = changed_to[old_.size() / 2] == '7' ? '8' : '7';
+        changed_to.resize(how == Change::SameSizeTimesPutBack ? old_.size() : changed_to.size());
         switch (road) {
           case Road::WholeSaveInTheNoticesProcess:
             ASSERT_EQ(as_saver([&] {
@@ -152,6 +173,9 @@ TEST_F(KeptGateTest, ACopyChangedSinceItWasKeptStaysAndIsNamed) {
                         const bool named = std::find(cut->changed_copies.begin(), cut->changed_copies.end(), copy) !=
                                            cut->changed_copies.end();
                         if (named != changes) return 2;
+                        const bool unread = std::find(cut->unreadable_copies.begin(), cut->unreadable_copies.end(),
+                                                      copy) != cut->unreadable_copies.end();
+                        if (unread != (how == Change::Unreadable)) return 3;
                         return save_whole();
                       }),
                       0);
@@ -159,13 +183,22 @@ TEST_F(KeptGateTest, ACopyChangedSinceItWasKeptStaysAndIsNamed) {
             break;
         }
         const std::vector<InterruptedSave> untold = next_start();
-        bool named_changed = false;
-        for (const InterruptedSave& s : untold)
+        bool named_changed = false, named_unread = false;
+        for (const InterruptedSave& s : untold) {
           named_changed = named_changed ||
                           std::find(s.changed_copies.begin(), s.changed_copies.end(), copy) != s.changed_copies.end();
-        if (changes) {
+          named_unread = named_unread || std::find(s.unreadable_copies.begin(), s.unreadable_copies.end(), copy) !=
+                                             s.unreadable_copies.end();
+        }
+        if (how == Change::Unreadable) {
+          // Not known changed: it stays, named as not read.
+          ASSERT_EQ(::chmod(copy.c_str(), 0600), 0);
+          EXPECT_EQ(read(copy), old_);
+          EXPECT_TRUE(named_unread);
+          EXPECT_FALSE(named_changed);
+        } else if (changes) {
           ASSERT_TRUE(fs::exists(copy));
-          EXPECT_EQ(read(copy), old_ + kLine);
+          EXPECT_EQ(read(copy), changed_to);
           EXPECT_TRUE(named_changed);
         } else {
           EXPECT_TRUE(!fs::exists(copy) || read(copy) == old_);
@@ -175,42 +208,65 @@ TEST_F(KeptGateTest, ACopyChangedSinceItWasKeptStaysAndIsNamed) {
   make_writable(false);
 }
 
-// Every text that names the copies names a changed one as changed, and
-// says it stays.
-TEST(ChangedCopyTexts, EveryTextNamesAChangedCopy) {
+// Every text that names the copies names a changed one as changed at its
+// first mention, and once: never as a whole content, never to be copied
+// back; one that could not be read, as not read; a changed copy is never
+// said to go at the next whole save.
+TEST(ChangedCopyTexts, EveryTextNamesAChangedCopyOnceAsChanged) {
   InterruptedSave s;
   s.file = "/home/u/out.csv";
   s.whole_copy = "/dados/b";
-  s.new_copy = "/dados/b.novo";
+  s.new_copy = "/dados/c.novo";
   s.kept_copies = {s.whole_copy, s.new_copy};
-  s.changed_copies = {s.whole_copy};
-  const std::string one =
-      " A cópia /dados/b foi alterada depois de guardada: não tem mais o conteúdo que o programa guardou nela, e "
-      "fica como está, sua.";
-  for (const State state : {State::Cut, State::Whole, State::Changed, State::Unknown}) {
-    s.state = state;
-    EXPECT_TRUE(interrupted_save_notice(s).ends_with(one)) << interrupted_save_notice(s);
-  }
-  s.state = State::Cut;
-  EXPECT_TRUE(cut_file_notice(s, "out.csv").ends_with(one));
-  s.state = State::Emptied;
-  EXPECT_TRUE(emptied_file_notice(s, "out.csv").ends_with(one));
-  s.changed_copies = {s.whole_copy, s.new_copy};
-  EXPECT_NE(interrupted_save_notice(s).find(" As cópias /dados/b; /dados/b.novo foram alteradas depois de guardadas"),
-            std::string::npos);
-  s.changed_copies.clear();
-  EXPECT_EQ(interrupted_save_notice(s).find("alterada"), std::string::npos);
-  // Saved whole by the program since it was cut short.
-  s.state = State::Whole;
-  s.saved_since = true;
-  EXPECT_NE(interrupted_save_notice(s).find(", mas depois o programa gravou o arquivo de novo, inteiro"),
-            std::string::npos);
-  // A changed copy is never said to go at the next whole save: where it is
-  // the only one left, no text says how long copies stay; beside another,
-  // that one alone is counted.
+  const std::string changed =
+      "A cópia /dados/b foi alterada depois de guardada: não tem mais o último conteúdo inteiro dele que o programa "
+      "guardou nela, e fica como está, sua.";
+  const std::string unread = "A cópia /dados/b não pôde ser lida: não é possível saber se ela ainda tem o último "
+                             "conteúdo inteiro dele que o programa guardou nela, e ela fica como está.";
+  const auto count = [](const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
   const std::string ate_quando = "fica até que você a apague, ou até que o programa grave";
+  for (const bool unreadable : {false, true}) {
+    s.changed_copies.clear();
+    s.unreadable_copies.clear();
+    (unreadable ? s.unreadable_copies : s.changed_copies) = {s.whole_copy};
+    const std::string named = unreadable ? unread : changed;
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const State state : {State::Cut, State::Whole, State::Changed, State::Unknown, State::Emptied,
+                              State::PuttingBack, State::HoldsNew, State::Untouched, State::Restored, State::Another}) {
+      s.state = state;
+      texts.emplace_back("state " + std::to_string(static_cast<int>(state)), interrupted_save_notice(s));
+    }
+    s.state = State::Whole;
+    s.saved_since = true;
+    texts.emplace_back("saved since", interrupted_save_notice(s));
+    s.saved_since = false;
+    s.state = State::Cut;
+    texts.emplace_back("opened cut", cut_file_notice(s, "out.csv"));
+    s.state = State::Emptied;
+    texts.emplace_back("opened empty", emptied_file_notice(s, "out.csv"));
+    for (const auto& [what, text] : texts) {
+      SCOPED_TRACE(what + ": " + text);
+      EXPECT_EQ(count(text, "/dados/b"), 1u);
+      EXPECT_EQ(count(text, named), 1u);
+      EXPECT_EQ(text.find("alterada"), unreadable ? std::string::npos : text.find(named) + named.find("alterada"));
+      EXPECT_EQ(text.find("Copie esse conteúdo de volta"), std::string::npos);
+      EXPECT_EQ(text.find("Copie um desses conteúdos"), std::string::npos);
+      EXPECT_EQ(text.find("foi apagada"), std::string::npos);
+      // The copy of the new content alone is said to stay as long as kept.
+      if (what != "state 10" && text.find("apagada com este aviso") == std::string::npos) {
+        EXPECT_NE(text.find(" A cópia guardada " + ate_quando), std::string::npos);
+      }
+    }
+  }
+  // Where the changed copy is the only one left, no text says how long
+  // copies stay.
   s.kept_copies = {s.whole_copy};
   s.new_copy.clear();
+  s.unreadable_copies.clear();
   s.changed_copies = {s.whole_copy};
   for (const State state : {State::Whole, State::Cut, State::Changed, State::Unknown}) {
     s.state = state;
@@ -218,35 +274,105 @@ TEST(ChangedCopyTexts, EveryTextNamesAChangedCopy) {
   }
   s.state = State::Cut;
   EXPECT_EQ(cut_file_notice(s, "out.csv").find(ate_quando), std::string::npos);
+  // Two changed copies, each named once.
+  s.whole_copy = "/dados/b";
+  s.new_copy = "/dados/c.novo";
+  s.kept_copies = {s.whole_copy, s.new_copy, "/dados/a"};
+  s.changed_copies = {s.whole_copy, s.new_copy, "/dados/a"};
+  const std::string text = interrupted_save_notice(s);
+  for (const char* copy : {"/dados/b ", "/dados/c.novo ", "/dados/a "})
+    EXPECT_EQ(count(text, std::string("A cópia ") + copy + "foi alterada depois de guardada"), 1u) << text;
+  EXPECT_EQ(count(text, "alterada"), 3u) << text;
+}
+
+// What is told of a save whose file the program saved whole since, or
+// whose path it then saved with another file at it: a save that failed
+// stays failed; the file, not looked at, is not said to be whole; the
+// copies of a file no longer at its path stay until the user deletes them.
+TEST(ChangedCopyTexts, ASaveToldAfterTheFileWasSavedAgain) {
+  InterruptedSave s;
+  s.file = "/home/u/out.csv";
+  s.whole_copy = "/dados/b";
   s.new_copy = "/dados/b.novo";
   s.kept_copies = {s.whole_copy, s.new_copy};
-  EXPECT_NE(interrupted_save_notice(s).find(" A cópia guardada " + ate_quando), std::string::npos)
-      << interrupted_save_notice(s);
+  s.state = State::Whole;
+  s.saved_since = true;
+  for (const InterruptedSave::Ending ending : {InterruptedSave::Ending::Stopped, InterruptedSave::Ending::Failed}) {
+    s.ending = ending;
+    const std::string text = interrupted_save_notice(s);
+    EXPECT_EQ(text.find("completo"), std::string::npos) << text;
+    EXPECT_NE(text.find(", mas depois o programa gravou o arquivo de novo, inteiro."), std::string::npos) << text;
+    EXPECT_EQ(text.find("encerrado à força") == std::string::npos, ending == InterruptedSave::Ending::Failed) << text;
+    EXPECT_EQ(text.find(" falhou, mas depois") != std::string::npos, ending == InterruptedSave::Ending::Failed)
+        << text;
+  }
+  s.ending = InterruptedSave::Ending::Stopped;
+  s.saved_since = false;
+  s.state = State::Another;
+  const std::string text = interrupted_save_notice(s);
+  EXPECT_NE(text.find("mas não era mais o mesmo arquivo"), std::string::npos) << text;
+  EXPECT_NE(text.find("As cópias guardadas do arquivo que estava lá são /dados/b; /dados/b.novo."), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Nenhuma gravação as apaga: elas ficam até que você as apague."), std::string::npos) << text;
+  EXPECT_EQ(text.find("completo"), std::string::npos) << text;
 }
 
 // Once named as changed, a copy is not named again: it is the user's, and
-// no later save removes it.
+// no later save removes it. A save that failed (its file left empty) is
+// still told as failed once the program saved the file whole since.
 TEST_F(KeptGateTest, AChangedCopyIsNamedOnce) {
+  for (const bool failed : {false, true}) {
+    SCOPED_TRACE(failed ? "a failed save" : "a save cut short");
+    fs::remove_all(kept_folder());
+    make_writable(true);
+    write(file_, failed ? "" : "the new");
+    write_record(kept_folder(), "b", failed ? "vazio   " : "cortado ", old_, "the new table", {}, "", file_);
+    give_to_saver(file_);
+    give_kept_folder_to_saver();
+    make_writable(false);
+    const fs::path copy = kept_folder() / "b";
+    ASSERT_EQ(as_saver([&] { return tell(); }), 0);
+    ASSERT_EQ(as_saver([&] {
+                change(copy, Change::ResavedByRename);
+                return save_whole();
+              }),
+              0);
+    const std::vector<InterruptedSave> untold = next_start();
+    ASSERT_EQ(untold.size(), 1u);
+    EXPECT_EQ(untold[0].state, State::Whole);  // the program saved it whole since
+    EXPECT_TRUE(untold[0].saved_since);
+    EXPECT_EQ(untold[0].ending == InterruptedSave::Ending::Failed, failed);
+    EXPECT_EQ(untold[0].changed_copies, std::vector<fs::path>{copy});
+    ASSERT_EQ(as_saver([&] { return tell(); }), 0);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(as_saver([&] { return save_whole(); }), 0);
+    EXPECT_TRUE(next_start().empty());
+    EXPECT_EQ(read(copy), old_ + kLine);
+  }
+}
+
+// A copy changed before the user was first told of it is named changed by
+// that notice, and not again once the program saves the file whole.
+TEST_F(KeptGateTest, ACopyChangedBeforeItsFirstNoticeIsNamedOnce) {
   fs::remove_all(kept_folder());
   make_writable(true);
   write(file_, "the new");
   write_record(kept_folder(), "b", "cortado ", old_, "the new table", {}, "", file_);
-  ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+  give_to_saver(file_);
   give_kept_folder_to_saver();
   make_writable(false);
   const fs::path copy = kept_folder() / "b";
-  ASSERT_EQ(as_saver([&] { return tell(); }), 0);
   ASSERT_EQ(as_saver([&] {
-              change(copy, Change::ResavedByRename);
-              return save_whole();
+              change(copy, Change::RewrittenInPlace);
+              return 0;
             }),
             0);
-  const std::vector<InterruptedSave> untold = next_start();
+  std::vector<InterruptedSave> untold = next_start();
   ASSERT_EQ(untold.size(), 1u);
-  EXPECT_EQ(untold[0].state, State::Whole);  // the program saved it whole since
   EXPECT_EQ(untold[0].changed_copies, std::vector<fs::path>{copy});
+  // Told a moment later, as a box is read.
+  ::usleep(20000);
   ASSERT_EQ(as_saver([&] { return tell(); }), 0);
-  for (int i = 0; i < 2; ++i) ASSERT_EQ(as_saver([&] { return save_whole(); }), 0);
+  ASSERT_EQ(as_saver([&] { return save_whole(); }), 0);
   EXPECT_TRUE(next_start().empty());
   EXPECT_EQ(read(copy), old_ + kLine);
 }
@@ -254,18 +380,16 @@ TEST_F(KeptGateTest, AChangedCopyIsNamedOnce) {
 // The copies a notice named whose file was then saved whole in the notice's
 // own process by a rename (another inode, a content no record knows: the
 // file put back from a copy, its group given back, a folder the user may
-// write), or written anew where it was deleted, settle at the next whole
-// save of its path in a later process; and the program's own output is
-// never told as changed by another program.
+// write) settle at the next whole save of its path in a later process.
 TEST_F(KeptGateTest, NamedCopiesSettleByTheNextWholeSaveOfTheirPath) {
-  enum class Then { SavedByRename, PutBackThenSavedByRename, DeletedThenWrittenAnew };
-  for (const Then then : {Then::SavedByRename, Then::PutBackThenSavedByRename, Then::DeletedThenWrittenAnew})
+  enum class Then { SavedByRename, PutBackThenSavedByRename };
+  for (const Then then : {Then::SavedByRename, Then::PutBackThenSavedByRename})
     for (const bool later_in_place : {true, false}) {
       SCOPED_TRACE(std::to_string(static_cast<int>(then)) + (later_in_place ? ", in place" : ", by rename"));
       fs::remove_all(kept_folder());
       make_writable(true);
       write(file_, old_);
-      ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+      give_to_saver(file_);
       make_writable(false);
       kill_a_save("the new table, whole");
       make_writable(true);
@@ -278,7 +402,6 @@ TEST_F(KeptGateTest, NamedCopiesSettleByTheNextWholeSaveOfTheirPath) {
                         fs::copy_file(e.path(), file_);
                       }
                   }
-                  if (then == Then::DeletedThenWrittenAnew) fs::remove(file_);
                   return save_whole();
                 }),
                 0);
@@ -292,42 +415,105 @@ TEST_F(KeptGateTest, NamedCopiesSettleByTheNextWholeSaveOfTheirPath) {
   make_writable(false);
 }
 
-// A file cut short, then deleted and written anew by the program (or one
-// of another content in its place saved whole) before the user was told:
-// the next start tells the save cut short and that the program saved the
-// file whole since, not a file changed by another program; every copy
-// stays, named, until the next whole save of its path.
-TEST_F(KeptGateTest, TheProgramsOwnOutputIsToldAsSavedWholeSince) {
-  for (const bool deleted : {true, false}) {
-    SCOPED_TRACE(deleted ? "deleted, written anew" : "another content in its place, saved in place");
-    fs::remove_all(kept_folder());
-    make_writable(true);
-    write(file_, old_);
-    ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
-    make_writable(false);
-    kill_a_save("the new table, whole");
-    make_writable(true);
-    if (deleted) {
-      fs::remove(file_);
-    } else {
-      fs::remove(file_);
-      write(file_, "another table");
-      ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+// A file cut short, then no longer at its path (deleted, moved aside, or
+// another file of another content put in its place), and a file saved
+// whole under its name, before the user was told of the cut or after: no
+// copy goes. The next start tells once that the file under that name was
+// another, naming the copies of the one that was there; no later save of
+// that path removes them. The file moved aside is still as the cut left it.
+TEST_F(KeptGateTest, AFileNoLongerAtItsPathKeepsItsCopies) {
+  enum class Gone { Deleted, MovedAside, AnotherInItsPlace };
+  const fs::path aside = folder_ / "out-quebrado.csv";
+  for (const Gone gone : {Gone::Deleted, Gone::MovedAside, Gone::AnotherInItsPlace})
+    for (const bool told_first : {false, true}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(gone)) + (told_first ? ", told first" : ", not told"));
+      fs::remove_all(kept_folder());
+      fs::remove(aside);
+      make_writable(true);
+      write(file_, old_);
+      give_to_saver(file_);
       make_writable(false);
+      kill_a_save("the new table, whole");
+      if (told_first) {
+        ASSERT_EQ(as_saver([&] { return tell(); }), 0);
+      }
+      const std::string cut = read(file_);
+      make_writable(true);
+      if (gone == Gone::MovedAside) fs::rename(file_, aside);
+      else fs::remove(file_);
+      if (gone == Gone::AnotherInItsPlace) {
+        write(file_, "another table");
+        give_to_saver(file_);
+        make_writable(false);
+      }
+      const int copies = kept_files();
+      ASSERT_EQ(as_saver([&] { return save_whole(); }), 0);
+      EXPECT_EQ(kept_files(), copies);
+      std::vector<InterruptedSave> untold = next_start();
+      ASSERT_EQ(untold.size(), 1u);
+      EXPECT_EQ(untold[0].state, State::Another);
+      ASSERT_EQ(as_saver([&] { return tell(); }), 0);
+      for (const bool in_place : {true, false}) {
+        make_writable(!in_place);
+        ASSERT_EQ(as_saver([&] { return save_whole(); }), 0);
+        EXPECT_EQ(kept_files(), copies);
+        EXPECT_TRUE(next_start().empty());
+      }
+      if (gone == Gone::MovedAside) {
+        EXPECT_EQ(read(aside), cut);
+      }
     }
-    const int copies = kept_files();
-    ASSERT_EQ(as_saver([&] { return save_whole(); }), 0);
-    EXPECT_EQ(kept_files(), copies);
-    const std::vector<InterruptedSave> untold = next_start();
-    ASSERT_EQ(untold.size(), 1u);
-    EXPECT_EQ(untold[0].state, State::Whole);
-    EXPECT_TRUE(untold[0].saved_since);
-    ASSERT_EQ(as_saver([&] { return tell(); }), 0);
-    EXPECT_EQ(kept_files(), copies);
-    ASSERT_EQ(as_saver([&] { return save_whole(); }), 0);
-    EXPECT_EQ(kept_files(), 0);
-    EXPECT_TRUE(next_start().empty());
-  }
+  make_writable(false);
+}
+
+// A second name of a file cut short (a hard link elsewhere, as a backup
+// made with links leaves) saved by rename leaves the file at the first as
+// it was: none of its copies goes, and where the user was not told yet,
+// the next start tells the cut. Saved in place through the second name,
+// the file itself is written whole: its copies go. Saved itself by
+// rename, it has no name left: they go too.
+TEST_F(KeptGateTest, ASecondNameSavedByRenameLeavesTheFileAtTheFirst) {
+  const fs::path backup = folder_ / "copia", link = backup / "out.csv";
+  for (const bool told_first : {false, true})
+    for (const bool link_in_place : {false, true}) {
+      SCOPED_TRACE(std::string(told_first ? "told first" : "not told") + (link_in_place ? ", in place" : ", by rename"));
+      fs::remove_all(kept_folder());
+      if (fs::exists(backup)) {
+        ASSERT_EQ(::chmod(backup.c_str(), 0755), 0);
+      }
+      fs::remove_all(backup);
+      make_writable(true);
+      write(file_, old_);
+      give_to_saver(file_);
+      make_writable(false);
+      kill_a_save("the new table, whole");
+      if (told_first) {
+        ASSERT_EQ(as_saver([&] { return tell(); }), 0);
+      }
+      const std::string cut = read(file_);
+      fs::create_directory(backup);
+      give_to_saver(backup);
+      fs::create_hard_link(file_, link);
+      ASSERT_EQ(::chmod(backup.c_str(), link_in_place ? 0555 : 0755), 0);
+      const int copies = kept_files();
+      ASSERT_EQ(as_saver([&] { return replace_file(link, writes("the backup saved")) ? 0 : errno; }), 0);
+      ASSERT_EQ(::chmod(backup.c_str(), 0755), 0);
+      if (link_in_place) {
+        EXPECT_EQ(read(file_), "the backup saved");
+        EXPECT_EQ(kept_files(), 0);
+        continue;
+      }
+      EXPECT_EQ(read(file_), cut);
+      EXPECT_EQ(kept_files(), copies);
+      const std::vector<InterruptedSave> untold = next_start();
+      ASSERT_EQ(untold.size(), told_first ? 0u : 1u);
+      if (!told_first) {
+        EXPECT_EQ(untold[0].state, State::Cut);
+      }
+      make_writable(true);
+      ASSERT_EQ(as_saver([&] { return save_whole(); }), 0);
+      EXPECT_EQ(kept_files(), 0);
+    }
   make_writable(false);
 }
 
@@ -337,7 +523,7 @@ TEST_F(KeptGateTest, ACutMadeWhileANoticeIsReadIsToldAtTheNextStart) {
   fs::remove_all(kept_folder());
   make_writable(true);
   write(file_, old_);
-  ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+  give_to_saver(file_);
   make_writable(false);
   kill_a_save("the first new table");
   const fs::path box = folder_ / "box";
@@ -356,38 +542,55 @@ TEST_F(KeptGateTest, ACutMadeWhileANoticeIsReadIsToldAtTheNextStart) {
 }
 
 // Where the disk keeps no time of birth (ext4 made with small inodes), a
-// file cut at its first write, told, then deleted; an empty file of
-// another name made in its folder takes its inode and is saved into, in
-// place or by rename: no copy of the file cut goes, nor its record. Needs
-// the superuser and a loop device; skipped where there are none.
+// file is known by its inode and its path, and by a whole content, not an
+// empty one: a file cut, then deleted; a file made anew takes its inode
+// and is saved into, in place or by rename. Each rule keeps the copies on
+// its own: another path's file, empty or holding the very content kept
+// (the path rule), and an empty file at the same path, where the content
+// kept was empty too (the empty-file rule). Needs the superuser and a loop
+// device; skipped where there are none.
 TEST_F(KeptGateTest, WithoutBirthTimesAnotherFilesSaveKeepsEveryCopy) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting an image needs the superuser: skipped";
   const fs::path mounted = folder_ / "ext4";
   const MountedImage disk(folder_ / "ext4.img", mounted, "8M", "mkfs.ext4 -q -F -I 128");
   if (!disk.mounted()) GTEST_SKIP() << "no ext4 image can be made and mounted here: skipped";
-  const fs::path folder = mounted / "d", file = folder / "out.csv", other = folder / "novo-calculo.csv";
+  const fs::path folder = mounted / "d", file = folder / "out.csv";
   fs::create_directory(folder);
   ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
-  for (const bool in_place : {true, false}) {
-    SCOPED_TRACE(in_place ? "saved in place" : "saved by rename");
-    fs::remove_all(kept_folder());
-    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
-    fs::remove(other);
-    write(file, "");
-    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
-    write_record(kept_folder(), "b", "cortado ", old_, "the new table", {}, "", file);
-    fs::rename(kept_folder() / "b.registro", kept_folder() / "b.registro-avisado");
-    const ino_t was = inode(file);
-    fs::remove(file);
-    write(other, "");
-    ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
-    if (inode(other) != was) GTEST_SKIP() << "the file made anew took another inode: skipped";
-    ASSERT_EQ(::chmod(folder.c_str(), in_place ? 0555 : 0755), 0);
-    give_kept_folder_to_saver();
-    ASSERT_EQ(as_saver([&] { return replace_file(other, writes("a calculation")) ? 0 : errno; }), 0);
-    EXPECT_EQ(read(other), "a calculation");
-    EXPECT_EQ(names_in(kept_folder()), (std::vector<std::string>{"b", "b.novo", "b.registro-avisado"}));
-  }
+  const struct {
+    const char* what;
+    const char* name;  // of the file made anew
+    std::string kept, held;  // the content kept of the file cut; what the file made anew holds
+    bool told;
+  } cases[] = {
+      {"another path, empty", "novo-calculo.csv", old_, "", true},
+      {"another path, the content kept", "novo-calculo.csv", old_, old_, true},
+      {"its path, empty, an empty content kept", "out.csv", "", "", false},
+  };
+  for (const auto& c : cases)
+    for (const bool in_place : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (in_place ? ", saved in place" : ", saved by rename"));
+      const fs::path other = folder / c.name;
+      fs::remove_all(kept_folder());
+      ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+      fs::remove(other);
+      write(file, "");
+      ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+      write_record(kept_folder(), "b", "cortado ", c.kept, "the new table", {}, "", file);
+      if (c.told) fs::rename(kept_folder() / "b.registro", kept_folder() / "b.registro-avisado");
+      const ino_t was = inode(file);
+      fs::remove(file);
+      write(other, c.held);
+      ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
+      if (inode(other) != was) GTEST_SKIP() << "the file made anew took another inode: skipped";
+      ASSERT_EQ(::chmod(folder.c_str(), in_place ? 0555 : 0755), 0);
+      give_kept_folder_to_saver();
+      ASSERT_EQ(as_saver([&] { return replace_file(other, writes("a calculation")) ? 0 : errno; }), 0);
+      EXPECT_EQ(read(other), "a calculation");
+      EXPECT_EQ(names_in(kept_folder()),
+                (std::vector<std::string>{"b", "b.novo", c.told ? "b.registro-avisado" : "b.registro"}));
+      EXPECT_EQ(read(kept_folder() / "b"), c.kept);
+    }
   ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
 }
 

@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "../kept_copy.h"
+#include "../save_failure.h"
+
 namespace pelorn {
 namespace {
 
@@ -43,6 +46,49 @@ TEST(WriteFailures, NoReasonIsToldInTheSystemsWords) {
     const std::string text = write_failure_text(e);
     EXPECT_EQ(text.find(std::strerror(e)), std::string::npos) << e << ": " << text;
   }
+}
+
+// A disk too full for a save's two kept copies: the figures are told
+// wherever they show the refusal, at exactly the room free too (the disk
+// then needs some of it for its own records), never where the copies
+// would fit.
+TEST(WriteFailures, TheRoomOfTheKeptCopiesIsToldWhereItShowsTheRefusal) {
+  const struct {
+    unsigned long long copies, free;
+    int reason;
+    bool told;
+    const char* figures;
+  } cases[] = {
+      {65536, 40960, ENOSPC, true, " (as duas cópias precisam de 64,0 KB e há 40,0 KB livres)"},
+      {65536, 65536, ENOSPC, true,
+       " (as duas cópias precisam de 64,0 KB e há só 64,0 KB livres, que não bastam: o disco usa parte desse espaço "
+       "para registrá-las)"},
+      {65536, 69632, ENOSPC, false, ""},
+      {65536, 1 << 20, EDQUOT, true, " (as duas cópias precisam de 64,0 KB)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.copies) + " in " + std::to_string(c.free));
+    file_parts::CopiesRoom room;
+    room.known = true;
+    room.copies = c.copies;
+    room.free = c.free;
+    EXPECT_EQ(file_parts::tells_room(room, c.reason), c.told);
+    SaveFailure& failure = file_parts::save_failure();
+    failure = SaveFailure();
+    failure.place = SaveFailure::Place::KeptCopies;
+    failure.folder = "/home/u/.local/share/Conteúdo anterior";
+    if (c.told) {
+      failure.room_needed = c.copies;
+      if (c.reason == ENOSPC) failure.room_free = c.free;
+    }
+    const std::string text = save_failure_text(c.reason);
+    if (c.told) {
+      EXPECT_NE(text.find(std::string(c.figures) + ";"), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("precisam"), std::string::npos) << text;
+    }
+  }
+  file_parts::save_failure() = SaveFailure();
 }
 
 }  // namespace

@@ -340,6 +340,10 @@ TEST(HelpPages, TheNoticesOfSavesCutShortAreQuotedAsTheProgramWordsThem) {
   s.saved_since = false;
   s.changed_copies = {s.whole_copy};
   const std::string alterada = interrupted_save_notice(s);
+  s.changed_copies.clear();
+  s.kept_copies.push_back("/tmp/Conteúdo anterior/tabela.csv.novo");
+  s.state = State::Another;
+  const std::string outro = interrupted_save_notice(s);
   const struct {
     std::vector<const char*> paginas;
     std::string aviso;
@@ -363,17 +367,18 @@ TEST(HelpPages, TheNoticesOfSavesCutShortAreQuotedAsTheProgramWordsThem) {
       {{"143.html", "programa.html"}, aviso(State::Emptied, Ending::Failed),
        "falhou, e o conteúdo anterior dele não pôde ser reposto"},
       {{"145.html"}, aviso(State::Cut),
-       "fica até que você a apague, ou até que o programa grave esse mesmo arquivo de novo, inteiro, ou encontre "
-       "nele exatamente o conteúdo dela"},
+       "fica até que você a apague, ou até que o programa grave esse mesmo arquivo de novo, inteiro"},
+      {{"143.html", "programa.html", "145.html"}, outro, "não era mais o mesmo arquivo"},
+      {{"143.html"}, outro, "Nenhuma gravação as apaga"},
       // A copy the user changed since it was kept, and a file the program
       // saved whole before its notice was told.
       {{"145.html"}, alterada, "foi alterada depois de guardada"},
       {{"143.html", "programa.html"}, alterada,
-       "foi alterada depois de guardada: não tem mais o conteúdo que o programa guardou nela, e fica como está, sua"},
+       "foi alterada depois de guardada: não tem mais o último conteúdo inteiro dele que o programa guardou nela, e "
+       "fica como está, sua"},
       {{"143.html", "programa.html", "145.html"}, gravado_depois,
        "mas depois o programa gravou o arquivo de novo, inteiro"},
-      {{"143.html", "programa.html"}, gravado_depois,
-       "mas depois o programa gravou o arquivo de novo, inteiro: ele está completo, e não é preciso fazer nada"},
+      {{"143.html", "programa.html"}, gravado_depois, "mas depois o programa gravou o arquivo de novo, inteiro."},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.citado);

@@ -71,7 +71,14 @@
 // gave them. A file of another identity at the recorded path (deleted and
 // put back, a copy over its place) is examined by what it holds; where
 // that is a content its records know, they are its own, and a whole save
-// of it settles them.
+// of it settles them. A whole save of a path whose file is provably not
+// the recorded one (another time of birth holding no content its records
+// know, or no file there) settles nothing: the next start tells once that
+// the file under that name was another, and its copies stay until the
+// user deletes them. A save by rename through a second name of the file
+// (a hard link elsewhere) settles its records only where the file has no
+// name left once renamed over, or where a record's path no longer leads
+// to it; a save in place through any name writes the file itself.
 //
 // The temporary file has no name while it is filled (the system's unnamed
 // files, in the target's folder), so that a crash leaves nothing; it gets
@@ -242,6 +249,8 @@ struct InterruptedSave {
                   // or too slow a share): told once, and not waited on again at later starts
     HoldsNew,     // the file holds the new content whole, which its save did not record as written (its copy
                   // put back over it, or the save stopped as it ended): only that copy is proven kept elsewhere
+    Another,      // the program saved a file of that path whole, and it was provably another (the file of the
+                  // save moved, deleted or replaced before): its copies stay until the user deletes them
   };
   std::filesystem::path file;
   State state = State::Cut;
@@ -272,12 +281,14 @@ struct InterruptedSave {
   // where none is kept: a save of an earlier version kept none).
   std::filesystem::path new_copy;
   // Whole: the program saved the file whole after this save was cut short
-  // (what is left of its copies stays, named).
+  // (what is left of its copies stays, named); the file is then not looked
+  // at, and not said to be whole now.
   bool saved_since = false;
   // The copies among kept_copies that no longer hold the content the
-  // program kept in them (changed since, by the user or another program):
+  // program kept in them (changed since, by the user or another program),
+  // and those that could not be read (their content cannot be compared):
   // they are his now, and no save nor notice removes them.
-  std::vector<std::filesystem::path> changed_copies;
+  std::vector<std::filesystem::path> changed_copies, unreadable_copies;
   // The records told of, for interrupted_save_told.
   std::vector<std::string> records;
   // What the notice decided, from the one look at the file that told its

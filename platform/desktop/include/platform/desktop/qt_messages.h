@@ -1,6 +1,7 @@
 // The production message box: QMessageBox, when a QApplication exists.
 #pragma once
 
+class QMessageBox;
 class QWidget;
 
 namespace pelorn {
@@ -15,4 +16,9 @@ void install_qt_message_handler_unless_set() noexcept;
 // stand-in box of the tests).
 void mark_message_box(QWidget* window);
 bool is_message_box(const QWidget* window);
+
+// Makes a box's text selectable from the keyboard as with the mouse: Tab
+// reaches it, the arrows with Shift and Ctrl+A select, Ctrl+C copies (a
+// copy's name and time read out of a notice need not be typed by ear).
+void let_keyboard_select(QMessageBox& box);
 }  // namespace pelorn
