@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/texts.h"
-#include "program/shell/readers.h"
 
 namespace pelorn::shell {
 namespace {
@@ -74,16 +73,6 @@ bool valida_referencia(std::string_view referencia) {
   if (std::all_of(corpo.begin(), corpo.end(), [](char c) { return c == '0'; })) return false;
   if (referencia.size() < 17) return false;
   return dv1_referencia(referencia) || dv2_referencia(referencia);
-}
-
-Lido<bool> critica_cpf_1_91(std::string_view identificador, std::string_view codigo_receita) {
-  const auto receita = le_receita(codigo_receita);
-  if (receita.falhou()) return receita.falha();
-  // A code that is not in the table refuses nothing.
-  const bool aceita = !*receita || (*receita)->in_cpf_1_91;
-  static constexpr std::string_view kFormas[] = {"00000000000191", "00000000191", "000.000.001-91",
-                                                 "00.000.000.0001-91"};
-  return aceita || std::find(std::begin(kFormas), std::end(kFormas), identificador) == std::end(kFormas);
 }
 
 }  // namespace pelorn::shell

@@ -66,7 +66,11 @@ slip::Vizinhos vizinhos_do_darf_manual() {
 }  // namespace
 
 ComposicaoPrograma::ComposicaoPrograma() {
-  registra_tela(Tela::frm_5cts, [] { return new calc::TelaCalculoAutomatico(&entrega_ao_frmdarlr); });
+  registra_tela(Tela::frm_5cts, [] {
+    return new calc::TelaCalculoAutomatico(&entrega_ao_frmdarlr, [] {
+      if (MainWindow* janela = janela_principal()) janela->telainic()->Opt1Telainic->setChecked(true);
+    });
+  });
   registra_tela(Tela::Frm_darf, [] { return new slip::FrmDarf(vizinhos_do_darf_manual()); });
   registra_tela(Tela::Frmdarlr, [this] { return new slip::FrmDarlr(variaveis_darf_); });
 }

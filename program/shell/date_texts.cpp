@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/texts.h"
-#include "program/shell/readers.h"
-#include "program/shell/state.h"
 
 namespace pelorn::shell {
 namespace {
@@ -34,17 +31,6 @@ std::string ajusta_formato_data(std::string_view formato) {
 
 bool formato_ano_valido(std::string_view formato) {
   return std::count(formato.begin(), formato.end(), 'y') >= 2;
-}
-
-void verifica_formato_data(std::string_view formato_do_sistema) {
-  estado().formato_data = ajusta_formato_data(formato_do_sistema);
-  if (!formato_ano_valido(estado().formato_data)) {
-    message_box(kTituloAplicacao,
-                "Altere em Configurações, Painel de Controle, Opções regionais o formato do ano para pelo menos 2 "
-                "dígitos.\n",
-                MsgIcon::Critical);
-    encerra_programa(1);
-  }
 }
 
 DataRegional converte_data_regional(std::string_view data_texto, std::string_view formato) {
@@ -162,13 +148,6 @@ Serial limite_selic_de(Serial ultima) {
   if (weekday(limite) == 1) limite -= 2;                  // Sunday
   if (weekday(limite) == 7) limite -= 1;                  // Saturday
   return limite;
-}
-
-Lido<std::optional<Serial>> data_limite_selic() {
-  const auto serie = le_limites_serie("SELIC");
-  if (serie.falhou()) return serie.falha();
-  if (!serie->ultima) return std::optional<Serial>();
-  return std::optional<Serial>(limite_selic_de(*serie->ultima));
 }
 
 }  // namespace pelorn::shell

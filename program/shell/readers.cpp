@@ -5,6 +5,7 @@
 #include "platform/texts.h"
 #include "platform/variant.h"
 #include "program/shell/database_access.h"
+#include "program/shell/date_texts.h"
 #include "reference_tables.h"
 
 namespace pelorn::shell {
@@ -187,6 +188,13 @@ Lido<std::vector<ValorIndice>> le_valores_indice(std::string_view sigla, Serial 
       if (const auto d = rs->date("DT_INDICE")) valores.push_back({*d, rs->number("VL_INDICE_SER_HIST")});
     return valores;
   });
+}
+
+Lido<std::optional<Serial>> data_limite_selic() {
+  const auto serie = le_limites_serie("SELIC");
+  if (serie.falhou()) return serie.falha();
+  if (!serie->ultima) return std::optional<Serial>();
+  return std::optional<Serial>(limite_selic_de(*serie->ultima));
 }
 
 }  // namespace pelorn::shell

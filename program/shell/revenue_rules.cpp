@@ -78,4 +78,14 @@ DestinoReceita destino_no_darf_manual(std::optional<int> in_uso_pelorn_auto) {
   return uso == 2 ? DestinoReceita::DarfManual : DestinoReceita::CalculoAutomatico;
 }
 
+Lido<bool> critica_cpf_1_91(std::string_view identificador, std::string_view codigo_receita) {
+  const auto receita = le_receita(codigo_receita);
+  if (receita.falhou()) return receita.falha();
+  // A code that is not in the table refuses nothing.
+  const bool aceita = !*receita || (*receita)->in_cpf_1_91;
+  static constexpr std::string_view kFormas[] = {"00000000000191", "00000000191", "000.000.001-91",
+                                                 "00.000.000.0001-91"};
+  return aceita || std::find(std::begin(kFormas), std::end(kFormas), identificador) == std::end(kFormas);
+}
+
 }  // namespace pelorn::shell

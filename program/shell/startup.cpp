@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "calculation_object.h"
 #include "program/shell/database_access.h"
+#include "program/shell/date_texts.h"
 #include "program/shell/state.h"
 
 namespace pelorn::shell {
@@ -169,6 +170,17 @@ std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente) 
       encerra_programa(1);
   }
   return instancia;
+}
+
+void verifica_formato_data(std::string_view formato_do_sistema) {
+  estado().formato_data = ajusta_formato_data(formato_do_sistema);
+  if (!formato_ano_valido(estado().formato_data)) {
+    message_box(kTituloAplicacao,
+                "Altere em Configurações, Painel de Controle, Opções regionais o formato do ano para pelo menos 2 "
+                "dígitos.\n",
+                MsgIcon::Critical);
+    encerra_programa(1);
+  }
 }
 
 }  // namespace pelorn::shell

@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/desktop/single_instance.h"
 #include "program/shell/data_folder.h"
@@ -63,5 +64,9 @@ QString texto_pasta(const QString& pasta);
 // title, version text, calculation object and data folders. The returned
 // object holds the single-instance lock for the life of the program.
 std::unique_ptr<SingleInstance> verifica_inicio(const AmbienteInicio& ambiente);
+
+// Keeps the system's short-date format in formato_data; ends the program
+// after its message when the year has fewer than two digits.
+void verifica_formato_data(std::string_view formato_do_sistema);
 
 }  // namespace pelorn::shell

@@ -6,6 +6,7 @@
 #include "platform/numbers.h"
 #include "platform/texts.h"
 #include "program/shell/check_digits.h"
+#include "program/shell/revenue_rules.h"
 #include "program/shell/database_access.h"
 #include "program/shell/money_texts.h"
 

@@ -37,21 +37,13 @@
 #include <string>
 #include <vector>
 
+#include "list_columns.h"
+
 namespace pelorn::planilha {
 
 // A debt's line is some tens of bytes; a longer line than this is not one
 // (a file of another kind, or a device that never ends a line).
 inline constexpr std::size_t kMaximoBytesPorLinha = 4096;
-
-inline constexpr const char* kCabecalhoEsperado = "receita;periodo;vencimento;valor";
-
-// The columns a list may have: the four of every list, in this order, then
-// those of a capital gain (revenue 4600), in any order, when the list has
-// such lines.
-enum Campo : std::size_t { kReceita, kPeriodo, kVencimento, kValor, kAlienacaoData, kAlienacaoArt39, kCampos };
-inline constexpr const char* kTitulosDosCampos[kCampos] = {"receita",        "periodo",        "vencimento",
-                                                           "valor",          "alienacao_data", "alienacao_art39"};
-inline constexpr std::size_t kCamposObrigatorios = 4;
 
 struct LinhaLida {
   std::int64_t numero = 0;                   // line of the file, from 1 (the header)

@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input_list.h"
+#include "list_columns.h"
 
 namespace pelorn::planilha {
 

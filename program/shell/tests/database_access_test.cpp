@@ -6,6 +6,7 @@
 
 #include "platform/testing/lock_elsewhere.h"
 #include "program/shell/check_digits.h"
+#include "program/shell/revenue_rules.h"
 #include "program/shell/database_access.h"
 #include "program/shell/date_texts.h"
 #include "program/shell/readers.h"

@@ -8,6 +8,7 @@
 #include "platform/dates.h"
 #include "program/shell/database_access.h"
 #include "program/shell/readers.h"
+#include "program/shell/revenue_rules.h"
 #include "program/test_support/work_folder.h"
 
 namespace pelorn::shell {

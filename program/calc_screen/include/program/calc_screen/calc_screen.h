@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,8 +48,10 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
  public:
   // `entrega` shows each slip of a DARF batch on the calculated DARF screen;
   // without it a batch stops at its first slip with the "not available"
-  // message.
-  explicit TelaCalculoAutomatico(EntregaDarf entrega = {}, QWidget* parent = nullptr);
+  // message. `calculo_na_escolha` marks the automatic calculation on the
+  // initial choice screen, where the installation starts with it.
+  explicit TelaCalculoAutomatico(EntregaDarf entrega = {}, std::function<void()> calculo_na_escolha = {},
+                                 QWidget* parent = nullptr);
   ~TelaCalculoAutomatico() override;
 
   // Read by the main window.
@@ -269,6 +272,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   LinhasCalculadas linhas_;
   Totais totais_;
   EntregaDarf entrega_;
+  std::function<void()> calculo_na_escolha_;
   VariaveisDarf darf_;
   LimiteSelic limite_;
   std::string strDate, PHOJE, dt_consolidacao_linhas;

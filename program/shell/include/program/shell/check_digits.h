@@ -7,8 +7,6 @@
 
 #include <string_view>
 
-#include "program/shell/database_access.h"
-
 namespace pelorn::shell {
 
 // CPF, 11 digits: whether both check digits are right.
@@ -19,11 +17,5 @@ bool valida_cnpj(std::string_view cnpj);
 bool valida_referencia(std::string_view referencia);
 bool dv1_referencia(std::string_view referencia);  // 16 digits + 1 check digit
 bool dv2_referencia(std::string_view referencia);  // 15 digits + 2 check digits
-
-// False when the revenue code refuses the identifier ending in 1-91 (in
-// one of its written forms) and the identifier is that one; true
-// otherwise, also for a code that is not in the table; or the database
-// failure, which the caller shows.
-Lido<bool> critica_cpf_1_91(std::string_view identificador, std::string_view codigo_receita);
 
 }  // namespace pelorn::shell

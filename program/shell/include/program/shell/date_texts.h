@@ -15,7 +15,6 @@
 #include <string_view>
 
 #include "platform/dates.h"
-#include "program/shell/database_access.h"
 
 namespace pelorn::shell {
 
@@ -28,10 +27,6 @@ std::string ajusta_formato_data(std::string_view formato);
 // Whether the format writes the year with at least two digits (two or more
 // lower-case 'y').
 bool formato_ano_valido(std::string_view formato);
-
-// Keeps the system's short-date format in formato_data; ends the program
-// after its message when the year has fewer than two digits.
-void verifica_formato_data(std::string_view formato_do_sistema);
 
 // A date written in the regional format (letters d, M, y as in the format;
 // other characters are separators), split into day, month and year (2, 2
@@ -98,11 +93,6 @@ std::string compacta_pa(std::string_view pa);
 // The last payment date that a SELIC series ending on `ultima` allows: the
 // last day of the next month, moved back to a Friday from a weekend.
 Serial limite_selic_de(Serial ultima);
-
-// The same, read from the working database: no date when the database
-// holds no SELIC (the caller shows kSemSelicNoBanco), or the database
-// failure, which the caller shows.
-Lido<std::optional<Serial>> data_limite_selic();
 
 // The message of a database without the SELIC series (critical icon).
 inline constexpr const char* kSemSelicNoBanco =

@@ -16,9 +16,18 @@
 
 #include "platform/dates.h"
 #include "program/shell/database_access.h"
-#include "program/shell/revenue_rules.h"
 
 namespace pelorn::shell {
+
+// A due-date rule of the automatic calculation (a row of
+// Receita_Vencimento): its periodicity code and the first and last period
+// it covers, as stored ("2008", "1/1997", "10/2008", "1/01/2008",
+// "dd/mm/yyyy"); no last period: the rule has no end.
+struct JanelaRegra {
+  std::string periodicidade;
+  std::optional<std::string> inicial;
+  std::optional<std::string> final_;
+};
 
 // The personalisation row (the first row of Personalizacao).
 struct Personalizacao {
@@ -105,6 +114,11 @@ Lido<std::vector<JanelaRegra>> le_janelas_regras(std::string_view codigo);
 
 Lido<std::vector<std::string>> le_siglas_indices();
 Lido<LimitesSerie> le_limites_serie(std::string_view sigla);
+// The last payment date that the SELIC series of the working database
+// allows (limite_selic_de of its last month): no date when the database
+// holds no SELIC (the caller shows kSemSelicNoBanco), or the database
+// failure, which the caller shows.
+Lido<std::optional<Serial>> data_limite_selic();
 // Values from `inicio` up to `fim` (to the end of the series without one),
 // by date.
 Lido<std::vector<ValorIndice>> le_valores_indice(std::string_view sigla, Serial inicio, std::optional<Serial> fim);

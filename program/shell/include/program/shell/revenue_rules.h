@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dates.h"
+#include "program/shell/readers.h"
 
 namespace pelorn::shell {
 
@@ -25,16 +26,6 @@ DestinoReceita destino_no_calculo(std::optional<int> in_uso_pelorn_auto);
 // keeps it there, any other value hands it to the automatic calculation.
 DestinoReceita destino_no_darf_manual(std::optional<int> in_uso_pelorn_auto);
 
-// A due-date rule of the automatic calculation (a row of
-// Receita_Vencimento): its periodicity code and the first and last period
-// it covers, as stored ("2008", "1/1997", "10/2008", "1/01/2008",
-// "dd/mm/yyyy"); no last period: the rule has no end.
-struct JanelaRegra {
-  std::string periodicidade;
-  std::optional<std::string> inicial;
-  std::optional<std::string> final_;
-};
-
 // The key that orders the periods of one periodicity, from a rule's period
 // text: year, then month, then the part of the month.
 std::string chave_da_regra(std::string_view periodicidade, std::string_view periodo);
@@ -45,5 +36,11 @@ std::string chave_da_regra(std::string_view periodicidade, std::string_view peri
 // date's, except for the rural land tax, whose PA date is in the exercise
 // itself. Half-years are never calculated.
 bool calculo_aceita_periodo(const std::vector<JanelaRegra>& regras, Serial pa, bool exercicio_no_ano_do_pa);
+
+// False when the revenue code refuses the identifier ending in 1-91 (in
+// one of its written forms) and the identifier is that one; true
+// otherwise, also for a code that is not in the table; or the database
+// failure, which the caller shows.
+Lido<bool> critica_cpf_1_91(std::string_view identificador, std::string_view codigo_receita);
 
 }  // namespace pelorn::shell
