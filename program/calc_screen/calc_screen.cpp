@@ -31,7 +31,7 @@
 #include "period_forms.h"
 #include "program/shell/database_access.h"
 #include "program/shell/form_builder.h"
-#include "program/shell/date_texts.h"
+#include "program/texts/date_texts.h"
 #include "program/shell/help_topics.h"
 #include "program/shell/readers.h"
 #include "program/shell/state.h"

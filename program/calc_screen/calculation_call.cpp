@@ -9,7 +9,7 @@
 #include "program/calc_screen/field_checks.h"
 #include "program/calc_screen/line_refusals.h"
 #include "period_forms.h"
-#include "program/shell/money_texts.h"
+#include "program/texts/money_texts.h"
 #include "service/calendar/tipos_ct.h"
 #include "service/class/clsVetrasco.h"
 

@@ -2,9 +2,9 @@
 
 #include "platform/numbers.h"
 #include "platform/texts.h"
-#include "program/shell/command_name.h"
-#include "program/shell/date_texts.h"
-#include "program/shell/money_texts.h"
+#include "program/texts/command_name.h"
+#include "program/texts/date_texts.h"
+#include "program/texts/money_texts.h"
 
 namespace pelorn::calc {
 namespace {

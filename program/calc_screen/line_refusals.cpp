@@ -3,8 +3,8 @@
 #include "platform/dates.h"
 #include "platform/texts.h"
 #include "program/calc_screen/period_check.h"
-#include "program/shell/date_texts.h"
-#include "program/shell/money_texts.h"
+#include "program/texts/date_texts.h"
+#include "program/texts/money_texts.h"
 
 namespace pelorn::calc {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/numbers.h"
-#include "program/shell/money_texts.h"
+#include "program/texts/money_texts.h"
 
 namespace pelorn::calc {
 

@@ -7,8 +7,8 @@
 #include "program/calc_screen/field_checks.h"
 #include "period_forms.h"
 #include "program/shell/database_access.h"
-#include "program/shell/date_texts.h"
-#include "program/shell/money_texts.h"
+#include "program/texts/date_texts.h"
+#include "program/texts/money_texts.h"
 #include "program/shell/revenue_codes.h"
 #include "program/shell/revenue_rules.h"
 

@@ -5,8 +5,8 @@
 #include "platform/dates.h"
 #include "platform/numbers.h"
 #include "platform/texts.h"
-#include "program/shell/date_texts.h"
-#include "program/shell/money_texts.h"
+#include "program/texts/date_texts.h"
+#include "program/texts/money_texts.h"
 
 namespace pelorn::calc {
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "program/shell/command_line_wait.h"
-#include "program/shell/command_name.h"
+#include "program/texts/command_name.h"
 
 namespace pelorn::shell {
 namespace {

@@ -3,7 +3,7 @@
 #include <thread>
 #include <utility>
 
-#include "program/shell/command_name.h"
+#include "program/texts/command_name.h"
 
 namespace pelorn::shell {
 namespace {

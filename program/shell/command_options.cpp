@@ -6,7 +6,7 @@
 
 #include "command_line.h"
 #include "platform/write_failures.h"
-#include "program/shell/command_name.h"
+#include "program/texts/command_name.h"
 #include "program/spreadsheet/calc_command.h"
 #include "selic_command.h"
 

@@ -12,7 +12,7 @@
 #include "platform/messages.h"
 #include "platform/texts.h"
 #include "program/shell/database_access.h"
-#include "program/shell/date_texts.h"
+#include "program/texts/date_texts.h"
 #include "program/shell/help_topics.h"
 #include "index_report.h"
 #include "program/shell/printer_check.h"

@@ -13,7 +13,7 @@
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "program/shell/database_access.h"
-#include "program/shell/document_names.h"
+#include "program/texts/document_names.h"
 #include "program/shell/state.h"
 #include "program/shell/readers.h"
 

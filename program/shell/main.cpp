@@ -13,7 +13,7 @@
 #include "platform/desktop/screen_reader.h"
 #include "platform/files.h"
 #include "platform/messages.h"
-#include "program/shell/command_name.h"
+#include "program/texts/command_name.h"
 #include "program/shell/interrupted_saves.h"
 #include "program/shell/main_window.h"
 #include "program/shell/standard_streams.h"

@@ -5,7 +5,7 @@
 #include "platform/texts.h"
 #include "platform/variant.h"
 #include "program/shell/database_access.h"
-#include "program/shell/date_texts.h"
+#include "program/texts/date_texts.h"
 #include "reference_tables.h"
 
 namespace pelorn::shell {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/desktop/download.h"
-#include "program/shell/command_name.h"
+#include "program/texts/command_name.h"
 #include "program/shell/selic_series.h"
 #include "program/shell/selic_update.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "program/shell/date_texts.h"
+#include "program/texts/date_texts.h"
 
 namespace pelorn::shell::selic {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/desktop/qt_texts.h"
 #include "platform/messages.h"
 #include "program/shell/database_access.h"
-#include "program/shell/date_texts.h"
+#include "program/texts/date_texts.h"
 #include "program/shell/help_topics.h"
 #include "program/shell/state.h"
 #include "program/shell/selic_update.h"

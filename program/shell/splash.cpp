@@ -10,7 +10,7 @@
 #include "platform/desktop/single_instance.h"
 #include "program/shell/choice_screen.h"
 #include "program/shell/database_access.h"
-#include "program/shell/date_texts.h"
+#include "program/texts/date_texts.h"
 #include "program/shell/main_window.h"
 #include "orientation_notice.h"
 #include "program/shell/readers.h"

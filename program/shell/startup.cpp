@@ -8,7 +8,7 @@
 #include "platform/messages.h"
 #include "calculation_object.h"
 #include "program/shell/database_access.h"
-#include "program/shell/date_texts.h"
+#include "program/texts/date_texts.h"
 #include "program/shell/state.h"
 
 namespace pelorn::shell {

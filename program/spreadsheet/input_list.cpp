@@ -10,7 +10,7 @@
 
 #include "line_readings.h"
 #include "platform/texts.h"
-#include "program/shell/date_texts.h"
+#include "program/texts/date_texts.h"
 
 namespace pelorn::planilha {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/texts.h"
 #include "program/calc_screen/field_checks.h"
-#include "program/shell/date_texts.h"
+#include "program/texts/date_texts.h"
 
 namespace pelorn::planilha {
 

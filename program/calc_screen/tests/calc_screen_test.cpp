@@ -27,7 +27,7 @@
 
 #include <gtest/gtest.h>
 
-#include "program/shell/date_texts.h"
+#include "program/texts/date_texts.h"
 #include "platform/testing/save_pdf_answer.h"
 #include "program/test_support/spoken_focus.h"
 #include "platform/desktop/printer_setup_dialog.h"

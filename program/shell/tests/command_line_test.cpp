@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "program/shell/command_name.h"
+#include "program/texts/command_name.h"
 
 namespace pelorn::shell {
 namespace {

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "platform/testing/lock_elsewhere.h"
-#include "program/shell/check_digits.h"
+#include "program/texts/check_digits.h"
 #include "program/shell/revenue_rules.h"
 #include "program/shell/database_access.h"
-#include "program/shell/date_texts.h"
+#include "program/texts/date_texts.h"
 #include "program/shell/readers.h"
 #include "reference_tables.h"
 #include "program/test_support/work_folder.h"

@@ -32,7 +32,7 @@
 #include "line_readings.h"
 #include "platform/dates.h"
 #include "program/calc_screen/field_checks.h"
-#include "program/shell/date_texts.h"
+#include "program/texts/date_texts.h"
 #include "program/shell/data_folder.h"
 #include "program/spreadsheet/calc_command.h"
 #include "program/test_support/work_folder.h"

@@ -1,6 +1,6 @@
 // The names "Salvar como PDF" offers: each document told apart, and no
 // character a file name cannot hold.
-#include "program/shell/document_names.h"
+#include "program/texts/document_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "program/shell/command_name.h"
+#include "program/texts/command_name.h"
 
 #include <cstdlib>
 #include <string_view>

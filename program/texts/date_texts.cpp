@@ -1,4 +1,4 @@
-#include "program/shell/date_texts.h"
+#include "program/texts/date_texts.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "program/shell/check_digits.h"
+#include "program/texts/check_digits.h"
 
 #include <algorithm>
 #include <string>

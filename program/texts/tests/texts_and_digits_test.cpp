@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "program/shell/check_digits.h"
-#include "program/shell/command_name.h"
-#include "program/shell/date_texts.h"
-#include "program/shell/money_texts.h"
+#include "program/texts/check_digits.h"
+#include "program/texts/command_name.h"
+#include "program/texts/date_texts.h"
+#include "program/texts/money_texts.h"
 
 namespace pelorn::shell {
 namespace {

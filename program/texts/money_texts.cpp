@@ -1,4 +1,4 @@
-#include "program/shell/money_texts.h"
+#include "program/texts/money_texts.h"
 
 #include <algorithm>
 #include <cstdio>

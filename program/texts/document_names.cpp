@@ -1,4 +1,4 @@
-#include "program/shell/document_names.h"
+#include "program/texts/document_names.h"
 
 #include <cctype>
 
