@@ -12,7 +12,7 @@
 
 #include "data/testing/fixture_db.h"
 #include "program/spreadsheet/calc_command.h"
-#include "program/shell/data_folder.h"
+#include "program/data/data_folder.h"
 
 namespace {
 

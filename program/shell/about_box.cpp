@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "startup.h"
-#include "program/shell/state.h"
+#include "program/data/startup.h"
+#include "program/data/state.h"
 #include "program/shell/twips.h"
 
 namespace pelorn::shell {

@@ -13,7 +13,7 @@
 
 #include "program/shell/help_topics.h"
 #include "program/shell/screens.h"
-#include "program/shell/state.h"
+#include "program/data/state.h"
 #include "program/shell/twips.h"
 #include "wrapping_option.h"
 

@@ -11,13 +11,13 @@
 
 #include "platform/messages.h"
 #include "platform/texts.h"
-#include "program/shell/database_access.h"
+#include "program/data/database_access.h"
 #include "program/texts/date_texts.h"
 #include "program/shell/help_topics.h"
 #include "index_report.h"
 #include "program/shell/printer_check.h"
-#include "program/shell/readers.h"
-#include "program/shell/state.h"
+#include "program/data/readers.h"
+#include "program/data/state.h"
 #include "program/shell/twips.h"
 
 namespace pelorn::shell {

@@ -14,13 +14,13 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "program/texts/command_name.h"
-#include "program/shell/interrupted_saves.h"
+#include "program/data/interrupted_saves.h"
 #include "program/shell/main_window.h"
 #include "program/shell/standard_streams.h"
-#include "program/shell/state.h"
+#include "program/data/state.h"
 #include "program/shell/twips.h"
 #include "splash.h"
-#include "startup.h"
+#include "program/data/startup.h"
 
 int main(int argc, char** argv) {
   // Before anything opens a descriptor, which would take the number of a

@@ -13,11 +13,11 @@
 #include "program/shell/form_builder.h"
 #include "platform/messages.h"
 #include "platform/texts.h"
-#include "program/shell/database_access.h"
+#include "program/data/database_access.h"
 #include "program/shell/help_topics.h"
 #include "list_keys.h"
 #include "personalisation.h"
-#include "program/shell/state.h"
+#include "program/data/state.h"
 #include "program/shell/twips.h"
 
 namespace pelorn::shell {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "program/shell/readers.h"
-#include "reference_tables.h"
+#include "program/data/readers.h"
+#include "program/data/reference_tables.h"
 
 class QCheckBox;
 class QLabel;

@@ -13,12 +13,12 @@
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/texts.h"
-#include "program/shell/database_access.h"
+#include "program/data/database_access.h"
 #include "program/shell/focus_tracker.h"
 #include "program/shell/form_builder.h"
 #include "program/shell/help_topics.h"
 #include "municipality_chooser.h"
-#include "program/shell/state.h"
+#include "program/data/state.h"
 #include "program/shell/twips.h"
 
 namespace pelorn::shell {

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <string>
 
-#include "program/shell/readers.h"
+#include "program/data/readers.h"
 
 class QLabel;
 class QLineEdit;

@@ -2,7 +2,7 @@
 
 #include "platform/desktop/printer.h"
 #include "platform/messages.h"
-#include "program/shell/state.h"
+#include "program/data/state.h"
 
 namespace pelorn::shell {
 

@@ -12,14 +12,14 @@
 
 #include "platform/messages.h"
 #include "platform/texts.h"
-#include "program/shell/database_access.h"
+#include "program/data/database_access.h"
 #include "program/shell/form_builder.h"
 #include "program/shell/help_topics.h"
 #include "list_keys.h"
-#include "program/shell/readers.h"
-#include "reference_tables.h"
+#include "program/data/readers.h"
+#include "program/data/reference_tables.h"
 #include "program/shell/screens.h"
-#include "program/shell/state.h"
+#include "program/data/state.h"
 #include "program/shell/twips.h"
 
 namespace pelorn::shell {

@@ -9,7 +9,7 @@
 
 #include "platform/messages.h"
 #include "program/shell/focus_tracker.h"
-#include "program/shell/state.h"
+#include "program/data/state.h"
 
 namespace pelorn::shell {
 

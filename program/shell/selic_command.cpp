@@ -13,11 +13,11 @@
 #include "platform/desktop/download.h"
 #include "platform/desktop/single_instance.h"
 #include "program/texts/command_name.h"
-#include "program/shell/database_access.h"
+#include "program/data/database_access.h"
 #include "program/texts/date_texts.h"
-#include "program/shell/selic_update.h"
-#include "program/shell/working_copy.h"
-#include "selic_download_texts.h"
+#include "program/selic/selic_update.h"
+#include "program/data/working_copy.h"
+#include "program/selic/selic_download_texts.h"
 
 namespace pelorn::shell {
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/dates.h"
-#include "startup.h"
+#include "program/data/startup.h"
 
 namespace pelorn::shell {
 

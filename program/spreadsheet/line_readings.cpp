@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/texts.h"
-#include "program/calc_screen/field_checks.h"
+#include "program/line_rules/field_checks.h"
 #include "program/texts/date_texts.h"
 
 namespace pelorn::planilha {

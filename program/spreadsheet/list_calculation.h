@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "program/calc_screen/typed_line.h"
+#include "program/line_rules/typed_line.h"
 #include "program/spreadsheet/calc_command.h"
 
 namespace pelorn::planilha {

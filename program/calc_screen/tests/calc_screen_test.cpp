@@ -33,7 +33,7 @@
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/testing/lock_elsewhere.h"
 #include "program/calc_screen/calc_screen.h"
-#include "program/shell/selic_update.h"
+#include "program/selic/selic_update.h"
 #include "screen_fixture.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/printed_sheets.h"

@@ -28,7 +28,7 @@
 #include "platform/desktop/screen_reader.h"
 #include "program/texts/date_texts.h"
 #include "program/calc_screen/calc_screen.h"
-#include "program/calc_screen/line_refusals.h"
+#include "program/line_rules/line_refusals.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/work_folder.h"
 

@@ -15,7 +15,7 @@
 #include "platform/database.h"
 #include "program/calc_screen/calc_screen.h"
 #include "program/texts/money_texts.h"
-#include "program/shell/state.h"
+#include "program/data/state.h"
 #include "screen_fixture.h"
 
 namespace pelorn::calc {

@@ -38,7 +38,7 @@
 #include "orientation_notice.h"
 #include "personalisation.h"
 #include "splash.h"
-#include "startup.h"
+#include "program/data/startup.h"
 #include "qt_test_env.h"
 #include "program/test_support/work_folder.h"
 

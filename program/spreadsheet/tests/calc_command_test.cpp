@@ -43,7 +43,7 @@
 #include "platform/files.h"
 #include "program/test_support/ordinary_user.h"
 #include "program/test_support/work_folder.h"
-#include "program/shell/working_copy.h"
+#include "program/data/working_copy.h"
 
 namespace pelorn::planilha {
 namespace {

@@ -31,9 +31,9 @@
 #include "input_list.h"
 #include "line_readings.h"
 #include "platform/dates.h"
-#include "program/calc_screen/field_checks.h"
+#include "program/line_rules/field_checks.h"
 #include "program/texts/date_texts.h"
-#include "program/shell/data_folder.h"
+#include "program/data/data_folder.h"
 #include "program/spreadsheet/calc_command.h"
 #include "program/test_support/work_folder.h"
 

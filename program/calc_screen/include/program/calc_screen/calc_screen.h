@@ -23,9 +23,9 @@
 
 #include "program/calc_screen/calc_file.h"
 #include "program/calc_screen/darf_batches.h"
-#include "program/calc_screen/field_checks.h"
-#include "program/calc_screen/line_store.h"
-#include "program/calc_screen/period_check.h"
+#include "program/line_rules/field_checks.h"
+#include "program/line_rules/line_store.h"
+#include "program/line_rules/period_check.h"
 #include "program/shell/focus_tracker.h"
 #include "program/shell/screens.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "program/calc_screen/line_store.h"
+#include "program/line_rules/line_store.h"
 #include "program/shell/darf_handover.h"
 
 namespace pelorn::calc {

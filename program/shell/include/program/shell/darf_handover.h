@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "platform/numbers.h"
-#include "program/shell/revenue_codes.h"
+#include "program/line_rules/revenue_codes.h"
 
 namespace pelorn::shell {
 
