@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "data/testing/fixture_db.h"
-#include "program/spreadsheet/calc_command.h"
+#include "program/command_line/calc_command.h"
 #include "program/data/data_folder.h"
 
 namespace {

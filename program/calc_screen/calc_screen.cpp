@@ -30,12 +30,12 @@
 #include "platform/messages.h"
 #include "program/line_rules/period_forms.h"
 #include "program/data/database_access.h"
-#include "program/shell/form_builder.h"
+#include "program/screen_kit/form_builder.h"
 #include "program/texts/date_texts.h"
-#include "program/shell/help_topics.h"
+#include "program/screen_kit/help_topics.h"
 #include "program/data/readers.h"
 #include "program/data/state.h"
-#include "program/shell/twips.h"
+#include "program/screen_kit/twips.h"
 #include "service/calendar/tipos_ct.h"
 
 namespace pelorn::calc {

@@ -27,7 +27,7 @@
 #include "program/line_rules/period_check.h"
 #include "program/data/database_access.h"
 #include "program/texts/date_texts.h"
-#include "program/shell/help_topics.h"
+#include "program/screen_kit/help_topics.h"
 #include "program/texts/money_texts.h"
 #include "program/data/readers.h"
 #include "program/line_rules/revenue_rules.h"

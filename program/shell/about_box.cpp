@@ -8,7 +8,7 @@
 
 #include "program/data/startup.h"
 #include "program/data/state.h"
-#include "program/shell/twips.h"
+#include "program/screen_kit/twips.h"
 
 namespace pelorn::shell {
 namespace {

@@ -10,8 +10,8 @@
 #include "program/calc_screen/calc_screen.h"
 #include "program/shell/choice_screen.h"
 #include "program/shell/main_window.h"
-#include "program/shell/revenue_lookup.h"
-#include "program/shell/screens.h"
+#include "program/screen_kit/revenue_lookup.h"
+#include "program/screen_kit/screens.h"
 #include "program/slip_screens/calculated_darf_screen.h"
 #include "program/slip_screens/manual_darf_screen.h"
 

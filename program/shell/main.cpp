@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "command_line.h"
+#include "program/command_line/command_line.h"
 #include "composition.h"
 #include "platform/desktop/download.h"
 #include "platform/desktop/line_edit_reading.h"
@@ -16,9 +16,9 @@
 #include "program/texts/command_name.h"
 #include "program/data/interrupted_saves.h"
 #include "program/shell/main_window.h"
-#include "program/shell/standard_streams.h"
+#include "program/command_line/standard_streams.h"
 #include "program/data/state.h"
-#include "program/shell/twips.h"
+#include "program/screen_kit/twips.h"
 #include "splash.h"
 #include "program/data/startup.h"
 

@@ -16,7 +16,7 @@
 #include "platform/messages.h"
 #include "program/data/database_access.h"
 #include "program/texts/date_texts.h"
-#include "program/shell/help_topics.h"
+#include "program/screen_kit/help_topics.h"
 #include "program/data/state.h"
 #include "program/selic/selic_update.h"
 #include "program/selic/selic_download_texts.h"

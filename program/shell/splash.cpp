@@ -14,9 +14,9 @@
 #include "program/shell/main_window.h"
 #include "orientation_notice.h"
 #include "program/data/readers.h"
-#include "program/shell/screens.h"
+#include "program/screen_kit/screens.h"
 #include "program/data/state.h"
-#include "program/shell/twips.h"
+#include "program/screen_kit/twips.h"
 
 namespace pelorn::shell {
 namespace {

@@ -31,7 +31,7 @@
 #include "program/selic/selic_update.h"
 #include "qt_test_env.h"
 #include "platform/desktop/download.h"
-#include "selic_command.h"
+#include "program/command_line/selic_command.h"
 #include "program/selic/selic_download_texts.h"
 #include "selic_update_dialog.h"
 

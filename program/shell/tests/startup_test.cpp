@@ -34,7 +34,7 @@
 #include "platform/testing/lock_elsewhere.h"
 #include "program/shell/main_window.h"
 #include "program/shell/choice_screen.h"
-#include "program/shell/twips.h"
+#include "program/screen_kit/twips.h"
 #include "orientation_notice.h"
 #include "personalisation.h"
 #include "splash.h"

@@ -26,8 +26,8 @@
 #include "program/line_rules/field_checks.h"
 #include "program/line_rules/line_store.h"
 #include "program/line_rules/period_check.h"
-#include "program/shell/focus_tracker.h"
-#include "program/shell/screens.h"
+#include "program/screen_kit/focus_tracker.h"
+#include "program/screen_kit/screens.h"
 
 class QCheckBox;
 class QComboBox;

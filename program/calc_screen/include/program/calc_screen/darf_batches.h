@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "program/line_rules/line_store.h"
-#include "program/shell/darf_handover.h"
+#include "program/screen_kit/darf_handover.h"
 
 namespace pelorn::calc {
 

@@ -1,7 +1,7 @@
 // The start-up checks: one copy of the program, the two calculation
 // libraries of the same major version beside the program, the install
 // manifest, the calculation object, the data folders and the per-user
-// working copy of the database (program/shell/working_copy.h).
+// working copy of the database (program/data/working_copy.h).
 #pragma once
 
 #include <QString>

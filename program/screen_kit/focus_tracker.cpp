@@ -1,4 +1,4 @@
-#include "program/shell/focus_tracker.h"
+#include "program/screen_kit/focus_tracker.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <iostream>
 
-#include "command_line.h"
+#include "program/command_line/command_line.h"
 #include "platform/write_failures.h"
 #include "program/texts/command_name.h"
-#include "program/spreadsheet/calc_command.h"
-#include "selic_command.h"
+#include "program/command_line/calc_command.h"
+#include "program/command_line/selic_command.h"
 
 namespace pelorn::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "program/shell/revenue_lookup.h"
+#include "program/screen_kit/revenue_lookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,14 +13,14 @@
 #include "platform/messages.h"
 #include "platform/texts.h"
 #include "program/data/database_access.h"
-#include "program/shell/form_builder.h"
-#include "program/shell/help_topics.h"
-#include "list_keys.h"
+#include "program/screen_kit/form_builder.h"
+#include "program/screen_kit/help_topics.h"
+#include "program/screen_kit/list_keys.h"
 #include "program/data/readers.h"
 #include "program/data/reference_tables.h"
-#include "program/shell/screens.h"
+#include "program/screen_kit/screens.h"
 #include "program/data/state.h"
-#include "program/shell/twips.h"
+#include "program/screen_kit/twips.h"
 
 namespace pelorn::shell {
 

@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "platform/write_failures.h"
 #include "progress.h"
-#include "program/shell/command_line_wait.h"
+#include "command_line_wait.h"
 #include "program/spreadsheet/csv_writer.h"
 #include "program/spreadsheet/spreadsheet_file.h"
 #include "program/spreadsheet/table.h"

@@ -1,4 +1,4 @@
-#include "program/shell/command_line_wait.h"
+#include "command_line_wait.h"
 
 #include <thread>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "program/shell/twips.h"
+#include "program/screen_kit/twips.h"
 
 #include <QApplication>
 #include <QGuiApplication>

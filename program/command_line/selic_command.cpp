@@ -1,4 +1,4 @@
-#include "selic_command.h"
+#include "program/command_line/selic_command.h"
 
 #include <QCoreApplication>
 #include <algorithm>

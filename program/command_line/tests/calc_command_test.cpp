@@ -37,7 +37,7 @@
 #include "platform/database.h"
 #include "platform/desktop/single_instance.h"
 #include "program/texts/command_name.h"
-#include "program/spreadsheet/calc_command.h"
+#include "program/command_line/calc_command.h"
 #include "input_list.h"
 #include "line_readings.h"
 #include "platform/files.h"

@@ -43,36 +43,15 @@
 #include <vector>
 
 #include "platform/dates.h"
+#include "program/command_line/command_process.h"
 
 namespace pelorn::shell {
-struct AmbienteInicio;  // the program's folders (program/shell/data_folder.h)
+struct AmbienteInicio;  // the program's folders (program/data/data_folder.h)
 }
 
 namespace pelorn::planilha {
 
 inline constexpr const char* kOpcaoCalcular = "--calcular";
-
-// What the command knows of the process it runs in, found as it starts:
-// before anything else opens a file, which would take the descriptor of a
-// closed standard input.
-struct ProcessoDoComando {
-  bool entrada_padrao_fechada = false;
-  // The standard error when it is a terminal, where the progress of the
-  // list is told, and its width in columns (0 when not known); its
-  // descriptor, where a stop signal (Ctrl+C) blanks the progress line.
-  std::ostream* terminal = nullptr;
-  std::size_t colunas = 0;
-  int descritor_do_terminal = -1;
-  // Whether the standard output is that same terminal: a table written
-  // there shows by its own lines how far the work is, and the progress
-  // line would be written into them, so there is none.
-  bool saida_no_terminal = false;
-  // Whether what is written on the standard error reaches someone (it was
-  // not closed at the start, nor leads to /dev/null): a save that left its
-  // file empty, told there with the copy of its old content, is then not
-  // told again at the next start.
-  bool erros_chegam = false;
-};
 
 // Whether the program was started for the command (its first argument).
 bool pede_calculo(int argc, char** argv);

@@ -1,4 +1,4 @@
-#include "program/shell/screens.h"
+#include "program/screen_kit/screens.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -8,7 +8,7 @@
 #include <map>
 
 #include "platform/messages.h"
-#include "program/shell/focus_tracker.h"
+#include "program/screen_kit/focus_tracker.h"
 #include "program/data/state.h"
 
 namespace pelorn::shell {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "program/shell/standard_streams.h"
+#include "program/command_line/standard_streams.h"
 
 namespace pelorn::shell {
 

@@ -1,4 +1,4 @@
-#include "program/shell/standard_streams.h"
+#include "program/command_line/standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -34,7 +34,7 @@
 #include "program/line_rules/field_checks.h"
 #include "program/texts/date_texts.h"
 #include "program/data/data_folder.h"
-#include "program/spreadsheet/calc_command.h"
+#include "program/command_line/calc_command.h"
 #include "program/test_support/work_folder.h"
 
 namespace pelorn::planilha {

@@ -1,10 +1,10 @@
-#include "command_line.h"
+#include "program/command_line/command_line.h"
 
 #include <algorithm>
 #include <cstring>
 #include <sstream>
 
-#include "program/shell/command_line_wait.h"
+#include "command_line_wait.h"
 #include "program/texts/command_name.h"
 
 namespace pelorn::shell {

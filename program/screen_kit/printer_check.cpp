@@ -1,4 +1,4 @@
-#include "program/shell/printer_check.h"
+#include "program/screen_kit/printer_check.h"
 
 #include "platform/desktop/printer.h"
 #include "platform/messages.h"

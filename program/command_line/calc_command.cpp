@@ -1,4 +1,4 @@
-#include "program/spreadsheet/calc_command.h"
+#include "program/command_line/calc_command.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,7 +28,7 @@
 #include "program/texts/money_texts.h"
 #include "program/data/readers.h"
 #include "program/selic/selic_series.h"
-#include "program/shell/standard_streams.h"
+#include "program/command_line/standard_streams.h"
 #include "program/data/state.h"
 #include "program/data/working_copy.h"
 #include "program/spreadsheet/spreadsheet_file.h"

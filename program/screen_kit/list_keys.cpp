@@ -1,4 +1,4 @@
-#include "list_keys.h"
+#include "program/screen_kit/list_keys.h"
 
 #include <QEvent>
 #include <QKeyEvent>

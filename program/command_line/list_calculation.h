@@ -10,7 +10,7 @@
 #include <string>
 
 #include "program/line_rules/typed_line.h"
-#include "program/spreadsheet/calc_command.h"
+#include "program/command_line/command_process.h"
 
 namespace pelorn::planilha {
 
