@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "data/testing/fixture_db.h"
-#include "program/spreadsheet/calc_command.h"
-#include "program/shell/data_folder.h"
+#include "program/command_line/calc_command.h"
+#include "program/data/data_folder.h"
 
 namespace {
 

@@ -28,16 +28,14 @@
 #include "platform/desktop/calculator.h"
 #include "platform/desktop/screen_reader.h"
 #include "platform/messages.h"
-#include "period_forms.h"
-#include "program/shell/choice_screen.h"
-#include "program/shell/database_access.h"
-#include "program/shell/form_builder.h"
-#include "program/shell/date_texts.h"
-#include "program/shell/help_topics.h"
-#include "program/shell/main_window.h"
-#include "program/shell/readers.h"
-#include "program/shell/state.h"
-#include "program/shell/twips.h"
+#include "program/line_rules/period_forms.h"
+#include "program/data/database_access.h"
+#include "program/screen_kit/form_builder.h"
+#include "program/texts/date_texts.h"
+#include "program/screen_kit/help_topics.h"
+#include "program/data/readers.h"
+#include "program/data/state.h"
+#include "program/screen_kit/twips.h"
 #include "service/calendar/tipos_ct.h"
 
 namespace pelorn::calc {
@@ -127,8 +125,9 @@ class CelulaGrade : public QStyledItemDelegate {
 
 }  // namespace
 
-TelaCalculoAutomatico::TelaCalculoAutomatico(EntregaDarf entrega, QWidget* parent)
-    : QWidget(parent), entrega_(std::move(entrega)) {
+TelaCalculoAutomatico::TelaCalculoAutomatico(EntregaDarf entrega, std::function<void()> calculo_na_escolha,
+                                             QWidget* parent)
+    : QWidget(parent), entrega_(std::move(entrega)), calculo_na_escolha_(std::move(calculo_na_escolha)) {
   setObjectName(QStringLiteral("frm_5cts"));
   setWindowTitle(QStringLiteral("Vesto Dabril"));
   resize(shell::px(10500), shell::px(7700));
@@ -735,7 +734,7 @@ void TelaCalculoAutomatico::Form_Load() {
   const auto p = shell::le_personalizacao();
   if (p.falhou()) shell::mostra_erro(p.falha());
   if (!p.falhou() && *p && (*p)->cd_inicializacao == 1)
-    if (shell::MainWindow* janela = shell::janela_principal()) janela->telainic()->Opt1Telainic->setChecked(true);
+    if (calculo_na_escolha_) calculo_na_escolha_();
   limpa_frmdarf();
   cmdnovo_Click();
   carregada_ = true;

@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "program/calc_screen/calc_screen.h"
-#include "program/shell/state.h"
+#include "program/data/state.h"
 #include "program/spreadsheet/spreadsheet_file.h"
 
 namespace pelorn::calc {

@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calculation_call.h"
-#include "period_forms.h"
+#include "program/line_rules/calculation_call.h"
+#include "program/line_rules/period_forms.h"
 #include "typed_marks.h"
 #include "platform/files.h"
 #include "platform/desktop/file_dialogs.h"
@@ -23,15 +23,15 @@
 #include "platform/numbers.h"
 #include "platform/texts.h"
 #include "program/calc_screen/calc_screen.h"
-#include "program/calc_screen/line_refusals.h"
-#include "program/calc_screen/period_check.h"
-#include "program/shell/database_access.h"
-#include "program/shell/date_texts.h"
-#include "program/shell/help_topics.h"
-#include "program/shell/money_texts.h"
-#include "program/shell/readers.h"
-#include "program/shell/revenue_rules.h"
-#include "program/shell/state.h"
+#include "program/line_rules/line_refusals.h"
+#include "program/line_rules/period_check.h"
+#include "program/data/database_access.h"
+#include "program/texts/date_texts.h"
+#include "program/screen_kit/help_topics.h"
+#include "program/texts/money_texts.h"
+#include "program/data/readers.h"
+#include "program/line_rules/revenue_rules.h"
+#include "program/data/state.h"
 #include "service/class/clsVetrasco.h"
 
 namespace pelorn::calc {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/numbers.h"
-#include "program/calc_screen/field_checks.h"
-#include "program/shell/date_texts.h"
-#include "program/shell/money_texts.h"
-#include "program/shell/revenue_codes.h"
+#include "program/line_rules/field_checks.h"
+#include "program/texts/date_texts.h"
+#include "program/texts/money_texts.h"
+#include "program/line_rules/revenue_codes.h"
 
 namespace pelorn::calc {
 namespace {

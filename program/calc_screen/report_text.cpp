@@ -2,7 +2,7 @@
 
 #include "platform/numbers.h"
 #include "platform/texts.h"
-#include "program/calc_screen/field_checks.h"
+#include "program/line_rules/field_checks.h"
 
 namespace pelorn::calc {
 

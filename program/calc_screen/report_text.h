@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "program/calc_screen/line_store.h"
+#include "program/line_rules/line_store.h"
 
 namespace pelorn::calc {
 

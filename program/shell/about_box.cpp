@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "startup.h"
-#include "program/shell/state.h"
-#include "program/shell/twips.h"
+#include "program/data/startup.h"
+#include "program/data/state.h"
+#include "program/screen_kit/twips.h"
 
 namespace pelorn::shell {
 namespace {

@@ -11,10 +11,10 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "program/shell/help_topics.h"
-#include "program/shell/screens.h"
-#include "program/shell/state.h"
-#include "program/shell/twips.h"
+#include "program/screen_kit/help_topics.h"
+#include "program/screen_kit/screens.h"
+#include "program/data/state.h"
+#include "program/screen_kit/twips.h"
 #include "wrapping_option.h"
 
 namespace pelorn::shell {

@@ -10,8 +10,8 @@
 #include "program/calc_screen/calc_screen.h"
 #include "program/shell/choice_screen.h"
 #include "program/shell/main_window.h"
-#include "program/shell/revenue_lookup.h"
-#include "program/shell/screens.h"
+#include "program/screen_kit/revenue_lookup.h"
+#include "program/screen_kit/screens.h"
 #include "program/slip_screens/calculated_darf_screen.h"
 #include "program/slip_screens/manual_darf_screen.h"
 
@@ -66,7 +66,11 @@ slip::Vizinhos vizinhos_do_darf_manual() {
 }  // namespace
 
 ComposicaoPrograma::ComposicaoPrograma() {
-  registra_tela(Tela::frm_5cts, [] { return new calc::TelaCalculoAutomatico(&entrega_ao_frmdarlr); });
+  registra_tela(Tela::frm_5cts, [] {
+    return new calc::TelaCalculoAutomatico(&entrega_ao_frmdarlr, [] {
+      if (MainWindow* janela = janela_principal()) janela->telainic()->Opt1Telainic->setChecked(true);
+    });
+  });
   registra_tela(Tela::Frm_darf, [] { return new slip::FrmDarf(vizinhos_do_darf_manual()); });
   registra_tela(Tela::Frmdarlr, [this] { return new slip::FrmDarlr(variaveis_darf_); });
 }

@@ -5,7 +5,7 @@
 // main window; a test holds one to work with the program's own screens.
 #pragma once
 
-#include "program/shell/darf_handover.h"
+#include "program/screen_kit/darf_handover.h"
 
 namespace pelorn::shell {
 

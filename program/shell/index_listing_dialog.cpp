@@ -11,14 +11,14 @@
 
 #include "platform/messages.h"
 #include "platform/texts.h"
-#include "program/shell/database_access.h"
-#include "program/shell/date_texts.h"
-#include "program/shell/help_topics.h"
+#include "program/data/database_access.h"
+#include "program/texts/date_texts.h"
+#include "program/screen_kit/help_topics.h"
 #include "index_report.h"
-#include "program/shell/printer_check.h"
-#include "program/shell/readers.h"
-#include "program/shell/state.h"
-#include "program/shell/twips.h"
+#include "program/screen_kit/printer_check.h"
+#include "program/data/readers.h"
+#include "program/data/state.h"
+#include "program/screen_kit/twips.h"
 
 namespace pelorn::shell {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/dates.h"
-#include "program/shell/focus_tracker.h"
+#include "program/screen_kit/focus_tracker.h"
 
 class QComboBox;
 class QLineEdit;

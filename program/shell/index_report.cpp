@@ -12,10 +12,10 @@
 #include "platform/desktop/printer.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
-#include "program/shell/database_access.h"
-#include "program/shell/document_names.h"
-#include "program/shell/state.h"
-#include "program/shell/readers.h"
+#include "program/data/database_access.h"
+#include "program/texts/document_names.h"
+#include "program/data/state.h"
+#include "program/data/readers.h"
 
 namespace pelorn::shell {
 

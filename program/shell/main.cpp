@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "command_line.h"
+#include "program/command_line/command_line.h"
 #include "composition.h"
 #include "platform/desktop/download.h"
 #include "platform/desktop/line_edit_reading.h"
@@ -13,14 +13,14 @@
 #include "platform/desktop/screen_reader.h"
 #include "platform/files.h"
 #include "platform/messages.h"
-#include "program/shell/command_name.h"
-#include "program/shell/interrupted_saves.h"
+#include "program/texts/command_name.h"
+#include "program/data/interrupted_saves.h"
 #include "program/shell/main_window.h"
-#include "program/shell/standard_streams.h"
-#include "program/shell/state.h"
-#include "program/shell/twips.h"
+#include "program/command_line/standard_streams.h"
+#include "program/data/state.h"
+#include "program/screen_kit/twips.h"
 #include "splash.h"
-#include "startup.h"
+#include "program/data/startup.h"
 
 int main(int argc, char** argv) {
   // Before anything opens a descriptor, which would take the number of a

@@ -37,20 +37,20 @@
 #include "platform/texts.h"
 #include "about_box.h"
 #include "program/shell/choice_screen.h"
-#include "program/shell/database_access.h"
-#include "program/shell/focus_tracker.h"
-#include "program/shell/help_topics.h"
+#include "program/data/database_access.h"
+#include "program/screen_kit/focus_tracker.h"
+#include "program/screen_kit/help_topics.h"
 #include "index_listing_dialog.h"
 #include "municipality_chooser.h"
 #include "personalisation.h"
-#include "program/shell/printer_check.h"
-#include "program/shell/readers.h"
-#include "program/shell/revenue_lookup.h"
-#include "program/shell/screens.h"
+#include "program/screen_kit/printer_check.h"
+#include "program/data/readers.h"
+#include "program/screen_kit/revenue_lookup.h"
+#include "program/screen_kit/screens.h"
 #include "selic_update_dialog.h"
-#include "program/shell/selic_update.h"
-#include "program/shell/state.h"
-#include "program/shell/twips.h"
+#include "program/selic/selic_update.h"
+#include "program/data/state.h"
+#include "program/screen_kit/twips.h"
 #include "work_area.h"
 #include "access_keys.h"
 
@@ -712,7 +712,7 @@ void MainWindow::marca_inicializacao(QAction* escolhida) {
 
 void MainWindow::consulta_indice() { mostra_consulta_indices(this); }
 void MainWindow::consulta_receitas() { mostra_consulta_receitas(this, 0); }
-void MainWindow::consulta_municipios() { mostra_consulta_municipios(this); }
+void MainWindow::consulta_municipios() { mostra_consulta_municipios(this, &utiliza_municipio); }
 void MainWindow::sobre() { mostra_sobre(this); }
 
 void MainWindow::sair() {

@@ -9,16 +9,16 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
+#include <utility>
 
-#include "program/shell/form_builder.h"
+#include "program/screen_kit/form_builder.h"
 #include "platform/messages.h"
 #include "platform/texts.h"
-#include "program/shell/database_access.h"
-#include "program/shell/help_topics.h"
-#include "list_keys.h"
-#include "personalisation.h"
-#include "program/shell/state.h"
-#include "program/shell/twips.h"
+#include "program/data/database_access.h"
+#include "program/screen_kit/help_topics.h"
+#include "program/screen_kit/list_keys.h"
+#include "program/data/state.h"
+#include "program/screen_kit/twips.h"
 
 namespace pelorn::shell {
 namespace {
@@ -41,7 +41,8 @@ std::optional<std::vector<Municipio>> municipios_da_uf(const std::string& uf, bo
   return lista;
 }
 
-FrmComu::FrmComu(QWidget* parent) : QDialog(parent) {
+FrmComu::FrmComu(std::function<void(const QString&)> utiliza, QWidget* parent)
+    : QDialog(parent), utiliza_(std::move(utiliza)) {
   setObjectName(QStringLiteral("frm_comu"));
   setWindowTitle(QStringLiteral("Consulta Municípios"));
   setFixedSize(px(7200), px(5400));
@@ -173,12 +174,12 @@ void FrmComu::habilita_utilizar() {
 void FrmComu::Command2_Click() {
   QListWidgetItem* linha = selecionada(lstmunic);
   const QString codigo = linha ? linha->text().left(4) : QString();
-  frm_persp()->txtMun->setText(codigo);
+  utiliza_(codigo);
   accept();
 }
 
-void mostra_consulta_municipios(QWidget* parent) {
-  FrmComu dialogo(parent);
+void mostra_consulta_municipios(QWidget* parent, std::function<void(const QString&)> utiliza) {
+  FrmComu dialogo(std::move(utiliza), parent);
   dialogo.exec();
 }
 

@@ -1,14 +1,15 @@
 // The municipality chooser frm_comu: a state, then one of its
-// municipalities; the chosen code goes to the personalisation dialog's
-// municipality box.
+// municipalities; the chosen code goes where its opener says (the
+// personalisation dialog's municipality box).
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "program/shell/readers.h"
-#include "reference_tables.h"
+#include "program/data/readers.h"
+#include "program/data/reference_tables.h"
 
 class QCheckBox;
 class QLabel;
@@ -28,7 +29,8 @@ std::optional<std::vector<Municipio>> municipios_da_uf(const std::string& uf, bo
 class FrmComu : public QDialog {
   Q_OBJECT
  public:
-  explicit FrmComu(QWidget* parent = nullptr);
+  // `utiliza` takes the code of the municipality chosen ("Utilizar").
+  explicit FrmComu(std::function<void(const QString&)> utiliza, QWidget* parent = nullptr);
 
   void escolhe_uf();
   void Command2_Click();  // Utilizar
@@ -47,9 +49,11 @@ class FrmComu : public QDialog {
   // The list's current line when it is also selected (the line chosen).
   static QListWidgetItem* selecionada(const QListWidget* lista);
   void habilita_utilizar();
+
+  std::function<void(const QString&)> utiliza_;
 };
 
-// Shows the chooser modally.
-void mostra_consulta_municipios(QWidget* parent);
+// Shows the chooser modally; `utiliza` takes the code chosen.
+void mostra_consulta_municipios(QWidget* parent, std::function<void(const QString&)> utiliza);
 
 }  // namespace pelorn::shell

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "program/shell/twips.h"
+#include "program/screen_kit/twips.h"
 
 namespace pelorn::shell {
 

@@ -13,13 +13,13 @@
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/texts.h"
-#include "program/shell/database_access.h"
-#include "program/shell/focus_tracker.h"
-#include "program/shell/form_builder.h"
-#include "program/shell/help_topics.h"
+#include "program/data/database_access.h"
+#include "program/screen_kit/focus_tracker.h"
+#include "program/screen_kit/form_builder.h"
+#include "program/screen_kit/help_topics.h"
 #include "municipality_chooser.h"
-#include "program/shell/state.h"
-#include "program/shell/twips.h"
+#include "program/data/state.h"
+#include "program/screen_kit/twips.h"
 
 namespace pelorn::shell {
 namespace {
@@ -266,7 +266,7 @@ void FrmPersp::Command2_Click() {
 
 void FrmPersp::Command3_Click() {
   const QString antes = txtMun->text();
-  mostra_consulta_municipios(this);
+  mostra_consulta_municipios(this, &utiliza_municipio);
   QCoreApplication::processEvents();
   txtMun->setFocus();
   if (txtMun->text() != antes) txtMun->setFocus();
@@ -288,6 +288,8 @@ FrmPersp* frm_persp() {
   if (!instancia()) instancia() = new FrmPersp();
   return instancia();
 }
+
+void utiliza_municipio(const QString& codigo) { frm_persp()->txtMun->setText(codigo); }
 
 void mostra_personalizacao(QWidget* /*parent*/) {
   // Not a child of the main window: the start-up keeps the main window

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <string>
 
-#include "program/shell/readers.h"
+#include "program/data/readers.h"
 
 class QLabel;
 class QLineEdit;
@@ -69,6 +69,9 @@ class FrmPersp : public QDialog {
 
 // The program-wide instance, created (loaded, not shown) at its first use.
 FrmPersp* frm_persp();
+// The code a municipality chooser hands over, written in the dialog's
+// municipality box.
+void utiliza_municipio(const QString& codigo);
 // Shows the dialog modally, over the whole program; it is unloaded when it
 // closes.
 void mostra_personalizacao(QWidget* parent);

@@ -14,12 +14,12 @@
 #include "platform/desktop/download.h"
 #include "platform/desktop/qt_texts.h"
 #include "platform/messages.h"
-#include "program/shell/database_access.h"
-#include "program/shell/date_texts.h"
-#include "program/shell/help_topics.h"
-#include "program/shell/state.h"
-#include "program/shell/selic_update.h"
-#include "selic_download_texts.h"
+#include "program/data/database_access.h"
+#include "program/texts/date_texts.h"
+#include "program/screen_kit/help_topics.h"
+#include "program/data/state.h"
+#include "program/selic/selic_update.h"
+#include "program/selic/selic_download_texts.h"
 
 namespace pelorn::shell {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/dates.h"
-#include "program/shell/selic_series.h"
+#include "program/selic/selic_series.h"
 
 class QCheckBox;
 class QLabel;

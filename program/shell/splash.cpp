@@ -9,14 +9,14 @@
 #include "platform/desktop/short_date_format.h"
 #include "platform/desktop/single_instance.h"
 #include "program/shell/choice_screen.h"
-#include "program/shell/database_access.h"
-#include "program/shell/date_texts.h"
+#include "program/data/database_access.h"
+#include "program/texts/date_texts.h"
 #include "program/shell/main_window.h"
 #include "orientation_notice.h"
-#include "program/shell/readers.h"
-#include "program/shell/screens.h"
-#include "program/shell/state.h"
-#include "program/shell/twips.h"
+#include "program/data/readers.h"
+#include "program/screen_kit/screens.h"
+#include "program/data/state.h"
+#include "program/screen_kit/twips.h"
 
 namespace pelorn::shell {
 namespace {

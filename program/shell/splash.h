@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "startup.h"
+#include "program/data/startup.h"
 
 class QLabel;
 class QTimer;

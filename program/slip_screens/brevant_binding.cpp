@@ -6,7 +6,7 @@
 #include "brevant/brevant.h"
 #include "platform/messages.h"
 #include "platform/texts.h"
-#include "program/shell/state.h"
+#include "program/data/state.h"
 
 namespace pelorn::slip {
 namespace {

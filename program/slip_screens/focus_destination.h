@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "program/shell/focus_tracker.h"
+#include "program/screen_kit/focus_tracker.h"
 #include "focus_rules.h"
 
 namespace pelorn::slip {

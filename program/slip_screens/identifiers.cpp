@@ -5,9 +5,10 @@
 
 #include "platform/numbers.h"
 #include "platform/texts.h"
-#include "program/shell/check_digits.h"
-#include "program/shell/database_access.h"
-#include "program/shell/money_texts.h"
+#include "program/texts/check_digits.h"
+#include "program/line_rules/revenue_rules.h"
+#include "program/data/database_access.h"
+#include "program/texts/money_texts.h"
 
 namespace pelorn::slip {
 namespace {

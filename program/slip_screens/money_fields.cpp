@@ -5,7 +5,7 @@
 
 #include "platform/numbers.h"
 #include "platform/texts.h"
-#include "program/shell/money_texts.h"
+#include "program/texts/money_texts.h"
 
 namespace pelorn::slip {
 

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <utility>
 
-#include "program/shell/form_builder.h"
+#include "program/screen_kit/form_builder.h"
 
 namespace pelorn::slip {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/dates.h"
 #include "platform/numbers.h"
 #include "platform/texts.h"
-#include "program/shell/revenue_codes.h"
+#include "program/line_rules/revenue_codes.h"
 #include "program/slip_screens/money_fields.h"
 
 namespace pelorn::slip {

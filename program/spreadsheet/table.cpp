@@ -3,9 +3,9 @@
 #include <iterator>
 
 #include "platform/numbers.h"
-#include "program/calc_screen/field_checks.h"
-#include "program/shell/date_texts.h"
-#include "program/shell/money_texts.h"
+#include "program/line_rules/field_checks.h"
+#include "program/texts/date_texts.h"
+#include "program/texts/money_texts.h"
 
 namespace pelorn::planilha {
 namespace {

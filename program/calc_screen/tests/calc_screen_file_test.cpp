@@ -23,8 +23,8 @@
 #include "platform/database.h"
 #include "platform/testing/obey_permissions.h"
 #include "program/calc_screen/calc_file.h"
-#include "program/calc_screen/line_refusals.h"
-#include "calculation_call.h"
+#include "program/line_rules/line_refusals.h"
+#include "program/line_rules/calculation_call.h"
 #include "file_lines.h"
 #include "screen_fixture.h"
 

@@ -27,13 +27,13 @@
 
 #include <gtest/gtest.h>
 
-#include "program/shell/date_texts.h"
+#include "program/texts/date_texts.h"
 #include "platform/testing/save_pdf_answer.h"
 #include "program/test_support/spoken_focus.h"
 #include "platform/desktop/printer_setup_dialog.h"
 #include "platform/testing/lock_elsewhere.h"
 #include "program/calc_screen/calc_screen.h"
-#include "program/shell/selic_update.h"
+#include "program/selic/selic_update.h"
 #include "screen_fixture.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/printed_sheets.h"

@@ -25,7 +25,7 @@
 #include "platform/database.h"
 #include "program/calc_screen/calc_file.h"
 #include "program/calc_screen/calc_screen.h"
-#include "program/calc_screen/line_refusals.h"
+#include "program/line_rules/line_refusals.h"
 #include "screen_fixture.h"
 
 namespace pelorn::calc {

@@ -26,9 +26,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/desktop/screen_reader.h"
-#include "program/shell/date_texts.h"
+#include "program/texts/date_texts.h"
 #include "program/calc_screen/calc_screen.h"
-#include "program/calc_screen/line_refusals.h"
+#include "program/line_rules/line_refusals.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/work_folder.h"
 

@@ -18,7 +18,7 @@
 
 #include "platform/database.h"
 #include "program/calc_screen/calc_screen.h"
-#include "program/shell/state.h"
+#include "program/data/state.h"
 #include "program/test_support/modal_boxes.h"
 #include "program/test_support/untyped_texts.h"
 #include "program/test_support/work_folder.h"

@@ -14,8 +14,8 @@
 
 #include "platform/database.h"
 #include "program/calc_screen/calc_screen.h"
-#include "program/shell/money_texts.h"
-#include "program/shell/state.h"
+#include "program/texts/money_texts.h"
+#include "program/data/state.h"
 #include "screen_fixture.h"
 
 namespace pelorn::calc {

@@ -16,8 +16,8 @@
 
 #include "platform/database.h"
 #include "program/calc_screen/calc_screen.h"
-#include "program/shell/date_texts.h"
-#include "program/shell/state.h"
+#include "program/texts/date_texts.h"
+#include "program/data/state.h"
 #include "screen_fixture.h"
 #include "typed_marks.h"
 

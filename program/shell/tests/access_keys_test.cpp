@@ -35,8 +35,8 @@
 #include "platform/desktop/printer_setup_dialog.h"
 #include "program/shell/choice_screen.h"
 #include "program/shell/main_window.h"
-#include "program/shell/revenue_lookup.h"
-#include "program/shell/screens.h"
+#include "program/screen_kit/revenue_lookup.h"
+#include "program/screen_kit/screens.h"
 #include "program/test_support/work_folder.h"
 #include "whole_program_env.h"
 #include "selic_update_dialog.h"
@@ -123,7 +123,7 @@ TEST(AccessKeys, EveryKeyOfEveryScreenAndMenuAnswersTheSameWayAtEveryPress) {
   VariaveisDarf variaveis;
   const std::vector<std::function<QWidget*()>> dialogos = {
       [] { return new FrmPersp; },        [] { return new FrmCore; },
-      [] { return new FrmComu; },         [] { return new FrmSer; },
+      [] { return new FrmComu(&utiliza_municipio); }, [] { return new FrmSer; },
       [] { return new FrmSobre; },        [] { return new FrmOrienta; },
       [] { return new PrinterSetupDialog; }, [] { return new DialogoAtualizaSelic(46000, 1000); },
       [] { return instancia_tela(Tela::Frmdarlr); },

@@ -28,7 +28,7 @@
 #include "platform/testing/lock_elsewhere.h"
 #include "program/shell/choice_screen.h"
 #include "program/shell/main_window.h"
-#include "program/shell/screens.h"
+#include "program/screen_kit/screens.h"
 #include "whole_program_env.h"
 #include "program/slip_screens/calculated_darf_screen.h"
 #include "program/test_support/modal_boxes.h"

@@ -15,8 +15,8 @@
 #include "platform/testing/lock_elsewhere.h"
 #include "municipality_chooser.h"
 #include "personalisation.h"
-#include "program/shell/revenue_lookup.h"
-#include "program/shell/screens.h"
+#include "program/screen_kit/revenue_lookup.h"
+#include "program/screen_kit/screens.h"
 #include "qt_test_env.h"
 #include "program/test_support/work_folder.h"
 
@@ -300,7 +300,7 @@ TEST(Personalisation, StoredCodeMissingFromTheTableShowsEmptyBoxes) {
 
 TEST(MunicipalityChooser, StatesThenMunicipalitiesByNameOrTableOrder) {
   PastaDeTrabalho pasta(kMunicipios);
-  FrmComu c;
+  FrmComu c(&utiliza_municipio);
   ASSERT_EQ(c.lstuf->count(), 2);
   EXPECT_FALSE(c.Command2->isEnabled());
   EXPECT_FALSE(c.lstmunic->isEnabled());
@@ -318,7 +318,7 @@ TEST(MunicipalityChooser, StatesThenMunicipalitiesByNameOrTableOrder) {
 
 TEST(MunicipalityChooser, DoubleClickHandsTheCodeToThePersonalisationBox) {
   PastaDeTrabalho pasta(kMunicipios);
-  FrmComu c;
+  FrmComu c(&utiliza_municipio);
   c.show();
   c.lstuf->setCurrentRow(0);  // RJ
   c.escolhe_uf();
@@ -339,7 +339,7 @@ TEST(MunicipalityChooser, DoubleClickHandsTheCodeToThePersonalisationBox) {
 // that line rather than the next.
 TEST(MunicipalityChooser, ChosenWithTheKeys) {
   PastaDeTrabalho pasta(kMunicipios);
-  FrmComu c;
+  FrmComu c(&utiliza_municipio);
   c.show();
   c.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&c));

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "program/shell/focus_tracker.h"
+#include "program/screen_kit/focus_tracker.h"
 #include "qt_test_env.h"
 #include "program/test_support/modal_boxes.h"
 

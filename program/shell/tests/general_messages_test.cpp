@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/database_failures.h"
-#include "program/shell/database_access.h"
-#include "startup.h"
+#include "program/data/database_access.h"
+#include "program/data/startup.h"
 
 namespace pelorn::shell {
 namespace {

@@ -23,7 +23,7 @@
 #include "platform/database.h"
 #include "platform/desktop/help_viewer.h"
 #include "platform/interrupted_save_texts.h"
-#include "program/shell/help_topics.h"
+#include "program/screen_kit/help_topics.h"
 #include "program/slip_screens/money_fields.h"
 
 namespace pelorn::shell {

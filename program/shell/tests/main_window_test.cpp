@@ -38,7 +38,7 @@
 #include "program/shell/main_window.h"
 #include "personalisation.h"
 #include "selic_update_dialog.h"
-#include "program/shell/screens.h"
+#include "program/screen_kit/screens.h"
 #include "qt_test_env.h"
 #include "program/test_support/work_folder.h"
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "program/shell/state.h"
+#include "program/data/state.h"
 
 namespace pelorn::shell::test_support {
 

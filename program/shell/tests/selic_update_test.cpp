@@ -28,11 +28,11 @@
 #include "platform/testing/canned_http_server.h"
 #include "program/test_support/ordinary_user.h"
 #include "program/test_support/work_folder.h"
-#include "program/shell/selic_update.h"
+#include "program/selic/selic_update.h"
 #include "qt_test_env.h"
 #include "platform/desktop/download.h"
-#include "selic_command.h"
-#include "selic_download_texts.h"
+#include "program/command_line/selic_command.h"
+#include "program/selic/selic_download_texts.h"
 #include "selic_update_dialog.h"
 
 namespace pelorn::shell {

@@ -34,11 +34,11 @@
 #include "platform/testing/lock_elsewhere.h"
 #include "program/shell/main_window.h"
 #include "program/shell/choice_screen.h"
-#include "program/shell/twips.h"
+#include "program/screen_kit/twips.h"
 #include "orientation_notice.h"
 #include "personalisation.h"
 #include "splash.h"
-#include "startup.h"
+#include "program/data/startup.h"
 #include "qt_test_env.h"
 #include "program/test_support/work_folder.h"
 

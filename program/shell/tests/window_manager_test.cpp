@@ -28,8 +28,8 @@
 #include "platform/desktop/window_activation.h"
 #include "program/shell/choice_screen.h"
 #include "program/shell/main_window.h"
-#include "program/shell/screens.h"
-#include "program/shell/state.h"
+#include "program/screen_kit/screens.h"
+#include "program/data/state.h"
 #include "program/test_support/work_folder.h"
 #include "qt_test_env.h"
 

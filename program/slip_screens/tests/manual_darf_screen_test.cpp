@@ -18,7 +18,7 @@
 
 #include "platform/desktop/printer.h"
 #include "platform/testing/lock_elsewhere.h"
-#include "program/shell/money_texts.h"
+#include "program/texts/money_texts.h"
 #include "program/slip_screens/manual_darf_screen.h"
 #include "program/slip_screens/neighbours.h"
 #include "pdf_text.h"

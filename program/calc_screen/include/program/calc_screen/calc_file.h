@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "program/calc_screen/line_store.h"
+#include "program/line_rules/line_store.h"
 
 namespace pelorn::calc {
 

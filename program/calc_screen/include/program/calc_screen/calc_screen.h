@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,11 +23,11 @@
 
 #include "program/calc_screen/calc_file.h"
 #include "program/calc_screen/darf_batches.h"
-#include "program/calc_screen/field_checks.h"
-#include "program/calc_screen/line_store.h"
-#include "program/calc_screen/period_check.h"
-#include "program/shell/focus_tracker.h"
-#include "program/shell/screens.h"
+#include "program/line_rules/field_checks.h"
+#include "program/line_rules/line_store.h"
+#include "program/line_rules/period_check.h"
+#include "program/screen_kit/focus_tracker.h"
+#include "program/screen_kit/screens.h"
 
 class QCheckBox;
 class QComboBox;
@@ -47,8 +48,10 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
  public:
   // `entrega` shows each slip of a DARF batch on the calculated DARF screen;
   // without it a batch stops at its first slip with the "not available"
-  // message.
-  explicit TelaCalculoAutomatico(EntregaDarf entrega = {}, QWidget* parent = nullptr);
+  // message. `calculo_na_escolha` marks the automatic calculation on the
+  // initial choice screen, where the installation starts with it.
+  explicit TelaCalculoAutomatico(EntregaDarf entrega = {}, std::function<void()> calculo_na_escolha = {},
+                                 QWidget* parent = nullptr);
   ~TelaCalculoAutomatico() override;
 
   // Read by the main window.
@@ -269,6 +272,7 @@ class TelaCalculoAutomatico : public QWidget, public shell::TelaCalculo {
   LinhasCalculadas linhas_;
   Totais totais_;
   EntregaDarf entrega_;
+  std::function<void()> calculo_na_escolha_;
   VariaveisDarf darf_;
   LimiteSelic limite_;
   std::string strDate, PHOJE, dt_consolidacao_linhas;

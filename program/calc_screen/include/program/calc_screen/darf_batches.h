@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "program/calc_screen/line_store.h"
-#include "program/shell/darf_handover.h"
+#include "program/line_rules/line_store.h"
+#include "program/screen_kit/darf_handover.h"
 
 namespace pelorn::calc {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "program/calc_screen/line_store.h"
+#include "program/line_rules/line_store.h"
 
 namespace pelorn::calc {
 

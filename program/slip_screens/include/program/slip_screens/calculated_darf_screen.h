@@ -7,7 +7,7 @@
 // the gross revenue and its due-date box the percentage.
 //
 // The calculation screen hands each slip over through imprime_darf (see
-// program/shell/darf_handover.h); the screen writes name, telephone,
+// program/screen_kit/darf_handover.h); the screen writes name, telephone,
 // identifier and reference back into the batch texts on every change, so
 // they carry over to the next slip.
 #pragma once
@@ -15,7 +15,7 @@
 #include <QDialog>
 #include <string>
 
-#include "program/shell/darf_handover.h"
+#include "program/screen_kit/darf_handover.h"
 #include "program/slip_screens/slip_boxes.h"
 
 class QLabel;

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "platform/dates.h"
-#include "program/calc_screen/line_store.h"
+#include "program/line_rules/line_store.h"
 
 namespace pelorn::planilha {
 

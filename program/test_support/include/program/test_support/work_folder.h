@@ -18,7 +18,7 @@
 #include "data/testing/fixture_db.h"
 #include "platform/database.h"
 #include "platform/messages.h"
-#include "program/shell/state.h"
+#include "program/data/state.h"
 
 namespace pelorn::test_support {
 
