@@ -70,6 +70,19 @@ class KeptGateTest : public InPlaceTest {
   }
   int save_whole() const { return replace_file(file_, writes("the table saved whole")) ? 0 : errno; }
   void make_writable(bool writable) const { ASSERT_EQ(::chmod(closed_.c_str(), writable ? 0755 : 0555), 0); }
+  // The table saved afresh and its next save killed halfway, the user told
+  // of the cut or not: what the cut left in the file.
+  std::string cut_the_table(bool told_first) const {
+    make_writable(true);
+    write(file_, old_);
+    give_to_saver(file_);
+    make_writable(false);
+    kill_a_save("the new table, whole");
+    if (told_first) {
+      EXPECT_EQ(as_saver([&] { return tell(); }), 0);
+    }
+    return read(file_);
+  }
 };
 
 // What the user does to a copy he was named.
@@ -429,15 +442,7 @@ TEST_F(KeptGateTest, AFileNoLongerAtItsPathKeepsItsCopies) {
       SCOPED_TRACE(std::to_string(static_cast<int>(gone)) + (told_first ? ", told first" : ", not told"));
       fs::remove_all(kept_folder());
       fs::remove(aside);
-      make_writable(true);
-      write(file_, old_);
-      give_to_saver(file_);
-      make_writable(false);
-      kill_a_save("the new table, whole");
-      if (told_first) {
-        ASSERT_EQ(as_saver([&] { return tell(); }), 0);
-      }
-      const std::string cut = read(file_);
+      const std::string cut = cut_the_table(told_first);
       make_writable(true);
       if (gone == Gone::MovedAside) fs::rename(file_, aside);
       else fs::remove(file_);
@@ -482,15 +487,7 @@ TEST_F(KeptGateTest, ASecondNameSavedByRenameLeavesTheFileAtTheFirst) {
         ASSERT_EQ(::chmod(backup.c_str(), 0755), 0);
       }
       fs::remove_all(backup);
-      make_writable(true);
-      write(file_, old_);
-      give_to_saver(file_);
-      make_writable(false);
-      kill_a_save("the new table, whole");
-      if (told_first) {
-        ASSERT_EQ(as_saver([&] { return tell(); }), 0);
-      }
-      const std::string cut = read(file_);
+      const std::string cut = cut_the_table(told_first);
       fs::create_directory(backup);
       give_to_saver(backup);
       fs::create_hard_link(file_, link);
