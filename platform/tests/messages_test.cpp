@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace pelorn {
 namespace {
@@ -18,7 +21,8 @@ std::string read_all(const std::filesystem::path& p) {
 }
 
 TEST(Messages, LoggedAndAnsweredInOrder) {
-  const auto log = std::filesystem::temp_directory_path() / "pelorn-msgbox-test.log";
+  const auto log =
+      std::filesystem::temp_directory_path() / ("pelorn-msgbox-test." + std::to_string(::getpid()) + ".log");
   std::filesystem::remove(log);
   setenv("PELORN_MSGBOX_LOG", log.c_str(), 1);
   setenv("PELORN_MSGBOX_ANSWER", "no,yes,retry", 1);

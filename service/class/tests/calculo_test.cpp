@@ -270,7 +270,8 @@ TEST(ServicoCalculo, ALockHeldElsewhereIsWaitedForThenReported) {
 // Consolidation 8 with linked-lines code 2 has no imputation procedure: a
 // message box, and the calculation goes on without an error.
 TEST(ServicoCalculo, ImputationWithoutAProcedureShowsTheLibrarysBox) {
-  const std::filesystem::path registro = std::filesystem::temp_directory_path() / "pelorn_class_caixas.log";
+  const std::filesystem::path registro =
+      std::filesystem::temp_directory_path() / ("pelorn_class_caixas." + std::to_string(::getpid()) + ".log");
   std::filesystem::remove(registro);
   ::setenv("PELORN_MSGBOX_LOG", registro.c_str(), 1);
   clsVetrasco o;
@@ -286,6 +287,8 @@ TEST(ServicoCalculo, ImputationWithoutAProcedureShowsTheLibrarysBox) {
   std::string linha;
   std::getline(in, linha);
   EXPECT_EQ(linha, "|Amortização Proporcional com parâmetros de Amortização Linear não está implementado nesta plataforma");
+  in.close();
+  std::filesystem::remove(registro);
 }
 
 // Given 1 with a period up to April 2002 and a payment in a 2002 window:

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "data/testing/fixture_db.h"
 #include "platform/dates.h"
 #include "service/calendar/conexao.h"
@@ -89,7 +91,8 @@ void sem_falha(const std::function<void()>& f) {
 }
 
 TEST(ServicoFuzz, RandomInputsThroughEveryMethod) {
-  const std::filesystem::path caixas = std::filesystem::temp_directory_path() / "pelorn_class_fuzz_caixas.log";
+  const std::filesystem::path caixas =
+      std::filesystem::temp_directory_path() / ("pelorn_class_fuzz_caixas." + std::to_string(::getpid()) + ".log");
   ::setenv("PELORN_MSGBOX_LOG", caixas.c_str(), 1);
   const std::string conexao =
       "Data Source=" + pelorn::testing::full_database_file().string() + ";";
